@@ -1,0 +1,10 @@
+#pragma once
+
+// Steps of the program's start that the entry point and the test mains share.
+namespace AppStartup {
+// The program expects its own directory as working directory: the log file
+// and the "file:data/" pictures of QML are relative paths.
+void useApplicationDirectory();
+// The projects name the font family "微软雅黑"; map it to an installed CJK font.
+void installFontSubstitutes();
+} // namespace AppStartup

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class QTextCodec;
+class QTimer;
+class QTcpSocket;
+class QUdpSocket;
+
+// The application core, published to QML as "ImApi". It owns the sockets,
+// the download thread, the login timer, the project model, the values
+// mirrored from the settings file and the translation table. The logic
+// lives in the small classes of each subsystem folder; the methods here stay
+// thin.
+class ImServerApi : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int panelNum READ getPanelNum)
+    Q_PROPERTY(int system READ getSystem)
+    Q_PROPERTY(int windowFlag READ getWindowFlag)
+    Q_PROPERTY(QSize windowSize READ getWindowSize CONSTANT)
+    Q_PROPERTY(int currentPage READ getCurrentPage WRITE setCurrentPage)
+    Q_PROPERTY(QString selPanel READ getSelPanel WRITE setSelPanel)
+    Q_PROPERTY(bool flgLine READ getFlgLine WRITE setFlgLine)
+    Q_PROPERTY(bool flgRemb READ getFlgRemb WRITE setFlgRemb)
+
+public:
+    explicit ImServerApi(QObject *parent = nullptr);
+    ~ImServerApi() override;
+
+    // ---- properties
+    int getPanelNum() const;
+    int getSystem() const { return 0; }
+    int getWindowFlag() const { return windowFlag; }
+    QSize getWindowSize() const { return uiSize; }
+    int getCurrentPage() const { return currentPage; }
+    void setCurrentPage(int page) { currentPage = page; }
+    QString getSelPanel() const { return selPanel; }
+    void setSelPanel(const QString &panel) { selPanel = panel; }
+    bool getFlgLine() const { return flgLine; }
+    void setFlgLine(bool flg) { flgLine = flg; }
+    bool getFlgRemb() const { return flgRemb; }
+    void setFlgRemb(bool flg) { flgRemb = flg; }
+
+    // Stops every worker thread (quit, then wait) so that nothing touches the
+    // preview store, a socket or this object once main has returned.
+    void stopWorkers();
+
+    // Chooses the local IPv4 address from a list of interface addresses, in
+    // the order the system gives them: the last one that is IPv4 and neither
+    // loopback-like ("127.0.") nor link-local ("169.254.") wins.
+    static QString chooseLocalIp(const QList<QHostAddress> &addresses);
+
+signals:
+    void callQmlRefeshPanel(int p);
+    void callQmlSwitchPanel(int p);
+    void callQmlUpdateSignalGroup();
+    void callQmlLastMsg(QVariantMap msgMap);
+    void callQmlInitPanel();
+    void callQmlClearPanel();
+    void callQmlLogin(bool flg);
+    void callQmlLoad(bool flg, int sysEN);
+    void callQmlRefreshSlider(QVariantMap sliderMap);
+    void callQmlRefreshButton(QVariantMap buttonMap);
+    void callQmlRefreshButtonAct(QVariantMap buttonMap);
+    void callQmlRefreshMatrix(QVariantMap _map);
+    void callQmlRefreshListen(QString uuid, int value);
+    void callQmlRefreshOSD(QString _map);
+    void callQmlRefreshCycle(QJsonObject json_obj);
+    void callQmlRefreshScene(QString sceneId);
+    void callQmlScenesMsg(QJsonObject sceneObject);
+    void callQmlAddScene(QVariantMap sceneMap);
+    void callQmlAddScenes(QString panelId, QStringList sceneIds, QStringList sceneNames);
+    void callQmlCreatePage(QString pageId);
+    void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
+    void callQmlCreateButton(int pageIndex, QVariantMap buttonMap, QVariantMap buttonState0Map,
+                             QVariantMap buttonState1Map);
+    void callQmlCreatePreview(int pageIndex, QStringList groups, QVariantMap previewMap);
+    void callQmlCreateRect(int pageIndex, QVariantMap rectMap);
+    void callQmlCreateSlider(int pageIndex, QVariantMap sliderMap);
+    void callQmlCreateListen(int pageIndex, QVariantMap listenMap);
+    void callQmlCreateText(int pageIndex, QVariantMap textMap);
+    void callQmlCreateList(int pageIndex, QVariantMap listMap);
+    void callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap);
+    void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
+    void callQmlCreateLogin(QVariantMap _Map);
+    void callQmlMoveBlock(int p, int wId, int x, int y, int w, int h);
+    void callQmlAddBlock(QString panelId, QVariantMap blockMap);
+    void callQmlClearBlock(QString panelId);
+    void callDownProgress(float percent);
+    void callQmlSignalMsg(QVariantMap signalMap);
+    void callCustomProtocol(QString func, QStringList params);
+    void callLoginMsgError(QString msg);
+    void callQmlRefreshIPCList(int group);
+    void callQmlAudioEvent(QString eventName, QString eventID, int nextTime);
+    void callQmlVideoEvent(QString eventName, int nextTime, QString ip, int port);
+    void callQmlEventOver(QString cmd);
+    void putfile(QString file_name, QByteArray file_data, QString ip);
+
+private slots:
+    // ---- slots: settings
+
+    // ---- slots: project loader
+
+    // ---- slots: connection
+
+    // ---- slots: replies and events
+
+    // ---- slots: level meters
+
+public:
+    // ---- invokables: connection and login
+
+    // ---- invokables: wall, scenes and status
+
+    // ---- invokables: project model queries
+
+    // ---- invokables: pages and permissions
+
+    // ---- invokables: main window and settings
+
+    // ---- invokables: signal tools
+
+    // ---- invokables: translation
+    Q_INVOKABLE QString language(QString str);
+
+private:
+    // ---- sockets, thread and timer
+    QUdpSocket *sendSocket = nullptr;
+    QUdpSocket *hostSendSocket = nullptr;
+    QUdpSocket *scanSocket = nullptr;
+    QUdpSocket *udpSocketFor41237 = nullptr;
+    QTcpSocket *tcpSocket = nullptr;
+    QTimer *loginTimer = nullptr;
+
+    // ---- project model
+
+    // ---- translation table
+    QMap<QString, QString> languageMap;
+
+    // ---- login and page state
+    QString selPanel;
+    int currentPage = 0;
+    int fileStage = 0;
+    QSize uiSize{-1, -1};
+    int windowFlag = 0;
+    bool flgLine = false;
+    bool flgRemb = false;
+    bool encryptFlag = false;
+    int nodeIndex = -1;
+
+    // ---- values mirrored from the settings file
+    QString serverIp;
+    QString username;
+    QString password;
+    int loginfail = 0;
+    qint64 logintime = 0;
+    QString localIp;
+    QString picMd5;
+    QSize minSnap{-1, -1};
+    QSize maxSnap{-1, -1};
+
+    // ---- other members
+    QString sysTitle;
+    QString dataDir;
+    QTextCodec *gbkCodec = nullptr;
+    QHostAddress lastEventAddress;
+    quint16 lastEventPort = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDebug>
+#include <QString>
+
+// Diagnostic lines: "[Line: N func hh:mm:ss:zzz]" followed by the values.
+// The line numbers are fixed per message so that support can grep for them
+// across releases; they are not source line numbers.
+QDebug logLine(int line, const char *function);
+
+// Message handler that appends every message to "log/yyyy-MM-dd-log.txt".
+void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Entry text for one message: the level prefix and the message.
+QString logEntryText(QtMsgType type, const QString &message);
+
+// Process-wide switch, set by LoadConfig from the settings file.
+extern bool enableLog;

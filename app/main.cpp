@@ -1,0 +1,41 @@
+#include "AppStartup.h"
+#include "ImServerApi.h"
+#include "Log.h"
+#include "PlatformLayer.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QTextCodec>
+#include <QUrl>
+
+int main(int argc, char *argv[])
+{
+    PlatformLayer::initSockets();
+    QCoreApplication::addLibraryPath(QStringLiteral("./Lib"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication app(argc, argv);
+    AppStartup::useApplicationDirectory();
+    AppStartup::installFontSubstitutes();
+
+    auto *api = new ImServerApi();
+    logLine(106, "qMain") << (enableLog ? "true" : "false");
+    if (enableLog)
+        qInstallMessageHandler(logMessageHandler);
+    logLine(110, "qMain") << "KVOA.exe start!";
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    int result = -1;
+    {
+        QQmlApplicationEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), api);
+        engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+        if (!engine.rootObjects().isEmpty())
+            result = app.exec();
+    }
+    // The core object lives for the whole run; its worker threads are stopped
+    // here so that none of them outlives main.
+    api->stopWorkers();
+    PlatformLayer::cleanupSockets();
+    return result;
+}
