@@ -21,7 +21,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     scanSocket = new QUdpSocket();
     // Announce ourselves; the socket is bound to an ephemeral port for this
     // one send and bound properly at login.
-    scanSocket->writeDatagram(QByteArrayLiteral("start"), QHostAddress(QStringLiteral("255.255.255.255")), 41234);
+    scanSocket->writeDatagram(QByteArrayLiteral("start"), QHostAddress(QStringLiteral("255.255.255.255")),
+                              41234);
     udpSocketFor41237 = new QUdpSocket();
     hostSendSocket = new QUdpSocket();
 

@@ -20,7 +20,8 @@ bool MulticastSocket::setMulticastAllOff(QUdpSocket *socket)
 
 bool MulticastSocket::bindWildcard(QUdpSocket *socket, quint16 port)
 {
-    if (!socket->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    if (!socket->bind(QHostAddress::AnyIPv4, port,
+                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
     setMulticastAllOff(socket);
     return true;
