@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "PlatformLayer.h"
+#include "ProjectText.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -51,7 +52,9 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     } else {
         const QByteArray bytes = project.readAll();
         project.close();
-        Q_UNUSED(bytes);
+        // The login screen is translated from the cached project before any
+        // new project arrives.
+        ProjectText::readLanguageTable(bytes, languageMap);
     }
 
     logLine(148, "ImServerApi") << dataDir << QDir::homePath();
@@ -88,6 +91,18 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
         }
     }
     return chosen;
+}
+
+QString ImServerApi::getSysMessage(QString value)
+{
+    if (value == QLatin1String("username"))
+        return username;
+    if (value == QLatin1String("serverIp"))
+        return serverIp;
+    if (value == QLatin1String("title"))
+        return sysTitle;
+    // "password" and anything else: the login password never goes to QML.
+    return QString();
 }
 
 QString ImServerApi::language(QString str)

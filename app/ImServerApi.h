@@ -125,6 +125,7 @@ public:
     // ---- invokables: wall, scenes and status
 
     // ---- invokables: project model queries
+    Q_INVOKABLE QString getSysMessage(QString value);
 
     // ---- invokables: pages and permissions
 
