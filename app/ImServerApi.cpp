@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "PlatformLayer.h"
 #include "ProjectText.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -66,11 +67,61 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     if (pack.open(QIODevice::ReadOnly))
         packBytes = pack.readAll();
     picMd5 = QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex());
+
+    LoadConfig();
 }
 
 ImServerApi::~ImServerApi() = default;
 
 void ImServerApi::stopWorkers() {}
+
+void ImServerApi::LoadConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    // Without a file these two keep what the constructor chose.
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    if (file.load())
+        enableLog = file.enableLog;
+    localIp = file.localIp;
+    serverIp = file.serverIp;
+    username = file.username;
+    password = file.password;
+    flgRemb = file.flgRemb;
+    minSnap = file.minSnap;
+    maxSnap = file.maxSnap;
+    loginfail = file.loginfail;
+    logintime = file.logintime;
+    windowFlag = file.windowFlag;
+    offlineUser = file.offlineUser;
+    offlinePassword = file.offlinePassword;
+    cipherKey = file.cipherKey;
+    storedOfflinePassword = file.storedOfflinePassword;
+    storedCipherKey = file.storedCipherKey;
+}
+
+void ImServerApi::SaveConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    file.picMd5 = picMd5;
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    file.username = username;
+    file.password = password;
+    file.flgRemb = flgRemb;
+    file.minSnap = minSnap;
+    file.maxSnap = maxSnap;
+    file.loginfail = loginfail;
+    file.logintime = logintime;
+    file.windowFlag = windowFlag;
+    file.enableLog = enableLog;
+    file.offlineUser = offlineUser;
+    file.storedOfflinePassword = storedOfflinePassword;
+    file.storedCipherKey = storedCipherKey;
+    file.cipherKey = cipherKey;
+    // A file that cannot be written is left as it was; nothing is reported.
+    file.save();
+}
 
 int ImServerApi::getPanelNum() const
 {

@@ -110,6 +110,7 @@ signals:
 
 private slots:
     // ---- slots: settings
+    void LoadConfig();
 
     // ---- slots: project loader
 
@@ -130,6 +131,7 @@ public:
     // ---- invokables: pages and permissions
 
     // ---- invokables: main window and settings
+    Q_INVOKABLE void SaveConfig();
 
     // ---- invokables: signal tools
 
@@ -171,6 +173,13 @@ private:
     QString picMd5;
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
+    QString offlineUser;
+    QString offlinePassword; // plain in memory
+    QString cipherKey;
+    // An administrator's values exactly as read, so that saving never
+    // re-enciphers or rewrites them.
+    QVariant storedOfflinePassword;
+    QVariant storedCipherKey;
 
     // ---- other members
     QString sysTitle;
