@@ -129,6 +129,9 @@ public:
     // ---- invokables: pages and permissions
 
     // ---- invokables: main window and settings
+    // Styles the login screen from the cached project (callQmlCreateLogin)
+    // and hands it the remembered login values (callQmlLastMsg).
+    Q_INVOKABLE void LoadLocalfile();
 
     // ---- invokables: signal tools
 
