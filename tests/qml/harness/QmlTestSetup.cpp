@@ -3,8 +3,8 @@
 #include "AppStartup.h"
 #include "CoreRecorder.h"
 #include "FakeImServerApi.h"
+#include "RecordingImageProvider.h"
 #include "TestHarness.h"
-#include "TestImageProvider.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -30,7 +30,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     root->setContextProperty(QStringLiteral("ImApi"), core);
     root->setContextProperty(QStringLiteral("FakeCore"), recorder);
     root->setContextProperty(QStringLiteral("Harness"), harness);
-    engine->addImageProvider(QStringLiteral("MyProvider"), new TestImageProvider(harness));
+    engine->addImageProvider(QStringLiteral("MyProvider"), new RecordingImageProvider(harness));
 
     // Widgets reach the main window's ids by name; these stand-ins answer
     // unless a test declares its own ids of the same names.
