@@ -184,6 +184,18 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
     return chosen;
 }
 
+QString ImServerApi::getSysMessage(QString value)
+{
+    if (value == QLatin1String("username"))
+        return username;
+    if (value == QLatin1String("serverIp"))
+        return serverIp;
+    if (value == QLatin1String("title"))
+        return sysTitle;
+    // "password" and anything else: the login password never goes to QML.
+    return QString();
+}
+
 void ImServerApi::LoadLocalfile()
 {
     QFile file(dataDir + QStringLiteral("/config_host.cfg"));
@@ -204,18 +216,6 @@ void ImServerApi::LoadLocalfile()
     last.insert(QStringLiteral("password"), password);
     last.insert(QStringLiteral("flgRemb"), flgRemb);
     emit callQmlLastMsg(last);
-}
-
-QString ImServerApi::getSysMessage(QString value)
-{
-    if (value == QLatin1String("username"))
-        return username;
-    if (value == QLatin1String("serverIp"))
-        return serverIp;
-    if (value == QLatin1String("title"))
-        return sysTitle;
-    // "password" and anything else: the login password never goes to QML.
-    return QString();
 }
 
 QString ImServerApi::language(QString str)

@@ -159,10 +159,10 @@ public:
     // ---- invokables: pages and permissions
 
     // ---- invokables: main window and settings
+    Q_INVOKABLE void SaveConfig();
     // Styles the login screen from the cached project (callQmlCreateLogin)
     // and hands it the remembered login values (callQmlLastMsg).
     Q_INVOKABLE void LoadLocalfile();
-    Q_INVOKABLE void SaveConfig();
 
     // ---- invokables: signal tools
 
