@@ -67,6 +67,14 @@ Item {
             compare(timer.repeat, true);
         }
 
+        function test_framed_window_when_the_settings_ask() {
+            FakeCore.setValue("windowFlag", 1);
+            var framed = createTemporaryObject(scene.mainComponent, null);
+            verify(framed !== null);
+            compare(framed.flags & Qt.FramelessWindowHint, 0);
+            verify(framed.flags & Qt.Window);
+        }
+
         function test_login_screen_default_look() {
             verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
             shot("login_default.png");
@@ -279,6 +287,9 @@ Item {
             var follow = child("followArea");
             compare(follow.visible, false);
             compare(follow.z, 999);
+            compare(follow.Drag.supportedActions, Qt.MoveAction);
+            compare(follow.Drag.hotSpot.x, follow.width / 2);
+            compare(follow.Drag.hotSpot.y, follow.height / 2);
             follow.createImage(4, data.type);
             compare(follow.signalIndex, 4);
             compare(follow.signalType, data.type);
