@@ -6,6 +6,8 @@
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
 #include "PlatformLayer.h"
+#include "ProjectText.h"
+#include "SettingsFile.h"
 #include "UDPThread.h"
 
 #include <QCoreApplication>
@@ -73,7 +75,9 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     } else {
         const QByteArray bytes = project.readAll();
         project.close();
-        Q_UNUSED(bytes);
+        // The login screen is translated from the cached project before any
+        // new project arrives.
+        ProjectText::readLanguageTable(bytes, languageMap);
     }
 
     logLine(148, "ImServerApi") << dataDir << QDir::homePath();
@@ -85,6 +89,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     if (pack.open(QIODevice::ReadOnly))
         packBytes = pack.readAll();
     picMd5 = QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex());
+
+    LoadConfig();
 }
 
 // The program never deletes this object; tests do, so it releases what it
@@ -108,6 +114,54 @@ void ImServerApi::stopWorkers()
     }
 }
 
+void ImServerApi::LoadConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    // Without a file these two keep what the constructor chose.
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    if (file.load())
+        enableLog = file.enableLog;
+    localIp = file.localIp;
+    serverIp = file.serverIp;
+    username = file.username;
+    password = file.password;
+    flgRemb = file.flgRemb;
+    minSnap = file.minSnap;
+    maxSnap = file.maxSnap;
+    loginfail = file.loginfail;
+    logintime = file.logintime;
+    windowFlag = file.windowFlag;
+    offlineUser = file.offlineUser;
+    offlinePassword = file.offlinePassword;
+    cipherKey = file.cipherKey;
+    storedOfflinePassword = file.storedOfflinePassword;
+    storedCipherKey = file.storedCipherKey;
+}
+
+void ImServerApi::SaveConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    file.picMd5 = picMd5;
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    file.username = username;
+    file.password = password;
+    file.flgRemb = flgRemb;
+    file.minSnap = minSnap;
+    file.maxSnap = maxSnap;
+    file.loginfail = loginfail;
+    file.logintime = logintime;
+    file.windowFlag = windowFlag;
+    file.enableLog = enableLog;
+    file.offlineUser = offlineUser;
+    file.storedOfflinePassword = storedOfflinePassword;
+    file.storedCipherKey = storedCipherKey;
+    file.cipherKey = cipherKey;
+    // A file that cannot be written is left as it was; nothing is reported.
+    file.save();
+}
+
 int ImServerApi::getPanelNum() const
 {
     return 0;
@@ -127,6 +181,18 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
         }
     }
     return chosen;
+}
+
+QString ImServerApi::getSysMessage(QString value)
+{
+    if (value == QLatin1String("username"))
+        return username;
+    if (value == QLatin1String("serverIp"))
+        return serverIp;
+    if (value == QLatin1String("title"))
+        return sysTitle;
+    // "password" and anything else: the login password never goes to QML.
+    return QString();
 }
 
 QString ImServerApi::language(QString str)
@@ -250,7 +316,7 @@ void ImServerApi::DownloadFile(QString fileName)
         udpThread->cancelTransfer();
         return;
     }
-    const NodeRecord &node = nodeDataList.at(nodeIndex);
+    const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);

@@ -14,7 +14,9 @@
 #include <QVariantMap>
 
 #include "NodeWire.h"
+#include "ProjectModel.h"
 
+class ListenThread;
 class QTextCodec;
 class QTimer;
 class QTcpSocket;
@@ -115,6 +117,7 @@ signals:
 
 private slots:
     // ---- slots: settings
+    void LoadConfig();
 
     // ---- slots: project loader
 
@@ -150,10 +153,12 @@ public:
     // ---- invokables: wall, scenes and status
 
     // ---- invokables: project model queries
+    Q_INVOKABLE QString getSysMessage(QString value);
 
     // ---- invokables: pages and permissions
 
     // ---- invokables: main window and settings
+    Q_INVOKABLE void SaveConfig();
 
     // ---- invokables: signal tools
 
@@ -173,7 +178,6 @@ private:
     // ---- connection: wire, discovery and login
     // The one way out for datagrams of the four UDP sockets.
     NodeWire wire;
-    QList<NodeRecord> nodeDataList;
     // From an accepted login until the login succeeds, fails or times out.
     bool loginPending = false;
 
@@ -191,19 +195,33 @@ private:
     qint64 sendBytes(const QByteArray &bytes, const Route &route, UdpChannel channel = UdpChannel::Send);
 
     // ---- project model
+    // The loader's model; the usual member names below refer into it.
+    ProjectModel model;
+    QList<node_data> nodeDataList; // nodes that answered the discovery, in answer order
+    QList<signal_data> &signalDataList = model.signalDataList;
+    QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
+    QList<page_data> &pageDataList = model.pageDataList;
+    QList<panel_data> &panelDataList = model.panelDataList;
+    QList<group_data> &groupDataList = model.groupDataList;
+    QList<multi_signal_data> &multiSignalDataList = model.multiSignalDataList;
+    QList<matrix_data> &matrixDataList = model.matrixDataList;
+    QList<user_data> &userDataList = model.userDataList;
+    QList<listen_data> &listenDataList = model.listenDataList;
+    QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
+    user_data *&currentUser = model.currentUser;
 
     // ---- translation table
-    QMap<QString, QString> languageMap;
+    QMap<QString, QString> &languageMap = model.languageMap;
 
     // ---- login and page state
     QString selPanel;
     int currentPage = 0;
     int fileStage = 0;
-    QSize uiSize{-1, -1};
+    QSize &uiSize = model.uiSize;
     int windowFlag = 0;
     bool flgLine = false;
     bool flgRemb = false;
-    bool encryptFlag = false;
+    bool &encryptFlag = model.encryptFlag;
     int nodeIndex = -1;
 
     // ---- values mirrored from the settings file
@@ -216,6 +234,13 @@ private:
     QString picMd5;
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
+    QString offlineUser;
+    QString offlinePassword; // plain in memory
+    QString cipherKey;
+    // An administrator's values exactly as read, so that saving never
+    // re-enciphers or rewrites them.
+    QVariant storedOfflinePassword;
+    QVariant storedCipherKey;
 
     // ---- other members
     QString sysTitle;

@@ -1,0 +1,98 @@
+#include "ImServerApi.h"
+#include "NetnsGuard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+#include <QtTest>
+
+// The core object reads the translation table from the cached project file
+// when it is constructed, so that the login screen is translated before any
+// project arrives.
+class TstCoreLanguage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void noCachedProject();
+    void cachedProject();
+    void zeroByteEndsTheText();
+    void sysMessage_data();
+    void sysMessage();
+
+private:
+    QString cachePath() const;
+    void writeCache(const QByteArray &bytes);
+};
+
+void TstCoreLanguage::initTestCase()
+{
+    NetnsGuard::require();
+}
+
+QString TstCoreLanguage::cachePath() const
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/config_host.cfg");
+}
+
+void TstCoreLanguage::writeCache(const QByteArray &bytes)
+{
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    QFile f(cachePath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void TstCoreLanguage::init()
+{
+    QFile::remove(cachePath());
+}
+
+void TstCoreLanguage::noCachedProject()
+{
+    ImServerApi api;
+    QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
+    QCOMPARE(api.getWindowSize(), QSize(-1, -1));
+}
+
+void TstCoreLanguage::cachedProject()
+{
+    const QString text = QString::fromUtf8("UI{\r\nUISize=10x10\r\n}\r\nLanguage{\r\nOK=确定\r\nRemember=\r\n"
+                                           "Sum=a=b\r\n}\r\n");
+    writeCache(QTextCodec::codecForName("GBK")->fromUnicode(text));
+    ImServerApi api;
+    QCOMPARE(api.language(QStringLiteral("OK")), QString::fromUtf8("确定"));
+    QCOMPARE(api.language(QStringLiteral("Remember")), QStringLiteral("Remember"));
+    QCOMPARE(api.language(QStringLiteral("Sum")), QStringLiteral("a=b"));
+    QCOMPARE(api.language(QStringLiteral("Absent")), QStringLiteral("Absent"));
+}
+
+void TstCoreLanguage::zeroByteEndsTheText()
+{
+    QByteArray bytes("UI{\r\n}\r\n");
+    bytes.append('\0');
+    bytes.append("Language{\r\nOK=x\r\n}\r\n");
+    writeCache(bytes);
+    ImServerApi api;
+    QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
+}
+
+void TstCoreLanguage::sysMessage_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("password never leaves") << "password";
+    QTest::newRow("title is empty") << "title";
+    QTest::newRow("unknown") << "whatever";
+}
+
+void TstCoreLanguage::sysMessage()
+{
+    QFETCH(QString, key);
+    ImServerApi api;
+    QCOMPARE(api.getSysMessage(key), QString());
+}
+
+QTEST_GUILESS_MAIN(TstCoreLanguage)
+#include "tst_corelanguage.moc"
