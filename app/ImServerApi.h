@@ -184,6 +184,7 @@ private:
     void InitSocket();
     void ServerScanNode();
     void DownloadFile(QString fileName);
+    bool checkAccount();
     qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
