@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "LoginGuard.h"
 #include "MulticastSocket.h"
+#include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
 #include "PlatformLayer.h"
@@ -112,6 +113,11 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
+    // The preview receivers: none may touch the store once main has returned.
+    QList<MyThread *> previewThreads;
+    for (const signal_data &signal : qAsConst(signalDataList))
+        previewThreads << signal.thread;
+    MyThread::stopAll(previewThreads);
 }
 
 void ImServerApi::LoadConfig()

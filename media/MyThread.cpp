@@ -77,6 +77,18 @@ void MyThread::restartThread()
     start();
 }
 
+void MyThread::stopAll(const QList<MyThread *> &threads)
+{
+    for (MyThread *t : threads) {
+        if (t)
+            t->quit();
+    }
+    for (MyThread *t : threads) {
+        if (t)
+            t->wait();
+    }
+}
+
 void MyThread::findRecords()
 {
     // The store does not change while receivers run, so the records are

@@ -44,6 +44,11 @@ public:
     void setParam(const QString &source, const QString &portText, const QString &name, const QString &group);
     void restartThread();
 
+    // Tells every thread of the list to quit, then waits for each, so that
+    // they end together; null entries are skipped. For the loader's teardown
+    // and the exit.
+    static void stopAll(const QList<MyThread *> &threads);
+
     // The period of the countdown tick; 2000 ms unless a test or a
     // benchmark shortens it. Set before start.
     void setTickInterval(int ms) { tickInterval = ms; }

@@ -76,6 +76,7 @@ private slots:
     void countdownLeavesAndJoins();
     void mosaicTilesAndTileKeepsGroup();
     void quitDuringFlood();
+    void stopAllEndsEveryThread();
 
 private:
     // Appends a store record; all records come before the first thread.
@@ -362,6 +363,24 @@ void TstMyThread::quitDuringFlood()
         flood->wait();
         delete flood;
     }
+}
+
+void TstMyThread::stopAllEndsEveryThread()
+{
+    QList<MyThread *> list;
+    for (int k = 0; k < 8; ++k) {
+        const QString id = QStringLiteral("192.0.2.1-%1").arg(10 + k);
+        addRecord(id);
+        list << nullptr << startThread(id, QStringLiteral("239.30.1.%1").arg(k + 1), 6107);
+    }
+    for (MyThread *t : list)
+        QTRY_VERIFY(!t || t->isJoined());
+    QElapsedTimer clock;
+    clock.start();
+    MyThread::stopAll(list);
+    QVERIFY(clock.elapsed() < 2000);
+    for (MyThread *t : list)
+        QVERIFY(!t || t->isFinished());
 }
 
 QTEST_MAIN(TstMyThread)
