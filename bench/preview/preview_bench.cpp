@@ -110,6 +110,46 @@ double floorNsPerDecode(const QSize &size)
     return pixels > 0 ? double(spent) / rounds : 0.0;
 }
 
+// The same decode, paced as the streams are: n threads, each decoding one
+// frame every 1/fps seconds. Not the floor, but it tells how much of the gap
+// to the bare loop is the machine (caches gone cold between frames, cores
+// waking up) rather than the receivers' own work.
+double pacedNsPerDecode(const QSize &size, int n, int fps, int seconds)
+{
+    std::vector<QByteArray> jpegs;
+    for (int v = 0; v < BenchPictures::Variants; ++v)
+        jpegs.push_back(BenchPictures::jpeg(size, v));
+    QAtomicInteger<qint64> spent{0};
+    QAtomicInteger<qint64> decodes{0};
+    std::vector<QThread *> workers;
+    for (int k = 0; k < n; ++k) {
+        workers.push_back(QThread::create([&, k] {
+            QImage picture;
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 periodNs = 1000000000LL / qMax(1, fps);
+            qint64 mine = 0, count = 0;
+            for (qint64 f = 0; clock.nsecsElapsed() < qint64(seconds) * 1000000000LL; ++f) {
+                const qint64 wait = f * periodNs + periodNs * k / qMax(1, n) - clock.nsecsElapsed();
+                if (wait > 0)
+                    QThread::usleep(quint64(wait / 1000));
+                const qint64 start = ownCpuNs();
+                FrameAssembler::decodeJpeg(jpegs[size_t(k % jpegs.size())], &picture);
+                mine += ownCpuNs() - start;
+                ++count;
+            }
+            spent.fetchAndAddRelaxed(mine);
+            decodes.fetchAndAddRelaxed(count);
+        }));
+        workers.back()->start();
+    }
+    for (QThread *w : workers) {
+        w->wait();
+        delete w;
+    }
+    return decodes.loadRelaxed() ? double(spent.loadRelaxed()) / double(decodes.loadRelaxed()) : 0.0;
+}
+
 struct RunResult {
     quint64 lost = 0;
     double ratio = 0;
@@ -229,6 +269,7 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     PreviewStore::clear();
 
     const double floorNs = floorNsPerDecode(size);
+    const double pacedNs = pacedNsPerDecode(size, n, fps, 3);
     const double perFrameNs = completedTotal ? double(cpu) / double(completedTotal) : 0.0;
     result.ratio = floorNs > 0 ? perFrameNs / floorNs : 0.0;
     std::sort(requestNs.begin(), requestNs.end());
@@ -241,6 +282,8 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     std::printf("  receiver_cpu_per_frame_us=%.1f bare_decode_us=%.1f cpu_ratio=%.2f request_p99_ms=%.3f "
                 "requests=%zu\n",
                 perFrameNs / 1000.0, floorNs / 1000.0, result.ratio, result.p99Ms, requestNs.size());
+    std::printf("  paced_decode_us=%.1f (the same decode in %d threads at %d fps) receiver_vs_paced=%.2f\n",
+                pacedNs / 1000.0, n, fps, pacedNs > 0 ? perFrameNs / pacedNs : 0.0);
     std::fflush(stdout);
     return result;
 }
