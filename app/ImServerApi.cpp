@@ -1,7 +1,9 @@
 #include "ImServerApi.h"
 
+#include "AccountCheck.h"
 #include "Log.h"
 #include "LoginGuard.h"
+#include "LoginLook.h"
 #include "MulticastSocket.h"
 #include "MyThread.h"
 #include "NodeDiscovery.h"
@@ -201,6 +203,28 @@ QString ImServerApi::getSysMessage(QString value)
     return QString();
 }
 
+void ImServerApi::LoadLocalfile()
+{
+    QFile file(dataDir + QStringLiteral("/config_host.cfg"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVariantMap look;
+        if (LoginLook::read(ProjectText::decodeProject(bytes), look)) {
+            logLine(1650, "LoadLocalfile") << look;
+            emit callQmlCreateLogin(look);
+        }
+    }
+
+    QVariantMap last;
+    last.insert(QStringLiteral("localIp"), localIp);
+    last.insert(QStringLiteral("serverIp"), serverIp);
+    last.insert(QStringLiteral("username"), username);
+    last.insert(QStringLiteral("password"), password);
+    last.insert(QStringLiteral("flgRemb"), flgRemb);
+    emit callQmlLastMsg(last);
+}
+
 QString ImServerApi::language(QString str)
 {
     const auto it = languageMap.constFind(str);
@@ -322,12 +346,34 @@ void ImServerApi::DownloadFile(QString fileName)
         udpThread->cancelTransfer();
         return;
     }
-    const NodeRecord &node = nodeDataList.at(nodeIndex);
+    const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
     logLine(4654, "DownloadFile") << "DownloadFile" << fileName << node.ip;
+}
+
+bool ImServerApi::checkAccount()
+{
+    logLine(2414, "checkAccount");
+    // The project is in: the login is decided here, and chunks that still
+    // come must not arm the login timer again.
+    loginPending = false;
+    const AccountCheck::Result result =
+        AccountCheck::check(userDataList, pageDataList, username, password, encryptFlag, cipherKey);
+    if (result.outcome == AccountCheck::Outcome::Accepted) {
+        currentUser = &userDataList[result.userIndex];
+        return true;
+    }
+    if (result.outcome == AccountCheck::Outcome::CipherUnusable)
+        logLine(2416, "checkAccount")
+            << "cipherKey unusable: enciphered project passwords cannot be compared";
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    LoginGuard::countFailure(loginfail, logintime, now);
+    SaveConfig();
+    qDebug() << "login fail:" << logintime << now << loginfail;
+    return false;
 }
 
 void ImServerApi::downProgress(float percent)

@@ -13,11 +13,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "NodeWire.h"
 #include "ProjectModel.h"
 
 class ListenThread;
-#include "NodeWire.h"
-
 class QTextCodec;
 class QTimer;
 class QTcpSocket;
@@ -160,6 +159,9 @@ public:
 
     // ---- invokables: main window and settings
     Q_INVOKABLE void SaveConfig();
+    // Styles the login screen from the cached project (callQmlCreateLogin)
+    // and hands it the remembered login values (callQmlLastMsg).
+    Q_INVOKABLE void LoadLocalfile();
 
     // ---- invokables: signal tools
 
@@ -185,6 +187,7 @@ private:
     void InitSocket();
     void ServerScanNode();
     void DownloadFile(QString fileName);
+    bool checkAccount();
     qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
