@@ -5,6 +5,7 @@
 #include "LoginGuard.h"
 #include "LoginLook.h"
 #include "MulticastSocket.h"
+#include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
 #include "ModelQueries.h"
@@ -119,6 +120,11 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
+    // The preview receivers: none may touch the store once main has returned.
+    QList<MyThread *> previewThreads;
+    for (const signal_data &signal : qAsConst(signalDataList))
+        previewThreads << signal.thread;
+    MyThread::stopAll(previewThreads);
 }
 
 void ImServerApi::LoadConfig()
