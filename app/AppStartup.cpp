@@ -5,7 +5,8 @@
 #include <QFont>
 #include <QStringList>
 
-namespace AppStartup {
+namespace AppStartup
+{
 
 void useApplicationDirectory()
 {

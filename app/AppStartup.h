@@ -1,7 +1,8 @@
 #pragma once
 
 // Steps of the program's start that the entry point and the test mains share.
-namespace AppStartup {
+namespace AppStartup
+{
 // The program expects its own directory as working directory: the log file
 // and the "file:data/" pictures of QML are relative paths.
 void useApplicationDirectory();

@@ -41,8 +41,9 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     static QMutex lock;
     lock.lock();
     const QString entry = logEntryText(type, message);
-    const QString name =
-        QStringLiteral("log/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-log.txt");
+    const QString name = QStringLiteral("log/") +
+                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                         QStringLiteral("-log.txt");
     QFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         QTextStream stream(&file);

@@ -3,7 +3,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace PlatformLayer {
+namespace PlatformLayer
+{
 
 void initSockets() {}
 

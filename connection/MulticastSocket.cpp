@@ -20,7 +20,8 @@ bool MulticastSocket::setMulticastAllOff(QUdpSocket *socket)
 
 bool MulticastSocket::bindWildcard(QUdpSocket *socket, quint16 port)
 {
-    if (!socket->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    if (!socket->bind(QHostAddress::AnyIPv4, port,
+                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
     setMulticastAllOff(socket);
     return true;
@@ -85,4 +86,17 @@ void MulticastSocket::setMulticastLoopback(QUdpSocket *socket, bool on)
 void MulticastSocket::setReceiveBuffer(QUdpSocket *socket, int bytes)
 {
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
+}
+
+bool MulticastSocket::bindForLocalAddress(QUdpSocket *socket, const QString &localIp, quint16 port,
+                                          QAbstractSocket::BindMode mode)
+{
+    const QNetworkInterface iface = interfaceOf(localIp);
+    if (!iface.isValid())
+        return false;
+    if (!socket->bind(QHostAddress::AnyIPv4, port, mode))
+        return false;
+    setMulticastAllOff(socket);
+    socket->setMulticastInterface(iface);
+    return true;
 }

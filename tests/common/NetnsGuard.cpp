@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace NetnsGuard {
+namespace NetnsGuard
+{
 
 static QString linkTarget(const char *path)
 {
