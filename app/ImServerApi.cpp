@@ -52,6 +52,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     tcpSocket = new QTcpSocket();
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     loginTimer = new QTimer(this);
+    // A coarse timer may end the 5 s discovery up to 250 ms early.
+    loginTimer->setTimerType(Qt::PreciseTimer);
     connect(loginTimer, &QTimer::timeout, this, &ImServerApi::loginTimeout);
 
     flgLine = true;
@@ -194,6 +196,17 @@ QString ImServerApi::getSysMessage(QString value)
         return sysTitle;
     // "password" and anything else: the login password never goes to QML.
     return QString();
+}
+
+void ImServerApi::LoadLocalfile()
+{
+    QVariantMap last;
+    last.insert(QStringLiteral("localIp"), localIp);
+    last.insert(QStringLiteral("serverIp"), serverIp);
+    last.insert(QStringLiteral("username"), username);
+    last.insert(QStringLiteral("password"), password);
+    last.insert(QStringLiteral("flgRemb"), flgRemb);
+    emit callQmlLastMsg(last);
 }
 
 QString ImServerApi::language(QString str)
