@@ -58,6 +58,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     tcpSocket = new QTcpSocket();
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     loginTimer = new QTimer(this);
+    // A coarse timer may end the 5 s discovery up to 250 ms early.
+    loginTimer->setTimerType(Qt::PreciseTimer);
     connect(loginTimer, &QTimer::timeout, this, &ImServerApi::loginTimeout);
 
     flgLine = true;
