@@ -131,6 +131,9 @@ public:
     Q_INVOKABLE QString getSysMessage(QString value);
 
     // ---- invokables: pages and permissions
+    Q_INVOKABLE bool checkPermission(QString panel_id);
+    Q_INVOKABLE QStringList pageNames();
+    Q_INVOKABLE void setCurrentPageFromPrivate(int index);
 
     // ---- invokables: main window and settings
 
