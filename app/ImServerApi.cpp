@@ -196,6 +196,17 @@ QString ImServerApi::getSysMessage(QString value)
     return QString();
 }
 
+void ImServerApi::LoadLocalfile()
+{
+    QVariantMap last;
+    last.insert(QStringLiteral("localIp"), localIp);
+    last.insert(QStringLiteral("serverIp"), serverIp);
+    last.insert(QStringLiteral("username"), username);
+    last.insert(QStringLiteral("password"), password);
+    last.insert(QStringLiteral("flgRemb"), flgRemb);
+    emit callQmlLastMsg(last);
+}
+
 QString ImServerApi::language(QString str)
 {
     const auto it = languageMap.constFind(str);

@@ -163,6 +163,9 @@ public:
 
     // ---- invokables: main window and settings
     Q_INVOKABLE void SaveConfig();
+    // Styles the login screen from the cached project (callQmlCreateLogin)
+    // and hands it the remembered login values (callQmlLastMsg).
+    Q_INVOKABLE void LoadLocalfile();
 
     // ---- invokables: signal tools
 
