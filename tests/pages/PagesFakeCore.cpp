@@ -1,9 +1,14 @@
 #include "PagesFakeCore.h"
 
 #include "PagePermissions.h"
+#include "PreviewStore.h"
 
-#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QLinearGradient>
 #include <QMutexLocker>
+#include <QPainter>
 
 QImage CountingImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
@@ -13,12 +18,7 @@ QImage CountingImageProvider::requestImage(const QString &id, QSize *size, const
         QMutexLocker locker(&m_lock);
         ++m_counts[key];
     }
-    const QSize out = requestedSize.isValid() ? requestedSize : QSize(64, 36);
-    QImage image(out, QImage::Format_RGB32);
-    image.fill(QColor(QStringLiteral("#3a5a7a")));
-    if (size)
-        *size = out;
-    return image;
+    return m_real.requestImage(id, size, requestedSize);
 }
 
 int CountingImageProvider::count(const QString &key) const
@@ -150,6 +150,7 @@ void PagesFakeCore::reset()
     m_searches.clear();
     m_windowSize = QSize(1920, 1080);
     m_provider->reset();
+    PreviewStore::clear();
 }
 
 void PagesFakeCore::setPages(const QVariantList &pages)
@@ -205,4 +206,34 @@ void PagesFakeCore::setModel(const QVariantList &signalList, const QVariantList 
             g.multiIndexes.append(i.toInt());
         m_groups.append(g);
     }
+}
+
+QString PagesFakeCore::outputDir() const
+{
+    QString base = qEnvironmentVariable("KOVA_TEST_BIN");
+    if (base.isEmpty())
+        base = QCoreApplication::applicationDirPath();
+    const QString dir = base + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void PagesFakeCore::deliverFrame(const QString &signalId)
+{
+    jpg_data *record = PreviewStore::findFirst(signalId);
+    if (!record)
+        record = PreviewStore::append(signalId);
+    QImage picture(640, 360, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 640, 360);
+    gradient.setColorAt(0, QColor(QStringLiteral("#2e7d32")));
+    gradient.setColorAt(1, QColor(QStringLiteral("#0d47a1")));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(48);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("LIVE ") + signalId);
+    painter.end();
+    record->storeImage(picture);
 }

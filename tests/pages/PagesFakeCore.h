@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelRecords.h"
+#include "MyImageProvider.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -14,7 +15,8 @@
 #include <QVariantMap>
 
 // Counts what the pages ask of the image provider, per provider id without
-// its random suffix ("ip:10.0.0.5-1"), and answers with a plain picture.
+// its random suffix ("ip:10.0.0.5-1"), and answers as the program's own
+// provider does (the default picture for a signal without frames).
 class CountingImageProvider : public QQuickImageProvider
 {
 public:
@@ -26,6 +28,7 @@ public:
     void reset();
 
 private:
+    MyImageProvider m_real;
     mutable QMutex m_lock;
     QMap<QString, int> m_counts;
 };
@@ -77,6 +80,11 @@ public:
     Q_INVOKABLE int providerCount(const QString &key) const { return m_provider->count(key); }
     Q_INVOKABLE int providerTotal() const { return m_provider->total(); }
     Q_INVOKABLE void resetProvider() { m_provider->reset(); }
+    // Puts a picture into the preview store for a signal, as its receiver
+    // does when a frame arrives.
+    Q_INVOKABLE void deliverFrame(const QString &signalId);
+    // Where the tests write their screenshots (created on first use).
+    Q_INVOKABLE QString outputDir() const;
 
 signals:
     void callQmlInitPanel();

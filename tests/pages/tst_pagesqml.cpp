@@ -1,3 +1,4 @@
+#include "AppStartup.h"
 #include "PagesFakeCore.h"
 
 #include <QQmlContext>
@@ -10,6 +11,7 @@ class PagesSetup : public QObject
 {
     Q_OBJECT
 public slots:
+    void applicationAvailable() { AppStartup::installFontSubstitutes(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         auto *provider = new CountingImageProvider;
