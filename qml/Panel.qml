@@ -396,7 +396,7 @@ Item {
         append("buttonarray", item);
         if (typeof item.update === "function")
             item.update();
-        console.log("createbutton", item.uuid, item.x, ma.multiplierW);
+        console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, ma.multiplierW);
     }
 
     function createslider(pageIndex, map) {
