@@ -251,7 +251,6 @@ function dragStep(zone, old, cur, from, to, step, maxW, maxH) {
         r.outside = pointOutside(to.x, to.y, maxW, maxH);
         r.x += to.x - from.x;
         r.y += to.y - from.y;
-        return r;
     }
     if (zone === 1 || zone === 2 || zone === 3) {
         var right = old.x + old.w;

@@ -446,6 +446,12 @@ TestCase {
         ];
     }
 
+    function test_dragStep_moveKeepsTheLeastSize() {
+        var r = Geo.dragStep(5, { x: 0, y: 0, w: 20, h: 10 }, { x: 0, y: 0, width: 20, height: 10 },
+                             { x: 5, y: 5 }, { x: 15, y: 5 }, 15, 1280, 720);
+        compare(rectOf(r), [10, 0, 30, 30]);
+    }
+
     function test_dragStep_move(d) {
         var r = Geo.dragStep(d.zone, { x: 100, y: 100, w: 100, h: 60 }, { x: 100, y: 100, width: 100, height: 60 },
                              { x: 150, y: 130 }, { x: d.to[0], y: d.to[1] }, 15, 1280, 720);
