@@ -60,12 +60,17 @@ Item {
             frame.egWidth = "2";
             frame.egClr = "#2f7fbf";
             ImApi.callQmlCreateRect(0, frame);
-            ImApi.callQmlCreateText(0, F.text(330, 340, 1546, 80, "Main page: drag a signal onto a wall panel", "36"));
+            ImApi.callQmlCreateText(0, F.text(1550, 340, 330, 80, "Main page", "36"));
             ImApi.callQmlCreatePreview(0, ["0", "1", "2"], F.preview("strip", 310, 660, 1586, 380, "0", "5"));
             ImApi.callQmlCreateSearchBox(0, F.searchBox("strip", 24, 580, 260, 56));
-            // A wall panel: its component comes with the wall view.
-            ImApi.callQmlCreatePanel(0, { "id": "101", "globalPos": Qt.rect(310, 130, 1586, 500),
-                                          "size": Qt.size(3840, 2160), "splitSize": Qt.size(2, 2) });
+            // A 2 x 2 wall panel over the frame.
+            ImApi.callQmlCreatePanel(0, { "id": "101", "globalPos": Qt.rect(330, 150, 1200, 460),
+                                          "size": Qt.size(3840, 2160), "splitSize": Qt.size(2, 2),
+                                          "bkMode": "0", "clr": "#000000", "egWidth": "2", "egClr": "#2f7fbf",
+                                          "trans": "0", "layer": "2", "toolBarEn": "0", "egMode": "0",
+                                          "textMap": { "name": "Wall A", "clr": "#ffffff", "px": "24",
+                                                       "align": "0", "family": "",
+                                                       "globalPos": Qt.rect(0, 0, 300, 40) } });
 
             // Page 2: a signal list by name and a column of tiles.
             ImApi.callQmlCreatePage("2");
@@ -96,9 +101,11 @@ Item {
         }
 
         function test_pages() {
-            ignoreWarning(/home\.component\.status unready VScreen\.qml.*/);
             buildProject();
             compare(panel.pagearray.length, 3);
+            compare(panel.panelarray.length, 1);
+            compare(panel.panelarray[0].parent, panel.pagearray[0]);
+            compare(ImApi.windowRequests()[0], "101");
             compare(panel.pagearray[0].visible, true);
             shoot("pages-fixture-page1.png");
             panel.listViewClicked(1);

@@ -292,6 +292,42 @@ Item {
             compare(a.focusCalls, [false]);
         }
 
+        // The wall view from its panel map: size, cut and look, scaled.
+        function test_wallPanel() {
+            ma.multiplierW = 0.5;
+            ma.multiplierH = 0.5;
+            buildPages(["1", "2"]);
+            ImApi.callQmlCreatePanel(1, { "id": "12", "globalPos": Qt.rect(100, 40, 800, 400),
+                                          "size": Qt.size(3840, 2160), "splitSize": Qt.size(2, 3),
+                                          "freeEn": "1", "fullEn": "0", "toolBarEn": "0", "layer": "3",
+                                          "egWidth": "2", "clr": "#000000", "audios": "" });
+            compare(panel.panelarray.length, 1);
+            var wall = panel.panelarray[0];
+            compare(wall.parent, panel.pagearray[1]);
+            compare(wall.panel_id, "12");
+            compare(wall.x, 50);
+            compare(wall.y, 20);
+            compare(wall.width, 400);
+            compare(wall.height, 200);
+            compare(wall.pixWidth, 3840);
+            compare(wall.pixHeight, 2160);
+            compare(wall.cutRow, 2);
+            compare(wall.cutCol, 3);
+            compare(wall.originalRow, 2);
+            compare(wall.originalCol, 3);
+            compare(wall.row, 1);
+            compare(wall.col, 1);
+            compare(wall.freeEn, 1);
+            compare(wall.toolBarEn, 0);
+            compare(wall.layerNum, 3);
+            compare(ImApi.windowRequests(), ["12"]);
+            ImApi.setUser(["1", "2"]);
+            panel.listViewClicked(1);
+            compare(ImApi.windowRequests(), ["12", "12"]);
+            panel.listViewClicked(0);
+            compare(ImApi.windowRequests(), ["12", "12"]);
+        }
+
         function test_clear() {
             buildPages(["1", "2"]);
             ImApi.callQmlCreateText(0, F.text(0, 0, 100, 40, "x"));
