@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import QtQuick.Window 2.12
 import "qrc:/"
 import "PageFixtures.js" as F
 
@@ -22,6 +23,15 @@ Item {
     TestCase {
         name: "ListAndSearch"
         when: windowShown
+
+        // The window stands away from the screen's corner, as a framed
+        // window does: screen and window coordinates differ.
+        function initTestCase() {
+            var w = ma.Window.window;
+            w.x = 130;
+            w.y = 90;
+            tryVerify(function() { return ma.mapToGlobal(0, 0).x !== 0 || ma.mapToGlobal(0, 0).y !== 0; }, 2000);
+        }
 
         function init() {
             panel.clear();
