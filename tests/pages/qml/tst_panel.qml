@@ -328,6 +328,33 @@ Item {
             compare(ImApi.windowRequests(), ["12", "12"]);
         }
 
+        // "-1" makes a signal list; any other value, an empty one included,
+        // asks for the linked-scene list, whose file comes with other work.
+        function test_previewKind_data() {
+            return [
+                { tag: "-1", scenePanel: "-1", signalList: true },
+                { tag: "panel 3", scenePanel: "3", signalList: false },
+                { tag: "empty", scenePanel: "", signalList: false },
+                { tag: "absent", scenePanel: undefined, signalList: false },
+            ];
+        }
+
+        function test_previewKind(data) {
+            var map = F.preview("p", 0, 0, 800, 300, "0", "4");
+            if (data.scenePanel === undefined)
+                delete map.scenePanel;
+            else
+                map.scenePanel = data.scenePanel;
+            if (!data.signalList)
+                ignoreWarning(/home\.component\.status unready .*VNSignalListLinkScene\.qml.*/);
+            ImApi.callQmlCreatePreview(-1, ["0"], map);
+            compare(panel.previewarray.length, data.signalList ? 1 : 0);
+            if (data.signalList) {
+                compare(panel.previewarray[0].group, ["0"]);
+                compare(panel.previewarray[0].uuid, "p");
+            }
+        }
+
         function test_clear() {
             buildPages(["1", "2"]);
             ImApi.callQmlCreateText(0, F.text(0, 0, 100, 40, "x"));
