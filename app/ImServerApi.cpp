@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "LoginGuard.h"
+#include "LoginLook.h"
 #include "MulticastSocket.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
@@ -198,6 +199,17 @@ QString ImServerApi::getSysMessage(QString value)
 
 void ImServerApi::LoadLocalfile()
 {
+    QFile file(dataDir + QStringLiteral("/config_host.cfg"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVariantMap look;
+        if (LoginLook::read(ProjectText::decodeProject(bytes), look)) {
+            logLine(1650, "LoadLocalfile") << look;
+            emit callQmlCreateLogin(look);
+        }
+    }
+
     QVariantMap last;
     last.insert(QStringLiteral("localIp"), localIp);
     last.insert(QStringLiteral("serverIp"), serverIp);
