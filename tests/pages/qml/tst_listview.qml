@@ -1,14 +1,14 @@
 import QtQuick 2.12
 import QtTest 1.2
 import QtQuick.Window 2.12
+import KovaTest 1.0
 import "qrc:/"
 import "PageFixtures.js" as F
 
-Item {
+FakeMainWindow {
     id: ma
-    property string font_f: "DejaVu Sans"
-    property real multiplierW: 0.5
-    property real multiplierH: 0.5
+    multiplierW: 0.5
+    multiplierH: 0.5
     width: 960
     height: 540
 
@@ -35,16 +35,18 @@ Item {
 
         function init() {
             panel.clear();
-            ImApi.reset();
+            FakeCore.reset();
             followArea.visible = false;
-            followArea.created = [];
-            ImApi.setModel(F.signalsNamed(["abc", "cam(1)", "a-c", "xyz", "IPC 1", "IPC 2"]),
-                           [{ "name": "abc wall", "row": 1, "col": 2, "ip": ["10.0.0.1-1", "10.0.0.4-1"] }],
-                           [{ "name": "G0", "signals": [0, 1, 2, 3], "multis": [0] },
-                            { "name": "G1", "signals": [3], "multis": [] },
-                            { "name": "Cameras", "signals": [4, 5], "multis": [] }]);
-            ImApi.setPages([{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" }, { "id": "3", "name": "Tools" }]);
-            ImApi.setUser(["2", "1"]);
+            followArea.createImageCalls = [];
+            F.install(FakeCore, {
+                "signals": F.signalsNamed(["abc", "cam(1)", "a-c", "xyz", "IPC 1", "IPC 2"]),
+                "multis": [{ "name": "abc wall", "row": 1, "col": 2, "ip": ["10.0.0.1-1", "10.0.0.4-1"] }],
+                "groups": [{ "name": "G0", "signals": [0, 1, 2, 3], "multis": [0] },
+                           { "name": "G1", "signals": [3], "multis": [] },
+                           { "name": "Cameras", "signals": [4, 5], "multis": [] }],
+                "pages": [{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" }, { "id": "3", "name": "Tools" }],
+                "user": ["2", "1"]
+            });
         }
 
         function makeList(pageSwitch, groupList) {
@@ -147,7 +149,7 @@ Item {
             keyClick(Qt.Key_Return);
             // The preview got the text as typed; the list got what the box
             // held after the preview had been searched.
-            compare(ImApi.searches(), ["a.c"]);
+            compare(F.searches(FakeCore), ["a.c"]);
             compare(box.currentTxt, "");
             compare(entries(panel.listarray[0]), ["abc", "cam(1)", "a-c", "xyz", "abc wall"]);
             compare(entries(panel.listarray[1]), [""]);
@@ -178,7 +180,7 @@ Item {
             verify(!followArea.visible);
             mouseMove(entry, list.width + 20, 25);
             verify(followArea.visible);
-            compare(followArea.created, [[0, 1]]);
+            compare(followArea.createImageCalls, [[0, 1]]);
             var p = entry.mapToItem(ma, list.width + 30, 25);
             mouseMove(entry, list.width + 30, 25);
             fuzzyCompare(followArea.x + followArea.width / 2, p.x, 1);

@@ -1,15 +1,15 @@
 import QtQuick 2.12
 import QtTest 1.2
+import KovaTest 1.0
 import "qrc:/"
 import "PageFixtures.js" as F
 
 // A project of three pages, laid out for 1920 x 1080 and shown on a 1280 x
 // 720 page area; each page is grabbed into the screenshot directory.
-Item {
+FakeMainWindow {
     id: ma
-    property string font_f: "微软雅黑"
-    property real multiplierW: width / 1920
-    property real multiplierH: height / 1080
+    multiplierW: width / 1920
+    multiplierH: height / 1080
     width: 1280
     height: 720
 
@@ -28,17 +28,19 @@ Item {
         when: windowShown
 
         function buildProject() {
-            ImApi.reset();
-            ImApi.setModel(F.signalsNamed(["Camera 1", "Camera 2", "Camera 3", "Lectern PC", "Document camera",
+            FakeCore.reset();
+            F.install(FakeCore, {
+                "signals": F.signalsNamed(["Camera 1", "Camera 2", "Camera 3", "Lectern PC", "Document camera",
                                            "Laptop HDMI", "Video conference", "Media player"]),
-                           [{ "name": "Quad view", "row": 2, "col": 2,
-                              "ip": ["10.0.0.1-1", "10.0.0.2-1", "10.0.0.3-1", "0.0.0.0"] }],
-                           [{ "name": "Cameras", "signals": [0, 1, 2, 4], "multis": [0] },
-                            { "name": "Computers", "signals": [3, 5], "multis": [] },
-                            { "name": "Conference", "signals": [6, 7], "multis": [] }]);
-            ImApi.setPages([{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" },
-                            { "id": "3", "name": "Sources" }]);
-            ImApi.setUser(["1", "2", "3"]);
+                "multis": [{ "name": "Quad view", "row": 2, "col": 2,
+                             "ip": ["10.0.0.1-1", "10.0.0.2-1", "10.0.0.3-1", "0.0.0.0"] }],
+                "groups": [{ "name": "Cameras", "signals": [0, 1, 2, 4], "multis": [0] },
+                           { "name": "Computers", "signals": [3, 5], "multis": [] },
+                           { "name": "Conference", "signals": [6, 7], "multis": [] }],
+                "pages": [{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" },
+                          { "id": "3", "name": "Sources" }],
+                "user": ["1", "2", "3"]
+            });
 
             // Shown on every page: background, title, clock, page list.
             var back = F.rect(0, 0, 1920, 1080, "0", "#0b1a2a");
@@ -86,16 +88,12 @@ Item {
 
             ImApi.callQmlInitPanel();
             panel.updatePagelist();
-            // Camera 2 and the lectern PC stream; the others show the
-            // default picture.
-            ImApi.deliverFrame("10.0.0.2-1");
-            ImApi.deliverFrame("10.0.0.4-1");
         }
 
         function shoot(name) {
             // Let every preview fetch its picture.
             wait(200);
-            var path = ImApi.outputDir() + "/" + name;
+            var path = Harness.outputDir + "/" + name;
             grabImage(ma).save(path);
             console.log("screenshot", path);
         }
@@ -105,7 +103,7 @@ Item {
             compare(panel.pagearray.length, 3);
             compare(panel.panelarray.length, 1);
             compare(panel.panelarray[0].parent, panel.pagearray[0]);
-            compare(ImApi.windowRequests()[0], "101");
+            compare(F.windowRequests(FakeCore), ["101"]);
             compare(panel.pagearray[0].visible, true);
             shoot("pages-fixture-page1.png");
             panel.listViewClicked(1);

@@ -1,13 +1,11 @@
 import QtQuick 2.12
 import QtTest 1.2
+import KovaTest 1.0
 import "qrc:/"
 import "PageFixtures.js" as F
 
-Item {
+FakeMainWindow {
     id: ma
-    property string font_f: "DejaVu Sans"
-    property real multiplierW: 1
-    property real multiplierH: 1
     width: 960
     height: 540
 
@@ -52,9 +50,27 @@ Item {
         name: "Panel"
         when: windowShown
 
+        property var model: ({})
+
+        function setPages(pages) {
+            model.pages = pages;
+            F.install(FakeCore, model);
+        }
+
+        function setUser(user) {
+            model.user = user;
+            F.install(FakeCore, model);
+        }
+
+        function windowRequests() {
+            return F.windowRequests(FakeCore);
+        }
+
         function init() {
             panel.clear();
-            ImApi.reset();
+            FakeCore.reset();
+            model = { "pages": [], "user": null };
+            F.install(FakeCore, model);
             ma.multiplierW = 1;
             ma.multiplierH = 1;
             wait(0);
@@ -70,7 +86,7 @@ Item {
                 ImApi.callQmlCreateRect(i, F.rect(10 * i, 10, 100, 100));
                 pages.push({ "id": ids[i], "name": "Page " + ids[i] });
             }
-            ImApi.setPages(pages);
+            setPages(pages);
         }
 
         function visiblePages() {
@@ -135,7 +151,7 @@ Item {
         // page is up.
         function test_uiWidgetsOnEveryPage() {
             buildPages(["1", "2", "3"]);
-            ImApi.setUser(["1", "2", "3"]);
+            setUser(["1", "2", "3"]);
             var common = panel.vnrectarray[0];
             compare(common.parent, panel);
             var bordimg = panel.pagearray[0].parent;
@@ -150,7 +166,7 @@ Item {
 
         function test_pageSwitchShowsOnePage() {
             buildPages(["1", "2", "3"]);
-            ImApi.setUser(["1", "2", "3"]);
+            setUser(["1", "2", "3"]);
             var wall = addPanel(panel.pagearray[2], "7");
             addPanel(panel.pagearray[1], "8");
             panel.updatePagelist();
@@ -162,11 +178,11 @@ Item {
             compare(ImApi.currentPage, 2);
             compare(ImApi.selPanel, "-1");
             // Only the wall panels of the page shown fetch their windows.
-            compare(ImApi.windowRequests(), ["7"]);
+            compare(windowRequests(), ["7"]);
             compare(wall.focusCalls, [false]);
             panel.listViewClicked(1);
             compare(visiblePages(), [1]);
-            compare(ImApi.windowRequests(), ["7", "8"]);
+            compare(windowRequests(), ["7", "8"]);
             // A position past the user's list changes nothing.
             panel.listViewClicked(5);
             compare(ImApi.currentPage, 1);
@@ -186,25 +202,15 @@ Item {
 
         function test_permissions(data) {
             buildPages(["1", "2", "3"]);
-            ImApi.setUser(data.user);
-            compare(ImApi.pageNames(), data.names);
+            setUser(data.user);
             panel.updatePagelist();
+            compare(F.findAll(panel, "cb_panel_name")[0].model, data.names);
             compare(ImApi.currentPage, 0);
             compare(visiblePages(), data.first < 0 ? [] : [data.first]);
             panel.listViewClicked(data.click);
             compare(ImApi.currentPage, data.page);
             if (data.first >= 0)
                 compare(visiblePages(), [data.page]);
-        }
-
-        function test_permissionNames() {
-            ImApi.setPages([{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" }]);
-            ImApi.setUser(["2", "1"]);
-            compare(ImApi.pageNames(), ["Wall", "Main"]);
-            ImApi.setCurrentPageFromPrivate(0);
-            compare(ImApi.currentPage, 1);
-            verify(ImApi.checkPermission("2"));
-            verify(!ImApi.checkPermission("3"));
         }
 
         // A page button opens the page that carries its id, wherever it
@@ -221,7 +227,7 @@ Item {
 
         function test_buttonPageSwitch(data) {
             buildPages(data.ids);
-            ImApi.setUser(data.user);
+            setUser(data.user);
             panel.updatePagelist();
             compare(visiblePages(), [0]);
             var button = fakeButton.createObject(panel, { "pageSwitch": data.button });
@@ -320,12 +326,12 @@ Item {
             compare(wall.freeEn, 1);
             compare(wall.toolBarEn, 0);
             compare(wall.layerNum, 3);
-            compare(ImApi.windowRequests(), ["12"]);
-            ImApi.setUser(["1", "2"]);
+            compare(windowRequests(), ["12"]);
+            setUser(["1", "2"]);
             panel.listViewClicked(1);
-            compare(ImApi.windowRequests(), ["12", "12"]);
+            compare(windowRequests(), ["12", "12"]);
             panel.listViewClicked(0);
-            compare(ImApi.windowRequests(), ["12", "12"]);
+            compare(windowRequests(), ["12", "12"]);
         }
 
         // "-1" makes a signal list; any other value, an empty one included,

@@ -1,14 +1,14 @@
 import QtQuick 2.12
 import QtTest 1.2
 import QtQuick.Window 2.12
+import KovaTest 1.0
 import "qrc:/"
 import "PageFixtures.js" as F
 
-Item {
+FakeMainWindow {
     id: ma
-    property string font_f: "DejaVu Sans"
-    property real multiplierW: 0.5
-    property real multiplierH: 0.5
+    multiplierW: 0.5
+    multiplierH: 0.5
     width: 960
     height: 540
 
@@ -37,18 +37,27 @@ Item {
 
         function init() {
             panel.clear();
-            ImApi.reset();
+            FakeCore.reset();
+            Harness.clearProviderRequests();
             followArea.visible = false;
-            followArea.created = [];
+            followArea.createImageCalls = [];
             followArea.Drag.active = false;
             doubleSpy.clear();
             // groups: 0 "Cameras" signals 0..5, 1 "PCs" signals 6, 7 and multi 0, 2 "Other" signal 8
-            ImApi.setModel(F.signalsNamed(["cam1", "cam2", "cam3", "cam4", "cam5", "cam6", "pc1", "pc2", "abc"]),
-                           [{ "name": "grid", "row": 2, "col": 3,
-                              "ip": ["10.0.1.1-1", "10.0.1.2-1", "10.0.1.3-1", "10.0.1.4-1", "10.0.1.5-1", "0.0.0.0"] }],
-                           [{ "name": "Cameras", "signals": [0, 1, 2, 3, 4, 5], "multis": [] },
-                            { "name": "PCs", "signals": [6, 7], "multis": [0] },
-                            { "name": "Other", "signals": [8], "multis": [] }]);
+            F.install(FakeCore, {
+                "signals": F.signalsNamed(["cam1", "cam2", "cam3", "cam4", "cam5", "cam6", "pc1", "pc2", "abc"]),
+                "multis": [{ "name": "grid", "row": 2, "col": 3,
+                             "ip": ["10.0.1.1-1", "10.0.1.2-1", "10.0.1.3-1", "10.0.1.4-1", "10.0.1.5-1", "0.0.0.0"] }],
+                "groups": [{ "name": "Cameras", "signals": [0, 1, 2, 3, 4, 5], "multis": [] },
+                           { "name": "PCs", "signals": [6, 7], "multis": [0] },
+                           { "name": "Other", "signals": [8], "multis": [] }],
+                "pages": [{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" }],
+                "user": ["1", "2"]
+            });
+        }
+
+        function requests(signalId) {
+            return F.previewRequests(Harness, signalId);
         }
 
         function makeList(pageIndex, groups, mode, winNum) {
@@ -124,7 +133,8 @@ Item {
             var list = makeList(-1, ["0", "2"], "0", "12");
             var bar = F.findAll(list, "s_group")[0];
             list.searchSignal(data.text);
-            compare(ImApi.searches()[ImApi.searches().length - 1], data.text);
+            var texts = F.searches(FakeCore);
+            compare(texts[texts.length - 1], data.text);
             compare(indexes(list), data.expected);
             compare(bar.currentIndex, -1);
             // Any tab shows its group again after a search.
@@ -153,8 +163,6 @@ Item {
         function test_previewsAskOnlyWhileSeen() {
             ImApi.callQmlCreatePage("1");
             ImApi.callQmlCreatePage("2");
-            ImApi.setPages([{ "id": "1", "name": "Main" }, { "id": "2", "name": "Wall" }]);
-            ImApi.setUser(["1", "2"]);
             // page 0: cameras, two tiles across a strip of six signals
             ImApi.callQmlCreatePreview(0, ["0"], F.preview("shown", 0, 0, 1600, 400, "0", "2"));
             // page 1: the PCs, on a page that stays hidden
@@ -162,29 +170,29 @@ Item {
             panel.updatePagelist();
             verify(panel.pagearray[0].visible);
             verify(!panel.pagearray[1].visible);
-            ImApi.resetProvider();
+            Harness.clearProviderRequests();
 
-            tryVerify(function() { return ImApi.providerCount("ip:10.0.0.1-1") >= 3; }, 3000);
-            verify(ImApi.providerCount("ip:10.0.0.2-1") >= 3);
+            tryVerify(function() { return requests("10.0.0.1-1") >= 3; }, 3000);
+            verify(requests("10.0.0.2-1") >= 3);
             // cam3 overlaps nothing of the strip's visible stretch; cam5 and
             // cam6 lie past its end: never asked for.
-            compare(ImApi.providerCount("ip:10.0.0.3-1"), 0);
-            compare(ImApi.providerCount("ip:10.0.0.5-1"), 0);
-            compare(ImApi.providerCount("ip:10.0.0.6-1"), 0);
+            compare(requests("10.0.0.3-1"), 0);
+            compare(requests("10.0.0.5-1"), 0);
+            compare(requests("10.0.0.6-1"), 0);
             // pc1, pc2 and the grid lie on the hidden page.
-            compare(ImApi.providerCount("ip:10.0.0.7-1"), 0);
-            compare(ImApi.providerCount("ip:10.0.0.8-1"), 0);
-            compare(ImApi.providerCount("ip:0.0.0.0"), 0);
+            compare(requests("10.0.0.7-1"), 0);
+            compare(requests("10.0.0.8-1"), 0);
+            compare(requests("0.0.0.0"), 0);
 
             // After the page switch the other page asks, the first one stops.
             panel.listViewClicked(1);
             verify(!panel.pagearray[0].visible);
             verify(panel.pagearray[1].visible);
             wait(120);
-            ImApi.resetProvider();
-            tryVerify(function() { return ImApi.providerCount("ip:10.0.0.7-1") >= 3; }, 3000);
-            verify(ImApi.providerCount("ip:0.0.0.0") >= 3);
-            compare(ImApi.providerCount("ip:10.0.0.1-1"), 0);
+            Harness.clearProviderRequests();
+            tryVerify(function() { return requests("10.0.0.7-1") >= 3; }, 3000);
+            verify(requests("0.0.0.0") >= 3);
+            compare(requests("10.0.0.1-1"), 0);
         }
 
         function test_sidewaysDragStartsTheDragPicture() {
@@ -198,13 +206,13 @@ Item {
             verify(!followArea.visible);
             mouseMove(tile, tile.width + 20, tile.height / 2);
             verify(followArea.visible);
-            compare(followArea.created.length, 1);
-            compare(followArea.created[0], [7, 0]);
+            compare(followArea.createImageCalls.length, 1);
+            compare(followArea.createImageCalls[0], [7, 0]);
             verify(followArea.Drag.active);
             // The picture is centred on the pointer in the window's own coordinates.
             var p = tile.mapToItem(ma, tile.width + 40, tile.height / 2);
             mouseMove(tile, tile.width + 40, tile.height / 2);
-            compare(followArea.created.length, 1);
+            compare(followArea.createImageCalls.length, 1);
             fuzzyCompare(followArea.x + followArea.width / 2, p.x, 1);
             fuzzyCompare(followArea.y + followArea.height / 2, p.y, 1);
             mouseRelease(tile, tile.width + 40, tile.height / 2);
@@ -217,7 +225,7 @@ Item {
             var tile = tileOf(list, 0, 1);
             mousePress(tile, tile.width / 2, tile.height / 2);
             mouseMove(tile, tile.width / 2, -20);
-            compare(followArea.created[0], [0, 1]);
+            compare(followArea.createImageCalls[0], [0, 1]);
             mouseRelease(tile, tile.width / 2, -20);
             verify(!followArea.visible);
         }
@@ -231,7 +239,7 @@ Item {
             mouseMove(tile, tile.width + 20, tile.height / 2);
             mouseMove(tile, tile.width + 30, tile.height / 2);
             verify(!followArea.visible);
-            compare(followArea.created.length, 0);
+            compare(followArea.createImageCalls.length, 0);
             mouseRelease(tile, tile.width + 30, tile.height / 2);
         }
 
