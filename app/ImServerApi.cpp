@@ -1,5 +1,6 @@
 #include "ImServerApi.h"
 
+#include "AccountCheck.h"
 #include "Log.h"
 #include "LoginGuard.h"
 #include "LoginLook.h"
@@ -373,12 +374,34 @@ void ImServerApi::DownloadFile(QString fileName)
         udpThread->cancelTransfer();
         return;
     }
-    const NodeRecord &node = nodeDataList.at(nodeIndex);
+    const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
     logLine(4654, "DownloadFile") << "DownloadFile" << fileName << node.ip;
+}
+
+bool ImServerApi::checkAccount()
+{
+    logLine(2414, "checkAccount");
+    // The project is in: the login is decided here, and chunks that still
+    // come must not arm the login timer again.
+    loginPending = false;
+    const AccountCheck::Result result =
+        AccountCheck::check(userDataList, pageDataList, username, password, encryptFlag, cipherKey);
+    if (result.outcome == AccountCheck::Outcome::Accepted) {
+        currentUser = &userDataList[result.userIndex];
+        return true;
+    }
+    if (result.outcome == AccountCheck::Outcome::CipherUnusable)
+        logLine(2416, "checkAccount")
+            << "cipherKey unusable: enciphered project passwords cannot be compared";
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    LoginGuard::countFailure(loginfail, logintime, now);
+    SaveConfig();
+    qDebug() << "login fail:" << logintime << now << loginfail;
+    return false;
 }
 
 void ImServerApi::downProgress(float percent)

@@ -13,11 +13,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "NodeWire.h"
 #include "ProjectModel.h"
 
 class ListenThread;
-#include "NodeWire.h"
-
 class QTextCodec;
 class QTimer;
 class QTcpSocket;
@@ -191,6 +190,7 @@ private:
     void InitSocket();
     void ServerScanNode();
     void DownloadFile(QString fileName);
+    bool checkAccount();
     qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
