@@ -7,6 +7,7 @@
 #include "MulticastSocket.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
+#include "ModelQueries.h"
 #include "PagePermissions.h"
 #include "PlatformLayer.h"
 #include "ProjectText.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -69,6 +72,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
         dir.mkdir(logDir);
 
     gbkCodec = QTextCodec::codecForName("GBK");
+
+    initProjectLoader();
 
     localIp = chooseLocalIp(QNetworkInterface::allAddresses());
 
@@ -167,7 +172,9 @@ void ImServerApi::SaveConfig()
 
 int ImServerApi::getPanelNum() const
 {
-    return 0;
+    if (currentPage < 0 || currentPage >= pageDataList.size())
+        return 0;
+    return pageDataList.at(currentPage).panels.size();
 }
 
 QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
@@ -184,6 +191,155 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
         }
     }
     return chosen;
+}
+
+// ---------------------------------------------------------------- project loader
+
+void ImServerApi::initProjectLoader()
+{
+    projectLoader.setDataDir(dataDir);
+    ProjectLoader::Hooks &h = projectLoader.hooks;
+    // Hand-offs still to wire as their pieces land: checkAccount (connection;
+    // until then only a project without users opens), downloadFile
+    // (connection's DownloadFile), saveConfig (settings), createPreview /
+    // startPreview / stopPreview / clearPreviewStore (preview store and
+    // preview threads), stopMeters / deleteMeters (level-meter threads),
+    // clearHosts (file hosts).
+    h.stopLoginTimer = [this] { loginTimer->stop(); };
+    h.requestMissing = [this](const QString &file, const QString &missing) {
+        if (nodeIndex < 0 || nodeIndex >= nodeDataList.size())
+            return;
+        const node_data &node = nodeDataList.at(nodeIndex);
+        const QString cmd = ProjectLoader::missingRequest(node.id, file, localIp, missing);
+        sendSocket->writeDatagram(cmd.toLatin1(), QHostAddress(node.ip), 41234);
+    };
+    h.requestCameraTree = [this] { getIPCfromServer(); };
+
+    ProjectLoader *l = &projectLoader;
+    connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
+    connect(l, &ProjectLoader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(l, &ProjectLoader::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(l, &ProjectLoader::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
+    connect(l, &ProjectLoader::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
+    WidgetParser *w = &projectLoader.widgets();
+    connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+    connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
+    connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
+    connect(w, &WidgetParser::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
+    connect(w, &WidgetParser::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
+    connect(w, &WidgetParser::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
+    connect(w, &WidgetParser::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
+    connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
+    connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
+    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
+    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+}
+
+void ImServerApi::analyzFile(QByteArray _data, bool error)
+{
+    const QString requested = downloadRequested;
+    if (error)
+        downloadRequested.clear(); // the whole file is in; a next request sets it again
+    if (projectLoader.handleDownload(_data, error, requested) == ProjectLoader::Outcome::PackLoaded)
+        fileStage = 1;
+}
+
+bool ImServerApi::loadSampleProject()
+{
+    const QByteArray sample = ProjectLoader::sampleProject();
+    if (sample.isEmpty())
+        return false;
+    projectLoader.loadProject(sample);
+    return true;
+}
+
+void ImServerApi::analyzWidgetFromStr(int pageIndex, QString text)
+{
+    projectLoader.widgets().analyzWidgetFromStr(pageIndex, text);
+}
+
+void ImServerApi::analyzJsonUi(QByteArray json)
+{
+    jsonUiReader.analyzJsonUi(json);
+}
+
+void ImServerApi::getIPCfromServer()
+{
+    const QByteArray request =
+        QJsonDocument(QJsonObject{{QStringLiteral("request"), QStringLiteral("GetSignalResourcesTree")}})
+            .toJson(QJsonDocument::Compact);
+    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << serverIp;
+    // Without a server address there is nobody to ask.
+    if (!serverIp.isEmpty())
+        sendSocket->writeDatagram(request, QHostAddress(serverIp), 41234);
+}
+
+// ---------------------------------------------------------------- model queries
+
+QVariant ImServerApi::searchSignal(QStringList groups, QString str)
+{
+    return ModelQueries(model).searchSignal(groups, str);
+}
+
+QVariant ImServerApi::getSignalNum(int group)
+{
+    return ModelQueries(model).getSignalNum(group);
+}
+
+QVariant ImServerApi::getMultiSignalNum(int group)
+{
+    return ModelQueries(model).getMultiSignalNum(group);
+}
+
+QVariantMap ImServerApi::getSignalMsg(int index)
+{
+    return ModelQueries(model).getSignalMsg(index);
+}
+
+QVariantMap ImServerApi::getMultiSignalMsg(int index)
+{
+    return ModelQueries(model).getMultiSignalMsg(index);
+}
+
+QStringList ImServerApi::getSignalIp(int group)
+{
+    return ModelQueries(model).getSignalIp(group);
+}
+
+QStringList ImServerApi::getSignalNames(int group)
+{
+    return ModelQueries(model).getSignalNames(group);
+}
+
+QStringList ImServerApi::getSignalUrl(int group)
+{
+    return ModelQueries(model).getSignalUrl(group);
+}
+
+QString ImServerApi::getSignalGroupName(int index)
+{
+    return ModelQueries(model).getSignalGroupName(index);
+}
+
+QStringList ImServerApi::getPanelDocks()
+{
+    return ModelQueries(model).getPanelDocks(selPanel, [this](const QString &s) { return language(s); });
+}
+
+QVariantList ImServerApi::getPanelDock(int index)
+{
+    return ModelQueries(model).getPanelDock(selPanel, index);
+}
+
+QVariantMap ImServerApi::getPanelMsg(int index)
+{
+    return ModelQueries(model).getPanelMsg(currentPage, index);
+}
+
+QString ImServerApi::getSignalName(QString ip)
+{
+    return ModelQueries(model).getSignalName(ip);
 }
 
 QString ImServerApi::getSysMessage(QString value)
