@@ -4,12 +4,13 @@
 #include "Log.h"
 #include "LoginGuard.h"
 #include "LoginLook.h"
+#include "ModelQueries.h"
 #include "MulticastSocket.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
-#include "ModelQueries.h"
 #include "PagePermissions.h"
 #include "PlatformLayer.h"
+#include "PreviewStore.h"
 #include "ProjectText.h"
 #include "SettingsFile.h"
 #include "UDPThread.h"
@@ -198,20 +199,27 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
 void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
+    connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     ProjectLoader::Hooks &h = projectLoader.hooks;
     // Hand-offs still to wire as their pieces land: checkAccount (connection;
-    // until then only a project without users opens), downloadFile
-    // (connection's DownloadFile), saveConfig (settings), createPreview /
-    // startPreview / stopPreview / clearPreviewStore (preview store and
-    // preview threads), stopMeters / deleteMeters (level-meter threads),
-    // clearHosts (file hosts).
+    // until then only a project without users opens), createPreview /
+    // startPreview / stopPreview (the preview threads; until then each signal
+    // gets its store record and no thread), stopMeters / deleteMeters
+    // (level-meter threads), clearHosts (file hosts).
     h.stopLoginTimer = [this] { loginTimer->stop(); };
+    h.downloadFile = [this](const QString &file) { DownloadFile(file); };
     h.requestMissing = [this](const QString &file, const QString &missing) {
         if (nodeIndex < 0 || nodeIndex >= nodeDataList.size())
             return;
         const node_data &node = nodeDataList.at(nodeIndex);
-        const QString cmd = ProjectLoader::missingRequest(node.id, file, localIp, missing);
-        sendSocket->writeDatagram(cmd.toLatin1(), QHostAddress(node.ip), 41234);
+        sendCommand(ProjectLoader::missingRequest(node.id, file, localIp, missing), TextEncoding::Latin1,
+                    Route::chosenNode());
+    };
+    h.saveConfig = [this] { SaveConfig(); };
+    h.clearPreviewStore = [] { PreviewStore::clear(); };
+    h.createPreview = [](const PreviewSetup &setup) -> MyThread * {
+        PreviewStore::append(setup.signalId);
+        return nullptr;
     };
     h.requestCameraTree = [this] { getIPCfromServer(); };
 
@@ -272,7 +280,7 @@ void ImServerApi::getIPCfromServer()
     logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << serverIp;
     // Without a server address there is nobody to ask.
     if (!serverIp.isEmpty())
-        sendSocket->writeDatagram(request, QHostAddress(serverIp), 41234);
+        sendBytes(request, Route::given(serverIp, 41234));
 }
 
 // ---------------------------------------------------------------- model queries
@@ -528,10 +536,12 @@ void ImServerApi::DownloadFile(QString fileName)
         return;
     if (nodeIndex < 0 || nodeIndex >= nodeDataList.size()) {
         udpThread->cancelTransfer();
+        downloadRequested.clear();
         return;
     }
     const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
+    downloadRequested = fileName;
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
@@ -580,6 +590,7 @@ void ImServerApi::loginTimeout()
     // The login has failed: chunks that still come in must not load a
     // project behind the operator's back.
     udpThread->cancelTransfer();
+    downloadRequested.clear();
     emit callQmlLogin(false);
 }
 
