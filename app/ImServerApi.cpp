@@ -9,6 +9,7 @@
 #include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
+#include "PagePermissions.h"
 #include "PlatformLayer.h"
 #include "PreviewStore.h"
 #include "ProjectText.h"
@@ -397,6 +398,39 @@ QString ImServerApi::language(QString str)
     if (it == languageMap.constEnd() || it.value().isEmpty())
         return str;
     return it.value();
+}
+
+// ---- pages and permissions
+
+namespace
+{
+// The user's page list as the diagnostic lines show it.
+QStringList pageListOf(const user_data *user)
+{
+    return user ? user->pageIds : QStringList();
+}
+} // namespace
+
+bool ImServerApi::checkPermission(QString panel_id)
+{
+    logLine(2023, "checkPermission") << pageListOf(currentUser) << panel_id;
+    return PagePermissions::allows(currentUser, panel_id);
+}
+
+QStringList ImServerApi::pageNames()
+{
+    logLine(2029, "pageNames") << pageListOf(currentUser);
+    return PagePermissions::pageNames(currentUser, pageDataList);
+}
+
+void ImServerApi::setCurrentPageFromPrivate(int index)
+{
+    const int page = PagePermissions::pageIndexAt(currentUser, pageDataList, index);
+    if (page < 0)
+        return;
+    currentPage = page;
+    logLine(1965, "setCurrentPageFromPrivate")
+        << pageListOf(currentUser) << pageDataList.at(page).id << currentPage;
 }
 
 // ---------------------------------------------------------------- connection and login

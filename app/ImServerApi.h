@@ -173,6 +173,9 @@ public:
     Q_INVOKABLE QString getSignalName(QString ip);
 
     // ---- invokables: pages and permissions
+    Q_INVOKABLE bool checkPermission(QString panel_id);
+    Q_INVOKABLE QStringList pageNames();
+    Q_INVOKABLE void setCurrentPageFromPrivate(int index);
 
     // ---- invokables: main window and settings
     Q_INVOKABLE void SaveConfig();
