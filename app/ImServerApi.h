@@ -13,6 +13,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "ProjectModel.h"
+
+class ListenThread;
 class QTextCodec;
 class QTimer;
 class QTcpSocket;
@@ -146,19 +149,33 @@ private:
     QTimer *loginTimer = nullptr;
 
     // ---- project model
+    // The loader's model; the usual member names below refer into it.
+    ProjectModel model;
+    QList<node_data> nodeDataList; // nodes that answered the discovery, in answer order
+    QList<signal_data> &signalDataList = model.signalDataList;
+    QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
+    QList<page_data> &pageDataList = model.pageDataList;
+    QList<panel_data> &panelDataList = model.panelDataList;
+    QList<group_data> &groupDataList = model.groupDataList;
+    QList<multi_signal_data> &multiSignalDataList = model.multiSignalDataList;
+    QList<matrix_data> &matrixDataList = model.matrixDataList;
+    QList<user_data> &userDataList = model.userDataList;
+    QList<listen_data> &listenDataList = model.listenDataList;
+    QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
+    user_data *&currentUser = model.currentUser;
 
     // ---- translation table
-    QMap<QString, QString> languageMap;
+    QMap<QString, QString> &languageMap = model.languageMap;
 
     // ---- login and page state
     QString selPanel;
     int currentPage = 0;
     int fileStage = 0;
-    QSize uiSize{-1, -1};
+    QSize &uiSize = model.uiSize;
     int windowFlag = 0;
     bool flgLine = false;
     bool flgRemb = false;
-    bool encryptFlag = false;
+    bool &encryptFlag = model.encryptFlag;
     int nodeIndex = -1;
 
     // ---- values mirrored from the settings file
