@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "NodeWire.h"
 #include "ProjectModel.h"
 
 class ListenThread;
@@ -20,6 +21,9 @@ class QTextCodec;
 class QTimer;
 class QTcpSocket;
 class QUdpSocket;
+class QNetworkInterface;
+class UDPThread;
+class DatagramSink;
 
 // The application core, published to QML as "ImApi". It owns the sockets,
 // the download thread, the login timer, the project model, the values
@@ -117,6 +121,14 @@ private slots:
     // ---- slots: project loader
 
     // ---- slots: connection
+    bool WaitForMessage(int time);
+    void RecvformScanSocket();
+    void downProgress(float percent);
+    void unlockScreen();
+    QString codec2String(QByteArray byte);
+    void socketDisconnet(QAbstractSocket::SocketError s);
+    void tcpSocketError(QAbstractSocket::SocketError s);
+    void loginTimeout();
 
     // ---- slots: replies and events
 
@@ -124,6 +136,18 @@ private slots:
 
 public:
     // ---- invokables: connection and login
+    Q_INVOKABLE bool ServerLogin(QString name, QString password, QString ip, QString server_ip);
+    Q_INVOKABLE bool ServerSwitchLayer(int p, int wId, QString value);
+    Q_INVOKABLE bool ServerSetPredraw(int p, bool flg);
+    Q_INVOKABLE bool ServerSetPanelFline(int col, int row);
+    Q_INVOKABLE bool ServerSetRefresh(int p);
+    Q_INVOKABLE bool ServerSetModel(QList<int> m);
+    Q_INVOKABLE void ServerSwitchPage(int index);
+    Q_INVOKABLE QString getPanelIDFromIP(QString outIp);
+
+    // Every datagram of the four UDP sockets goes through this sink when one
+    // is set (tests record them there); nullptr restores the sockets.
+    void setDatagramSink(DatagramSink *sink);
 
     // ---- invokables: wall, scenes and status
 
@@ -147,11 +171,31 @@ private:
     QUdpSocket *udpSocketFor41237 = nullptr;
     QTcpSocket *tcpSocket = nullptr;
     QTimer *loginTimer = nullptr;
+    UDPThread *udpThread = nullptr;
+
+    // ---- connection: wire, discovery and login
+    // The one way out for datagrams of the four UDP sockets.
+    NodeWire wire;
+    QList<NodeRecord> nodeDataList;
+    // From an accepted login until the login succeeds, fails or times out.
+    bool loginPending = false;
+
+    void InitSocket();
+    void ServerScanNode();
+    void DownloadFile(QString fileName);
+    qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
+    void GetNodeInfo(QString key);
+    QNetworkInterface currentInterface();
+    // Sends one text command: encodes it, resolves the route, writes it on
+    // the channel's socket. -1 when it is not sent (no destination, failed
+    // write).
+    qint64 sendCommand(const QString &text, TextEncoding encoding, const Route &route,
+                       UdpChannel channel = UdpChannel::Send);
+    qint64 sendBytes(const QByteArray &bytes, const Route &route, UdpChannel channel = UdpChannel::Send);
 
     // ---- project model
     // The loader's model; the usual member names below refer into it.
     ProjectModel model;
-    QList<node_data> nodeDataList; // nodes that answered the discovery, in answer order
     QList<signal_data> &signalDataList = model.signalDataList;
     QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
     QList<page_data> &pageDataList = model.pageDataList;
