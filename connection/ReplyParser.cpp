@@ -1,5 +1,8 @@
 #include "ReplyParser.h"
 
+#include "Log.h"
+#include "NodeWire.h"
+
 #include <QJsonArray>
 
 namespace
@@ -13,11 +16,6 @@ const signal_data *findSignal(const QList<signal_data> &signalList, const QStrin
     return nullptr;
 }
 } // namespace
-
-QString ReplyParser::itemAt(const QStringList &items, int index)
-{
-    return index >= 0 && index < items.size() ? items.at(index) : QString();
-}
 
 int ReplyParser::multiIndex(const QString &windowId, int multiCount)
 {
@@ -38,17 +36,17 @@ QVariantMap ReplyParser::windowMap(const QStringList &items, const QList<signal_
                                    int multiCount)
 {
     QVariantMap map;
-    const QString source = itemAt(items, 0);
+    const QString source = NodeWire::partAt(items, 0);
     map.insert(QStringLiteral("src_ip"), source);
-    map.insert(QStringLiteral("url"), itemAt(items, 1));
+    map.insert(QStringLiteral("url"), NodeWire::partAt(items, 1));
     if (const signal_data *signal = findSignal(signalList, source)) {
         map.insert(QStringLiteral("url"), signal->url);
         map.insert(QStringLiteral("url2"), signal->url2);
     }
-    map.insert(QStringLiteral("x"), itemAt(items, 2));
-    map.insert(QStringLiteral("y"), itemAt(items, 3));
-    map.insert(QStringLiteral("w"), itemAt(items, 4));
-    map.insert(QStringLiteral("h"), itemAt(items, 5));
+    map.insert(QStringLiteral("x"), NodeWire::partAt(items, 2));
+    map.insert(QStringLiteral("y"), NodeWire::partAt(items, 3));
+    map.insert(QStringLiteral("w"), NodeWire::partAt(items, 4));
+    map.insert(QStringLiteral("h"), NodeWire::partAt(items, 5));
     if (items.size() > 6) {
         const QString windowId = items.at(6);
         map.insert(QStringLiteral("type"), 1);
@@ -79,8 +77,8 @@ ReplyParser::SceneNames ReplyParser::sceneNames(const QStringList &parts)
     SceneNames out;
     for (int i = 2; i < parts.size() && out.ids.size() < maxScenes; ++i) {
         const QStringList items = parts.at(i).split(QLatin1Char(','));
-        out.ids.append(itemAt(items, 0));
-        out.names.append(itemAt(items, 1));
+        out.ids.append(NodeWire::partAt(items, 0));
+        out.names.append(NodeWire::partAt(items, 1));
     }
     return out;
 }
@@ -89,11 +87,12 @@ QJsonObject ReplyParser::scenes(const QStringList &parts, const QList<signal_dat
                                 int multiCount)
 {
     QJsonObject result;
-    result.insert(QStringLiteral("panel_id"), itemAt(parts, 1));
+    result.insert(QStringLiteral("panel_id"), NodeWire::partAt(parts, 1));
     QJsonArray sceneArray;
     if (parts.size() > 2) {
         const QString joined = parts.mid(2).join(QLatin1Char(';')) + QLatin1Char(';');
         const QStringList pieces = joined.split(QStringLiteral("};"), Qt::SkipEmptyParts);
+        logLine(1318, "RecvformSendSocket") << pieces;
         for (const QString &scene : pieces) {
             if (sceneArray.size() >= maxScenes)
                 break;
@@ -101,6 +100,7 @@ QJsonObject ReplyParser::scenes(const QStringList &parts, const QList<signal_dat
             sceneObject.insert(QStringLiteral("scene_id"), scene.section(QLatin1Char(','), 0, 0));
             sceneObject.insert(QStringLiteral("scene_name"), scene.section(QLatin1Char(','), 1, 1));
             const QStringList windowParts = scene.section(QLatin1Char(','), 2).split(QLatin1Char(';'));
+            logLine(1328, "RecvformSendSocket") << windowParts;
             QJsonArray blocks;
             for (int i = 2; i < windowParts.size() && blocks.size() < maxWindows; ++i)
                 blocks.append(windowJson(windowParts.at(i).split(QLatin1Char(',')), signalList, multiCount));

@@ -21,9 +21,6 @@ public:
     static constexpr int maxCameras = 1024; // cameras of one resource tree
     static constexpr int maxVencKeys = 256; // lines of one settings answer
 
-    // Item at index; a missing one is the empty text.
-    static QString itemAt(const QStringList &items, int index);
-
     // One window item (a brace part split at ","). The source's stream
     // addresses come from the first project signal with that id, when there
     // is one; an item of more than six fields is a multi-signal window. Its
