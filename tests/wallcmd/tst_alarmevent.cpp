@@ -1,4 +1,5 @@
 #include "AlarmEvent.h"
+#include "EventDispatcher.h"
 #include "EventSenders.h"
 
 #include <QtTest>
@@ -12,6 +13,8 @@ private slots:
     void read();
     void sendersPerEvent();
     void sendersAreBounded();
+    void videoAlarmNamesFirstSignalOfEncoder();
+    void answersAndOwnDatagramsKeepTheSender();
 };
 
 void TstAlarmEvent::read_data()
@@ -116,5 +119,59 @@ void TstAlarmEvent::sendersAreBounded()
     QCOMPARE(senders.senderFor(QStringLiteral("10")).port, quint16(1010));
 }
 
-QTEST_APPLESS_MAIN(TstAlarmEvent)
+static signal_data makeSignal(const char *name, const char *id)
+{
+    signal_data s;
+    s.name = QString::fromLatin1(name);
+    s.ip = QString::fromLatin1(id);
+    return s;
+}
+
+void TstAlarmEvent::videoAlarmNamesFirstSignalOfEncoder()
+{
+    const QList<signal_data> signalList{
+        makeSignal("Desk", "192.0.2.11-1"), makeSignal("Lectern", "192.0.2.10-1"),
+        makeSignal("Camera", "192.0.2.10-2"), makeSignal("Plain", "192.0.2.12")};
+    const QString localIp = QStringLiteral("192.0.2.1");
+    EventDispatcher events(signalList, localIp);
+    QSignalSpy video(&events, &EventDispatcher::videoEvent);
+    const QHostAddress node(QStringLiteral("192.0.2.2"));
+
+    QVERIFY(events.dispatch(R"({"data":{"next_time":10,"src_ip":"192.0.2.10"},"request":"ActiveInput"})",
+                            node, 4000));
+    QCOMPARE(video.size(), 1);
+    QCOMPARE(video.at(0),
+             (QList<QVariant>{QStringLiteral("Lectern"), 10, QStringLiteral("192.0.2.2"), 4000}));
+    // An encoder no signal uses raises nothing; a whole id without "-" is
+    // its own encoder address; a prefix is no match.
+    events.dispatch(R"({"data":{"src_ip":"192.0.2.99"},"request":"ActiveInput"})", node, 4000);
+    events.dispatch(R"({"data":{"src_ip":"192.0.2.1"},"request":"ActiveInput"})", node, 4000);
+    QCOMPARE(video.size(), 1);
+    events.dispatch(R"({"data":{"src_ip":"192.0.2.12"},"request":"ActiveInput"})", node, 4000);
+    QCOMPARE(video.size(), 2);
+    QCOMPARE(video.at(1).at(0).toString(), QStringLiteral("Plain"));
+}
+
+void TstAlarmEvent::answersAndOwnDatagramsKeepTheSender()
+{
+    const QList<signal_data> signalList;
+    const QString localIp = QStringLiteral("192.0.2.1");
+    EventDispatcher events(signalList, localIp);
+    QSignalSpy audio(&events, &EventDispatcher::audioEvent);
+    QSignalSpy over(&events, &EventDispatcher::eventOver);
+    const QHostAddress node(QStringLiteral("192.0.2.2"));
+    QVERIFY(events.dispatch(R"({"data":{"eventID":"5"},"request":"ActiveAudio"})", node, 41237));
+    QVERIFY(
+        !events.dispatch(R"({"response":"ActiveInput"})", QHostAddress(QStringLiteral("192.0.2.3")), 41237));
+    QCOMPARE(over.size(), 1);
+    // Our own request looped back is nobody's alarm.
+    QVERIFY(!events.dispatch(R"({"data":{"eventID":"6"},"request":"ActiveAudio"})", QHostAddress(localIp),
+                             41237));
+    QCOMPARE(audio.size(), 1);
+    QVERIFY(!events.dispatch(QByteArray(EventDispatcher::maxDatagram + 1, ' '), node, 1));
+    QCOMPARE(events.senders().lastRequest().address, node);
+    QCOMPARE(events.senders().senderFor(QStringLiteral("5")).port, quint16(41237));
+}
+
+QTEST_GUILESS_MAIN(TstAlarmEvent)
 #include "tst_alarmevent.moc"
