@@ -1,12 +1,15 @@
 #include "ImServerApi.h"
 
+#include "AccountCheck.h"
 #include "Log.h"
 #include "LoginGuard.h"
+#include "LoginLook.h"
 #include "MulticastSocket.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
 #include "PlatformLayer.h"
 #include "ProjectText.h"
+#include "SettingsFile.h"
 #include "UDPThread.h"
 
 #include <QCoreApplication>
@@ -89,6 +92,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     if (pack.open(QIODevice::ReadOnly))
         packBytes = pack.readAll();
     picMd5 = QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex());
+
+    LoadConfig();
 }
 
 // The program never deletes this object; tests do, so it releases what it
@@ -110,6 +115,54 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
+}
+
+void ImServerApi::LoadConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    // Without a file these two keep what the constructor chose.
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    if (file.load())
+        enableLog = file.enableLog;
+    localIp = file.localIp;
+    serverIp = file.serverIp;
+    username = file.username;
+    password = file.password;
+    flgRemb = file.flgRemb;
+    minSnap = file.minSnap;
+    maxSnap = file.maxSnap;
+    loginfail = file.loginfail;
+    logintime = file.logintime;
+    windowFlag = file.windowFlag;
+    offlineUser = file.offlineUser;
+    offlinePassword = file.offlinePassword;
+    cipherKey = file.cipherKey;
+    storedOfflinePassword = file.storedOfflinePassword;
+    storedCipherKey = file.storedCipherKey;
+}
+
+void ImServerApi::SaveConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    file.picMd5 = picMd5;
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    file.username = username;
+    file.password = password;
+    file.flgRemb = flgRemb;
+    file.minSnap = minSnap;
+    file.maxSnap = maxSnap;
+    file.loginfail = loginfail;
+    file.logintime = logintime;
+    file.windowFlag = windowFlag;
+    file.enableLog = enableLog;
+    file.offlineUser = offlineUser;
+    file.storedOfflinePassword = storedOfflinePassword;
+    file.storedCipherKey = storedCipherKey;
+    file.cipherKey = cipherKey;
+    // A file that cannot be written is left as it was; nothing is reported.
+    file.save();
 }
 
 int ImServerApi::getPanelNum() const
@@ -143,6 +196,28 @@ QString ImServerApi::getSysMessage(QString value)
         return sysTitle;
     // "password" and anything else: the login password never goes to QML.
     return QString();
+}
+
+void ImServerApi::LoadLocalfile()
+{
+    QFile file(dataDir + QStringLiteral("/config_host.cfg"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVariantMap look;
+        if (LoginLook::read(ProjectText::decodeProject(bytes), look)) {
+            logLine(1650, "LoadLocalfile") << look;
+            emit callQmlCreateLogin(look);
+        }
+    }
+
+    QVariantMap last;
+    last.insert(QStringLiteral("localIp"), localIp);
+    last.insert(QStringLiteral("serverIp"), serverIp);
+    last.insert(QStringLiteral("username"), username);
+    last.insert(QStringLiteral("password"), password);
+    last.insert(QStringLiteral("flgRemb"), flgRemb);
+    emit callQmlLastMsg(last);
 }
 
 QString ImServerApi::language(QString str)
@@ -269,12 +344,34 @@ void ImServerApi::DownloadFile(QString fileName)
         udpThread->cancelTransfer();
         return;
     }
-    const NodeRecord &node = nodeDataList.at(nodeIndex);
+    const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
     logLine(4654, "DownloadFile") << "DownloadFile" << fileName << node.ip;
+}
+
+bool ImServerApi::checkAccount()
+{
+    logLine(2414, "checkAccount");
+    // The project is in: the login is decided here, and chunks that still
+    // come must not arm the login timer again.
+    loginPending = false;
+    const AccountCheck::Result result =
+        AccountCheck::check(userDataList, pageDataList, username, password, encryptFlag, cipherKey);
+    if (result.outcome == AccountCheck::Outcome::Accepted) {
+        currentUser = &userDataList[result.userIndex];
+        return true;
+    }
+    if (result.outcome == AccountCheck::Outcome::CipherUnusable)
+        logLine(2416, "checkAccount")
+            << "cipherKey unusable: enciphered project passwords cannot be compared";
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    LoginGuard::countFailure(loginfail, logintime, now);
+    SaveConfig();
+    qDebug() << "login fail:" << logintime << now << loginfail;
+    return false;
 }
 
 void ImServerApi::downProgress(float percent)

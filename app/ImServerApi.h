@@ -120,6 +120,7 @@ signals:
 
 private slots:
     // ---- slots: settings
+    void LoadConfig();
 
     // ---- slots: project loader
 
@@ -181,6 +182,10 @@ public:
     // ---- invokables: pages and permissions
 
     // ---- invokables: main window and settings
+    Q_INVOKABLE void SaveConfig();
+    // Styles the login screen from the cached project (callQmlCreateLogin)
+    // and hands it the remembered login values (callQmlLastMsg).
+    Q_INVOKABLE void LoadLocalfile();
 
     // ---- invokables: signal tools
     Q_INVOKABLE void serverAudioEvent(QString eventID, bool select, int time);
@@ -202,13 +207,13 @@ private:
     // ---- connection: wire, discovery and login
     // The one way out for datagrams of the four UDP sockets.
     NodeWire wire;
-    QList<NodeRecord> nodeDataList;
     // From an accepted login until the login succeeds, fails or times out.
     bool loginPending = false;
 
     void InitSocket();
     void ServerScanNode();
     void DownloadFile(QString fileName);
+    bool checkAccount();
     qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
@@ -222,6 +227,7 @@ private:
     // ---- project model
     // The loader's model; the usual member names below refer into it.
     ProjectModel model;
+    QList<node_data> nodeDataList; // nodes that answered the discovery, in answer order
     QList<signal_data> &signalDataList = model.signalDataList;
     QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
     QList<page_data> &pageDataList = model.pageDataList;
@@ -258,6 +264,13 @@ private:
     QString picMd5;
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
+    QString offlineUser;
+    QString offlinePassword; // plain in memory
+    QString cipherKey;
+    // An administrator's values exactly as read, so that saving never
+    // re-enciphers or rewrites them.
+    QVariant storedOfflinePassword;
+    QVariant storedCipherKey;
 
     // ---- other members
     QString sysTitle;

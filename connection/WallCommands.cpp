@@ -5,7 +5,7 @@
 #include "StatusValue.h"
 #include "WallText.h"
 
-WallCommands::WallCommands(NodeWire &wire, const QString &serverIp, const QList<NodeRecord> &nodes,
+WallCommands::WallCommands(NodeWire &wire, const QString &serverIp, const QList<node_data> &nodes,
                            const int &nodeIndex, const QString &selPanel, QList<matrix_data> &matrices)
     : wire_(wire), serverIp_(serverIp), nodes_(nodes), nodeIndex_(nodeIndex), selPanel_(selPanel),
       matrices_(matrices)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ModelRecords.h"
-#include "NodeRecordTmp.h"
 #include "NodeWire.h"
 
 #include <QList>
@@ -16,7 +15,7 @@
 class WallCommands
 {
 public:
-    WallCommands(NodeWire &wire, const QString &serverIp, const QList<NodeRecord> &nodes,
+    WallCommands(NodeWire &wire, const QString &serverIp, const QList<node_data> &nodes,
                  const int &nodeIndex, const QString &selPanel, QList<matrix_data> &matrices);
 
     static constexpr int refreshPause = 30; // ms: wall clear and scene call, before the window query
@@ -52,7 +51,7 @@ private:
 
     NodeWire &wire_;
     const QString &serverIp_;
-    const QList<NodeRecord> &nodes_;
+    const QList<node_data> &nodes_;
     const int &nodeIndex_;
     const QString &selPanel_;
     QList<matrix_data> &matrices_;

@@ -20,7 +20,7 @@ struct WallFixture {
     QStringList emitted;
 
     ProjectModel model;
-    QList<NodeRecord> nodes;
+    QList<node_data> nodes;
     QString localIp = QStringLiteral("192.0.2.1");
     QString serverIp;
     QString selPanel = QStringLiteral("1");
