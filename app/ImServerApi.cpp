@@ -1,13 +1,22 @@
 #include "ImServerApi.h"
 
 #include "Log.h"
+#include "LoginGuard.h"
+#include "MulticastSocket.h"
+#include "NodeDiscovery.h"
+#include "NodeSockets.h"
 #include "PlatformLayer.h"
 #include "ProjectText.h"
+#include "SettingsFile.h"
+#include "UDPThread.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTextCodec>
@@ -18,17 +27,31 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
 {
     logLine(13, "ImServerApi") << "main thread id:" << PlatformLayer::currentThreadId();
 
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    qRegisterMetaType<QList<int>>("QList<int>");
+
     sendSocket = new QUdpSocket();
     scanSocket = new QUdpSocket();
+    connect(scanSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformScanSocket);
     // Announce ourselves; the socket is bound to an ephemeral port for this
     // one send and bound properly at login.
     scanSocket->writeDatagram(QByteArrayLiteral("start"), QHostAddress(QStringLiteral("255.255.255.255")),
                               41234);
     udpSocketFor41237 = new QUdpSocket();
     hostSendSocket = new QUdpSocket();
+    wire.setSocket(UdpChannel::Send, sendSocket);
+    wire.setSocket(UdpChannel::Scan, scanSocket);
+    wire.setSocket(UdpChannel::HostSend, hostSendSocket);
+    wire.setSocket(UdpChannel::Event, udpSocketFor41237);
+
+    udpThread = new UDPThread();
+    connect(udpThread, &UDPThread::recvStep, this, &ImServerApi::downProgress);
+    udpThread->start();
 
     tcpSocket = new QTcpSocket();
+    connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     loginTimer = new QTimer(this);
+    connect(loginTimer, &QTimer::timeout, this, &ImServerApi::loginTimeout);
 
     flgLine = true;
     flgRemb = false;
@@ -66,11 +89,78 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     if (pack.open(QIODevice::ReadOnly))
         packBytes = pack.readAll();
     picMd5 = QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex());
+
+    LoadConfig();
 }
 
-ImServerApi::~ImServerApi() = default;
+// The program never deletes this object; tests do, so it releases what it
+// made (the sockets would otherwise stay bound for the next one).
+ImServerApi::~ImServerApi()
+{
+    stopWorkers();
+    delete udpThread;
+    delete sendSocket;
+    delete scanSocket;
+    delete udpSocketFor41237;
+    delete hostSendSocket;
+    delete tcpSocket;
+}
 
-void ImServerApi::stopWorkers() {}
+void ImServerApi::stopWorkers()
+{
+    if (udpThread) {
+        udpThread->quit();
+        udpThread->wait();
+    }
+}
+
+void ImServerApi::LoadConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    // Without a file these two keep what the constructor chose.
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    if (file.load())
+        enableLog = file.enableLog;
+    localIp = file.localIp;
+    serverIp = file.serverIp;
+    username = file.username;
+    password = file.password;
+    flgRemb = file.flgRemb;
+    minSnap = file.minSnap;
+    maxSnap = file.maxSnap;
+    loginfail = file.loginfail;
+    logintime = file.logintime;
+    windowFlag = file.windowFlag;
+    offlineUser = file.offlineUser;
+    offlinePassword = file.offlinePassword;
+    cipherKey = file.cipherKey;
+    storedOfflinePassword = file.storedOfflinePassword;
+    storedCipherKey = file.storedCipherKey;
+}
+
+void ImServerApi::SaveConfig()
+{
+    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    file.picMd5 = picMd5;
+    file.localIp = localIp;
+    file.serverIp = serverIp;
+    file.username = username;
+    file.password = password;
+    file.flgRemb = flgRemb;
+    file.minSnap = minSnap;
+    file.maxSnap = maxSnap;
+    file.loginfail = loginfail;
+    file.logintime = logintime;
+    file.windowFlag = windowFlag;
+    file.enableLog = enableLog;
+    file.offlineUser = offlineUser;
+    file.storedOfflinePassword = storedOfflinePassword;
+    file.storedCipherKey = storedCipherKey;
+    file.cipherKey = cipherKey;
+    // A file that cannot be written is left as it was; nothing is reported.
+    file.save();
+}
 
 int ImServerApi::getPanelNum() const
 {
@@ -105,10 +195,232 @@ QString ImServerApi::getSysMessage(QString value)
     return QString();
 }
 
+void ImServerApi::LoadLocalfile()
+{
+    QVariantMap last;
+    last.insert(QStringLiteral("localIp"), localIp);
+    last.insert(QStringLiteral("serverIp"), serverIp);
+    last.insert(QStringLiteral("username"), username);
+    last.insert(QStringLiteral("password"), password);
+    last.insert(QStringLiteral("flgRemb"), flgRemb);
+    emit callQmlLastMsg(last);
+}
+
 QString ImServerApi::language(QString str)
 {
     const auto it = languageMap.constFind(str);
     if (it == languageMap.constEnd() || it.value().isEmpty())
         return str;
     return it.value();
+}
+
+// ---------------------------------------------------------------- connection and login
+
+void ImServerApi::setDatagramSink(DatagramSink *sink)
+{
+    wire.setSink(sink);
+}
+
+qint64 ImServerApi::sendCommand(const QString &text, TextEncoding encoding, const Route &route,
+                                UdpChannel channel)
+{
+    return sendBytes(NodeWire::encode(text, encoding), route, channel);
+}
+
+qint64 ImServerApi::sendBytes(const QByteArray &bytes, const Route &route, UdpChannel channel)
+{
+    return wire.send(channel, bytes, NodeRoute::resolve(route, serverIp, nodeDataList, nodeIndex));
+}
+
+qint64 ImServerApi::sendDatagram(QByteArray data, QHostAddress address, quint16 port)
+{
+    return wire.write(UdpChannel::Send, data, address, port);
+}
+
+QString ImServerApi::codec2String(QByteArray byte)
+{
+    return NodeWire::codec2String(byte);
+}
+
+bool ImServerApi::WaitForMessage(int time)
+{
+    // A nested event loop ended by a precise timer: replies and input are
+    // handled while the script waits, without spinning a core.
+    if (time <= 0)
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+}
+
+QString ImServerApi::getPanelIDFromIP(QString outIp)
+{
+    return NodeRoute::panelIdOfAddress(nodeDataList, outIp);
+}
+
+bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QString server_ip)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 remaining = LoginGuard::remainingLockSeconds(loginfail, logintime, now);
+    if (remaining > 0) {
+        qDebug() << "login fail:" << now - logintime << loginfail;
+        emit callLoginMsgError(language(QStringLiteral("Failed too often. Please try again later.")) +
+                               QStringLiteral(" %1s").arg(remaining));
+        loginTimer->stop();
+        return false;
+    }
+    nodeDataList.clear();
+    nodeIndex = -1;
+    localIp = ip;
+    serverIp = server_ip;
+    username = name;
+    this->password = password;
+    loginPending = true;
+    InitSocket();
+    return true;
+}
+
+void ImServerApi::InitSocket()
+{
+    NodeSockets::bindSendSocket(sendSocket, localIp);
+    NodeSockets::bindScanSocket(scanSocket, localIp);
+    NodeSockets::bindHostSocket(hostSendSocket, localIp);
+    NodeSockets::bindEventSocket(udpSocketFor41237, localIp);
+    NodeWire::pause(15);
+    ServerScanNode();
+    // The file-host discovery follows here.
+}
+
+void ImServerApi::ServerScanNode()
+{
+    const QString command = QStringLiteral("{GetNodes}");
+    logLine(264, "ServerScanNode") << command;
+    const qint64 written = sendCommand(command, TextEncoding::Latin1, Route::group(), UdpChannel::Scan);
+    logLine(265, "ServerScanNode") << written;
+    loginTimer->start(5000);
+}
+
+void ImServerApi::RecvformScanSocket()
+{
+    while (scanSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = scanSocket->receiveDatagram(NodeDiscovery::maxAnswerBytes + 1);
+        const QHostAddress sender = datagram.senderAddress();
+        if (datagram.data().size() > NodeDiscovery::maxAnswerBytes ||
+            sender.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        const QString senderIp = sender.toString();
+        const DiscoveryAnswer answer = DiscoveryAnswer::parse(datagram.data());
+        logLine(966, "RecvformScanSocket") << senderIp << "=" << answer.text;
+        const QString file =
+            NodeDiscovery::take(answer, senderIp, {nodeDataList, nodeIndex, fileStage, picMd5}, loginPending);
+        if (!file.isEmpty())
+            DownloadFile(file);
+    }
+}
+
+void ImServerApi::DownloadFile(QString fileName)
+{
+    if (nodeDataList.isEmpty())
+        return;
+    if (nodeIndex < 0 || nodeIndex >= nodeDataList.size()) {
+        udpThread->cancelTransfer();
+        return;
+    }
+    const NodeRecord &node = nodeDataList.at(nodeIndex);
+    udpThread->beginTransfer(QHostAddress(node.ip));
+    const QString command =
+        QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
+    sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
+    logLine(4654, "DownloadFile") << "DownloadFile" << fileName << node.ip;
+}
+
+void ImServerApi::downProgress(float percent)
+{
+    // Only a login waits for chunks; a chunk at any other time must not arm
+    // the timer, or it would later end a session that is already open.
+    if (loginPending) {
+        loginTimer->stop();
+        loginTimer->start(2000);
+    }
+    emit callDownProgress(percent);
+}
+
+void ImServerApi::loginTimeout()
+{
+    loginTimer->stop();
+    if (!loginPending)
+        return;
+    loginPending = false;
+    // The login has failed: chunks that still come in must not load a
+    // project behind the operator's back.
+    udpThread->cancelTransfer();
+    emit callQmlLogin(false);
+}
+
+void ImServerApi::tcpSocketError(QAbstractSocket::SocketError s)
+{
+    logLine(1007, "tcpSocketError") << "socketDisconnet:" << s;
+}
+
+void ImServerApi::socketDisconnet(QAbstractSocket::SocketError s)
+{
+    logLine(1012, "socketDisconnet") << "socketDisconnet:" << s;
+}
+
+void ImServerApi::unlockScreen() {}
+
+void ImServerApi::GetNodeInfo(QString key)
+{
+    const QString command = QStringLiteral("{GetClientInfo;%1}").arg(key);
+    logLine(4188, "GetNodeInfo") << command;
+    if (!nodeDataList.isEmpty())
+        sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
+}
+
+QNetworkInterface ImServerApi::currentInterface()
+{
+    const QNetworkInterface iface = MulticastSocket::interfaceOf(localIp);
+    if (!iface.isValid())
+        logLine(5290, "currentInterface") << QStringLiteral("error: 找不到网络接口");
+    return iface;
+}
+
+bool ImServerApi::ServerSwitchLayer(int p, int wId, QString value)
+{
+    Q_UNUSED(p);
+    Q_UNUSED(wId);
+    Q_UNUSED(value);
+    return false;
+}
+
+bool ImServerApi::ServerSetPredraw(int p, bool flg)
+{
+    Q_UNUSED(p);
+    Q_UNUSED(flg);
+    return false;
+}
+
+bool ImServerApi::ServerSetPanelFline(int col, int row)
+{
+    Q_UNUSED(col);
+    Q_UNUSED(row);
+    return false;
+}
+
+bool ImServerApi::ServerSetRefresh(int p)
+{
+    Q_UNUSED(p);
+    return false;
+}
+
+bool ImServerApi::ServerSetModel(QList<int> m)
+{
+    Q_UNUSED(m);
+    return true;
+}
+
+void ImServerApi::ServerSwitchPage(int index)
+{
+    Q_UNUSED(index);
 }

@@ -13,10 +13,18 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "ProjectModel.h"
+
+class ListenThread;
+#include "NodeWire.h"
+
 class QTextCodec;
 class QTimer;
 class QTcpSocket;
 class QUdpSocket;
+class QNetworkInterface;
+class UDPThread;
+class DatagramSink;
 
 // The application core, published to QML as "ImApi". It owns the sockets,
 // the download thread, the login timer, the project model, the values
@@ -110,10 +118,19 @@ signals:
 
 private slots:
     // ---- slots: settings
+    void LoadConfig();
 
     // ---- slots: project loader
 
     // ---- slots: connection
+    bool WaitForMessage(int time);
+    void RecvformScanSocket();
+    void downProgress(float percent);
+    void unlockScreen();
+    QString codec2String(QByteArray byte);
+    void socketDisconnet(QAbstractSocket::SocketError s);
+    void tcpSocketError(QAbstractSocket::SocketError s);
+    void loginTimeout();
 
     // ---- slots: replies and events
 
@@ -121,6 +138,18 @@ private slots:
 
 public:
     // ---- invokables: connection and login
+    Q_INVOKABLE bool ServerLogin(QString name, QString password, QString ip, QString server_ip);
+    Q_INVOKABLE bool ServerSwitchLayer(int p, int wId, QString value);
+    Q_INVOKABLE bool ServerSetPredraw(int p, bool flg);
+    Q_INVOKABLE bool ServerSetPanelFline(int col, int row);
+    Q_INVOKABLE bool ServerSetRefresh(int p);
+    Q_INVOKABLE bool ServerSetModel(QList<int> m);
+    Q_INVOKABLE void ServerSwitchPage(int index);
+    Q_INVOKABLE QString getPanelIDFromIP(QString outIp);
+
+    // Every datagram of the four UDP sockets goes through this sink when one
+    // is set (tests record them there); nullptr restores the sockets.
+    void setDatagramSink(DatagramSink *sink);
 
     // ---- invokables: wall, scenes and status
 
@@ -130,6 +159,10 @@ public:
     // ---- invokables: pages and permissions
 
     // ---- invokables: main window and settings
+    Q_INVOKABLE void SaveConfig();
+    // Styles the login screen from the cached project (callQmlCreateLogin)
+    // and hands it the remembered login values (callQmlLastMsg).
+    Q_INVOKABLE void LoadLocalfile();
 
     // ---- invokables: signal tools
 
@@ -144,21 +177,55 @@ private:
     QUdpSocket *udpSocketFor41237 = nullptr;
     QTcpSocket *tcpSocket = nullptr;
     QTimer *loginTimer = nullptr;
+    UDPThread *udpThread = nullptr;
+
+    // ---- connection: wire, discovery and login
+    // The one way out for datagrams of the four UDP sockets.
+    NodeWire wire;
+    // From an accepted login until the login succeeds, fails or times out.
+    bool loginPending = false;
+
+    void InitSocket();
+    void ServerScanNode();
+    void DownloadFile(QString fileName);
+    qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
+    void GetNodeInfo(QString key);
+    QNetworkInterface currentInterface();
+    // Sends one text command: encodes it, resolves the route, writes it on
+    // the channel's socket. -1 when it is not sent (no destination, failed
+    // write).
+    qint64 sendCommand(const QString &text, TextEncoding encoding, const Route &route,
+                       UdpChannel channel = UdpChannel::Send);
+    qint64 sendBytes(const QByteArray &bytes, const Route &route, UdpChannel channel = UdpChannel::Send);
 
     // ---- project model
+    // The loader's model; the usual member names below refer into it.
+    ProjectModel model;
+    QList<node_data> nodeDataList; // nodes that answered the discovery, in answer order
+    QList<signal_data> &signalDataList = model.signalDataList;
+    QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
+    QList<page_data> &pageDataList = model.pageDataList;
+    QList<panel_data> &panelDataList = model.panelDataList;
+    QList<group_data> &groupDataList = model.groupDataList;
+    QList<multi_signal_data> &multiSignalDataList = model.multiSignalDataList;
+    QList<matrix_data> &matrixDataList = model.matrixDataList;
+    QList<user_data> &userDataList = model.userDataList;
+    QList<listen_data> &listenDataList = model.listenDataList;
+    QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
+    user_data *&currentUser = model.currentUser;
 
     // ---- translation table
-    QMap<QString, QString> languageMap;
+    QMap<QString, QString> &languageMap = model.languageMap;
 
     // ---- login and page state
     QString selPanel;
     int currentPage = 0;
     int fileStage = 0;
-    QSize uiSize{-1, -1};
+    QSize &uiSize = model.uiSize;
     int windowFlag = 0;
     bool flgLine = false;
     bool flgRemb = false;
-    bool encryptFlag = false;
+    bool &encryptFlag = model.encryptFlag;
     int nodeIndex = -1;
 
     // ---- values mirrored from the settings file
@@ -171,6 +238,13 @@ private:
     QString picMd5;
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
+    QString offlineUser;
+    QString offlinePassword; // plain in memory
+    QString cipherKey;
+    // An administrator's values exactly as read, so that saving never
+    // re-enciphers or rewrites them.
+    QVariant storedOfflinePassword;
+    QVariant storedCipherKey;
 
     // ---- other members
     QString sysTitle;

@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 #include "ImServerApi.h"
 #include "Log.h"
+#include "MyImageProvider.h"
 #include "PlatformLayer.h"
 
 #include <QApplication>
@@ -24,11 +25,14 @@ int main(int argc, char *argv[])
         qInstallMessageHandler(logMessageHandler);
     logLine(110, "qMain") << "KVOA.exe start!";
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    auto *provider = new MyImageProvider();
 
     int result = -1;
     {
         QQmlApplicationEngine engine;
         engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), api);
+        // The engine owns the provider from here on and deletes it with itself.
+        engine.addImageProvider(QStringLiteral("MyProvider"), provider);
         engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
         if (!engine.rootObjects().isEmpty())
             result = app.exec();

@@ -87,3 +87,16 @@ void MulticastSocket::setReceiveBuffer(QUdpSocket *socket, int bytes)
 {
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
 }
+
+bool MulticastSocket::bindForLocalAddress(QUdpSocket *socket, const QString &localIp, quint16 port,
+                                          QAbstractSocket::BindMode mode)
+{
+    const QNetworkInterface iface = interfaceOf(localIp);
+    if (!iface.isValid())
+        return false;
+    if (!socket->bind(QHostAddress::AnyIPv4, port, mode))
+        return false;
+    setMulticastAllOff(socket);
+    socket->setMulticastInterface(iface);
+    return true;
+}

@@ -35,4 +35,10 @@ public:
     static void setReceiveBuffer(QUdpSocket *socket, int bytes);
     // The interface that owns an IPv4 address, or an invalid one.
     static QNetworkInterface interfaceOf(const QString &localIp);
+    // A socket that stands for localIp and must also receive group traffic:
+    // bound to the wildcard address on port (IP_MULTICAST_ALL off), with
+    // multicast sent out of the interface that owns localIp. Fails, leaving
+    // the socket unbound, when no interface owns localIp.
+    static bool bindForLocalAddress(QUdpSocket *socket, const QString &localIp, quint16 port,
+                                    QAbstractSocket::BindMode mode);
 };

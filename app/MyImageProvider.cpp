@@ -1,0 +1,76 @@
+#include "MyImageProvider.h"
+
+#include "Log.h"
+#include "PreviewStore.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace
+{
+constexpr int LinePictureLoad = 75;
+constexpr int LineNotGuiThread = 76;
+} // namespace
+
+MyImageProvider::MyImageProvider() : QQuickImageProvider(QQmlImageProviderBase::Image)
+{
+    defaultImage.load(QStringLiteral(":/image/img/block.jpg"));
+    dataPath = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+}
+
+MyImageProvider::~MyImageProvider() = default;
+
+QImage MyImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    // Pictures are returned at their own size.
+    Q_UNUSED(size);
+    Q_UNUSED(requestedSize);
+
+    const int colon = id.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return QImage();
+    const QString kind = id.left(colon);
+    // The name ends at the first "/"; QML puts a changing number after it so
+    // that every request bypasses the image cache.
+    const int slash = id.indexOf(QLatin1Char('/'));
+    const QString name = slash > colon ? id.mid(colon + 1, slash - colon - 1) : id.mid(colon + 1);
+
+    if (kind == QLatin1String("ip"))
+        return previewPicture(name);
+    if (kind == QLatin1String("pic"))
+        return packPicture(name);
+    return QImage();
+}
+
+QImage MyImageProvider::previewPicture(const QString &signalId)
+{
+    // The store's list is walked without a lock, which is only safe in the
+    // GUI thread, the one thread that changes it. An asynchronous QML image
+    // would call from a loader thread: answer it without touching the store.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        logLine(LineNotGuiThread, "requestImage") << "not in the GUI thread:" << signalId;
+        return defaultImage;
+    }
+    jpg_data *record = PreviewStore::findFirst(signalId);
+    if (!record)
+        return defaultImage;
+    const QImage picture = record->takeForRequest();
+    if (picture.width() == 0)
+        return defaultImage;
+    return picture;
+}
+
+QImage MyImageProvider::packPicture(const QString &fileName)
+{
+    QImage picture;
+    // The loader writes only plain file names into the data directory; a
+    // name that could reach outside it is never one of them.
+    bool loaded = false;
+    if (!fileName.contains(QLatin1Char('\\')) && fileName != QLatin1String(".."))
+        loaded = picture.load(dataPath + QLatin1Char('/') + fileName);
+    logLine(LinePictureLoad, "requestImage") << loaded << fileName;
+    if (!loaded)
+        return defaultImage;
+    return picture;
+}

@@ -1,0 +1,94 @@
+#include "ChunkCollector.h"
+
+void ChunkCollector::begin(const QHostAddress &node)
+{
+    clearChunks();
+    node_ = node;
+    outstanding_ = true;
+}
+
+void ChunkCollector::cancel()
+{
+    clearChunks();
+    node_.clear();
+    outstanding_ = false;
+}
+
+void ChunkCollector::clearChunks()
+{
+    expected_ = 0;
+    held_ = 0;
+    bytesHeld_ = 0;
+    payloads_ = QVector<QByteArray>();
+    have_ = QBitArray();
+}
+
+int ChunkCollector::readField(const QByteArray &bytes, int offset)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value <<= 8;
+        if (offset + i < bytes.size())
+            value |= quint8(bytes.at(offset + i));
+    }
+    return value > 0x7fffffffu ? 0 : int(value);
+}
+
+std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datagram, const QHostAddress &from)
+{
+    if (!outstanding_ || datagram.size() < headerSize)
+        return std::nullopt;
+    if (!node_.isEqual(from, QHostAddress::ConvertV4MappedToIPv4))
+        return std::nullopt;
+    const int count = readField(datagram, 0);
+    if (count <= 0 || count > maxChunks)
+        return std::nullopt;
+    if (expected_ == 0) {
+        expected_ = count;
+        payloads_.resize(count);
+        have_.resize(count);
+    } else if (count != expected_) {
+        return std::nullopt;
+    }
+    // An index with its top bit set reads as 0 but names no chunk of ours.
+    const quint32 rawIndex = quint32(quint8(datagram.at(4))) | quint32(quint8(datagram.at(5))) << 8 |
+                             quint32(quint8(datagram.at(6))) << 16 | quint32(quint8(datagram.at(7))) << 24;
+    const int index = rawIndex > 0x7fffffffu ? count : int(rawIndex);
+    const qint64 payloadSize = datagram.size() - headerSize;
+    if (index < count && !have_.testBit(index) && bytesHeld_ + payloadSize <= maxBytes) {
+        have_.setBit(index);
+        bytesHeld_ += payloadSize;
+        payloads_[index] = datagram.mid(headerSize);
+        ++held_;
+    }
+    return Step{count, index, held_, float(held_) / float(expected_)};
+}
+
+std::optional<ChunkCollector::Handover> ChunkCollector::silence()
+{
+    if (!outstanding_ || expected_ == 0)
+        return std::nullopt;
+    Handover out;
+    if (held_ == expected_) {
+        out.data.reserve(int(bytesHeld_));
+        for (const QByteArray &p : qAsConst(payloads_))
+            out.data.append(p);
+        out.complete = true;
+        // The file is handed over; the transfer is over, so a chunk that
+        // still arrives cannot start a second, partial "file".
+        const int count = expected_;
+        cancel();
+        expected_ = count;
+        return out;
+    }
+    QByteArray list;
+    for (int i = 0; i < expected_; ++i) {
+        if (!have_.testBit(i)) {
+            if (!list.isEmpty())
+                list.append(',');
+            list.append(QByteArray::number(i));
+        }
+    }
+    out.data = list;
+    return out;
+}

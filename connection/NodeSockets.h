@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QUdpSocket;
+
+// Binding of the core object's four UDP sockets at each login, with the
+// diagnostic line of every step. On this system a socket bound to a unicast
+// address receives no multicast or broadcast, so the sockets that take in a
+// group (command and scan sockets: the command group; event socket: the
+// event group) bind the wildcard address, join the group on the interface
+// that owns the local address and send multicast out of it.
+class NodeSockets
+{
+public:
+    static constexpr quint16 commandPort = 41234;
+    static constexpr quint16 eventPort = 41237;
+
+    struct Result {
+        bool bound = false;
+        bool joined = false;
+    };
+
+    // Command socket: port 41234, shared, command group, no loopback.
+    static Result bindSendSocket(QUdpSocket *socket, const QString &localIp);
+    // Scan socket: any free port, command group, no loopback.
+    static Result bindScanSocket(QUdpSocket *socket, const QString &localIp);
+    // File-host socket: the local address, any free port, no group.
+    static bool bindHostSocket(QUdpSocket *socket, const QString &localIp);
+    // Event socket: port 41237, event group.
+    static Result bindEventSocket(QUdpSocket *socket, const QString &localIp);
+};

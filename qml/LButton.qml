@@ -1,0 +1,45 @@
+import QtQuick 2.7
+import QtQuick.Controls 2.2
+
+// The push button of every dialog: a faintly tinted face with a glowing
+// outline, painted on a canvas.
+Button {
+    id: root
+
+    contentItem: Text {
+        text: root.text
+        font.family: root.font.family
+        font.pixelSize: root.font.pixelSize > 0 ? root.font.pixelSize : 15
+        font.bold: root.checked
+        color: root.down ? "#E4911F" : "#71F4F8"
+        opacity: root.enabled ? 1.0 : 0.3
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        fontSizeMode: Text.VerticalFit
+    }
+
+    background: Canvas {
+        id: canvas
+        anchors.fill: parent
+        onPaint: {
+            var ctx = getContext("2d");
+            ctx.clearRect(0, 0, width, height);
+            ctx.fillStyle = root.down ? "#20000000" : "#2022BDCE";
+            ctx.fillRect(0, 0, width, height);
+            ctx.beginPath();
+            ctx.moveTo(0, 0);
+            ctx.lineTo(width, 0);
+            ctx.lineTo(width, height);
+            ctx.lineTo(0, height);
+            ctx.closePath();
+            ctx.strokeStyle = root.down ? "#E4651F" : "#58c7ee";
+            ctx.shadowBlur = 10;
+            ctx.shadowColor = root.down ? "#E4911F" : "#71F4F8";
+            ctx.stroke();
+        }
+    }
+
+    onDownChanged: canvas.requestPaint()
+    onHoveredChanged: canvas.requestPaint()
+    onCheckedChanged: canvas.requestPaint()
+}

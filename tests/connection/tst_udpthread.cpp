@@ -1,0 +1,255 @@
+// The download thread with crafted chunk datagrams, inside a private network
+// namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
+#include "NetnsGuard.h"
+#include "UDPThread.h"
+
+#include <QUdpSocket>
+#include <QtEndian>
+#include <QtTest>
+
+namespace
+{
+
+enum class From { Node, Stranger };
+
+struct Action {
+    enum Kind { Chunk, Raw, Begin, Cancel, AwaitHandover, AwaitSteps } kind = Chunk;
+    From from = From::Node;
+    quint32 count = 0;
+    quint32 index = 0;
+    QByteArray payload; // or the raw datagram
+};
+
+Action chunk(quint32 count, quint32 index, const QByteArray &payload, From from = From::Node)
+{
+    return Action{Action::Chunk, from, count, index, payload};
+}
+Action raw(const QByteArray &bytes)
+{
+    return Action{Action::Raw, From::Node, 0, 0, bytes};
+}
+Action begin()
+{
+    return Action{Action::Begin, From::Node, 0, 0, {}};
+}
+Action cancel()
+{
+    return Action{Action::Cancel, From::Node, 0, 0, {}};
+}
+// Waits until this many handovers have come (the silence has passed).
+Action awaitHandovers(int n)
+{
+    return Action{Action::AwaitHandover, From::Node, 0, quint32(n), {}};
+}
+
+// Waits until this many chunks have been taken in.
+Action awaitSteps(int n)
+{
+    return Action{Action::AwaitSteps, From::Node, 0, quint32(n), {}};
+}
+
+struct Handover {
+    QByteArray data;
+    bool complete = false;
+    bool operator==(const Handover &o) const { return data == o.data && complete == o.complete; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Action>)
+Q_DECLARE_METATYPE(QList<Handover>)
+Q_DECLARE_METATYPE(QList<float>)
+
+namespace QTest
+{
+template <> char *toString(const Handover &h)
+{
+    const QByteArray shown = h.data.size() > 60 ? h.data.left(60) + "..." : h.data;
+    return qstrdup(QByteArray((h.complete ? "file " : "missing ") + shown).constData());
+}
+} // namespace QTest
+
+// Collects the thread's signals in the test's thread (queued).
+class Collector : public QObject
+{
+    Q_OBJECT
+public:
+    QList<Handover> handovers;
+    QList<float> steps;
+public slots:
+    void data(QByteArray str, bool complete) { handovers.append(Handover{str, complete}); }
+    void step(float percent) { steps.append(percent); }
+};
+
+class TstUdpThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void transfer_data();
+    void transfer();
+    void rejected_data();
+    void rejected();
+    void progressIsHeldOverCount();
+
+private:
+    void run(const QList<Action> &script, Collector &collector, int handovers);
+    QUdpSocket node;
+    QUdpSocket stranger;
+};
+
+void TstUdpThread::initTestCase()
+{
+    NetnsGuard::require();
+    QVERIFY(node.bind(QHostAddress(QStringLiteral("192.0.2.1")), 0));
+    QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+}
+
+static QByteArray header(quint32 count, quint32 index)
+{
+    QByteArray h(8, '\0');
+    qToLittleEndian(count, h.data());
+    qToLittleEndian(index, h.data() + 4);
+    return h;
+}
+
+void TstUdpThread::run(const QList<Action> &script, Collector &collector, int handovers)
+{
+    UDPThread thread;
+    connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
+    connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
+    thread.start();
+    QTRY_VERIFY(thread.isListening());
+    const QHostAddress to(QStringLiteral("192.0.2.1"));
+    for (const Action &a : script) {
+        switch (a.kind) {
+        case Action::Begin:
+            thread.beginTransfer(node.localAddress());
+            break;
+        case Action::Cancel:
+            thread.cancelTransfer();
+            break;
+        case Action::AwaitSteps:
+            QTRY_COMPARE_WITH_TIMEOUT(collector.steps.size(), int(a.index), 3000);
+            break;
+        case Action::AwaitHandover:
+            QTRY_COMPARE_WITH_TIMEOUT(collector.handovers.size(), int(a.index), 3000);
+            break;
+        case Action::Raw:
+            QCOMPARE(node.writeDatagram(a.payload, to, UDPThread::port), qint64(a.payload.size()));
+            break;
+        case Action::Chunk: {
+            QUdpSocket &from = a.from == From::Node ? node : stranger;
+            const QByteArray datagram = header(a.count, a.index) + a.payload;
+            QCOMPARE(from.writeDatagram(datagram, to, UDPThread::port), qint64(datagram.size()));
+            break;
+        }
+        }
+    }
+    // The silence step comes 500 ms after the last chunk; after the expected
+    // handovers, wait past another silence so that one that should not come
+    // has had its chance.
+    QTRY_COMPARE_WITH_TIMEOUT(collector.handovers.size(), handovers, 3000);
+    QTest::qWait(650);
+    thread.quit();
+    QVERIFY(thread.wait(5000));
+}
+
+void TstUdpThread::transfer_data()
+{
+    QTest::addColumn<QList<Action>>("script");
+    QTest::addColumn<QList<Handover>>("expected");
+
+    const QByteArray a("aaaa"), b("bbbb"), c("cc"), d("dddd"), e("e");
+    const QByteArray abc = a + b + c;
+
+    QTest::newRow("order 2,0,1") << QList<Action>{begin(), chunk(3, 2, c), chunk(3, 0, a), chunk(3, 1, b)}
+                                 << QList<Handover>{{abc, true}};
+    QTest::newRow("duplicate keeps the first copy")
+        << QList<Action>{begin(), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 1, "XXXX"), chunk(3, 2, c)}
+        << QList<Handover>{{abc, true}};
+    QTest::newRow("missing 1,3 then the retry completes")
+        << QList<Action>{begin(),           chunk(5, 0, a), chunk(5, 2, c), chunk(5, 4, e),
+                         awaitHandovers(1), chunk(5, 3, d), chunk(5, 1, b)}
+        << QList<Handover>{{"1,3", false}, {a + b + c + d + e, true}};
+    QTest::newRow("one chunk") << QList<Action>{begin(), chunk(1, 0, "only")}
+                               << QList<Handover>{{"only", true}};
+    QTest::newRow("empty payloads") << QList<Action>{begin(), chunk(2, 1, ""), chunk(2, 0, "")}
+                                    << QList<Handover>{{"", true}};
+    QTest::newRow("index not below the count is not stored")
+        << QList<Action>{begin(), chunk(2, 5, "junk"), chunk(2, 0, a), chunk(2, 1, b)}
+        << QList<Handover>{{a + b, true}};
+    QTest::newRow("reset drops the earlier transfer")
+        << QList<Action>{begin(), chunk(2, 0, "old0"), awaitSteps(1), begin(), chunk(2, 1, b), chunk(2, 0, a)}
+        << QList<Handover>{{a + b, true}};
+}
+
+void TstUdpThread::transfer()
+{
+    QFETCH(QList<Action>, script);
+    QFETCH(QList<Handover>, expected);
+    Collector collector;
+    run(script, collector, expected.size());
+    QCOMPARE(collector.handovers, expected);
+}
+
+void TstUdpThread::rejected_data()
+{
+    QTest::addColumn<QList<Action>>("script");
+    QTest::addColumn<QList<Handover>>("expected");
+    const QByteArray a("aaaa"), b("bbbb"), c("cc");
+    const QByteArray abc = a + b + c;
+
+    // Regressions: each of these once handed over an empty or wrong file.
+    QTest::newRow("short datagram is ignored")
+        << QList<Action>{begin(), raw("\x01\x00\x00")} << QList<Handover>{};
+    QTest::newRow("empty datagram is ignored") << QList<Action>{begin(), raw("")} << QList<Handover>{};
+    QTest::newRow("short datagram amid a transfer")
+        << QList<Action>{begin(), chunk(2, 0, a), raw(QByteArray("\x05\x00\x00\x00\x00\x00\x00", 7)),
+                         chunk(2, 1, b)}
+        << QList<Handover>{{a + b, true}};
+    QTest::newRow("count 0 is ignored") << QList<Action>{begin(), chunk(0, 0, a)} << QList<Handover>{};
+    QTest::newRow("count with top bit is ignored")
+        << QList<Action>{begin(), chunk(0x80000001u, 0, a)} << QList<Handover>{};
+    QTest::newRow("count above the cap is ignored")
+        << QList<Action>{begin(), chunk(0x7ffffff0u, 0, a), chunk(65537, 0, a)} << QList<Handover>{};
+    QTest::newRow("index with top bit is not chunk 0")
+        << QList<Action>{begin(), chunk(2, 0x80000000u, "bad"), chunk(2, 0, a), chunk(2, 1, b)}
+        << QList<Handover>{{a + b, true}};
+    QTest::newRow("no transfer outstanding") << QList<Action>{chunk(1, 0, a)} << QList<Handover>{};
+    QTest::newRow("cancelled transfer")
+        << QList<Action>{begin(), cancel(), chunk(1, 0, a)} << QList<Handover>{};
+    QTest::newRow("another sender's chunks are ignored")
+        << QList<Action>{begin(), chunk(2, 0, "evil", From::Stranger), chunk(9, 3, "evil", From::Stranger),
+                         chunk(2, 0, a), chunk(2, 1, b)}
+        << QList<Handover>{{a + b, true}};
+    QTest::newRow("only a stranger sends")
+        << QList<Action>{begin(), chunk(1, 0, a, From::Stranger)} << QList<Handover>{};
+    QTest::newRow("count is fixed by the first chunk")
+        << QList<Action>{begin(),          chunk(3, 0, a), chunk(2, 1, "zz"),
+                         chunk(1, 0, "x"), chunk(3, 1, b), chunk(3, 2, c)}
+        << QList<Handover>{{abc, true}};
+    QTest::newRow("a chunk after the file is ignored")
+        << QList<Action>{begin(), chunk(1, 0, a), awaitHandovers(1), chunk(1, 0, b)}
+        << QList<Handover>{{a, true}};
+}
+
+void TstUdpThread::rejected()
+{
+    transfer();
+}
+
+void TstUdpThread::progressIsHeldOverCount()
+{
+    // Every chunk of the burst reports, a repeat with the same value as
+    // before it; datagrams that are ignored report nothing.
+    Collector collector;
+    run({begin(), chunk(4, 0, "a"), chunk(4, 0, "a"), chunk(4, 2, "c"), raw("xx"),
+         chunk(4, 1, "b", From::Stranger), chunk(4, 3, "d"), chunk(4, 1, "b")},
+        collector, 1);
+    QCOMPARE(collector.steps, (QList<float>{0.25f, 0.25f, 0.5f, 0.75f, 1.0f}));
+    QCOMPARE(collector.handovers, (QList<Handover>{{"abcd", true}}));
+}
+
+QTEST_GUILESS_MAIN(TstUdpThread)
+#include "tst_udpthread.moc"

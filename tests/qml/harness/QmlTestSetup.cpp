@@ -1,0 +1,54 @@
+#include "QmlTestSetup.h"
+
+#include "AppStartup.h"
+#include "CoreRecorder.h"
+#include "FakeImServerApi.h"
+#include "TestHarness.h"
+#include "TestImageProvider.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+
+void QmlTestSetup::applicationAvailable()
+{
+    AppStartup::installFontSubstitutes();
+}
+
+void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
+{
+    engine->addImportPath(QStringLiteral(KOVA_QML_TEST_IMPORTS));
+
+    m_recorder = new CoreRecorder(engine);
+    m_recorder->setEngine(engine);
+    auto *core = new FakeImServerApi(m_recorder, engine);
+    m_recorder->setCore(core);
+    m_harness = new TestHarness(engine);
+
+    QQmlContext *root = engine->rootContext();
+    root->setContextProperty(QStringLiteral("ImApi"), core);
+    root->setContextProperty(QStringLiteral("FakeCore"), m_recorder);
+    root->setContextProperty(QStringLiteral("Harness"), m_harness);
+    engine->addImageProvider(QStringLiteral("MyProvider"), new TestImageProvider(m_harness));
+
+    // Widgets reach the main window's ids by name; these stand-ins answer
+    // unless a test declares its own ids of the same names.
+    QQmlComponent component(engine);
+    component.setData("import KovaTest 1.0\nMainWindowIds {}\n",
+                      QUrl(QStringLiteral("qrc:/kovatest/ids.qml")));
+    QObject *ids = component.create(root);
+    if (!ids) {
+        qWarning("QmlTestSetup: %s", qPrintable(component.errorString()));
+        return;
+    }
+    ids->setParent(engine);
+    for (const char *name : {"ma", "mainTimer", "followArea"})
+        root->setContextProperty(QString::fromLatin1(name), ids->property(name).value<QObject *>());
+}
+
+void QmlTestSetup::cleanupTestCase()
+{
+    if (m_recorder)
+        m_recorder->reset();
+}

@@ -1,0 +1,15 @@
+import QtQuick 2.12
+
+// The stand-ins that the test set-up publishes as "ma", "mainTimer" and
+// "followArea" for every QML test. A test that needs them inside its own
+// scene (a drag onto a drop area, a window of another size) declares its own
+// items with these ids instead: ids of a test file hide these names.
+QtObject {
+    property Item ma: FakeMainWindow {}
+    property Timer mainTimer: Timer {
+        interval: 50
+        repeat: true
+        running: true
+    }
+    property Item followArea: FakeFollowArea {}
+}
