@@ -8,7 +8,6 @@ namespace
 const QChar kOpen(QLatin1Char('{'));
 const QChar kClose(QLatin1Char('}'));
 const QChar kEq(QLatin1Char('='));
-const QStringView kCrLf(u"\r\n");
 
 // Walks the CR LF lines of a text, skipping empty pieces.
 class LineCursor
@@ -18,11 +17,13 @@ public:
     bool next(QStringView &line)
     {
         const qsizetype n = m_text.size();
+        const QChar *d = m_text.data();
         while (m_pos < n) {
-            const qsizetype end = m_text.indexOf(kCrLf, m_pos);
-            const qsizetype stop = end < 0 ? n : end;
+            qsizetype stop = m_pos;
+            while (stop < n && !(d[stop].unicode() == u'\r' && stop + 1 < n && d[stop + 1].unicode() == u'\n'))
+                ++stop;
             line = m_text.mid(m_pos, stop - m_pos);
-            m_pos = end < 0 ? n : end + 2;
+            m_pos = stop < n ? stop + 2 : n;
             if (!line.isEmpty())
                 return true;
         }

@@ -1,7 +1,6 @@
 #include "ProjectLoader.h"
 
-#include "BlockIndex.h"
-#include "KeyIndex.h"
+#include "BodyIndex.h"
 #include "Log.h"
 #include "ProjectText.h"
 
@@ -115,13 +114,14 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         return Outcome::Ignored;
 
     const QString text = ProjectText::decodeProject(bytes);
-    const BlockIndex top(text);
+    const BodyIndex top(text);
 
     // Check the new project before the old one is torn down: without its UI
     // block or a design size the pages cannot be laid out, and the operator
     // is better served by the project they had.
     const QStringView ui = top.first(u"UI");
-    const QSize size = ui.isNull() ? QSize() : parseUiSize(KeyIndex(ui).value(u"UISize"));
+    const BodyIndex uiIndex(ui);
+    const QSize size = ui.isNull() ? QSize() : parseUiSize(uiIndex.value(u"UISize"));
     if (ui.isNull() || size.width() <= 0 || size.height() <= 0) {
         logLine(LogRejected, kFn) << "project without UI block or usable UISize, kept the previous one";
         if (hooks.stopLoginTimer)
@@ -134,8 +134,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     writeDataFile(m_dataDir, ProjectFile, bytes);
 
     readUsers(top);
-    const KeyIndex topKeys(text);
-    const QString encrypt = topKeys.value(u"Encrypt");
+    const QString encrypt = top.value(u"Encrypt");
     m_model.encryptFlag = encrypt == QLatin1String("1");
     logLine(LogEncrypt, kFn) << "encrypt" << encrypt;
 
@@ -170,7 +169,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     readGroups(top);
 
     m_model.uiSize = size;
-    readUi(ui);
+    readUi(ui, uiIndex);
 
     user_data *user = m_model.currentUser;
     if (user && user->name.isEmpty() && user->password.isEmpty()) {
@@ -221,11 +220,11 @@ void ProjectLoader::teardown()
     logLine(LogTeardown, kFn) << "store cleared";
 }
 
-void ProjectLoader::readUsers(const BlockIndex &top)
+void ProjectLoader::readUsers(const BodyIndex &top)
 {
     const QVector<QStringView> users = top.bodies(u"User");
     for (const QStringView body : users) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         user_data user;
         user.name = k.value(u"Name");
         user.password = k.value(u"Password");
@@ -235,7 +234,7 @@ void ProjectLoader::readUsers(const BlockIndex &top)
     logLine(LogUsers, kFn) << "users:" << users.size();
 }
 
-void ProjectLoader::namePictures(const BlockIndex &top)
+void ProjectLoader::namePictures(const BodyIndex &top)
 {
     if (m_model.picDataList.isEmpty())
         return;
@@ -255,7 +254,7 @@ void ProjectLoader::namePictures(const BlockIndex &top)
     }
 }
 
-void ProjectLoader::readSignals(const BlockIndex &top)
+void ProjectLoader::readSignals(const BodyIndex &top)
 {
     // Relays of camera previews: one per transmit node address.
     QList<transmit_data> relays;
@@ -322,7 +321,7 @@ void ProjectLoader::readSignals(const BlockIndex &top)
     logLine(LogSignals, kFn) << "InNodes end:" << m_model.signalDataList.size();
 }
 
-void ProjectLoader::readMultiSignals(const BlockIndex &top)
+void ProjectLoader::readMultiSignals(const BodyIndex &top)
 {
     if (top.count(u"MultiInNodes") != 1)
         return;
@@ -356,11 +355,11 @@ void ProjectLoader::readMultiSignals(const BlockIndex &top)
     logLine(LogMulti, kFn) << "MultiInNodes end:" << m_model.multiSignalDataList.size();
 }
 
-void ProjectLoader::readGroups(const BlockIndex &top)
+void ProjectLoader::readGroups(const BodyIndex &top)
 {
     const QHash<QString, int> first = firstSignalOfId(m_model.signalDataList);
     for (const QStringView body : top.bodies(u"SignalGroup")) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         group_data group;
         group.name = k.value(u"Name");
         logLine(LogGroupName, kFn) << group.name;
@@ -377,15 +376,14 @@ void ProjectLoader::readGroups(const BlockIndex &top)
     }
 }
 
-void ProjectLoader::readUi(QStringView ui)
+void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
 {
-    const KeyIndex k(ui);
     emit callQmlLoad(true, k.value(u"SysEn").toInt());
     m_widgets.analyzWidgetFromStr(-1, ui);
-    const QVector<QStringView> pages = BlockIndex(ui).bodies(u"Page");
+    const QVector<QStringView> pages = k.bodies(u"Page");
     logLine(LogPages, kFn) << "Page:" << pages.size();
     for (int i = 0; i < pages.size(); ++i) {
-        const KeyIndex p(pages.at(i));
+        const BodyIndex p(pages.at(i));
         page_data page;
         page.id = p.value(u"ID");
         page.name = p.value(u"Name");

@@ -120,12 +120,12 @@ signals:
 private:
     QString language(const QString &text) const;
     void teardown();
-    void readUsers(const class BlockIndex &top);
-    void namePictures(const class BlockIndex &top);
-    void readSignals(const class BlockIndex &top);
-    void readMultiSignals(const class BlockIndex &top);
-    void readGroups(const class BlockIndex &top);
-    void readUi(QStringView ui);
+    void readUsers(const class BodyIndex &top);
+    void namePictures(const class BodyIndex &top);
+    void readSignals(const class BodyIndex &top);
+    void readMultiSignals(const class BodyIndex &top);
+    void readGroups(const class BodyIndex &top);
+    void readUi(QStringView ui, const class BodyIndex &index);
 
     ProjectModel &m_model;
     WidgetParser m_widgets;

@@ -1,7 +1,6 @@
 #include "WidgetParser.h"
 
-#include "BlockIndex.h"
-#include "KeyIndex.h"
+#include "BodyIndex.h"
 #include "Log.h"
 #include "ProjectText.h"
 
@@ -36,7 +35,7 @@ int number(const QString &text)
     return text.toInt();
 }
 
-QString color(const KeyIndex &k, QStringView key)
+QString color(const BodyIndex &k, QStringView key)
 {
     return ProjectText::rgbToColor(k.value(key));
 }
@@ -71,7 +70,7 @@ QStringList bodiesAsText(const QVector<QStringView> &views)
 }
 
 // The seven keys every background rectangle yields.
-void addRectKeys(QVariantMap &m, const KeyIndex &k)
+void addRectKeys(QVariantMap &m, const BodyIndex &k)
 {
     m.insert(QStringLiteral("bkMode"), k.value(u"Mode"));
     m.insert(QStringLiteral("bkPic"), k.value(u"Pic"));
@@ -85,19 +84,19 @@ void addRectKeys(QVariantMap &m, const KeyIndex &k)
 // Position and rectangle keys of a BkRect written into a map.
 void addBkRect(QVariantMap &m, QStringView bkRect)
 {
-    const KeyIndex k(bkRect);
+    const BodyIndex k(bkRect);
     m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
     addRectKeys(m, k);
 }
 
 // The first BkRect of a widget as "globalPos" in the widget's map and the
 // nested "BKRect" map of the rectangle keys and the layer.
-void addWidgetBkRect(QVariantMap &m, const BlockIndex &blocks)
+void addWidgetBkRect(QVariantMap &m, const BodyIndex &blocks)
 {
     const QStringView bk = blocks.first(u"BkRect");
     if (bk.isNull())
         return;
-    const KeyIndex k(bk);
+    const BodyIndex k(bk);
     m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
     QVariantMap rect;
     addRectKeys(rect, k);
@@ -106,7 +105,7 @@ void addWidgetBkRect(QVariantMap &m, const BlockIndex &blocks)
 }
 
 // The Text keys shared by Text widgets and clocks.
-void addTextKeys(QVariantMap &m, const KeyIndex &k)
+void addTextKeys(QVariantMap &m, const BodyIndex &k)
 {
     m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
     m.insert(QStringLiteral("clr"), color(k, u"Clr"));
@@ -121,7 +120,7 @@ void addTextKeys(QVariantMap &m, const KeyIndex &k)
 // The caption of a slider or level meter.
 QVariantMap meterTextMap(QStringView text)
 {
-    const KeyIndex k(text);
+    const BodyIndex k(text);
     QVariantMap m;
     m.insert(QStringLiteral("text"), k.value(u"Text"));
     m.insert(QStringLiteral("textClr"), color(k, u"Clr"));
@@ -134,13 +133,12 @@ QVariantMap meterTextMap(QStringView text)
 
 // One ButtonState. A full state (Button and Slider) carries every text key;
 // a matrix button state only the text and its colour.
-QVariantMap stateMap(QStringView state, bool full)
+QVariantMap stateMap(const BodyIndex &blocks, bool full)
 {
-    const BlockIndex blocks(state);
     QVariantMap m;
     const QStringView text = blocks.first(u"Text");
     if (!text.isNull()) {
-        const KeyIndex k(text);
+        const BodyIndex k(text);
         m.insert(QStringLiteral("text"), k.value(u"Text"));
         m.insert(QStringLiteral("texClr"), color(k, u"Clr"));
         if (full) {
@@ -159,22 +157,21 @@ QVariantMap stateMap(QStringView state, bool full)
 
 // The ButtonStates of a button: ID "0" is state 0, anything else state 1; a
 // later state of a kind replaces an earlier one.
-void buttonStates(const BlockIndex &blocks, bool full, QVariantMap &state0, QVariantMap &state1)
+void buttonStates(const BodyIndex &blocks, bool full, QVariantMap &state0, QVariantMap &state1)
 {
     for (const QStringView state : blocks.bodies(u"ButtonState")) {
-        const KeyIndex k(state);
+        const BodyIndex k(state);
         if (k.value(u"ID") == QLatin1String("0"))
-            state0 = stateMap(state, full);
+            state0 = stateMap(k, full);
         else
-            state1 = stateMap(state, full);
+            state1 = stateMap(k, full);
     }
 }
 
 // The nested "Button" map of sliders and matrices.
 QVariantMap nestedButton(QStringView button, bool full)
 {
-    const KeyIndex k(button);
-    const BlockIndex blocks(button);
+    const BodyIndex k(button);
     QVariantMap m;
     m.insert(QStringLiteral("layer"), k.value(u"Layer"));
     m.insert(QStringLiteral("textEn"), k.value(u"TextEn"));
@@ -182,7 +179,7 @@ QVariantMap nestedButton(QStringView button, bool full)
     m.insert(QStringLiteral("mode"), k.value(u"Mode"));
     QVariantMap state0;
     QVariantMap state1;
-    buttonStates(blocks, full, state0, state1);
+    buttonStates(k, full, state0, state1);
     m.insert(QStringLiteral("state0"), state0);
     m.insert(QStringLiteral("state1"), state1);
     return m;
@@ -191,13 +188,13 @@ QVariantMap nestedButton(QStringView button, bool full)
 // The tool bar of a panel or matrix.
 QVariantMap toolMap(QStringView toolBar)
 {
-    const KeyIndex k(toolBar);
+    const BodyIndex k(toolBar);
     QVariantMap m;
     m.insert(QStringLiteral("size"), sizeFrom(k.value(u"Size")));
     m.insert(QStringLiteral("mode"), k.value(u"Mode"));
     m.insert(QStringLiteral("fix"), k.value(u"Fix"));
     m.insert(QStringLiteral("selClr"), color(k, u"SelClr"));
-    const QStringView bk = BlockIndex(toolBar).first(u"BkRect");
+    const QStringView bk = k.first(u"BkRect");
     if (!bk.isNull()) {
         QVariantMap rect;
         addBkRect(rect, bk);
@@ -209,7 +206,7 @@ QVariantMap toolMap(QStringView toolBar)
 // A Cmd block of a level meter as the thread's template.
 QVariantMap meterTemplate(QStringView cmd)
 {
-    const KeyIndex k(cmd);
+    const BodyIndex k(cmd);
     QVariantMap m;
     m.insert(QStringLiteral("ip"), k.value(u"IP"));
     m.insert(QStringLiteral("port"), k.value(u"Port"));
@@ -227,10 +224,10 @@ WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(paren
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 {
     logLine(LogStart, kFn) << "analyzWidgetFromStr";
-    const BlockIndex blocks(text);
+    const BodyIndex blocks(text);
 
     for (const QStringView body : blocks.bodies(u"BkRect")) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         logLine(LogRectPic, kFn) << k.value(u"Pic");
         QVariantMap rectMap;
         rectMap.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
@@ -242,7 +239,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
     logLine(LogTextPass, kFn) << "Text";
     for (const QStringView body : blocks.bodies(u"Text")) {
         QVariantMap textMap;
-        addTextKeys(textMap, KeyIndex(body));
+        addTextKeys(textMap, BodyIndex(body));
         textMap.insert(QStringLiteral("time"), 0);
         textMap.insert(QStringLiteral("type"), 1);
         emit callQmlCreateText(pageIndex, textMap);
@@ -252,10 +249,11 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
     for (const QStringView body : blocks.bodies(u"Time")) {
         QVariantMap textMap;
         textMap.insert(QStringLiteral("time"), 1);
-        textMap.insert(QStringLiteral("type"), KeyIndex(body).value(u"Type"));
-        for (const QStringView text : BlockIndex(body).bodies(u"Text")) {
+        const BodyIndex clock(body);
+        textMap.insert(QStringLiteral("type"), clock.value(u"Type"));
+        for (const QStringView text : clock.bodies(u"Text")) {
             logLine(LogTimeText, kFn) << text;
-            addTextKeys(textMap, KeyIndex(text));
+            addTextKeys(textMap, BodyIndex(text));
         }
         emit callQmlCreateText(pageIndex, textMap);
     }
@@ -264,7 +262,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
         parsePanel(pageIndex, body);
 
     for (const QStringView body : blocks.bodies(u"Preview")) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         QVariantMap m;
         m.insert(QStringLiteral("layer"), k.value(u"Layer"));
         m.insert(QStringLiteral("mode"), k.value(u"Mode"));
@@ -286,9 +284,9 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
         m.insert(QStringLiteral("audioEn"), k.value(u"AudioEn"));
         // The tab strip's look and the widget's place come from its Label; a
         // preview without one gets neither.
-        const QStringView label = BlockIndex(body).first(u"Label");
+        const QStringView label = k.first(u"Label");
         if (!label.isNull()) {
-            const KeyIndex l(label);
+            const BodyIndex l(label);
             const QSize size = sizeFrom(l.value(u"Size"));
             QVariantMap tab;
             tab.insert(QStringLiteral("textH"), size.height());
@@ -296,9 +294,9 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
             tab.insert(QStringLiteral("textClr"), color(l, u"TextClr"));
             tab.insert(QStringLiteral("selTextClr"), color(l, u"SelTextClr"));
             m.insert(QStringLiteral("tabMap"), tab);
-            const QStringView bk = BlockIndex(label).first(u"BkRect");
+            const QStringView bk = l.first(u"BkRect");
             if (!bk.isNull()) {
-                const KeyIndex b(bk);
+                const BodyIndex b(bk);
                 m.insert(QStringLiteral("globalPos"), rectFrom(b.value(u"Pos")));
                 QVariantMap rect;
                 addRectKeys(rect, b);
@@ -309,7 +307,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
     }
 
     for (const QStringView body : blocks.bodies(u"Button")) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         QVariantMap m;
         m.insert(QStringLiteral("layer"), k.value(u"Layer"));
         m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
@@ -321,15 +319,15 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
         m.insert(QStringLiteral("linkLayer"), listFrom(k.value(u"LinkLayer")));
         QVariantMap state0;
         QVariantMap state1;
-        buttonStates(BlockIndex(body), true, state0, state1);
+        buttonStates(k, true, state0, state1);
         emit callQmlCreateButton(pageIndex, m, state0, state1);
     }
 
     const QVector<QStringView> sliders = blocks.bodies(u"Slider");
     logLine(LogSliderCount, kFn) << "Slider:" << sliders.size();
     for (const QStringView body : sliders) {
-        const KeyIndex k(body);
-        const BlockIndex inner(body);
+        const BodyIndex k(body);
+        const BodyIndex &inner = k;
         QVariantMap m;
         m.insert(QStringLiteral("layer"), k.value(u"Layer"));
         m.insert(QStringLiteral("min"), k.value(u"Min"));
@@ -357,10 +355,10 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
     }
 
     for (const QStringView body : blocks.bodies(u"SearchBox")) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         QVariantMap m;
         m.insert(QStringLiteral("linkUUID"), k.value(u"LinkUUID"));
-        addWidgetBkRect(m, BlockIndex(body));
+        addWidgetBkRect(m, k);
         emit callQmlCreateSearchBox(pageIndex, m);
     }
 
@@ -371,7 +369,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
         parseMatrix(pageIndex, body);
 
     for (const QStringView body : blocks.bodies(u"List")) {
-        const KeyIndex k(body);
+        const BodyIndex k(body);
         QVariantMap m;
         m.insert(QStringLiteral("layer"), k.value(u"Layer"));
         m.insert(QStringLiteral("align"), k.value(u"Align"));
@@ -393,7 +391,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
         m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
         m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
         m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
-        addWidgetBkRect(m, BlockIndex(body));
+        addWidgetBkRect(m, k);
         logLine(LogListEmit, kFn) << "callQmlCreateList";
         emit callQmlCreateList(pageIndex, m);
     }
@@ -401,7 +399,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 
 void WidgetParser::parsePanel(int pageIndex, QStringView body)
 {
-    const KeyIndex k(body);
+    const BodyIndex k(body);
     QVariantMap m;
     m.insert(QStringLiteral("id"), k.value(u"UUID"));
     m.insert(QStringLiteral("mode"), k.value(u"Mode"));
@@ -449,10 +447,10 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
         logLine(LogOutputs, kFn) << "panel" << panel.id << "lists" << panel.nodeIp.size() << "addresses and"
                                  << panel.nodePos.size() << "areas for" << outputs << "outputs";
 
-    const BlockIndex inner(body);
+    const BodyIndex &inner = k;
     const QStringView text = inner.first(u"Text");
     if (!text.isNull()) {
-        const KeyIndex t(text);
+        const BodyIndex t(text);
         QVariantMap textMap;
         textMap.insert(QStringLiteral("clr"), color(t, u"Clr"));
         textMap.insert(QStringLiteral("name"), t.value(u"Text"));
@@ -464,7 +462,7 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     }
     for (const QStringView dock : inner.bodies(u"Dock")) {
         auto preset = QSharedPointer<dock_data>::create();
-        preset->name = KeyIndex(dock).value(u"Name");
+        preset->name = BodyIndex(dock).value(u"Name");
         for (const QString &pos : ProjectText::getKeyValues(dock, u"DockPos")) {
             // x,y,WxH,n
             const QStringList f = pos.split(QLatin1Char(','));
@@ -497,8 +495,8 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
 
 void WidgetParser::parseListen(int pageIndex, QStringView body)
 {
-    const KeyIndex k(body);
-    const BlockIndex inner(body);
+    const BodyIndex k(body);
+    const BodyIndex &inner = k;
     QVariantMap m;
     m.insert(QStringLiteral("layer"), k.value(u"Layer"));
     m.insert(QStringLiteral("min"), k.value(u"Min"));
@@ -532,8 +530,8 @@ void WidgetParser::parseListen(int pageIndex, QStringView body)
 
 void WidgetParser::parseMatrix(int pageIndex, QStringView body)
 {
-    const KeyIndex k(body);
-    const BlockIndex inner(body);
+    const BodyIndex k(body);
+    const BodyIndex &inner = k;
     QVariantMap m;
     const QString scale = k.value(u"Scale");
     const int x = scale.indexOf(QLatin1Char('x'));

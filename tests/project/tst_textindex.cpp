@@ -1,11 +1,10 @@
-#include "BlockIndex.h"
-#include "KeyIndex.h"
+#include "BodyIndex.h"
 #include "ProjectText.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
-// The one-pass indexes the parser uses must answer exactly as the literal
+// The one-pass index the parser uses must answer exactly as the literal
 // block and key scans do, on well-formed and broken texts alike.
 class TstTextIndex : public QObject
 {
@@ -22,8 +21,9 @@ private:
 void TstTextIndex::compare(const QString &text)
 {
     static const QStringList names{"A", "B", "AB", "", "Cmd", "x"};
-    const BlockIndex blocks(text);
-    const KeyIndex keys(text);
+    const BodyIndex index(text);
+    const BodyIndex &blocks = index;
+    const BodyIndex &keys = index;
     for (const QString &name : names) {
         const QStringList expected = ProjectText::getBlockList(text, name);
         QStringList got;
@@ -43,7 +43,7 @@ void TstTextIndex::compare(const QString &text)
 void TstTextIndex::sameAnswersOnRandomTexts()
 {
     // Pieces that make up project-like text, brace trouble included.
-    static const QStringList pieces{"A", "B", "x", "{", "}", "=", "\r\n", "\n", " ", "Cmd", "AB", "1"};
+    static const QStringList pieces{"A", "B", "x", "{", "}", "=", "\r\n", "\n", "\r", " ", "Cmd", "AB", "1"};
     QRandomGenerator rng(20240501);
     for (int n = 0; n < 20000; ++n) {
         QString text;

@@ -1,0 +1,119 @@
+#include "BodyIndex.h"
+
+BodyIndex::BodyIndex(QStringView text)
+{
+    const QChar *d = text.data();
+    const qsizetype n = text.size();
+    // Blocks: brace depth over characters.
+    int braceDepth = 0;
+    qsizetype headStart = 0; // after the last line feed
+    qsizetype bodyStart = -1;
+    QStringView head;
+    // Keys: depth over CR LF lines, where a line holding "{" opens a level
+    // even when it also closes it.
+    int lineDepth = 0;
+    qsizetype lineStart = 0;
+    qsizetype eq = -1;
+    bool open = false;
+    bool close = false;
+
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? d[i].unicode() : u'\r';
+        const bool lineEnd = i == n || (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n');
+        if (!lineEnd) {
+            if (c == u'{') {
+                open = true;
+                if (braceDepth == 0) {
+                    head = text.mid(headStart, i - headStart);
+                    bodyStart = i + 1;
+                }
+                ++braceDepth;
+            } else if (c == u'}') {
+                close = true;
+                --braceDepth;
+                if (braceDepth == 0 && bodyStart >= 0) {
+                    m_blocks.append({head, text.mid(bodyStart, i - bodyStart)});
+                    bodyStart = -1;
+                }
+            } else if (c == u'=') {
+                if (eq < 0)
+                    eq = i;
+            } else if (c == u'\n') {
+                headStart = i + 1;
+            }
+            continue;
+        }
+        if (i > lineStart) {
+            if (eq >= 0 && lineDepth == 0) {
+                const QStringView key = text.mid(lineStart, eq - lineStart);
+                if (!findKey(key)) {
+                    qsizetype stop = eq + 1;
+                    while (stop < i && d[stop].unicode() != u'=')
+                        ++stop;
+                    m_keys.append({key, text.mid(eq + 1, stop - eq - 1)});
+                }
+            }
+            if (open)
+                ++lineDepth;
+            else if (close)
+                --lineDepth;
+        }
+        // Skip the LF of the CR LF; it starts the next head as well.
+        ++i;
+        headStart = i + 1;
+        lineStart = i + 1;
+        eq = -1;
+        open = close = false;
+    }
+}
+
+QVector<QStringView> BodyIndex::bodies(QStringView name) const
+{
+    QVector<QStringView> result;
+    for (const Block &b : m_blocks) {
+        if (b.head == name)
+            result.append(b.body);
+    }
+    return result;
+}
+
+QStringView BodyIndex::first(QStringView name) const
+{
+    for (const Block &b : m_blocks) {
+        if (b.head == name)
+            return b.body;
+    }
+    return QStringView();
+}
+
+int BodyIndex::count(QStringView name) const
+{
+    int k = 0;
+    for (const Block &b : m_blocks) {
+        if (b.head == name)
+            ++k;
+    }
+    return k;
+}
+
+const QStringView *BodyIndex::findKey(QStringView key) const
+{
+    for (const Key &k : m_keys) {
+        if (k.key == key)
+            return &k.value;
+    }
+    return nullptr;
+}
+
+QString BodyIndex::value(QStringView key) const
+{
+    const QStringView *v = findKey(key);
+    if (!v)
+        return QString();
+    return v->isEmpty() ? QString(QLatin1String("")) : v->toString();
+}
+
+bool BodyIndex::has(QStringView key) const
+{
+    return findKey(key) != nullptr;
+}
