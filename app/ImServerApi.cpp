@@ -3,7 +3,10 @@
 #include "AccountCheck.h"
 #include "Log.h"
 #include "LoginGuard.h"
+#include "LoginLook.h"
+#include "ModelQueries.h"
 #include "MulticastSocket.h"
+#include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
 #include "PlatformLayer.h"
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -46,6 +51,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     wire.setSocket(UdpChannel::Event, udpSocketFor41237);
 
     udpThread = new UDPThread();
+    connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     connect(udpThread, &UDPThread::recvStep, this, &ImServerApi::downProgress);
     udpThread->start();
 
@@ -69,6 +75,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
         dir.mkdir(logDir);
 
     gbkCodec = QTextCodec::codecForName("GBK");
+
+    initProjectLoader();
 
     localIp = chooseLocalIp(QNetworkInterface::allAddresses());
 
@@ -115,6 +123,11 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
+    // The preview receivers: none may touch the store once main has returned.
+    QList<MyThread *> previewThreads;
+    for (const signal_data &signal : qAsConst(signalDataList))
+        previewThreads << signal.thread;
+    MyThread::stopAll(previewThreads);
 }
 
 void ImServerApi::LoadConfig()
@@ -167,7 +180,9 @@ void ImServerApi::SaveConfig()
 
 int ImServerApi::getPanelNum() const
 {
-    return 0;
+    if (currentPage < 0 || currentPage >= pageDataList.size())
+        return 0;
+    return pageDataList.at(currentPage).panels.size();
 }
 
 QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
@@ -186,6 +201,157 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
     return chosen;
 }
 
+// ---------------------------------------------------------------- project loader
+
+void ImServerApi::initProjectLoader()
+{
+    projectLoader.setDataDir(dataDir);
+    ProjectLoader::Hooks &h = projectLoader.hooks;
+    // Hand-offs still to wire as their pieces land: createPreview /
+    // startPreview / stopPreview / clearPreviewStore (preview store and
+    // preview threads), stopMeters / deleteMeters (level-meter threads),
+    // clearHosts (file hosts).
+    h.checkAccount = [this] { return checkAccount(); };
+    h.stopLoginTimer = [this] { loginTimer->stop(); };
+    h.downloadFile = [this](const QString &file) { DownloadFile(file); };
+    h.requestMissing = [this](const QString &file, const QString &missing) {
+        // The repeat joins the collection under way: no reset here.
+        if (nodeIndex < 0 || nodeIndex >= nodeDataList.size())
+            return;
+        const node_data &node = nodeDataList.at(nodeIndex);
+        sendCommand(ProjectLoader::missingRequest(node.id, file, localIp, missing), TextEncoding::Latin1,
+                    Route::chosenNode());
+    };
+    h.saveConfig = [this] { SaveConfig(); };
+    h.requestCameraTree = [this] { getIPCfromServer(); };
+
+    ProjectLoader *l = &projectLoader;
+    connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
+    connect(l, &ProjectLoader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(l, &ProjectLoader::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(l, &ProjectLoader::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
+    connect(l, &ProjectLoader::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
+    WidgetParser *w = &projectLoader.widgets();
+    connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+    connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
+    connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
+    connect(w, &WidgetParser::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
+    connect(w, &WidgetParser::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
+    connect(w, &WidgetParser::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
+    connect(w, &WidgetParser::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
+    connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
+    connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
+    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
+    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+}
+
+void ImServerApi::analyzFile(QByteArray _data, bool error)
+{
+    const QString requested = downloadRequested;
+    if (error)
+        downloadRequested.clear(); // the whole file is in; a next request sets it again
+    if (projectLoader.handleDownload(_data, error, requested) == ProjectLoader::Outcome::PackLoaded)
+        fileStage = 1;
+}
+
+bool ImServerApi::loadSampleProject()
+{
+    const QByteArray sample = ProjectLoader::sampleProject();
+    if (sample.isEmpty())
+        return false;
+    projectLoader.loadProject(sample);
+    return true;
+}
+
+void ImServerApi::analyzWidgetFromStr(int pageIndex, QString text)
+{
+    projectLoader.widgets().analyzWidgetFromStr(pageIndex, text);
+}
+
+void ImServerApi::analyzJsonUi(QByteArray json)
+{
+    jsonUiReader.analyzJsonUi(json);
+}
+
+void ImServerApi::getIPCfromServer()
+{
+    const QByteArray request =
+        QJsonDocument(QJsonObject{{QStringLiteral("request"), QStringLiteral("GetSignalResourcesTree")}})
+            .toJson(QJsonDocument::Compact);
+    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << serverIp;
+    // Without a server address there is nobody to ask.
+    if (!serverIp.isEmpty())
+        sendSocket->writeDatagram(request, QHostAddress(serverIp), 41234);
+}
+
+// ---------------------------------------------------------------- model queries
+
+QVariant ImServerApi::searchSignal(QStringList groups, QString str)
+{
+    return ModelQueries(model).searchSignal(groups, str);
+}
+
+QVariant ImServerApi::getSignalNum(int group)
+{
+    return ModelQueries(model).getSignalNum(group);
+}
+
+QVariant ImServerApi::getMultiSignalNum(int group)
+{
+    return ModelQueries(model).getMultiSignalNum(group);
+}
+
+QVariantMap ImServerApi::getSignalMsg(int index)
+{
+    return ModelQueries(model).getSignalMsg(index);
+}
+
+QVariantMap ImServerApi::getMultiSignalMsg(int index)
+{
+    return ModelQueries(model).getMultiSignalMsg(index);
+}
+
+QStringList ImServerApi::getSignalIp(int group)
+{
+    return ModelQueries(model).getSignalIp(group);
+}
+
+QStringList ImServerApi::getSignalNames(int group)
+{
+    return ModelQueries(model).getSignalNames(group);
+}
+
+QStringList ImServerApi::getSignalUrl(int group)
+{
+    return ModelQueries(model).getSignalUrl(group);
+}
+
+QString ImServerApi::getSignalGroupName(int index)
+{
+    return ModelQueries(model).getSignalGroupName(index);
+}
+
+QStringList ImServerApi::getPanelDocks()
+{
+    return ModelQueries(model).getPanelDocks(selPanel, [this](const QString &s) { return language(s); });
+}
+
+QVariantList ImServerApi::getPanelDock(int index)
+{
+    return ModelQueries(model).getPanelDock(selPanel, index);
+}
+
+QVariantMap ImServerApi::getPanelMsg(int index)
+{
+    return ModelQueries(model).getPanelMsg(currentPage, index);
+}
+
+QString ImServerApi::getSignalName(QString ip)
+{
+    return ModelQueries(model).getSignalName(ip);
+}
+
 QString ImServerApi::getSysMessage(QString value)
 {
     if (value == QLatin1String("username"))
@@ -200,6 +366,17 @@ QString ImServerApi::getSysMessage(QString value)
 
 void ImServerApi::LoadLocalfile()
 {
+    QFile file(dataDir + QStringLiteral("/config_host.cfg"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVariantMap look;
+        if (LoginLook::read(ProjectText::decodeProject(bytes), look)) {
+            logLine(1650, "LoadLocalfile") << look;
+            emit callQmlCreateLogin(look);
+        }
+    }
+
     QVariantMap last;
     last.insert(QStringLiteral("localIp"), localIp);
     last.insert(QStringLiteral("serverIp"), serverIp);
@@ -328,10 +505,12 @@ void ImServerApi::DownloadFile(QString fileName)
         return;
     if (nodeIndex < 0 || nodeIndex >= nodeDataList.size()) {
         udpThread->cancelTransfer();
+        downloadRequested.clear();
         return;
     }
     const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
+    downloadRequested = fileName;
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
@@ -377,9 +556,19 @@ void ImServerApi::loginTimeout()
     if (!loginPending)
         return;
     loginPending = false;
-    // The login has failed: chunks that still come in must not load a
+    // The login has ended: chunks that still come in must not load a
     // project behind the operator's back.
     udpThread->cancelTransfer();
+    downloadRequested.clear();
+    if (!offlineUser.isEmpty() && username == offlineUser && password == offlinePassword) {
+        fileStage = 1;
+        logLine(2393, "loginTimeout") << "time out";
+        // The loader reports the outcome of the sample itself (callQmlLogin
+        // or the refused account); only a missing sample is ours to report.
+        if (!loadSampleProject())
+            emit callQmlLogin(false);
+        return;
+    }
     emit callQmlLogin(false);
 }
 

@@ -30,6 +30,7 @@ void TstStartup::startAndClose_data()
     QTest::addColumn<bool>("expectLogFile");
     QTest::newRow("no settings file") << QByteArray() << false;
     QTest::newRow("log disabled") << QByteArray("[Local]\r\nenableLog=false\r\n") << false;
+    QTest::newRow("log enabled") << QByteArray("[Local]\r\nenableLog=true\r\n") << true;
 }
 
 void TstStartup::startAndClose()

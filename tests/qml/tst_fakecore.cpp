@@ -5,6 +5,7 @@
 #include "CoreRecorder.h"
 #include "FakeImServerApi.h"
 #include "ImServerApi.h"
+#include "PendingInterface.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -68,11 +69,38 @@ private slots:
 
 void TstFakeCore::interfaceMatchesTheRealObject()
 {
-    const QStringList real = qmlInterface(ImServerApi::staticMetaObject);
-    const QStringList fake = qmlInterface(FakeImServerApi::staticMetaObject);
+    QStringList real = qmlInterface(ImServerApi::staticMetaObject);
+    QStringList fake = qmlInterface(FakeImServerApi::staticMetaObject);
     QVERIFY(real.contains(QStringLiteral("signal void callQmlLoad(bool,int) flg,sysEN")));
     QVERIFY(real.contains(QStringLiteral("method void LoadLocalfile()")));
-    QCOMPARE(fake, real);
+
+    // The pending invokables: the fake has those the real object lacks; one
+    // that the real object has by now must match it exactly, and its line
+    // is then due for removal.
+    QList<PendingInterface::Method> pending;
+    QString error;
+    QVERIFY2(PendingInterface::load(QStringLiteral(KOVA_PENDING_INTERFACE), pending, &error),
+             qPrintable(error));
+    QStringList expected = real;
+    for (const PendingInterface::Method &m : pending) {
+        const QString line = QStringLiteral("method %1 %2").arg(m.returnType, m.signature());
+        bool realHasName = false;
+        for (int i = ImServerApi::staticMetaObject.methodOffset();
+             i < ImServerApi::staticMetaObject.methodCount(); ++i)
+            realHasName |= QString::fromLatin1(ImServerApi::staticMetaObject.method(i).name()) == m.name;
+        if (realHasName) {
+            QVERIFY2(real.contains(line),
+                     qPrintable(QStringLiteral("pending \"%1\" differs from ImServerApi's; "
+                                               "remove it from pending-interface.txt")
+                                    .arg(line)));
+            qInfo("pending %s is declared by ImServerApi now: remove its line", qPrintable(m.name));
+        } else {
+            expected << line;
+        }
+    }
+    expected.sort();
+    fake.sort();
+    QCOMPARE(fake, expected);
 }
 
 void TstFakeCore::recordsCallsAndAnswers()

@@ -3,8 +3,8 @@
 #include "AppStartup.h"
 #include "CoreRecorder.h"
 #include "FakeImServerApi.h"
+#include "RecordingImageProvider.h"
 #include "TestHarness.h"
-#include "TestImageProvider.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -20,17 +20,17 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
     engine->addImportPath(QStringLiteral(KOVA_QML_TEST_IMPORTS));
 
-    m_recorder = new CoreRecorder(engine);
-    m_recorder->setEngine(engine);
-    auto *core = new FakeImServerApi(m_recorder, engine);
-    m_recorder->setCore(core);
-    m_harness = new TestHarness(engine);
+    auto *recorder = new CoreRecorder(engine);
+    recorder->setEngine(engine);
+    auto *core = new FakeImServerApi(recorder, engine);
+    recorder->setCore(core);
+    auto *harness = new TestHarness(engine);
 
     QQmlContext *root = engine->rootContext();
     root->setContextProperty(QStringLiteral("ImApi"), core);
-    root->setContextProperty(QStringLiteral("FakeCore"), m_recorder);
-    root->setContextProperty(QStringLiteral("Harness"), m_harness);
-    engine->addImageProvider(QStringLiteral("MyProvider"), new TestImageProvider(m_harness));
+    root->setContextProperty(QStringLiteral("FakeCore"), recorder);
+    root->setContextProperty(QStringLiteral("Harness"), harness);
+    engine->addImageProvider(QStringLiteral("MyProvider"), new RecordingImageProvider(harness));
 
     // Widgets reach the main window's ids by name; these stand-ins answer
     // unless a test declares its own ids of the same names.
@@ -45,10 +45,4 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     ids->setParent(engine);
     for (const char *name : {"ma", "mainTimer", "followArea"})
         root->setContextProperty(QString::fromLatin1(name), ids->property(name).value<QObject *>());
-}
-
-void QmlTestSetup::cleanupTestCase()
-{
-    if (m_recorder)
-        m_recorder->reset();
 }

@@ -2,9 +2,7 @@
 
 #include <QObject>
 
-class CoreRecorder;
 class QQmlEngine;
-class TestHarness;
 
 // Set-up of every QML test program (QUICK_TEST_MAIN_WITH_SETUP). Before the
 // test files load it publishes, on the engine's root context:
@@ -20,9 +18,4 @@ class QmlTestSetup : public QObject
 public slots:
     void applicationAvailable();
     void qmlEngineAvailable(QQmlEngine *engine);
-    void cleanupTestCase();
-
-private:
-    CoreRecorder *m_recorder = nullptr;
-    TestHarness *m_harness = nullptr;
 };

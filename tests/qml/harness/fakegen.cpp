@@ -1,11 +1,14 @@
 // Writes FakeImServerApi.h and FakeImServerApi.cpp into the directory given
-// as the only argument: a stand-in for the core object with the same
+// as the first argument: a stand-in for the core object with the same
 // signals, invokable methods, public slots and properties as ImServerApi,
 // read from ImServerApi's own meta-object. Every call is handed to a
 // CoreRecorder, which records it and answers for it. Because the fake is
-// generated at build time it cannot drift from the real interface.
+// generated at build time it cannot drift from the real interface. The
+// second argument names the file of pending invokables (PendingInterface):
+// those the real object does not declare yet are added.
 
 #include "ImServerApi.h"
+#include "PendingInterface.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -62,11 +65,17 @@ bool writeFile(const QString &path, const QString &text)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fakegen <output directory>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fakegen <output directory> <pending interface file>\n");
         return 2;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
+    QList<PendingInterface::Method> pending;
+    QString error;
+    if (!PendingInterface::load(QString::fromLocal8Bit(argv[2]), pending, &error)) {
+        std::fprintf(stderr, "fakegen: %s\n", qPrintable(error));
+        return 1;
+    }
     QDir().mkpath(outDir);
 
     const QMetaObject &meta = ImServerApi::staticMetaObject;
@@ -128,6 +137,28 @@ int main(int argc, char **argv)
             body = QStringLiteral("    return fakeResult<%1>(%2);\n").arg(ret, call);
         bodies +=
             QStringLiteral("%1 FakeImServerApi::%2(%3)\n{\n%4}\n\n").arg(ret, name, parameterList(m), body);
+    }
+
+    QStringList realNames;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        realNames << latin(meta.method(i).name());
+    for (const PendingInterface::Method &m : pending) {
+        if (realNames.contains(m.name))
+            continue;
+        invokableDecls += QStringLiteral("    Q_INVOKABLE %1; // pending\n").arg(m.declaration());
+        QStringList args;
+        for (const QString &n : m.parameterNames)
+            args << QStringLiteral("QVariant::fromValue(%1)").arg(n);
+        const QString call = QStringLiteral("m_recorder->invoke(QStringLiteral(\"%1\"), QVariantList{%2})")
+                                 .arg(m.name, args.join(QStringLiteral(", ")));
+        const QString body = m.returnType == QLatin1String("void")
+                                 ? QStringLiteral("    %1;\n").arg(call)
+                                 : QStringLiteral("    return fakeResult<%1>(%2);\n").arg(m.returnType, call);
+        QStringList params;
+        for (int k = 0; k < m.parameterTypes.size(); ++k)
+            params << m.parameterTypes.at(k) + QLatin1Char(' ') + m.parameterNames.at(k);
+        bodies += QStringLiteral("%1 FakeImServerApi::%2(%3)\n{\n%4}\n\n")
+                      .arg(m.returnType, m.name, params.join(QStringLiteral(", ")), body);
     }
 
     const QString header =

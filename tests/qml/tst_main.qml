@@ -1,0 +1,329 @@
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import QtTest 1.2
+
+// The main window and its login screen against the fake core: start-up,
+// the login look, the remembered values, the login road with its busy and
+// warning states, the page-area fitting and the drag picture.
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    property var mainComponent: Qt.createComponent("qrc:/main.qml")
+
+    TestCase {
+        id: testCase
+        name: "MainWindow"
+        when: windowShown
+
+        property var win: null
+
+        function initTestCase() {
+            compare(scene.mainComponent.status, Component.Ready, scene.mainComponent.errorString());
+            verify(Harness.copyToData(":/image/img/bk4_3.jpg", "login_bg.jpg"));
+            verify(Harness.copyToData(":/image/img/bk1.png", "login_box.png"));
+        }
+
+        function init() {
+            FakeCore.reset();
+            Harness.clearProviderRequests();
+            win = createTemporaryObject(scene.mainComponent, null);
+            verify(win !== null);
+            waitForRendering(win.contentItem);
+        }
+
+        function child(name) {
+            var found = findChild(win, name);
+            verify(found !== null, "no item " + name);
+            return found;
+        }
+
+        function shot(name) {
+            waitForRendering(win.contentItem);
+            grabImage(win.contentItem).save(Harness.outputDir + "/" + name);
+        }
+
+        function lastMsg(flgRemb) {
+            return { "localIp": "192.0.2.1", "serverIp": "192.0.2.10", "username": "operator",
+                     "password": "secret", "flgRemb": flgRemb };
+        }
+
+        function test_startup() {
+            compare(FakeCore.callCount("LoadLocalfile"), 1);
+            compare(win.title, "KOVA");
+            compare(win.width, Screen.width);
+            compare(win.height, Screen.height + 1);
+            verify(win.flags & Qt.FramelessWindowHint);
+            compare(String(child("back_image").source), "qrc:/image/img/bk3.jpg");
+            compare(child("login").clr, "#1160BB");
+            compare(child("login").textClr, "white");
+            compare(child("mybusy").visible, false);
+            compare(child("warining").opacity, 0);
+            compare(child("panel1").visible, false);
+            var timer = child("mainTimer");
+            compare(timer.interval, 50);
+            compare(timer.running, true);
+            compare(timer.repeat, true);
+        }
+
+        function test_framed_window_when_the_settings_ask() {
+            FakeCore.setValue("windowFlag", 1);
+            var framed = createTemporaryObject(scene.mainComponent, null);
+            verify(framed !== null);
+            compare(framed.flags & Qt.FramelessWindowHint, 0);
+            verify(framed.flags & Qt.Window);
+        }
+
+        function test_login_screen_default_look() {
+            verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
+            shot("login_default.png");
+        }
+
+        function test_remembered_values_data() {
+            return [
+                { tag: "remember off keeps the account fields empty", remb: false, user: "", password: "" },
+                { tag: "remember on fills them", remb: true, user: "operator", password: "secret" }
+            ];
+        }
+
+        function test_remembered_values(data) {
+            verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(data.remb)]));
+            compare(child("tf_localIp").text, "192.0.2.1");
+            compare(child("tf_sIp").text, "192.0.2.10");
+            compare(child("tf_user").text, data.user);
+            compare(child("tf_password").text, data.password);
+            compare(child("chb_remb").checked, data.remb);
+        }
+
+        function test_project_login_look() {
+            verify(FakeCore.emitSignal("callQmlCreateLogin", [{
+                "LbkPic": "login_bg.jpg", "textClr": "#ffe08a", "globalPos": Qt.rect(0, 0, 380, 350),
+                "bkMode": "3", "bkPic": "login_box.png", "egWidth": "2", "egClr": "#58c7ee",
+                "clr": "#102030", "clr2": "#304050", "trans": "0", "layer": "1" }]));
+            var login = child("login");
+            compare(login.bkMode, 3);
+            compare(login.bkPic, "login_box.png");
+            compare(login.egWidth, 2);
+            compare(login.egClr, "#58c7ee");
+            compare(login.textClr, "#ffe08a");
+            // The box keeps its own place and size.
+            compare(login.width, 380);
+            compare(login.height, 350);
+            verify(String(child("back_image").source).indexOf("image://myprovider/pic:login_bg.jpg/") === 0);
+            var asked = Harness.providerRequests().join(" ");
+            verify(asked.indexOf("pic:login_box.png/") >= 0, "the box's picture is shown: " + asked);
+            verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
+            shot("login_project_look.png");
+        }
+
+        // A project's login block may leave out any key: the handler sets the
+        // keys that are there and goes on.
+        function test_login_look_with_missing_keys() {
+            verify(FakeCore.emitSignal("callQmlCreateLogin", [{ "LbkPic": "login_bg.jpg", "textClr": "#00ff00" }]));
+            var login = child("login");
+            compare(login.textClr, "#00ff00");
+            compare(login.bkMode, 0);
+            compare(login.clr, "#1160BB");
+            verify(String(child("back_image").source).indexOf("image://myprovider/pic:login_bg.jpg/") === 0);
+        }
+
+        function test_gif_background_plays_from_the_data_directory() {
+            verify(FakeCore.emitSignal("callQmlCreateLogin", [{ "LbkPic": "intro.gif" }]));
+            compare(child("back_image").visible, false);
+            compare(child("back_gif").visible, true);
+            compare(String(child("back_gif").source), "file:data/intro.gif");
+        }
+
+        function test_ok_starts_the_login_data() {
+            return [
+                { tag: "accepted: busy stays", started: true, busy: true },
+                { tag: "refused at once: busy goes", started: false, busy: false }
+            ];
+        }
+
+        function test_ok_starts_the_login(data) {
+            FakeCore.setResult("ServerLogin", data.started);
+            verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
+            child("tf_localIp").text = "192.0.2.1";
+            child("tf_sIp").text = "";
+            child("chb_remb").checked = true;
+            mouseClick(child("rb_ok"));
+            compare(FakeCore.callCount("ServerLogin"), 1);
+            compare(FakeCore.lastArgs("ServerLogin"), ["operator", "secret", "192.0.2.1", ""]);
+            compare(FakeCore.value("flgRemb"), true);
+            compare(child("mybusy").visible, data.busy);
+        }
+
+        function test_busy_state_blocks_input_and_shows_progress() {
+            FakeCore.setResult("ServerLogin", true);
+            verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
+            mouseClick(child("rb_ok"));
+            verify(child("mybusy").visible);
+            verify(FakeCore.emitSignal("callDownProgress", [0.5]));
+            compare(child("mybusy").context, "50.00%");
+            // A second click reaches nothing while busy.
+            mouseClick(child("rb_ok"));
+            compare(FakeCore.callCount("ServerLogin"), 1);
+            shot("login_busy.png");
+            grabImage(child("mybusy")).save(Harness.outputDir + "/login_busy_detail.png");
+        }
+
+        function test_login_error_hides_busy_and_warns() {
+            FakeCore.setResult("ServerLogin", true);
+            mouseClick(child("rb_ok"));
+            verify(child("mybusy").visible);
+            verify(FakeCore.emitSignal("callLoginMsgError", ["User or Password Error"]));
+            compare(child("mybusy").visible, false);
+            var warning = child("warining");
+            compare(warning.msg, "User or Password Error");
+            tryCompare(warning, "opacity", 1, 1000);
+            shot("login_warning.png");
+            tryCompare(warning, "opacity", 0, 3000);
+            // The operator can act again.
+            mouseClick(child("rb_ok"));
+            compare(FakeCore.callCount("ServerLogin"), 2);
+        }
+
+        function test_login_timeout_warns() {
+            FakeCore.setResult("ServerLogin", true);
+            mouseClick(child("rb_ok"));
+            verify(FakeCore.emitSignal("callQmlLogin", [false]));
+            compare(child("mybusy").visible, false);
+            compare(child("warining").msg, "Download resource failed, please reload!");
+            tryCompare(child("warining"), "opacity", 1, 1000);
+            compare(child("login").visible, true);
+        }
+
+        function test_login_success_shows_the_pages() {
+            verify(FakeCore.emitSignal("callQmlLogin", [true]));
+            compare(child("login").visible, false);
+            compare(child("panel1").visible, true);
+            compare(child("back_image").visible, false);
+            compare(child("back_gif").visible, false);
+            tryCompare(child("panel1"), "opacity", 1, 2000);
+            tryCompare(child("lb_title"), "opacity", 1, 2000);
+
+            win.logOut();
+            compare(child("login").visible, true);
+            compare(child("login").opacity, 1);
+            compare(child("back_image").visible, true);
+        }
+
+        function test_page_area_fitting_data() {
+            return [
+                { tag: "1920x1080 project on a 1280x1024 screen", w: 1280, h: 1025, uw: 1920, uh: 1080,
+                  pw: 1280, ph: 720, px: 0, py: 152.5, mw: 2 / 3, mh: 2 / 3, back: "qrc:/image/img/bk4_3.jpg" },
+                { tag: "1024x768 project on a 16:9 screen", w: 1920, h: 1081, uw: 1024, uh: 768,
+                  pw: 1081 * 1024 / 768, ph: 1081, px: (1920 - 1081 * 1024 / 768) / 2, py: 0,
+                  mw: 1081 / 768, mh: 1081 / 768, back: "qrc:/image/img/bk3.jpg" },
+                { tag: "no UISize: the window, scale 1", w: 1920, h: 1081, uw: 0, uh: 0,
+                  pw: 1920, ph: 1081, px: 0, py: 0, mw: 1, mh: 1, back: "qrc:/image/img/bk3.jpg" }
+            ];
+        }
+
+        function test_page_area_fitting(data) {
+            win.width = data.w;
+            win.height = data.h;
+            tryCompare(child("back_image"), "width", data.w);
+            tryCompare(child("back_image"), "height", data.h);
+            compare(String(child("back_image").source), data.back);
+            FakeCore.setValue("windowSize", Qt.size(data.uw, data.uh));
+            FakeCore.setResult("ServerLogin", true);
+            mouseClick(child("rb_ok"));
+            verify(FakeCore.emitSignal("callQmlLoad", [true, 7]));
+            compare(child("mybusy").visible, false);
+            var panel = child("panel1");
+            fuzzyCompare(panel.width, data.pw, 1e-6);
+            fuzzyCompare(panel.height, data.ph, 1e-6);
+            fuzzyCompare(panel.x, data.px, 1e-6);
+            fuzzyCompare(panel.y, data.py, 1e-6);
+            fuzzyCompare(win.multiplierW, data.mw, 1e-9);
+            fuzzyCompare(win.multiplierH, data.mh, 1e-9);
+        }
+
+        function test_system_buttons_by_sysen_data() {
+            return [
+                { tag: "7 all", sysEn: 7, exit: true, min: true, user: true },
+                { tag: "2 minimise only", sysEn: 2, exit: false, min: true, user: false },
+                { tag: "5 exit and user", sysEn: 5, exit: true, min: false, user: true },
+                { tag: "0 none", sysEn: 0, exit: false, min: false, user: false }
+            ];
+        }
+
+        function test_system_buttons_by_sysen(data) {
+            FakeCore.setValue("windowSize", Qt.size(1920, 1080));
+            verify(FakeCore.emitSignal("callQmlLoad", [true, data.sysEn]));
+            var menu = child("p_menu");
+            compare(menu.btExitEn, data.exit);
+            compare(menu.btMinEn, data.min);
+            compare(menu.btUserEn, data.user);
+        }
+
+        function test_refused_load_disables_ok() {
+            FakeCore.setValue("windowSize", Qt.size(1920, 1080));
+            verify(FakeCore.emitSignal("callQmlLoad", [false, 0]));
+            compare(child("rb_ok").enabled, false);
+            compare(child("warining").opacity, 1);
+            compare(child("warining").msg, "Download resource failed, please reload!");
+            wait(1600);
+            compare(child("warining").opacity, 1);
+            compare(child("rb_quit").enabled, true);
+        }
+
+        function test_drag_picture_tiles_data() {
+            return [
+                { tag: "a signal", type: 0, rows: 1, cols: 1, ips: ["192.0.2.20-0"] },
+                { tag: "a multi-signal of 2 x 3", type: 1, rows: 2, cols: 3,
+                  ips: ["a-0", "b-0", "c-0", "d-0", "e-0", "f-0"] }
+            ];
+        }
+
+        function test_drag_picture_tiles(data) {
+            FakeCore.setHandler("getSignalMsg", function (index) { return { "ip": "192.0.2.20-0", "name": "s" }; });
+            FakeCore.setHandler("getMultiSignalMsg", function (index) {
+                return { "ip": ["a-0", "b-0", "c-0", "d-0", "e-0", "f-0"], "row": 2, "col": 3 };
+            });
+            var follow = child("followArea");
+            compare(follow.visible, false);
+            compare(follow.z, 999);
+            compare(follow.Drag.supportedActions, Qt.MoveAction);
+            compare(follow.Drag.hotSpot.x, follow.width / 2);
+            compare(follow.Drag.hotSpot.y, follow.height / 2);
+            follow.createImage(4, data.type);
+            compare(follow.signalIndex, 4);
+            compare(follow.signalType, data.type);
+            compare(follow.prow, data.rows);
+            compare(follow.pcol, data.cols);
+            compare(follow.imgArray.length, data.rows * data.cols);
+            for (var k = 0; k < follow.imgArray.length; k++) {
+                var tile = follow.imgArray[k];
+                compare(tile.r, Math.floor(k / data.cols));
+                compare(tile.c, k % data.cols);
+                compare(tile.ip, data.ips[k]);
+                compare(tile.cache, false);
+                verify(String(tile.source).indexOf("image://myprovider/ip:" + data.ips[k] + "/") === 0);
+            }
+            // Each tick of the main timer fetches a fresh frame.
+            var first = String(follow.imgArray[0].source);
+            tryVerify(function () { return String(follow.imgArray[0].source) !== first; }, 500);
+
+            // A negative index only clears the tiles.
+            follow.createImage(-1, 0);
+            compare(follow.imgArray.length, 0);
+        }
+
+        function test_dialog_over_the_login_screen() {
+            verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
+            var component = Qt.createComponent("qrc:/MyDialog.qml");
+            compare(component.status, Component.Ready, component.errorString());
+            var dialog = component.createObject(win.contentItem, { "visible": false, "title": "Warning",
+                                                                    "content": "Exit the program?" });
+            verify(dialog !== null);
+            dialog.open();
+            wait(400);
+            shot("dialog_open.png");
+            dialog.destroy();
+        }
+    }
+}
