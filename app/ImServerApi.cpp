@@ -9,7 +9,9 @@
 #include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
+#include "PagePermissions.h"
 #include "PlatformLayer.h"
+#include "PreviewStore.h"
 #include "ProjectText.h"
 #include "SettingsFile.h"
 #include "UDPThread.h"
@@ -45,6 +47,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
                               41234);
     udpSocketFor41237 = new QUdpSocket();
     hostSendSocket = new QUdpSocket();
+    connectReplies();
     wire.setSocket(UdpChannel::Send, sendSocket);
     wire.setSocket(UdpChannel::Scan, scanSocket);
     wire.setSocket(UdpChannel::HostSend, hostSendSocket);
@@ -208,9 +211,9 @@ void ImServerApi::initProjectLoader()
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
     // Hand-offs still to wire as their pieces land: createPreview /
-    // startPreview / stopPreview / clearPreviewStore (preview store and
-    // preview threads), stopMeters / deleteMeters (level-meter threads),
-    // clearHosts (file hosts).
+    // startPreview / stopPreview (the preview threads; until then each signal
+    // gets its store record and no thread), stopMeters / deleteMeters
+    // (level-meter threads), clearHosts (file hosts).
     h.checkAccount = [this] { return checkAccount(); };
     h.stopLoginTimer = [this] { loginTimer->stop(); };
     h.downloadFile = [this](const QString &file) { DownloadFile(file); };
@@ -223,6 +226,11 @@ void ImServerApi::initProjectLoader()
                     Route::chosenNode());
     };
     h.saveConfig = [this] { SaveConfig(); };
+    h.clearPreviewStore = [] { PreviewStore::clear(); };
+    h.createPreview = [](const PreviewSetup &setup) -> MyThread * {
+        PreviewStore::append(setup.signalId);
+        return nullptr;
+    };
     h.requestCameraTree = [this] { getIPCfromServer(); };
 
     ProjectLoader *l = &projectLoader;
@@ -282,7 +290,7 @@ void ImServerApi::getIPCfromServer()
     logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << serverIp;
     // Without a server address there is nobody to ask.
     if (!serverIp.isEmpty())
-        sendSocket->writeDatagram(request, QHostAddress(serverIp), 41234);
+        sendBytes(request, Route::given(serverIp, 41234));
 }
 
 // ---------------------------------------------------------------- model queries
@@ -394,6 +402,39 @@ QString ImServerApi::language(QString str)
     return it.value();
 }
 
+// ---- pages and permissions
+
+namespace
+{
+// The user's page list as the diagnostic lines show it.
+QStringList pageListOf(const user_data *user)
+{
+    return user ? user->pageIds : QStringList();
+}
+} // namespace
+
+bool ImServerApi::checkPermission(QString panel_id)
+{
+    logLine(2023, "checkPermission") << pageListOf(currentUser) << panel_id;
+    return PagePermissions::allows(currentUser, panel_id);
+}
+
+QStringList ImServerApi::pageNames()
+{
+    logLine(2029, "pageNames") << pageListOf(currentUser);
+    return PagePermissions::pageNames(currentUser, pageDataList);
+}
+
+void ImServerApi::setCurrentPageFromPrivate(int index)
+{
+    const int page = PagePermissions::pageIndexAt(currentUser, pageDataList, index);
+    if (page < 0)
+        return;
+    currentPage = page;
+    logLine(1965, "setCurrentPageFromPrivate")
+        << pageListOf(currentUser) << pageDataList.at(page).id << currentPage;
+}
+
 // ---------------------------------------------------------------- connection and login
 
 void ImServerApi::setDatagramSink(DatagramSink *sink)
@@ -467,6 +508,9 @@ void ImServerApi::InitSocket()
     NodeSockets::bindScanSocket(scanSocket, localIp);
     NodeSockets::bindHostSocket(hostSendSocket, localIp);
     NodeSockets::bindEventSocket(udpSocketFor41237, localIp);
+    // Our own video answers to the event group must not come back to us as
+    // another client's datagram.
+    MulticastSocket::setMulticastLoopback(udpSocketFor41237, false);
     NodeWire::pause(15);
     ServerScanNode();
     // The file-host discovery follows here.
@@ -637,4 +681,201 @@ bool ImServerApi::ServerSetModel(QList<int> m)
 void ImServerApi::ServerSwitchPage(int index)
 {
     Q_UNUSED(index);
+}
+
+// ---------------------------------------------------------------- wall, scenes and status
+
+void ImServerApi::connectReplies()
+{
+    connect(sendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformSendSocket);
+    connect(udpSocketFor41237, &QUdpSocket::readyRead, this, &ImServerApi::RecvformUdpSocketFor41237);
+    connect(hostSendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformHostSendSocket);
+
+    replyDispatcher.setFollowUps([this](const QString &panelId) { ServerGetWindows(panelId); },
+                                 [this](const QString &panelId) { ServerGetScenesMsg(panelId); });
+    connect(&replyDispatcher, &ReplyDispatcher::signalMsg, this, &ImServerApi::callQmlSignalMsg);
+    connect(&replyDispatcher, &ReplyDispatcher::clearBlock, this, &ImServerApi::callQmlClearBlock);
+    connect(&replyDispatcher, &ReplyDispatcher::addBlock, this, &ImServerApi::callQmlAddBlock);
+    connect(&replyDispatcher, &ReplyDispatcher::addScenes, this, &ImServerApi::callQmlAddScenes);
+    connect(&replyDispatcher, &ReplyDispatcher::scenesMsg, this, &ImServerApi::callQmlScenesMsg);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshScene, this, &ImServerApi::callQmlRefreshScene);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshOSD, this, &ImServerApi::callQmlRefreshOSD);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshCycle, this, &ImServerApi::callQmlRefreshCycle);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshSlider, this, &ImServerApi::callQmlRefreshSlider);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshButtonAct, this,
+            &ImServerApi::callQmlRefreshButtonAct);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshButton, this, &ImServerApi::callQmlRefreshButton);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshIPCList, this, &ImServerApi::callQmlRefreshIPCList);
+
+    connect(&eventDispatcher, &EventDispatcher::audioEvent, this, &ImServerApi::callQmlAudioEvent);
+    connect(&eventDispatcher, &EventDispatcher::videoEvent, this, &ImServerApi::callQmlVideoEvent);
+    connect(&eventDispatcher, &EventDispatcher::eventOver, this, &ImServerApi::callQmlEventOver);
+}
+
+void ImServerApi::RecvformSendSocket()
+{
+    while (sendSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = sendSocket->receiveDatagram();
+        // Own replies looped back are skipped; the datagrams after them are
+        // still read now rather than waiting for the next notification.
+        replyDispatcher.dispatch(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void ImServerApi::RecvformUdpSocketFor41237()
+{
+    while (udpSocketFor41237->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram =
+            udpSocketFor41237->receiveDatagram(EventDispatcher::maxDatagram + 1);
+        const quint16 port = quint16(datagram.senderPort());
+        if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
+            lastEventAddress = eventDispatcher.senders().lastRequest().address;
+            lastEventPort = eventDispatcher.senders().lastRequest().port;
+        }
+    }
+}
+
+void ImServerApi::RecvformHostSendSocket()
+{
+    while (hostSendSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram();
+        QHostAddress sender = datagram.senderAddress();
+        bool mapped = false;
+        const quint32 v4 = sender.toIPv4Address(&mapped);
+        if (mapped)
+            sender = QHostAddress(v4);
+        analyzHostMsg(sender.toString(), datagram.data());
+    }
+}
+
+void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
+{
+    // The file-host reader takes over from here; until then every answer
+    // is recorded in the log with its sender.
+    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
+}
+
+bool ImServerApi::ServerClearWall()
+{
+    wallCommands.clearWall();
+    return true;
+}
+
+bool ImServerApi::ServerRefresh()
+{
+    wallCommands.refresh();
+    return true;
+}
+
+void ImServerApi::ServerSetWindows(QString panel_id, QString cmd)
+{
+    // The panel id travels inside the window list.
+    Q_UNUSED(panel_id);
+    wallCommands.setWindows(cmd);
+}
+
+void ImServerApi::ServerSetAudios(QString ip, QString cmd)
+{
+    wallCommands.setAudios(ip, cmd);
+}
+
+void ImServerApi::ServerGetWindows(QString panelId)
+{
+    wallCommands.getWindows(panelId);
+}
+
+void ImServerApi::ServerGetScenes()
+{
+    wallCommands.getScenes();
+}
+
+void ImServerApi::ServerGetScenesMsg(QString panelId)
+{
+    wallCommands.getScenesMsg(panelId);
+}
+
+QString ImServerApi::ServerSaveScene(QString sceneId, QString name)
+{
+    if (wallCommands.saveScene(sceneId, name))
+        return QString();
+    return language(QStringLiteral("The scene name may not contain ; , or }"));
+}
+
+QString ImServerApi::ServerEditScene(QString sceneId, QString name)
+{
+    return ServerSaveScene(sceneId, name);
+}
+
+void ImServerApi::ServerDelScene(QString sceneId)
+{
+    wallCommands.delScene(sceneId);
+}
+
+void ImServerApi::ServerCallScene(QString sceneId, bool flg_yt)
+{
+    wallCommands.callScene(sceneId, flg_yt);
+}
+
+void ImServerApi::ServerQueryScene(QString sceneId, QString panelId)
+{
+    wallCommands.queryScene(sceneId, panelId);
+}
+
+void ImServerApi::ServerCallSceneCycle(QStringList sceneIds, QString secs)
+{
+    wallCommands.callSceneCycle(sceneIds, secs);
+}
+
+void ImServerApi::ServerCloseSceneCycle()
+{
+    wallCommands.closeSceneCycle();
+}
+
+void ImServerApi::ServerSetStatus(QString uuid, QString data)
+{
+    wallCommands.setStatus(uuid, data);
+}
+
+void ImServerApi::ServerGetStatus(QString uuid)
+{
+    wallCommands.getStatus(uuid);
+}
+
+// ---------------------------------------------------------------- alarm answers
+
+void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("activate"), select);
+    data.insert(QStringLiteral("eventID"), eventID);
+    data.insert(QStringLiteral("next_time"), time);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveAudio"));
+    // Back to the node that raised this event, not to whoever spoke last on
+    // the event port.
+    const EventSenders::Sender to = eventDispatcher.senders().senderFor(eventID);
+    if (to.isValid())
+        wire.write(UdpChannel::Event, NodeWire::compactJson(answer), to.address, to.port);
+}
+
+void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("next_time"), time);
+    data.insert(QStringLiteral("src_ip"), srcIP);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
+    const QByteArray bytes = NodeWire::compactJson(answer);
+    wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeRoute::eventGroup())), 41237);
+    logLine(1127, "serverVideoEvent") << ip << port;
+    QHostAddress address;
+    if (address.setAddress(ip))
+        wire.write(UdpChannel::Event, bytes, address, quint16(port));
 }
