@@ -22,9 +22,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkDatagram>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTextCodec>
@@ -54,6 +54,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     wire.setSocket(UdpChannel::Event, udpSocketFor41237);
 
     udpThread = new UDPThread();
+    connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     connect(udpThread, &UDPThread::recvStep, this, &ImServerApi::downProgress);
     udpThread->start();
 
@@ -208,16 +209,16 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
 void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
-    connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // Hand-offs still to wire as their pieces land: checkAccount (connection;
-    // until then only a project without users opens), createPreview /
+    // Hand-offs still to wire as their pieces land: createPreview /
     // startPreview / stopPreview (the preview threads; until then each signal
     // gets its store record and no thread), stopMeters / deleteMeters
     // (level-meter threads), clearHosts (file hosts).
+    h.checkAccount = [this] { return checkAccount(); };
     h.stopLoginTimer = [this] { loginTimer->stop(); };
     h.downloadFile = [this](const QString &file) { DownloadFile(file); };
     h.requestMissing = [this](const QString &file, const QString &missing) {
+        // The repeat joins the collection under way: no reset here.
         if (nodeIndex < 0 || nodeIndex >= nodeDataList.size())
             return;
         const node_data &node = nodeDataList.at(nodeIndex);
@@ -599,10 +600,19 @@ void ImServerApi::loginTimeout()
     if (!loginPending)
         return;
     loginPending = false;
-    // The login has failed: chunks that still come in must not load a
+    // The login has ended: chunks that still come in must not load a
     // project behind the operator's back.
     udpThread->cancelTransfer();
     downloadRequested.clear();
+    if (!offlineUser.isEmpty() && username == offlineUser && password == offlinePassword) {
+        fileStage = 1;
+        logLine(2393, "loginTimeout") << "time out";
+        // The loader reports the outcome of the sample itself (callQmlLogin
+        // or the refused account); only a missing sample is ours to report.
+        if (!loadSampleProject())
+            emit callQmlLogin(false);
+        return;
+    }
     emit callQmlLogin(false);
 }
 

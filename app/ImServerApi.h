@@ -14,8 +14,8 @@
 #include <QVariantMap>
 
 #include "EventDispatcher.h"
-#include "NodeWire.h"
 #include "JsonUiReader.h"
+#include "NodeWire.h"
 #include "ProjectLoader.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"

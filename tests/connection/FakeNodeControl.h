@@ -32,7 +32,22 @@ public:
     bool set(const QByteArray &assignments) { return ask("{FakeSet;" + assignments + "}") == "{FakeSet;ok}"; }
     bool reset() { return ask("{FakeReset}") == "{FakeReset;ok}"; }
     // The node commands the fake received since its last reset.
-    QList<QByteArray> journal() { return ask("{FakeJournal}").split('\n').mid(0, -1); }
+    QList<QByteArray> journal()
+    {
+        QList<QByteArray> lines = ask("{FakeJournal}").split('\n');
+        lines.removeLast(); // after the last line end
+        return lines;
+    }
+    // Those whose text contains part.
+    QList<QByteArray> journal(const QByteArray &part)
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &line : journal()) {
+            if (line.contains(part))
+                out.append(line);
+        }
+        return out;
+    }
 
 private:
     QHostAddress peer_;

@@ -5,10 +5,15 @@
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
+#include "ProjectFixture.h"
+#include "SettingsFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -31,12 +36,50 @@ private slots:
     void stalledTransferFailsAfterTwoSeconds();
     void noAnswerFailsAfterFiveSeconds();
     void strayChunksAfterAFailedLoginAreIgnored();
+    void fullLoginShowsThePages();
+    void droppedChunkIsFetchedAgain();
+    void wrongPasswordIsCounted_data();
+    void wrongPasswordIsCounted();
+    void offlineAccount_data();
+    void offlineAccount();
+    void offlineWithoutSampleFails();
 
 private:
+    void writeOfflineAccount();
     std::unique_ptr<ImServerApi> makeApi();
+    // Writes the project and pack the fake node serves.
+    void serveProject(const QByteArray &pack = QByteArray());
+    QString dataPath(const char *name) const;
     FakeNodeControl fake;
     QString client;
+    QTemporaryDir files;
+    QByteArray project;
+    QByteArray pack;
 };
+
+static const char *const kProject = R"(
+Encrypt=0
+User{
+Name=op
+Password=pw
+PageList=1|2
+}
+PicFiles{
+toolbar_a.png|toolbar_b.png
+}
+UI{
+UISize=1280x720
+SysEn=1
+Page{
+ID=1
+Name=Wall
+}
+Page{
+ID=2
+Name=Rooms
+}
+}
+)";
 
 void TstLoginE2e::initTestCase()
 {
@@ -44,12 +87,33 @@ void TstLoginE2e::initTestCase()
     QVERIFY(fake.open());
     client = QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"));
     // No settings of an earlier run (a lock-out) in this test's data folder.
-    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/data/control.ini"));
+    QVERIFY(files.isValid());
 }
 
 void TstLoginE2e::init()
 {
     QVERIFY(fake.reset());
+    // No settings (a lock-out, an offline account) and no cache of an
+    // earlier case.
+    for (const char *name : {"control.ini", "pic.dat", "config_host.cfg", "toolbar_a.png", "toolbar_b.png"})
+        QFile::remove(dataPath(name));
+}
+
+QString TstLoginE2e::dataPath(const char *name) const
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + QString::fromLatin1(name);
+}
+
+void TstLoginE2e::serveProject(const QByteArray &packBytes)
+{
+    project = ProjectFixture::project(kProject);
+    pack = packBytes.isEmpty() ? ProjectFixture::picturePack({ProjectFixture::png(QStringLiteral("red")),
+                                                              ProjectFixture::png(QStringLiteral("blue"))})
+                               : packBytes;
+    QVERIFY(ProjectFixture::writeFile(files.filePath(QStringLiteral("config_host.cfg")), project));
+    QVERIFY(ProjectFixture::writeFile(files.filePath(QStringLiteral("pic.dat")), pack));
+    QVERIFY(fake.set("pack=" + files.filePath(QStringLiteral("pic.dat")).toLocal8Bit() +
+                     ";project=" + files.filePath(QStringLiteral("config_host.cfg")).toLocal8Bit()));
 }
 
 std::unique_ptr<ImServerApi> TstLoginE2e::makeApi()
@@ -168,6 +232,175 @@ void TstLoginE2e::strayChunksAfterAFailedLoginAreIgnored()
     QCOMPARE(fake.ask("{FakeChunks;pic.dat;" + client.toLatin1() + "}"), QByteArray("{FakeChunks;ok}"));
     QTest::qWait(2600);
     QCOMPARE(progress.count(), 1);
+    QCOMPARE(login.count(), 1);
+}
+
+void TstLoginE2e::fullLoginShowsThePages()
+{
+    serveProject();
+    auto api = makeApi();
+    QSignalSpy load(api.get(), &ImServerApi::callQmlLoad);
+    QSignalSpy pages(api.get(), &ImServerApi::callQmlCreatePage);
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QSignalSpy refused(api.get(), &ImServerApi::callLoginMsgError);
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 6000);
+    QCOMPARE(login.at(0).at(0).toBool(), true);
+    QCOMPARE(load.count(), 1);
+    QCOMPARE(load.at(0).at(0).toBool(), true);
+    QCOMPARE(pages.count(), 2);
+    QCOMPARE(pages.at(0).at(0).toString(), QStringLiteral("1"));
+    QCOMPARE(pages.at(1).at(0).toString(), QStringLiteral("2"));
+    QCOMPARE(refused.count(), 0);
+
+    // The pack first, then the project, each asked for once.
+    const QByteArray request = "{DownloadFile;7;%1;" + client.toLatin1() + ",5000,7000,1000}";
+    const QList<QByteArray> downloads = fake.journal("DownloadFile");
+    QCOMPARE(downloads, (QList<QByteArray>{QByteArray(request).replace("%1", "pic.dat"),
+                                           QByteArray(request).replace("%1", "config_host.cfg")}));
+    // Both files are cached as they came, the pictures under their names.
+    QFile cachedPack(dataPath("pic.dat")), cachedProject(dataPath("config_host.cfg"));
+    QVERIFY(cachedPack.open(QIODevice::ReadOnly) && cachedProject.open(QIODevice::ReadOnly));
+    QCOMPARE(cachedPack.readAll(), pack);
+    QCOMPARE(cachedProject.readAll(), project);
+    QVERIFY(QFile::exists(dataPath("toolbar_b.png")));
+
+    // The session is open: the login timer is gone for good, and chunks the
+    // node sends later neither arm it nor load anything.
+    fake.ask("{FakeChunks;config_host.cfg;" + client.toLatin1() + "}");
+    QTest::qWait(2600);
+    QCOMPARE(login.count(), 1);
+    QCOMPARE(load.count(), 1);
+}
+
+void TstLoginE2e::droppedChunkIsFetchedAgain()
+{
+    // A pack of three chunks whose middle one is lost on the first pass.
+    serveProject(ProjectFixture::picturePack({QByteArray(9000, 'a'), QByteArray(9000, 'b')}));
+    QVERIFY(fake.set("drop=1"));
+    auto api = makeApi();
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 8000);
+    QCOMPARE(login.at(0).at(0).toBool(), true);
+    const QList<QByteArray> downloads = fake.journal("DownloadFile");
+    QVERIFY2(downloads.contains("{DownloadFile;7;pic.dat;" + client.toLatin1() + ",5000,7000,1000;1}"),
+             downloads.join(' ').constData());
+    QFile cachedPack(dataPath("pic.dat"));
+    QVERIFY(cachedPack.open(QIODevice::ReadOnly));
+    QCOMPARE(cachedPack.readAll(), pack);
+}
+
+void TstLoginE2e::wrongPasswordIsCounted_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<qint64>("ago");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("after");
+    QTest::newRow("first failure") << 0 << qint64(0) << "bad" << 1;
+    QTest::newRow("failure 100 s after the last") << 3 << qint64(100) << "bad" << 4;
+    QTest::newRow("failure 300 s after the last restarts") << 3 << qint64(300) << "bad" << 1;
+    QTest::newRow("a success keeps the count") << 2 << qint64(10) << "pw" << 2;
+}
+
+void TstLoginE2e::wrongPasswordIsCounted()
+{
+    QFETCH(int, before);
+    QFETCH(qint64, ago);
+    QFETCH(QString, password);
+    QFETCH(int, after);
+    const qint64 last = QDateTime::currentSecsSinceEpoch() - ago;
+    {
+        QSettings ini(dataPath("control.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Local/loginfail"), before);
+        ini.setValue(QStringLiteral("Local/logintime"), last);
+    }
+    serveProject();
+    auto api = makeApi();
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QSignalSpy refused(api.get(), &ImServerApi::callLoginMsgError);
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), password, client, QString()));
+    const bool accepted = password == QLatin1String("pw");
+    if (accepted) {
+        QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 6000);
+        QCOMPARE(login.at(0).at(0).toBool(), true);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 6000);
+        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("User or Password Error"));
+        // The refusal stopped the login timer: no time-out follows (checked
+        // once; the wait is long).
+        if (before == 0) {
+            QTest::qWait(2300);
+            QCOMPARE(login.count(), 0);
+        }
+    }
+    QSettings ini(dataPath("control.ini"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Local/loginfail")).toInt(), after);
+    const qint64 stored = ini.value(QStringLiteral("Local/logintime")).toLongLong();
+    if (accepted) {
+        QCOMPARE(stored, last);
+    } else {
+        QVERIFY(stored >= start && stored <= QDateTime::currentSecsSinceEpoch());
+    }
+}
+
+void TstLoginE2e::writeOfflineAccount()
+{
+    const QString key = QStringLiteral("k0123456789abcdef0123456789abcde");
+    {
+        QSettings ini(dataPath("control.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Local/offlineUser"), QStringLiteral("guest"));
+        ini.setValue(QStringLiteral("Local/cipherKey"), key);
+        ini.setValue(QStringLiteral("Local/offlinePassword"),
+                     SettingsFile::encipherPassword(QStringLiteral("guestpw"), key));
+    }
+}
+
+void TstLoginE2e::offlineAccount_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("offline account opens the sample") << "guestpw" << true;
+    QTest::newRow("wrong offline password fails") << "guestPW" << false;
+}
+
+void TstLoginE2e::offlineAccount()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, opens);
+    writeOfflineAccount();
+    QVERIFY(fake.set("answer=0"));
+    auto api = makeApi();
+    QSignalSpy load(api.get(), &ImServerApi::callQmlLoad);
+    QSignalSpy pages(api.get(), &ImServerApi::callQmlCreatePage);
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(api->ServerLogin(QStringLiteral("guest"), password, client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 8000);
+    QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(login.at(0).at(0).toBool(), opens);
+    QCOMPARE(load.count(), opens ? 1 : 0);
+    QCOMPARE(pages.count() > 0, opens);
+    // One answer only: the loader's, not a second one of the time-out.
+    QTest::qWait(300);
+    QCOMPARE(login.count(), 1);
+}
+
+void TstLoginE2e::offlineWithoutSampleFails()
+{
+    // This build carries no sample project: the time-out reports the
+    // failure instead of claiming a login.
+    QVERIFY(!QFile::exists(QStringLiteral(":/config.txt")));
+    writeOfflineAccount();
+    QVERIFY(fake.set("answer=0"));
+    auto api = makeApi();
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QVERIFY(api->ServerLogin(QStringLiteral("guest"), QStringLiteral("guestpw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 8000);
+    QCOMPARE(login.at(0).at(0).toBool(), false);
+    QTest::qWait(300);
     QCOMPARE(login.count(), 1);
 }
 
