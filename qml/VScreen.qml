@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "WallGeometry.js" as Geo
+import "WallViews.js" as Views
 
 // The operator's picture of one video-wall panel: its cut grid or preset
 // rectangles, one window block per signal window, the subtitle bar and the
@@ -8,49 +9,8 @@ import "WallGeometry.js" as Geo
 // audio areas are in wall pixels. Every placement is snapped to the current
 // layout and sent as the panel's window list; the nodes' report then
 // rebuilds the blocks.
-Rectangle {
+VNRect {
     id: root
-
-    // ---- look of the panel's background rectangle
-    property int bkMode: 0
-    property string bkPic: ""
-    property int egWidth: 0
-    property string egClr: ""
-    property string clr: ""
-    property string clr2: ""
-    property int trans: 0
-    property int layerNum: 0
-
-    z: layerNum
-    color: "#00000000"
-    border.width: egWidth
-    border.color: egClr === "" ? "#00000000" : egClr
-
-    Rectangle {
-        anchors.fill: parent
-        visible: root.bkMode !== 3
-        opacity: 1 - root.trans / 100
-        gradient: Gradient {
-            orientation: root.bkMode === 2 ? Gradient.Horizontal : Gradient.Vertical
-            GradientStop { position: 0; color: root.clr === "" ? "#00000000" : root.clr }
-            GradientStop {
-                position: 1
-                color: {
-                    var c = root.bkMode === 0 ? root.clr : root.clr2;
-                    return c === "" ? "#00000000" : c;
-                }
-            }
-        }
-    }
-    Image {
-        anchors.fill: parent
-        z: -1
-        visible: root.bkMode === 3
-        opacity: 1 - root.trans / 100
-        cache: false
-        smooth: false
-        source: root.bkMode === 3 ? "image://myprovider/pic:" + root.bkPic + "/" + Math.random() : ""
-    }
 
     // ---- the panel
     property string panel_id: "001"
@@ -358,7 +318,19 @@ Rectangle {
         updateMouseCan();
     }
 
+    // A report of the panel's windows replaces the blocks of every view
+    // that shows this panel: the page factory hands the clear to one view
+    // only, and a view left uncleared would pile up blocks and send windows
+    // the operator closed elsewhere.
     function clear_block_from_getWindows() {
+        var all = Views.ofPanel(panel_id);
+        if (all.indexOf(root) < 0)
+            all.push(root);
+        for (var i = 0; i < all.length; i++)
+            all[i].dropReportedBlocks();
+    }
+
+    function dropReportedBlocks() {
         enlargedBefore = enlarged;
         enlarged = {};
         while (blockarray.length > 0) {
@@ -480,15 +452,6 @@ Rectangle {
         can.requestPaint();
     }
 
-    function setLayerVisible(layers, flg) {
-        for (var i = 0; i < layers.length; i++) {
-            if (layers[i] == layerNum) {
-                visible = flg;
-                break;
-            }
-        }
-    }
-
     function pageChange(index) {
         if (typeof ImApi !== "undefined")
             ImApi.selPanel = -1;
@@ -502,11 +465,13 @@ Rectangle {
     }
 
     Component.onCompleted: {
+        Views.add(root);
         api("ServerGetStatus", [panel_id]);
     }
+    Component.onDestruction: Views.remove(root)
 
     // The panel's title.
-    Text {
+    VNText {
         id: bt_title
         property var tm: root.textMap ? root.textMap : ({})
         property var gp: tm.globalPos ? tm.globalPos : Qt.rect(0, 0, 0, 0)
@@ -515,13 +480,10 @@ Rectangle {
         width: gp.width * ma.multiplierW
         height: gp.height * ma.multiplierH
         text: Geo.text(tm.name)
-        color: Geo.text(tm.clr) === "" ? "white" : tm.clr
-        font.family: Geo.text(tm.family) === "" ? "微软雅黑" : tm.family
-        font.pixelSize: Math.max(1, (Geo.text(tm.px) === "" ? 10 : Geo.num(tm.px)) * ma.multiplierH)
-        fontSizeMode: Text.VerticalFit
-        horizontalAlignment: Geo.num(tm.align) === 0 ? Text.AlignLeft
-                             : (Geo.num(tm.align) === 1 || Geo.text(tm.align) === "" ? Text.AlignHCenter : Text.AlignRight)
-        verticalAlignment: Text.AlignVCenter
+        clr: Geo.text(tm.clr)
+        family: Geo.text(tm.family) === "" ? "微软雅黑" : tm.family
+        align: Geo.text(tm.align) === "" ? 1 : Geo.num(tm.align)
+        px: Math.max(1, Geo.num(tm.px) * ma.multiplierH)
     }
 
     Canvas {
@@ -642,7 +604,7 @@ Rectangle {
     property real bt_width: (toolMap.size ? Geo.num(toolMap.size.width) : 0) * toolFactor
     property real b_margin: (toolMap.size ? Geo.num(toolMap.size.height) : 0) * toolFactor
 
-    Rectangle {
+    VNRect {
         id: toolRect
         objectName: "toolRect"
         z: 5
@@ -661,10 +623,13 @@ Rectangle {
         width: (folded && root.toolVertical) ? 0 : home.width
         height: (folded && !root.toolVertical) ? 0 : home.height
 
-        color: Geo.text(toolBk.clr) === "" ? "#00000000" : toolBk.clr
-        opacity: 1 - Geo.num(toolBk.trans) / 100
-        border.width: Geo.num(toolBk.egWidth)
-        border.color: Geo.text(toolBk.egClr) === "" ? "#00000000" : toolBk.egClr
+        bkMode: Geo.num(toolBk.bkMode)
+        bkPic: Geo.text(toolBk.bkPic)
+        egWidth: Geo.num(toolBk.egWidth)
+        egClr: Geo.text(toolBk.egClr)
+        clr: Geo.text(toolBk.clr)
+        clr2: Geo.text(toolBk.clr2)
+        trans: Geo.num(toolBk.trans)
 
         Item {
             id: toolm

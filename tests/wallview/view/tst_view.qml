@@ -327,6 +327,37 @@ Item {
             save("wallview-subtitle.png");
         }
 
+        // Regression: with two views of one panel, the page factory clears
+        // the first one and adds the reported windows to both; the second
+        // must not keep the blocks of the earlier report.
+        function test_reportClearsEveryViewOfThePanel() {
+            makeView({});
+            var c = Qt.createComponent("qrc:/VScreen.qml");
+            var second = createTemporaryObject(c, ma, { x: 60, y: 60, width: 640, height: 360, panel_id: "P1",
+                                                        pixWidth: 3840, pixHeight: 2160 });
+            var other = createTemporaryObject(c, ma, { width: 640, height: 360, panel_id: "P10",
+                                                       pixWidth: 3840, pixHeight: 2160 });
+            var item = { src_ip: "10.0.0.5-1", url: "rtsp://a/main", url2: "rtsp://a/sub",
+                         x: "0", y: "0", w: "1920", h: "1080", type: 0 };
+            other.createblock(item, other.cwidth, other.cheight);
+            for (var n = 0; n < 3; n++) {
+                view.clear_block_from_getWindows();
+                view.createblock(item, view.cwidth, view.cheight);
+                second.createblock(item, second.cwidth, second.cheight);
+            }
+            compare(view.blockarray.length, 1);
+            compare(second.blockarray.length, 1);
+            compare(geometry(second.blockarray[0]), [0, 0, 320, 180]);
+            // A panel whose id only begins alike is left alone.
+            compare(other.blockarray.length, 1);
+            // A closed window stays closed on the second view too.
+            view.clear_block_from_getWindows();
+            compare(second.blockarray.length, 0);
+            ImApi.clearCalls();
+            second.setWindows();
+            compare(windowLists(), ["{SetWindows;P1}"]);
+        }
+
         // ------------------------------------------------------------ gestures
 
         function test_moveOutOfThePanelCloses() {
