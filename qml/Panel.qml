@@ -105,23 +105,13 @@ Item {
             if (i === index) {
                 for (var j = 0; j < panelarray.length; j++) {
                     if (panelarray[j].parent === page)
-                        fetchWindows(panelarray[j].panel_id);
+                        ImApi.ServerGetWindows(panelarray[j].panel_id);
                 }
                 page.visible = true;
             } else {
                 page.visible = false;
             }
         }
-    }
-
-    // Asks the nodes for a wall panel's windows. A core object without the
-    // wall commands (a build without them) leaves the panel empty instead of
-    // breaking the page switch.
-    function fetchWindows(panelId) {
-        if (typeof ImApi.ServerGetWindows === "function")
-            ImApi.ServerGetWindows(panelId);
-        else
-            console.warn("ServerGetWindows: not offered by the core object", panelId);
     }
 
     function indexOfPage(pageId) {
@@ -323,7 +313,7 @@ Item {
             cb_panel_name.activated.connect(item.pageChange);
         console.log("new vscreen:", item.panel_name, item.panel_id, item.toolBarEn);
         append("panelarray", item);
-        fetchWindows(item.panel_id);
+        ImApi.ServerGetWindows(item.panel_id);
     }
 
     function createPreview(pageIndex, groups, map) {
