@@ -4,10 +4,14 @@
 #include "Log.h"
 #include "LoginGuard.h"
 #include "LoginLook.h"
+#include "ModelQueries.h"
 #include "MulticastSocket.h"
+#include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
+#include "PagePermissions.h"
 #include "PlatformLayer.h"
+#include "PreviewStore.h"
 #include "ProjectText.h"
 #include "SettingsFile.h"
 #include "UDPThread.h"
@@ -19,6 +23,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTextCodec>
@@ -54,6 +60,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     tcpSocket = new QTcpSocket();
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     loginTimer = new QTimer(this);
+    // A coarse timer may end the 5 s discovery up to 250 ms early.
+    loginTimer->setTimerType(Qt::PreciseTimer);
     connect(loginTimer, &QTimer::timeout, this, &ImServerApi::loginTimeout);
 
     flgLine = true;
@@ -69,6 +77,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
         dir.mkdir(logDir);
 
     gbkCodec = QTextCodec::codecForName("GBK");
+
+    initProjectLoader();
 
     localIp = chooseLocalIp(QNetworkInterface::allAddresses());
 
@@ -115,6 +125,11 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
+    // The preview receivers: none may touch the store once main has returned.
+    QList<MyThread *> previewThreads;
+    for (const signal_data &signal : qAsConst(signalDataList))
+        previewThreads << signal.thread;
+    MyThread::stopAll(previewThreads);
 }
 
 void ImServerApi::LoadConfig()
@@ -167,7 +182,9 @@ void ImServerApi::SaveConfig()
 
 int ImServerApi::getPanelNum() const
 {
-    return 0;
+    if (currentPage < 0 || currentPage >= pageDataList.size())
+        return 0;
+    return pageDataList.at(currentPage).panels.size();
 }
 
 QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
@@ -184,6 +201,162 @@ QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
         }
     }
     return chosen;
+}
+
+// ---------------------------------------------------------------- project loader
+
+void ImServerApi::initProjectLoader()
+{
+    projectLoader.setDataDir(dataDir);
+    connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
+    ProjectLoader::Hooks &h = projectLoader.hooks;
+    // Hand-offs still to wire as their pieces land: checkAccount (connection;
+    // until then only a project without users opens), createPreview /
+    // startPreview / stopPreview (the preview threads; until then each signal
+    // gets its store record and no thread), stopMeters / deleteMeters
+    // (level-meter threads), clearHosts (file hosts).
+    h.stopLoginTimer = [this] { loginTimer->stop(); };
+    h.downloadFile = [this](const QString &file) { DownloadFile(file); };
+    h.requestMissing = [this](const QString &file, const QString &missing) {
+        if (nodeIndex < 0 || nodeIndex >= nodeDataList.size())
+            return;
+        const node_data &node = nodeDataList.at(nodeIndex);
+        sendCommand(ProjectLoader::missingRequest(node.id, file, localIp, missing), TextEncoding::Latin1,
+                    Route::chosenNode());
+    };
+    h.saveConfig = [this] { SaveConfig(); };
+    h.clearPreviewStore = [] { PreviewStore::clear(); };
+    h.createPreview = [](const PreviewSetup &setup) -> MyThread * {
+        PreviewStore::append(setup.signalId);
+        return nullptr;
+    };
+    h.requestCameraTree = [this] { getIPCfromServer(); };
+
+    ProjectLoader *l = &projectLoader;
+    connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
+    connect(l, &ProjectLoader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(l, &ProjectLoader::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(l, &ProjectLoader::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
+    connect(l, &ProjectLoader::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
+    WidgetParser *w = &projectLoader.widgets();
+    connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+    connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
+    connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
+    connect(w, &WidgetParser::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
+    connect(w, &WidgetParser::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
+    connect(w, &WidgetParser::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
+    connect(w, &WidgetParser::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
+    connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
+    connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
+    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
+    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+}
+
+void ImServerApi::analyzFile(QByteArray _data, bool error)
+{
+    const QString requested = downloadRequested;
+    if (error)
+        downloadRequested.clear(); // the whole file is in; a next request sets it again
+    if (projectLoader.handleDownload(_data, error, requested) == ProjectLoader::Outcome::PackLoaded)
+        fileStage = 1;
+}
+
+bool ImServerApi::loadSampleProject()
+{
+    const QByteArray sample = ProjectLoader::sampleProject();
+    if (sample.isEmpty())
+        return false;
+    projectLoader.loadProject(sample);
+    return true;
+}
+
+void ImServerApi::analyzWidgetFromStr(int pageIndex, QString text)
+{
+    projectLoader.widgets().analyzWidgetFromStr(pageIndex, text);
+}
+
+void ImServerApi::analyzJsonUi(QByteArray json)
+{
+    jsonUiReader.analyzJsonUi(json);
+}
+
+void ImServerApi::getIPCfromServer()
+{
+    const QByteArray request =
+        QJsonDocument(QJsonObject{{QStringLiteral("request"), QStringLiteral("GetSignalResourcesTree")}})
+            .toJson(QJsonDocument::Compact);
+    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << serverIp;
+    // Without a server address there is nobody to ask.
+    if (!serverIp.isEmpty())
+        sendBytes(request, Route::given(serverIp, 41234));
+}
+
+// ---------------------------------------------------------------- model queries
+
+QVariant ImServerApi::searchSignal(QStringList groups, QString str)
+{
+    return ModelQueries(model).searchSignal(groups, str);
+}
+
+QVariant ImServerApi::getSignalNum(int group)
+{
+    return ModelQueries(model).getSignalNum(group);
+}
+
+QVariant ImServerApi::getMultiSignalNum(int group)
+{
+    return ModelQueries(model).getMultiSignalNum(group);
+}
+
+QVariantMap ImServerApi::getSignalMsg(int index)
+{
+    return ModelQueries(model).getSignalMsg(index);
+}
+
+QVariantMap ImServerApi::getMultiSignalMsg(int index)
+{
+    return ModelQueries(model).getMultiSignalMsg(index);
+}
+
+QStringList ImServerApi::getSignalIp(int group)
+{
+    return ModelQueries(model).getSignalIp(group);
+}
+
+QStringList ImServerApi::getSignalNames(int group)
+{
+    return ModelQueries(model).getSignalNames(group);
+}
+
+QStringList ImServerApi::getSignalUrl(int group)
+{
+    return ModelQueries(model).getSignalUrl(group);
+}
+
+QString ImServerApi::getSignalGroupName(int index)
+{
+    return ModelQueries(model).getSignalGroupName(index);
+}
+
+QStringList ImServerApi::getPanelDocks()
+{
+    return ModelQueries(model).getPanelDocks(selPanel, [this](const QString &s) { return language(s); });
+}
+
+QVariantList ImServerApi::getPanelDock(int index)
+{
+    return ModelQueries(model).getPanelDock(selPanel, index);
+}
+
+QVariantMap ImServerApi::getPanelMsg(int index)
+{
+    return ModelQueries(model).getPanelMsg(currentPage, index);
+}
+
+QString ImServerApi::getSignalName(QString ip)
+{
+    return ModelQueries(model).getSignalName(ip);
 }
 
 QString ImServerApi::getSysMessage(QString value)
@@ -226,6 +399,39 @@ QString ImServerApi::language(QString str)
     if (it == languageMap.constEnd() || it.value().isEmpty())
         return str;
     return it.value();
+}
+
+// ---- pages and permissions
+
+namespace
+{
+// The user's page list as the diagnostic lines show it.
+QStringList pageListOf(const user_data *user)
+{
+    return user ? user->pageIds : QStringList();
+}
+} // namespace
+
+bool ImServerApi::checkPermission(QString panel_id)
+{
+    logLine(2023, "checkPermission") << pageListOf(currentUser) << panel_id;
+    return PagePermissions::allows(currentUser, panel_id);
+}
+
+QStringList ImServerApi::pageNames()
+{
+    logLine(2029, "pageNames") << pageListOf(currentUser);
+    return PagePermissions::pageNames(currentUser, pageDataList);
+}
+
+void ImServerApi::setCurrentPageFromPrivate(int index)
+{
+    const int page = PagePermissions::pageIndexAt(currentUser, pageDataList, index);
+    if (page < 0)
+        return;
+    currentPage = page;
+    logLine(1965, "setCurrentPageFromPrivate")
+        << pageListOf(currentUser) << pageDataList.at(page).id << currentPage;
 }
 
 // ---------------------------------------------------------------- connection and login
@@ -342,10 +548,12 @@ void ImServerApi::DownloadFile(QString fileName)
         return;
     if (nodeIndex < 0 || nodeIndex >= nodeDataList.size()) {
         udpThread->cancelTransfer();
+        downloadRequested.clear();
         return;
     }
     const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
+    downloadRequested = fileName;
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
@@ -394,6 +602,7 @@ void ImServerApi::loginTimeout()
     // The login has failed: chunks that still come in must not load a
     // project behind the operator's back.
     udpThread->cancelTransfer();
+    downloadRequested.clear();
     emit callQmlLogin(false);
 }
 

@@ -15,6 +15,8 @@
 
 #include "EventDispatcher.h"
 #include "NodeWire.h"
+#include "JsonUiReader.h"
+#include "ProjectLoader.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
 #include "WallCommands.h"
@@ -123,6 +125,8 @@ private slots:
     void LoadConfig();
 
     // ---- slots: project loader
+    // The download thread's result for the file in downloadRequested.
+    void analyzFile(QByteArray _data, bool error);
 
     // ---- slots: connection
     bool WaitForMessage(int time);
@@ -177,9 +181,25 @@ public:
     Q_INVOKABLE void ServerGetStatus(QString uuid);
 
     // ---- invokables: project model queries
+    Q_INVOKABLE QVariant searchSignal(QStringList groups, QString str);
+    Q_INVOKABLE QVariant getSignalNum(int group);
+    Q_INVOKABLE QVariant getMultiSignalNum(int group);
+    Q_INVOKABLE QVariantMap getSignalMsg(int index);
+    Q_INVOKABLE QVariantMap getMultiSignalMsg(int index);
+    Q_INVOKABLE QStringList getSignalIp(int group);
+    Q_INVOKABLE QStringList getSignalNames(int group);
+    Q_INVOKABLE QStringList getSignalUrl(int group);
+    Q_INVOKABLE QString getSignalGroupName(int index);
+    Q_INVOKABLE QStringList getPanelDocks();
+    Q_INVOKABLE QVariantList getPanelDock(int index);
     Q_INVOKABLE QString getSysMessage(QString value);
+    Q_INVOKABLE QVariantMap getPanelMsg(int index);
+    Q_INVOKABLE QString getSignalName(QString ip);
 
     // ---- invokables: pages and permissions
+    Q_INVOKABLE bool checkPermission(QString panel_id);
+    Q_INVOKABLE QStringList pageNames();
+    Q_INVOKABLE void setCurrentPageFromPrivate(int index);
 
     // ---- invokables: main window and settings
     Q_INVOKABLE void SaveConfig();
@@ -239,6 +259,20 @@ private:
     QList<listen_data> &listenDataList = model.listenDataList;
     QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
     user_data *&currentUser = model.currentUser;
+    ProjectLoader projectLoader{model};
+    JsonUiReader jsonUiReader{model};
+    // The file of the outstanding download request: "pic.dat" or
+    // "config_host.cfg", set by DownloadFile when it asks a node; cleared when
+    // the whole file has been handed over; empty while nothing is asked for.
+    // analyzFile acts only on the file named here.
+    QString downloadRequested;
+    void initProjectLoader();
+    // Loads the built-in sample project (the offline account); false when
+    // the resource is missing.
+    bool loadSampleProject();
+    void analyzWidgetFromStr(int pageIndex, QString text);
+    void analyzJsonUi(QByteArray json);
+    void getIPCfromServer();
 
     // ---- translation table
     QMap<QString, QString> &languageMap = model.languageMap;

@@ -19,6 +19,7 @@ private slots:
     void noCachedProject();
     void cachedProject();
     void zeroByteEndsTheText();
+    void downloadWithoutRequestIsDropped();
     void sysMessage_data();
     void sysMessage();
 
@@ -77,6 +78,23 @@ void TstCoreLanguage::zeroByteEndsTheText()
     writeCache(bytes);
     ImServerApi api;
     QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
+}
+
+void TstCoreLanguage::downloadWithoutRequestIsDropped()
+{
+    // A file the download thread hands over while nothing was asked for (a
+    // late transfer) must not be taken for a project or a picture pack.
+    ImServerApi api;
+    const QByteArray project = QTextCodec::codecForName("GBK")->fromUnicode(
+        QStringLiteral("UI{\r\nUISize=800x600\r\n}\r\nLanguage{\r\nOK=x\r\n}\r\n"));
+    QSignalSpy login(&api, &ImServerApi::callQmlLogin);
+    QVERIFY(QMetaObject::invokeMethod(&api, "analyzFile", Q_ARG(QByteArray, project), Q_ARG(bool, true)));
+    QCOMPARE(login.count(), 0);
+    QCOMPARE(api.getWindowSize(), QSize(-1, -1));
+    QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
+    QVERIFY(!QFile::exists(cachePath()));
+    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/data/pic.dat")));
+    QCOMPARE(api.getPanelNum(), 0);
 }
 
 void TstCoreLanguage::sysMessage_data()

@@ -1,0 +1,465 @@
+#include "ProjectLoader.h"
+
+#include "BlockIndex.h"
+#include "KeyIndex.h"
+#include "Log.h"
+#include "ProjectText.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+namespace
+{
+
+const char *const kFn = "analyzFile";
+
+// Log line numbers of the loader's messages.
+enum : int {
+    LogStart = 1530,
+    LogNoRequest = 1533,
+    LogPackSize = 1560,
+    LogPictures = 1575,
+    LogRejected = 1590,
+    LogTeardown = 1600,
+    LogUsers = 1640,
+    LogEncrypt = 1648,
+    LogAccount = 1660,
+    LogPictureRefused = 1690,
+    LogPictureWrite = 1695,
+    LogSignals = 1760,
+    LogMulti = 1790,
+    LogGroupName = 1805,
+    LogGroup = 1812,
+    LogPages = 1840,
+    LogDone = 1870,
+};
+
+// The first signal of each id: groups and multi-signals resolve ids to it.
+QHash<QString, int> firstSignalOfId(const QList<signal_data> &list)
+{
+    QHash<QString, int> first;
+    first.reserve(list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        if (!first.contains(list.at(i).ip))
+            first.insert(list.at(i).ip, i);
+    }
+    return first;
+}
+
+bool hasBrace(QStringView line)
+{
+    return line.contains(QLatin1Char('{')) || line.contains(QLatin1Char('}'));
+}
+
+} // namespace
+
+const QString ProjectLoader::PictureFile = QStringLiteral("pic.dat");
+const QString ProjectLoader::ProjectFile = QStringLiteral("config_host.cfg");
+
+ProjectLoader::ProjectLoader(ProjectModel &model, QObject *parent)
+    : QObject(parent), m_model(model), m_widgets(model)
+{
+}
+
+QString ProjectLoader::language(const QString &text) const
+{
+    const auto it = m_model.languageMap.constFind(text);
+    return it == m_model.languageMap.constEnd() || it.value().isEmpty() ? text : it.value();
+}
+
+ProjectLoader::Outcome ProjectLoader::handleDownload(const QByteArray &data, bool complete,
+                                                     const QString &requestedFile)
+{
+    logLine(LogStart, kFn) << "<analyzFile start>" << (complete ? "true" : "false") << requestedFile
+                           << data.size();
+    // Only the file that was asked for is taken, and only while the request
+    // stands: a stage changed meanwhile by a discovery answer must never make
+    // a project file be stored and split as a picture pack.
+    if (requestedFile != PictureFile && requestedFile != ProjectFile) {
+        logLine(LogNoRequest, kFn) << "no download outstanding, dropped";
+        return Outcome::Ignored;
+    }
+    if (!complete) {
+        const int zero = data.indexOf('\0');
+        const QString missing = QString::fromLatin1(data.constData(), zero < 0 ? data.size() : zero);
+        if (hooks.requestMissing)
+            hooks.requestMissing(requestedFile, missing);
+        return Outcome::MissingAsked;
+    }
+    if (requestedFile == PictureFile) {
+        loadPicturePack(data);
+        if (hooks.downloadFile)
+            hooks.downloadFile(ProjectFile);
+        return Outcome::PackLoaded;
+    }
+    return loadProject(data);
+}
+
+void ProjectLoader::loadPicturePack(const QByteArray &bytes)
+{
+    if (writeDataFile(m_dataDir, PictureFile, bytes))
+        logLine(LogPackSize, kFn) << "pic.dat size:" << bytes.size();
+    m_model.picDataList.clear();
+    for (const QByteArray &picture : splitPack(bytes)) {
+        auto pic = QSharedPointer<pic_data>::create();
+        pic->data = picture;
+        m_model.picDataList.append(pic);
+    }
+    logLine(LogPictures, kFn) << "pictures:" << m_model.picDataList.size();
+}
+
+ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
+{
+    if (bytes.size() <= 4)
+        return Outcome::Ignored;
+
+    const QString text = ProjectText::decodeProject(bytes);
+    const BlockIndex top(text);
+
+    // Check the new project before the old one is torn down: without its UI
+    // block or a design size the pages cannot be laid out, and the operator
+    // is better served by the project they had.
+    const QStringView ui = top.first(u"UI");
+    const QSize size = ui.isNull() ? QSize() : parseUiSize(KeyIndex(ui).value(u"UISize"));
+    if (ui.isNull() || size.width() <= 0 || size.height() <= 0) {
+        logLine(LogRejected, kFn) << "project without UI block or usable UISize, kept the previous one";
+        if (hooks.stopLoginTimer)
+            hooks.stopLoginTimer();
+        emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
+        return Outcome::ProjectRejected;
+    }
+
+    teardown();
+    writeDataFile(m_dataDir, ProjectFile, bytes);
+
+    readUsers(top);
+    const KeyIndex topKeys(text);
+    const QString encrypt = topKeys.value(u"Encrypt");
+    m_model.encryptFlag = encrypt == QLatin1String("1");
+    logLine(LogEncrypt, kFn) << "encrypt" << encrypt;
+
+    // The translation table comes before the account check so that a
+    // refusal reaches the operator in the project's language.
+    const QStringView languageBlock = top.first(u"Language");
+    if (!languageBlock.isNull())
+        ProjectText::addLanguageLines(languageBlock, m_model.languageMap);
+
+    bool accepted;
+    if (hooks.checkAccount) {
+        accepted = hooks.checkAccount();
+    } else {
+        // Without an account check only a project without users opens.
+        accepted = m_model.userDataList.isEmpty();
+        if (accepted) {
+            m_model.userDataList.append(user_data());
+            m_model.currentUser = &m_model.userDataList.last();
+        }
+    }
+    if (hooks.stopLoginTimer)
+        hooks.stopLoginTimer();
+    if (!accepted) {
+        logLine(LogAccount, kFn) << "account refused";
+        emit callLoginMsgError(language(QStringLiteral("User or Password Error")));
+        return Outcome::AccountRefused;
+    }
+
+    namePictures(top);
+    readSignals(top);
+    readMultiSignals(top);
+    readGroups(top);
+
+    m_model.uiSize = size;
+    readUi(ui);
+
+    user_data *user = m_model.currentUser;
+    if (user && user->name.isEmpty() && user->password.isEmpty()) {
+        for (const page_data &page : qAsConst(m_model.pageDataList))
+            user->pageIds.append(page.id);
+    }
+
+    emit callQmlLogin(true);
+    emit callQmlInitPanel();
+    if (hooks.saveConfig)
+        hooks.saveConfig();
+    if (hooks.requestCameraTree)
+        hooks.requestCameraTree();
+    logLine(LogDone, kFn) << "project loaded:" << m_model.signalDataList.size() << "signals"
+                          << m_model.pageDataList.size() << "pages";
+    return Outcome::ProjectLoaded;
+}
+
+void ProjectLoader::teardown()
+{
+    m_model.currentUser = nullptr;
+    m_model.userDataList.clear();
+    m_model.pageDataList.clear();
+    m_model.panelDataList.clear();
+    m_model.groupDataList.clear();
+    m_model.multiSignalDataList.clear();
+    m_model.matrixDataList.clear();
+    m_model.listenDataList.clear();
+    if (hooks.clearHosts)
+        hooks.clearHosts();
+    m_model.languageMap.clear();
+    logLine(LogTeardown, kFn) << "lists cleared";
+
+    // Every preview thread has ended before the store goes: they find their
+    // records in it.
+    for (const signal_data &signal : qAsConst(m_model.signalDataList)) {
+        if (signal.thread && hooks.stopPreview)
+            hooks.stopPreview(signal.thread);
+    }
+    m_model.signalDataList.clear();
+    logLine(LogTeardown, kFn) << "preview threads stopped";
+    if (hooks.stopMeters)
+        hooks.stopMeters();
+    if (hooks.clearPreviewStore)
+        hooks.clearPreviewStore();
+    if (hooks.deleteMeters)
+        hooks.deleteMeters();
+    logLine(LogTeardown, kFn) << "store cleared";
+}
+
+void ProjectLoader::readUsers(const BlockIndex &top)
+{
+    const QVector<QStringView> users = top.bodies(u"User");
+    for (const QStringView body : users) {
+        const KeyIndex k(body);
+        user_data user;
+        user.name = k.value(u"Name");
+        user.password = k.value(u"Password");
+        user.pageIds = k.value(u"PageList").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        m_model.userDataList.append(user);
+    }
+    logLine(LogUsers, kFn) << "users:" << users.size();
+}
+
+void ProjectLoader::namePictures(const BlockIndex &top)
+{
+    if (m_model.picDataList.isEmpty())
+        return;
+    const QStringList names = top.first(u"PicFiles").toString().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (int k = 0; k < m_model.picDataList.size(); ++k) {
+        pic_data &pic = *m_model.picDataList[k];
+        if (k < names.size())
+            pic.name = QString(names.at(k)).remove(QStringLiteral("\r\n"));
+        if (pic.name.isEmpty())
+            continue;
+        if (!isSafePictureName(pic.name)) {
+            logLine(LogPictureRefused, kFn) << "picture name refused:" << pic.name;
+            continue;
+        }
+        if (!writeDataFile(m_dataDir, pic.name, pic.data) && !m_dataDir.isEmpty())
+            logLine(LogPictureWrite, kFn) << "picture not written:" << pic.name;
+    }
+}
+
+void ProjectLoader::readSignals(const BlockIndex &top)
+{
+    // Relays of camera previews: one per transmit node address.
+    QList<transmit_data> relays;
+    if (top.count(u"TransmitNodes") == 1) {
+        for (const QString &line : ProjectText::splitLines(top.first(u"TransmitNodes"))) {
+            if (hasBrace(line))
+                continue;
+            const QStringList f = line.split(QLatin1Char(','));
+            const QString relayIp = f.value(4);
+            if (relayIp == QLatin1String("0.0.0.0"))
+                continue;
+            const QString tile = f.value(1).section(QLatin1Char('-'), 0, 0) + QStringLiteral("-IPC");
+            auto it = std::find_if(relays.begin(), relays.end(),
+                                   [&](const transmit_data &r) { return r.relayIp == relayIp; });
+            if (it != relays.end())
+                it->ids.append(tile);
+            else
+                relays.append(transmit_data{{tile}, relayIp, f.value(0).toInt()});
+        }
+    }
+
+    if (top.count(u"InNodes") != 1)
+        return;
+    QList<MyThread *> toStart;
+    for (const QString &line : ProjectText::splitLines(top.first(u"InNodes"))) {
+        if (hasBrace(line))
+            continue;
+        const QStringList f = line.split(QLatin1Char(','));
+        signal_data signal;
+        signal.ip = f.value(0);
+        signal.name = f.value(1);
+        signal.url = f.value(2);
+        signal.url2 = f.value(3);
+
+        PreviewSetup setup;
+        setup.signalId = signal.ip;
+        const QString preview = f.value(4);
+        const int colon = preview.indexOf(QLatin1Char(':'));
+        setup.group = colon < 0 ? preview : preview.left(colon);
+        setup.port = colon < 0 ? QString() : preview.mid(colon + 1);
+        const auto relay = std::find_if(relays.cbegin(), relays.cend(),
+                                        [&](const transmit_data &r) { return r.ids.contains(signal.ip); });
+        if (relay == relays.cend()) {
+            setup.configured = true;
+            setup.source = signal.ip;
+        } else if (relay->ids.first() == signal.ip) {
+            setup.configured = true;
+            setup.mosaic = true;
+            setup.mosaicIds = relay->ids;
+            setup.mosaicType = relay->type;
+            setup.source = relay->relayIp;
+        }
+        if (hooks.createPreview)
+            signal.thread = hooks.createPreview(setup);
+        if (setup.configured && signal.thread)
+            toStart.append(signal.thread);
+        m_model.signalDataList.append(signal);
+    }
+    // All store records exist now; the threads may look theirs up.
+    if (hooks.startPreview) {
+        for (MyThread *thread : qAsConst(toStart))
+            hooks.startPreview(thread);
+    }
+    logLine(LogSignals, kFn) << "InNodes end:" << m_model.signalDataList.size();
+}
+
+void ProjectLoader::readMultiSignals(const BlockIndex &top)
+{
+    if (top.count(u"MultiInNodes") != 1)
+        return;
+    const QHash<QString, int> first = firstSignalOfId(m_model.signalDataList);
+    for (const QString &line : ProjectText::splitLines(top.first(u"MultiInNodes"))) {
+        if (hasBrace(line))
+            continue;
+        const QStringList parts = line.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        multi_signal_data multi;
+        multi.name = parts.value(0);
+        multi.row = qMax(0, parts.size() - 1);
+        for (int p = 1; p < parts.size(); ++p) {
+            const QStringList ids = parts.at(p).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            multi.col = ids.size();
+            for (const QString &id : ids) {
+                const int index = first.value(id, -1);
+                if (index < 0) {
+                    multi.ip.append(QStringLiteral("0.0.0.0"));
+                    multi.url.append(QStringLiteral("url://"));
+                    multi.url2.append(QStringLiteral("url://"));
+                } else {
+                    const signal_data &s = m_model.signalDataList.at(index);
+                    multi.ip.append(s.ip);
+                    multi.url.append(s.url);
+                    multi.url2.append(s.url2);
+                }
+            }
+        }
+        m_model.multiSignalDataList.append(multi);
+    }
+    logLine(LogMulti, kFn) << "MultiInNodes end:" << m_model.multiSignalDataList.size();
+}
+
+void ProjectLoader::readGroups(const BlockIndex &top)
+{
+    const QHash<QString, int> first = firstSignalOfId(m_model.signalDataList);
+    for (const QStringView body : top.bodies(u"SignalGroup")) {
+        const KeyIndex k(body);
+        group_data group;
+        group.name = k.value(u"Name");
+        logLine(LogGroupName, kFn) << group.name;
+        for (const QString &id : k.value(u"SignalID").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int index = first.value(id, -1);
+            if (index >= 0)
+                group.signalIndexes.append(index);
+        }
+        for (const QString &n : k.value(u"MultiList").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            group.multiIndexes.append(n.toInt());
+        m_model.groupDataList.append(group);
+        logLine(LogGroup, kFn) << "file new_group<<" << group.name << group.signalIndexes
+                               << group.multiIndexes;
+    }
+}
+
+void ProjectLoader::readUi(QStringView ui)
+{
+    const KeyIndex k(ui);
+    emit callQmlLoad(true, k.value(u"SysEn").toInt());
+    m_widgets.analyzWidgetFromStr(-1, ui);
+    const QVector<QStringView> pages = BlockIndex(ui).bodies(u"Page");
+    logLine(LogPages, kFn) << "Page:" << pages.size();
+    for (int i = 0; i < pages.size(); ++i) {
+        const KeyIndex p(pages.at(i));
+        page_data page;
+        page.id = p.value(u"ID");
+        page.name = p.value(u"Name");
+        emit callQmlCreatePage(page.id);
+        m_model.pageDataList.append(page);
+        m_widgets.analyzWidgetFromStr(i, pages.at(i));
+    }
+}
+
+QString ProjectLoader::missingRequest(const QString &nodeId, const QString &file, const QString &localIp,
+                                      const QString &missingChunks)
+{
+    return QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000;%4}")
+        .arg(nodeId, file, localIp, missingChunks);
+}
+
+QList<QByteArray> ProjectLoader::splitPack(const QByteArray &pack)
+{
+    QList<QByteArray> pictures;
+    qsizetype pos = 0;
+    while (pack.size() - pos >= 4) {
+        const qint32 length = ProjectText::bytesToInt(pack.mid(pos, 4));
+        pos += 4;
+        if (length > pack.size() - pos)
+            break; // overruns the pack: it ends here
+        pictures.append(pack.mid(pos, length));
+        pos += length;
+    }
+    return pictures;
+}
+
+bool ProjectLoader::isSafePictureName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7f)
+            return false;
+    }
+    // The client's own files in the data directory.
+    static const QStringList own{PictureFile, ProjectFile, QStringLiteral("control.ini")};
+    return !own.contains(name, Qt::CaseInsensitive);
+}
+
+QSize ProjectLoader::parseUiSize(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char('x'));
+    return QSize(parts.value(0).toInt(), parts.value(1).toInt());
+}
+
+bool ProjectLoader::writeDataFile(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    if (dir.isEmpty())
+        return false;
+    QSaveFile file(dir + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QByteArray ProjectLoader::sampleProject()
+{
+    QFile file(QStringLiteral(":/config.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    // Stored with CR LF; a checkout that turned them into LF still loads.
+    bytes.replace("\r\n", "\n");
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ProjectModel.h"
+
+#include <QObject>
+#include <QStringView>
+#include <QVariantMap>
+
+#include <functional>
+
+// Turns the widget blocks of one project text (the UI block or one Page
+// block) into one map per widget and hands each to QML with its signal; wall
+// panels, matrices and level meters are also recorded in the model. Signals
+// are meant to be delivered directly: QML has built a widget before the
+// parser moves on.
+class WidgetParser : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WidgetParser(ProjectModel &model, QObject *parent = nullptr);
+
+    // Parses the widgets of one text: page index -1 for the UI block, else
+    // the page's index. Appends to panelDataList, matrixDataList and
+    // listenDataList; never clears them.
+    void analyzWidgetFromStr(int pageIndex, QStringView text);
+
+    // Called for each level meter that has its query and reply templates,
+    // before its widget is announced: the place where its level-meter thread
+    // is created and started.
+    std::function<void(const listen_data &meter)> startMeter;
+
+signals:
+    void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
+    void callQmlCreateButton(int pageIndex, QVariantMap buttonMap, QVariantMap buttonState0Map,
+                             QVariantMap buttonState1Map);
+    void callQmlCreatePreview(int pageIndex, QStringList groups, QVariantMap previewMap);
+    void callQmlCreateRect(int pageIndex, QVariantMap rectMap);
+    void callQmlCreateSlider(int pageIndex, QVariantMap sliderMap);
+    void callQmlCreateListen(int pageIndex, QVariantMap listenMap);
+    void callQmlCreateText(int pageIndex, QVariantMap textMap);
+    void callQmlCreateList(int pageIndex, QVariantMap listMap);
+    void callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap);
+    void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
+
+private:
+    void parsePanel(int pageIndex, QStringView body);
+    void parseListen(int pageIndex, QStringView body);
+    void parseMatrix(int pageIndex, QStringView body);
+
+    ProjectModel &m_model;
+};
