@@ -129,6 +129,9 @@ void ReplyDispatcher::windowList(const QStringList &parts)
     const QString panel = NodeWire::partAt(parts, 1);
     emit clearBlock(panel);
     const QList<QStringList> windows = ReplyParser::windowItems(parts);
+    if (parts.size() - 2 > windows.size())
+        logLine(1227, kFunction) << "windows beyond" << ReplyParser::maxWindows
+                                 << "dropped:" << parts.size() - 2;
     for (int i = 0; i < windows.size(); ++i) {
         logLine(1227, kFunction) << parts.at(i + 2) << windows.at(i).size();
         emit addBlock(panel, ReplyParser::windowMap(windows.at(i), model_.signalDataList,
@@ -152,10 +155,11 @@ void ReplyDispatcher::scenes(const QStringList &parts)
     emit scenesMsg(result);
 }
 
-void ReplyDispatcher::quotedValue(const QString &utf8Text, bool withCycle, int valueLine, int errorLine)
+void ReplyDispatcher::quotedValue(const QString &utf8Text, const QString &logText, bool withCycle,
+                                  int valueLine, int errorLine)
 {
     const QString value = StatusValue::valueText(utf8Text);
-    logLine(valueLine, kFunction) << "-" << utf8Text;
+    logLine(valueLine, kFunction) << "-" << logText;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(value.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -182,7 +186,7 @@ matrix_data *ReplyDispatcher::findMatrix(const QString &uuid)
 void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Text)
 {
     logLine(1422, kFunction) << "-" << gbkText;
-    quotedValue(utf8Text, false, 1432, 1446);
+    quotedValue(utf8Text, gbkText, false, 1432, 1446);
 
     // Status values are written in UTF-8, so the fields come from that text.
     const QStringList fields = NodeWire::partAt(NodeWire::replyParts(utf8Text), 1).split(QLatin1Char('_'));
@@ -206,7 +210,7 @@ void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Te
 void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8Text)
 {
     if (parts.size() > 1)
-        quotedValue(utf8Text, true, 1515, 1536);
+        quotedValue(utf8Text, utf8Text, true, 1515, 1536);
 
     const QString status = NodeWire::partAt(NodeWire::replyParts(utf8Text), 1);
     const QStringList fields = status.split(QLatin1Char('_'));

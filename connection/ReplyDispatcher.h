@@ -69,7 +69,8 @@ private:
     void statusReport(const QString &gbkText, const QString &utf8Text);
     void storedStatus(const QStringList &parts, const QString &utf8Text);
     // A quoted JSON value: the subtitle (and, for answers, the scene cycle).
-    void quotedValue(const QString &utf8Text, bool withCycle, int valueLine, int errorLine);
+    void quotedValue(const QString &utf8Text, const QString &logText, bool withCycle, int valueLine,
+                     int errorLine);
     matrix_data *findMatrix(const QString &uuid);
     void followUp(const std::function<void(const QString &)> &request, const QString &panelId);
     bool fromAddress(const QHostAddress &sender, const QString &address) const;

@@ -53,6 +53,8 @@ void FakeNode::reply(const QByteArray &text, const QHostAddress &to, quint16 por
 
 void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quint16 port)
 {
+    if (wall_.handle(datagram, from, port))
+        return;
     const QString text = QString::fromLatin1(datagram);
     if (text.size() < 2 || !text.startsWith(QLatin1Char('{')) || !text.endsWith(QLatin1Char('}')))
         return;
@@ -79,6 +81,7 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
         knobs_ = defaults_;
         stalled_.clear();
         journal_.clear();
+        wall_.reset();
         reply("{FakeReset;ok}", from, port);
     } else if (name == QLatin1String("FakeChunks")) {
         // Chunks nobody asked for: "{FakeChunks;file;ip}".
@@ -86,6 +89,11 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
                parts.value(2) + QStringLiteral(",5000,7000,1000")},
               true);
         reply("{FakeChunks;ok}", from, port);
+    } else if (name == QLatin1String("FakeCameras")) {
+        // "{FakeCameras;ip;n}": the tree of n cameras, unasked.
+        reply(FakeWallStore::cameraTree(parts.value(2, QStringLiteral("3")).toInt()),
+              QHostAddress(parts.value(1)), kCommandPort);
+        reply("{FakeCameras;ok}", from, port);
     } else if (name == QLatin1String("FakeJournal")) {
         QByteArray all;
         for (const QByteArray &line : qAsConst(journal_))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeWallStore.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -20,7 +22,9 @@ class QUdpSocket;
 // "{FakeGroup;group;port;text}", which sends text to a group, and
 // "{FakeChunks;file;ip}", which sends a file's chunks unasked. It keeps a
 // journal of the node commands it receives; "{FakeJournal}" answers with
-// them, one per line.
+// them, one per line. The wall commands (windows, scenes, status values,
+// camera tree) go to its FakeWallStore; "{FakeCameras;ip;n}" sends a camera
+// tree of n to ip:41234 unasked.
 class FakeNode : public QObject
 {
     Q_OBJECT
@@ -56,4 +60,6 @@ private:
     QList<QByteArray> journal_;
     // Files whose transfer has stalled: they get nothing more.
     QSet<QString> stalled_;
+    FakeWallStore wall_{
+        [this](const QByteArray &d, const QHostAddress &to, quint16 port) { reply(d, to, port); }};
 };

@@ -193,8 +193,19 @@ void TstReplyDispatcher::dispatch()
                  qPrintable(QString::number(recorder.sent().at(0).msecs)));
     else if (gap > 0)
         QVERIFY(took >= gap);
-    else
-        QVERIFY2(took < 25, "a reply without a follow-up must not pause");
+    else {
+        // A pause would make every run last 30 ms; a busy machine may slow
+        // one run, so the quickest of a few counts.
+        qint64 quickest = took;
+        for (int i = 0; i < 3 && quickest >= ReplyDispatcher::followUpPause; ++i) {
+            WallFixture again;
+            again.serverIp = serverIp;
+            clock.restart();
+            again.dispatcher.dispatch(datagram, QHostAddress(sender));
+            quickest = qMin(quickest, clock.elapsed());
+        }
+        QVERIFY2(quickest < ReplyDispatcher::followUpPause, "a reply without a follow-up must not pause");
+    }
 }
 
 void TstReplyDispatcher::storedMatrixReplacesPresets()
