@@ -1,12 +1,15 @@
 #include "ImServerApi.h"
 
+#include "AccountCheck.h"
 #include "Log.h"
 #include "LoginGuard.h"
 #include "LoginLook.h"
 #include "ModelQueries.h"
 #include "MulticastSocket.h"
+#include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeSockets.h"
+#include "PagePermissions.h"
 #include "PlatformLayer.h"
 #include "PreviewStore.h"
 #include "ProjectText.h"
@@ -44,6 +47,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
                               41234);
     udpSocketFor41237 = new QUdpSocket();
     hostSendSocket = new QUdpSocket();
+    connectReplies();
     wire.setSocket(UdpChannel::Send, sendSocket);
     wire.setSocket(UdpChannel::Scan, scanSocket);
     wire.setSocket(UdpChannel::HostSend, hostSendSocket);
@@ -56,6 +60,8 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     tcpSocket = new QTcpSocket();
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     loginTimer = new QTimer(this);
+    // A coarse timer may end the 5 s discovery up to 250 ms early.
+    loginTimer->setTimerType(Qt::PreciseTimer);
     connect(loginTimer, &QTimer::timeout, this, &ImServerApi::loginTimeout);
 
     flgLine = true;
@@ -119,6 +125,11 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
+    // The preview receivers: none may touch the store once main has returned.
+    QList<MyThread *> previewThreads;
+    for (const signal_data &signal : qAsConst(signalDataList))
+        previewThreads << signal.thread;
+    MyThread::stopAll(previewThreads);
 }
 
 void ImServerApi::LoadConfig()
@@ -199,11 +210,10 @@ void ImServerApi::initProjectLoader()
     projectLoader.setDataDir(dataDir);
     connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // Hand-offs still to wire as their pieces land: checkAccount (connection;
-    // until then only a project without users opens), createPreview /
-    // startPreview / stopPreview (the preview threads; until then each signal
-    // gets its store record and no thread), stopMeters / deleteMeters
-    // (level-meter threads), clearHosts (file hosts).
+    // Hand-offs still to wire as their pieces land: stopMeters / deleteMeters
+    // (level-meter threads; until then the meters are only recorded in
+    // listenDataList), clearHosts (file hosts).
+    h.checkAccount = [this] { return checkAccount(); };
     h.stopLoginTimer = [this] { loginTimer->stop(); };
     h.downloadFile = [this](const QString &file) { DownloadFile(file); };
     h.requestMissing = [this](const QString &file, const QString &missing) {
@@ -215,10 +225,22 @@ void ImServerApi::initProjectLoader()
     };
     h.saveConfig = [this] { SaveConfig(); };
     h.clearPreviewStore = [] { PreviewStore::clear(); };
-    h.createPreview = [](const PreviewSetup &setup) -> MyThread * {
-        PreviewStore::append(setup.signalId);
-        return nullptr;
+    h.stopPreviews = [](const QList<MyThread *> &threads) {
+        MyThread::stopAll(threads);
+        qDeleteAll(threads);
     };
+    h.createPreview = [this](const PreviewSetup &setup) {
+        PreviewStore::append(setup.signalId);
+        auto *thread = new MyThread();
+        if (setup.mosaic)
+            thread->setMutiMsg(setup.mosaicIds, setup.mosaicType);
+        if (setup.configured) {
+            thread->localIp = localIp;
+            thread->setParam(setup.source, setup.port, setup.signalId, setup.group);
+        }
+        return thread;
+    };
+    h.startPreview = [](MyThread *thread) { thread->start(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
 
     ProjectLoader *l = &projectLoader;
@@ -390,6 +412,39 @@ QString ImServerApi::language(QString str)
     return it.value();
 }
 
+// ---- pages and permissions
+
+namespace
+{
+// The user's page list as the diagnostic lines show it.
+QStringList pageListOf(const user_data *user)
+{
+    return user ? user->pageIds : QStringList();
+}
+} // namespace
+
+bool ImServerApi::checkPermission(QString panel_id)
+{
+    logLine(2023, "checkPermission") << pageListOf(currentUser) << panel_id;
+    return PagePermissions::allows(currentUser, panel_id);
+}
+
+QStringList ImServerApi::pageNames()
+{
+    logLine(2029, "pageNames") << pageListOf(currentUser);
+    return PagePermissions::pageNames(currentUser, pageDataList);
+}
+
+void ImServerApi::setCurrentPageFromPrivate(int index)
+{
+    const int page = PagePermissions::pageIndexAt(currentUser, pageDataList, index);
+    if (page < 0)
+        return;
+    currentPage = page;
+    logLine(1965, "setCurrentPageFromPrivate")
+        << pageListOf(currentUser) << pageDataList.at(page).id << currentPage;
+}
+
 // ---------------------------------------------------------------- connection and login
 
 void ImServerApi::setDatagramSink(DatagramSink *sink)
@@ -463,6 +518,9 @@ void ImServerApi::InitSocket()
     NodeSockets::bindScanSocket(scanSocket, localIp);
     NodeSockets::bindHostSocket(hostSendSocket, localIp);
     NodeSockets::bindEventSocket(udpSocketFor41237, localIp);
+    // Our own video answers to the event group must not come back to us as
+    // another client's datagram.
+    MulticastSocket::setMulticastLoopback(udpSocketFor41237, false);
     NodeWire::pause(15);
     ServerScanNode();
     // The file-host discovery follows here.
@@ -504,13 +562,35 @@ void ImServerApi::DownloadFile(QString fileName)
         downloadRequested.clear();
         return;
     }
-    const NodeRecord &node = nodeDataList.at(nodeIndex);
+    const node_data &node = nodeDataList.at(nodeIndex);
     udpThread->beginTransfer(QHostAddress(node.ip));
     downloadRequested = fileName;
     const QString command =
         QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
     sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
     logLine(4654, "DownloadFile") << "DownloadFile" << fileName << node.ip;
+}
+
+bool ImServerApi::checkAccount()
+{
+    logLine(2414, "checkAccount");
+    // The project is in: the login is decided here, and chunks that still
+    // come must not arm the login timer again.
+    loginPending = false;
+    const AccountCheck::Result result =
+        AccountCheck::check(userDataList, pageDataList, username, password, encryptFlag, cipherKey);
+    if (result.outcome == AccountCheck::Outcome::Accepted) {
+        currentUser = &userDataList[result.userIndex];
+        return true;
+    }
+    if (result.outcome == AccountCheck::Outcome::CipherUnusable)
+        logLine(2416, "checkAccount")
+            << "cipherKey unusable: enciphered project passwords cannot be compared";
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    LoginGuard::countFailure(loginfail, logintime, now);
+    SaveConfig();
+    qDebug() << "login fail:" << logintime << now << loginfail;
+    return false;
 }
 
 void ImServerApi::downProgress(float percent)
@@ -602,4 +682,201 @@ bool ImServerApi::ServerSetModel(QList<int> m)
 void ImServerApi::ServerSwitchPage(int index)
 {
     Q_UNUSED(index);
+}
+
+// ---------------------------------------------------------------- wall, scenes and status
+
+void ImServerApi::connectReplies()
+{
+    connect(sendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformSendSocket);
+    connect(udpSocketFor41237, &QUdpSocket::readyRead, this, &ImServerApi::RecvformUdpSocketFor41237);
+    connect(hostSendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformHostSendSocket);
+
+    replyDispatcher.setFollowUps([this](const QString &panelId) { ServerGetWindows(panelId); },
+                                 [this](const QString &panelId) { ServerGetScenesMsg(panelId); });
+    connect(&replyDispatcher, &ReplyDispatcher::signalMsg, this, &ImServerApi::callQmlSignalMsg);
+    connect(&replyDispatcher, &ReplyDispatcher::clearBlock, this, &ImServerApi::callQmlClearBlock);
+    connect(&replyDispatcher, &ReplyDispatcher::addBlock, this, &ImServerApi::callQmlAddBlock);
+    connect(&replyDispatcher, &ReplyDispatcher::addScenes, this, &ImServerApi::callQmlAddScenes);
+    connect(&replyDispatcher, &ReplyDispatcher::scenesMsg, this, &ImServerApi::callQmlScenesMsg);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshScene, this, &ImServerApi::callQmlRefreshScene);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshOSD, this, &ImServerApi::callQmlRefreshOSD);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshCycle, this, &ImServerApi::callQmlRefreshCycle);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshSlider, this, &ImServerApi::callQmlRefreshSlider);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshButtonAct, this,
+            &ImServerApi::callQmlRefreshButtonAct);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshButton, this, &ImServerApi::callQmlRefreshButton);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
+    connect(&replyDispatcher, &ReplyDispatcher::refreshIPCList, this, &ImServerApi::callQmlRefreshIPCList);
+
+    connect(&eventDispatcher, &EventDispatcher::audioEvent, this, &ImServerApi::callQmlAudioEvent);
+    connect(&eventDispatcher, &EventDispatcher::videoEvent, this, &ImServerApi::callQmlVideoEvent);
+    connect(&eventDispatcher, &EventDispatcher::eventOver, this, &ImServerApi::callQmlEventOver);
+}
+
+void ImServerApi::RecvformSendSocket()
+{
+    while (sendSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = sendSocket->receiveDatagram();
+        // Own replies looped back are skipped; the datagrams after them are
+        // still read now rather than waiting for the next notification.
+        replyDispatcher.dispatch(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void ImServerApi::RecvformUdpSocketFor41237()
+{
+    while (udpSocketFor41237->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram =
+            udpSocketFor41237->receiveDatagram(EventDispatcher::maxDatagram + 1);
+        const quint16 port = quint16(datagram.senderPort());
+        if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
+            lastEventAddress = eventDispatcher.senders().lastRequest().address;
+            lastEventPort = eventDispatcher.senders().lastRequest().port;
+        }
+    }
+}
+
+void ImServerApi::RecvformHostSendSocket()
+{
+    while (hostSendSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram();
+        QHostAddress sender = datagram.senderAddress();
+        bool mapped = false;
+        const quint32 v4 = sender.toIPv4Address(&mapped);
+        if (mapped)
+            sender = QHostAddress(v4);
+        analyzHostMsg(sender.toString(), datagram.data());
+    }
+}
+
+void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
+{
+    // The file-host reader takes over from here; until then every answer
+    // is recorded in the log with its sender.
+    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
+}
+
+bool ImServerApi::ServerClearWall()
+{
+    wallCommands.clearWall();
+    return true;
+}
+
+bool ImServerApi::ServerRefresh()
+{
+    wallCommands.refresh();
+    return true;
+}
+
+void ImServerApi::ServerSetWindows(QString panel_id, QString cmd)
+{
+    // The panel id travels inside the window list.
+    Q_UNUSED(panel_id);
+    wallCommands.setWindows(cmd);
+}
+
+void ImServerApi::ServerSetAudios(QString ip, QString cmd)
+{
+    wallCommands.setAudios(ip, cmd);
+}
+
+void ImServerApi::ServerGetWindows(QString panelId)
+{
+    wallCommands.getWindows(panelId);
+}
+
+void ImServerApi::ServerGetScenes()
+{
+    wallCommands.getScenes();
+}
+
+void ImServerApi::ServerGetScenesMsg(QString panelId)
+{
+    wallCommands.getScenesMsg(panelId);
+}
+
+QString ImServerApi::ServerSaveScene(QString sceneId, QString name)
+{
+    if (wallCommands.saveScene(sceneId, name))
+        return QString();
+    return language(QStringLiteral("The scene name may not contain ; , or }"));
+}
+
+QString ImServerApi::ServerEditScene(QString sceneId, QString name)
+{
+    return ServerSaveScene(sceneId, name);
+}
+
+void ImServerApi::ServerDelScene(QString sceneId)
+{
+    wallCommands.delScene(sceneId);
+}
+
+void ImServerApi::ServerCallScene(QString sceneId, bool flg_yt)
+{
+    wallCommands.callScene(sceneId, flg_yt);
+}
+
+void ImServerApi::ServerQueryScene(QString sceneId, QString panelId)
+{
+    wallCommands.queryScene(sceneId, panelId);
+}
+
+void ImServerApi::ServerCallSceneCycle(QStringList sceneIds, QString secs)
+{
+    wallCommands.callSceneCycle(sceneIds, secs);
+}
+
+void ImServerApi::ServerCloseSceneCycle()
+{
+    wallCommands.closeSceneCycle();
+}
+
+void ImServerApi::ServerSetStatus(QString uuid, QString data)
+{
+    wallCommands.setStatus(uuid, data);
+}
+
+void ImServerApi::ServerGetStatus(QString uuid)
+{
+    wallCommands.getStatus(uuid);
+}
+
+// ---------------------------------------------------------------- alarm answers
+
+void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("activate"), select);
+    data.insert(QStringLiteral("eventID"), eventID);
+    data.insert(QStringLiteral("next_time"), time);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveAudio"));
+    // Back to the node that raised this event, not to whoever spoke last on
+    // the event port.
+    const EventSenders::Sender to = eventDispatcher.senders().senderFor(eventID);
+    if (to.isValid())
+        wire.write(UdpChannel::Event, NodeWire::compactJson(answer), to.address, to.port);
+}
+
+void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("next_time"), time);
+    data.insert(QStringLiteral("src_ip"), srcIP);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
+    const QByteArray bytes = NodeWire::compactJson(answer);
+    wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeRoute::eventGroup())), 41237);
+    logLine(1127, "serverVideoEvent") << ip << port;
+    QHostAddress address;
+    if (address.setAddress(ip))
+        wire.write(UdpChannel::Event, bytes, address, quint16(port));
 }

@@ -13,13 +13,15 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "EventDispatcher.h"
+#include "NodeWire.h"
 #include "JsonUiReader.h"
 #include "ProjectLoader.h"
 #include "ProjectModel.h"
+#include "ReplyDispatcher.h"
+#include "WallCommands.h"
 
 class ListenThread;
-#include "NodeWire.h"
-
 class QTextCodec;
 class QTimer;
 class QTcpSocket;
@@ -137,6 +139,9 @@ private slots:
     void loginTimeout();
 
     // ---- slots: replies and events
+    void RecvformSendSocket();
+    void RecvformHostSendSocket();
+    void RecvformUdpSocketFor41237();
 
     // ---- slots: level meters
 
@@ -156,6 +161,24 @@ public:
     void setDatagramSink(DatagramSink *sink);
 
     // ---- invokables: wall, scenes and status
+    Q_INVOKABLE bool ServerClearWall();
+    Q_INVOKABLE bool ServerRefresh();
+    Q_INVOKABLE void ServerSetWindows(QString panel_id, QString cmd);
+    Q_INVOKABLE void ServerSetAudios(QString ip, QString cmd);
+    Q_INVOKABLE void ServerGetWindows(QString panelId);
+    Q_INVOKABLE void ServerGetScenes();
+    Q_INVOKABLE void ServerGetScenesMsg(QString panelId);
+    // Empty when the scene was sent; otherwise the message for the operator
+    // (a name the command frame cannot carry), and nothing was sent.
+    Q_INVOKABLE QString ServerSaveScene(QString sceneId, QString name);
+    Q_INVOKABLE QString ServerEditScene(QString sceneId, QString name);
+    Q_INVOKABLE void ServerDelScene(QString sceneId);
+    Q_INVOKABLE void ServerCallScene(QString sceneId, bool flg_yt);
+    Q_INVOKABLE void ServerQueryScene(QString sceneId, QString panelId);
+    Q_INVOKABLE void ServerCallSceneCycle(QStringList sceneIds, QString secs);
+    Q_INVOKABLE void ServerCloseSceneCycle();
+    Q_INVOKABLE void ServerSetStatus(QString uuid, QString data);
+    Q_INVOKABLE void ServerGetStatus(QString uuid);
 
     // ---- invokables: project model queries
     Q_INVOKABLE QVariant searchSignal(QStringList groups, QString str);
@@ -174,6 +197,9 @@ public:
     Q_INVOKABLE QString getSignalName(QString ip);
 
     // ---- invokables: pages and permissions
+    Q_INVOKABLE bool checkPermission(QString panel_id);
+    Q_INVOKABLE QStringList pageNames();
+    Q_INVOKABLE void setCurrentPageFromPrivate(int index);
 
     // ---- invokables: main window and settings
     Q_INVOKABLE void SaveConfig();
@@ -182,6 +208,8 @@ public:
     Q_INVOKABLE void LoadLocalfile();
 
     // ---- invokables: signal tools
+    Q_INVOKABLE void serverAudioEvent(QString eventID, bool select, int time);
+    Q_INVOKABLE void serverVideoEvent(QString srcIP, int time, QString ip, int port);
 
     // ---- invokables: translation
     Q_INVOKABLE QString language(QString str);
@@ -205,6 +233,7 @@ private:
     void InitSocket();
     void ServerScanNode();
     void DownloadFile(QString fileName);
+    bool checkAccount();
     qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
@@ -283,4 +312,13 @@ private:
     QTextCodec *gbkCodec = nullptr;
     QHostAddress lastEventAddress;
     quint16 lastEventPort = 0;
+
+    // ---- wall commands, replies and events
+    // Declared last: they keep references to the members above.
+    WallCommands wallCommands{wire, serverIp, nodeDataList, nodeIndex, selPanel, matrixDataList};
+    ReplyDispatcher replyDispatcher{model, localIp, serverIp};
+    EventDispatcher eventDispatcher{signalDataList, localIp};
+    void connectReplies();
+    // The file-host answers, handed on to the file-host reader.
+    void analyzHostMsg(QString ip, QByteArray data);
 };

@@ -23,13 +23,13 @@ bool DiscoveryAnswer::canServeDownloads() const
 QString NodeDiscovery::take(const DiscoveryAnswer &answer, const QString &senderIp, State state,
                             bool mayChoose)
 {
-    for (const NodeRecord &node : qAsConst(state.nodes)) {
+    for (const node_data &node : qAsConst(state.nodes)) {
         if (node.ip == senderIp)
             return QString();
     }
     if (state.nodes.size() >= maxNodes)
         return QString();
-    state.nodes.append(NodeRecord{senderIp, answer.id});
+    state.nodes.append(node_data{senderIp, answer.id});
     if (!mayChoose || state.nodeIndex != -1 || !answer.canServeDownloads())
         return QString();
     state.nodeIndex = state.nodes.size() - 1;

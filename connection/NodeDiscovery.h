@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeRecordTmp.h"
+#include "ModelRecords.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,7 +33,7 @@ public:
     static constexpr int maxNodes = 4096;
 
     struct State {
-        QList<NodeRecord> &nodes;
+        QList<node_data> &nodes;
         int &nodeIndex;
         int &fileStage;
         QString &picMd5;

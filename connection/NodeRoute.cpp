@@ -9,7 +9,7 @@ static std::optional<Endpoint> endpointOf(const QString &text, quint16 port)
 }
 
 std::optional<Endpoint> NodeRoute::resolve(const Route &route, const QString &serverIp,
-                                           const QList<NodeRecord> &nodes, int nodeIndex)
+                                           const QList<node_data> &nodes, int nodeIndex)
 {
     const QString group = QString::fromLatin1(commandGroup());
     switch (route.rule) {
@@ -35,18 +35,18 @@ std::optional<Endpoint> NodeRoute::resolve(const Route &route, const QString &se
     return std::nullopt;
 }
 
-QString NodeRoute::panelNodeAddress(const QList<NodeRecord> &nodes, const QString &panelId)
+QString NodeRoute::panelNodeAddress(const QList<node_data> &nodes, const QString &panelId)
 {
-    for (const NodeRecord &node : nodes) {
+    for (const node_data &node : nodes) {
         if (node.id == panelId)
             return node.ip;
     }
     return QString();
 }
 
-QString NodeRoute::panelIdOfAddress(const QList<NodeRecord> &nodes, const QString &ip)
+QString NodeRoute::panelIdOfAddress(const QList<node_data> &nodes, const QString &ip)
 {
-    for (const NodeRecord &node : nodes) {
+    for (const node_data &node : nodes) {
         if (node.ip == ip)
             return node.id;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeRecordTmp.h"
+#include "ModelRecords.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -60,12 +60,12 @@ public:
     // matching node, no chosen node, or an address text that is no IPv4
     // address): such a command is not sent.
     static std::optional<Endpoint> resolve(const Route &route, const QString &serverIp,
-                                           const QList<NodeRecord> &nodes, int nodeIndex);
+                                           const QList<node_data> &nodes, int nodeIndex);
 
     // The address of the first node whose id equals panelId; empty when none.
-    static QString panelNodeAddress(const QList<NodeRecord> &nodes, const QString &panelId);
+    static QString panelNodeAddress(const QList<node_data> &nodes, const QString &panelId);
     // The id of the first node whose address equals ip; empty when none.
-    static QString panelIdOfAddress(const QList<NodeRecord> &nodes, const QString &ip);
+    static QString panelIdOfAddress(const QList<node_data> &nodes, const QString &ip);
     // The encoder of a signal id: the text before its first "-", or the whole id.
     static QString encoderAddress(const QString &signalId);
 };

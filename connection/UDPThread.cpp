@@ -3,7 +3,6 @@
 #include "MulticastSocket.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -17,13 +16,13 @@ UDPThread::~UDPThread()
 
 void UDPThread::beginTransfer(const QHostAddress &node)
 {
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     chunks_.begin(node);
 }
 
 void UDPThread::cancelTransfer()
 {
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     chunks_.cancel();
 }
 
@@ -66,7 +65,7 @@ void UDPThread::UDP54322Recev()
         const QByteArray data = datagram.data();
         std::optional<ChunkCollector::Step> step;
         {
-            QMutexLocker locker(&lock_);
+            std::lock_guard<std::mutex> locker(lock_);
             lastSender_ = datagram.senderAddress();
             lastPort_ = quint16(datagram.senderPort());
             step = chunks_.take(data, lastSender_);
@@ -85,7 +84,7 @@ void UDPThread::timeOutSlot()
     std::optional<ChunkCollector::Handover> handover;
     int held = 0;
     {
-        QMutexLocker locker(&lock_);
+        std::lock_guard<std::mutex> locker(lock_);
         held = chunks_.held();
         handover = chunks_.silence();
     }

@@ -3,10 +3,10 @@
 #include "ChunkCollector.h"
 
 #include <QHostAddress>
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 class QTimer;
 class QUdpSocket;
@@ -53,7 +53,8 @@ protected:
     void run() override;
 
 private:
-    QMutex lock_;
+    // A standard mutex (not QMutex): the thread checker understands it.
+    std::mutex lock_;
     ChunkCollector chunks_;
     // Worker-thread objects, made by run().
     QUdpSocket *socket_ = nullptr;

@@ -52,9 +52,19 @@ FrameAssembler::Step FrameAssembler::feed(const char *data, qint64 size, QByteAr
 
 QImage FrameAssembler::decodeJpeg(const QByteArray &frame)
 {
+    QImage picture;
+    decodeJpeg(frame, &picture);
+    return picture;
+}
+
+bool FrameAssembler::decodeJpeg(const QByteArray &frame, QImage *into)
+{
     QBuffer device;
     device.setData(frame);
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device, "JPG");
-    return reader.read();
+    if (reader.read(into))
+        return true;
+    *into = QImage();
+    return false;
 }

@@ -47,4 +47,9 @@ public:
     // Decodes one complete frame with the JPEG reader; a frame that does not
     // decode gives a null picture.
     static QImage decodeJpeg(const QByteArray &frame);
+    // The same into a picture of the caller's: when it has the frame's size
+    // and format and nothing else shares its pixels, they are reused instead
+    // of allocating a new picture for every frame. A frame that does not
+    // decode leaves a null picture. Returns whether it decoded.
+    static bool decodeJpeg(const QByteArray &frame, QImage *into);
 };

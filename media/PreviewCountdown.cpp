@@ -1,31 +1,23 @@
 #include "PreviewCountdown.h"
 
-#include <QMutex>
+#include "jpg_data.h"
 
 #include <climits>
 
-void PreviewCountdown::watch(QMutex *mutex, int *countdown)
+void PreviewCountdown::watch(jpg_data *record)
 {
-    for (const Counter &c : qAsConst(counters)) {
-        if (c.countdown == countdown)
-            return;
-    }
-    counters.append(Counter{mutex, countdown});
+    if (record && !records.contains(record))
+        records.append(record);
 }
 
 PreviewCountdown::Step PreviewCountdown::tick(bool joined)
 {
     Step step;
-    if (counters.isEmpty())
+    if (records.isEmpty())
         return step;
     int highest = INT_MIN;
-    for (const Counter &c : qAsConst(counters)) {
-        QMutexLocker locker(c.mutex);
-        const int value = *c.countdown;
-        if (value > 0)
-            *c.countdown = value - 1;
-        highest = qMax(highest, value);
-    }
+    for (jpg_data *record : qAsConst(records))
+        highest = qMax(highest, record->countDown());
     step.countdown = highest;
     if (highest > 0 && !joined)
         step.action = Action::Join;

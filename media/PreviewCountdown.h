@@ -2,7 +2,7 @@
 
 #include <QVector>
 
-class QMutex;
+struct jpg_data;
 
 // The request countdown of a preview receiver. Every picture request sets a
 // record's countdown back to 3; each tick of the receiver lowers every
@@ -23,20 +23,16 @@ public:
         int countdown = 0;
     };
 
-    // Watches one countdown, guarded by its record's lock. Adding the same
-    // countdown twice watches it once.
-    void watch(QMutex *mutex, int *countdown);
-    void clear() { counters.clear(); }
-    int watched() const { return counters.size(); }
+    // Watches one record's countdown; a record added twice is watched once.
+    void watch(jpg_data *record);
+    void clear() { records.clear(); }
+    int watched() const { return records.size(); }
 
     // One tick: reads and lowers every watched countdown, each under its own
-    // lock and never two locks at once, and says what the membership needs.
+    // record's lock and never two locks at once, and says what the
+    // membership needs.
     Step tick(bool joined);
 
 private:
-    struct Counter {
-        QMutex *mutex;
-        int *countdown;
-    };
-    QVector<Counter> counters;
+    QVector<jpg_data *> records;
 };

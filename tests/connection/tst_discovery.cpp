@@ -107,7 +107,7 @@ void TstDiscovery::choose()
     QFETCH(QString, file);
     QFETCH(int, stageAfter);
     QFETCH(QString, md5After);
-    QList<NodeRecord> nodes;
+    QList<node_data> nodes;
     int nodeIndex = -1;
     int stage = stageBefore;
     QString md5 = QStringLiteral("ours");
@@ -124,7 +124,7 @@ void TstDiscovery::choose()
 
 void TstDiscovery::sameAddressOnce()
 {
-    QList<NodeRecord> nodes;
+    QList<node_data> nodes;
     int nodeIndex = -1, stage = 1;
     QString md5 = QStringLiteral("ours");
     NodeDiscovery::State st{nodes, nodeIndex, stage, md5};
@@ -148,7 +148,7 @@ void TstDiscovery::laterAnswersDoNotResetTheStage()
     // A node is chosen and its project file is on the way (stage 1). Other
     // nodes answer later with another pack digest: they are recorded for
     // the wall commands, but the download under way is left alone.
-    QList<NodeRecord> nodes;
+    QList<node_data> nodes;
     int nodeIndex = -1, stage = 1;
     QString md5 = QStringLiteral("ours");
     NodeDiscovery::State st{nodes, nodeIndex, stage, md5};
@@ -169,7 +169,7 @@ void TstDiscovery::laterAnswersDoNotResetTheStage()
 
 void TstDiscovery::noChoiceOutsideALogin()
 {
-    QList<NodeRecord> nodes;
+    QList<node_data> nodes;
     int nodeIndex = -1, stage = 0;
     QString md5 = QStringLiteral("ours");
     QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{a;7;1,other}"), QStringLiteral("10.0.0.5"),

@@ -173,9 +173,9 @@ void TstNodeWire::addressing()
     QFETCH(int, nodeIndex);
     QFETCH(QString, expected);
 
-    const QList<NodeRecord> nodes{{QStringLiteral("192.168.1.21"), QStringLiteral("1")},
-                                  {QStringLiteral("192.168.1.22"), QStringLiteral("2")},
-                                  {QStringLiteral("192.168.1.23"), QStringLiteral("2")}};
+    const QList<node_data> nodes{{QStringLiteral("192.168.1.21"), QStringLiteral("1")},
+                                 {QStringLiteral("192.168.1.22"), QStringLiteral("2")},
+                                 {QStringLiteral("192.168.1.23"), QStringLiteral("2")}};
     DatagramRecorder recorder;
     NodeWire wire;
     wire.setSink(&recorder);

@@ -1,6 +1,6 @@
 #include "PreviewCountdown.h"
+#include "jpg_data.h"
 
-#include <QMutex>
 #include <QtTest>
 
 using Action = PreviewCountdown::Action;
@@ -19,19 +19,17 @@ private slots:
 namespace
 {
 // What the picture provider does on every request.
-void request(QMutex &mutex, int &countdown)
+void request(jpg_data &record)
 {
-    QMutexLocker locker(&mutex);
-    countdown = 3;
+    record.takeForRequest();
 }
 } // namespace
 
 void TstPreviewCountdown::leavesOnFourthTickWithoutRequests()
 {
-    QMutex mutex;
-    int countdown = 3; // a new record
+    jpg_data record(QStringLiteral("192.168.1.12-0")); // a new record: countdown 3
     PreviewCountdown c;
-    c.watch(&mutex, &countdown);
+    c.watch(&record);
     bool joined = true; // joined when the receiver started
 
     QList<int> actions;
@@ -45,26 +43,28 @@ void TstPreviewCountdown::leavesOnFourthTickWithoutRequests()
     }
     QCOMPARE(actions, (QList<int>{int(Action::None), int(Action::None), int(Action::None), int(Action::Leave),
                                   int(Action::None), int(Action::None)}));
-    QCOMPARE(countdown, 0);
+    QCOMPARE(record.countdown(), 0);
 }
 
 void TstPreviewCountdown::requestJoinsAtNextTick()
 {
-    QMutex mutex;
-    int countdown = 0;
+    jpg_data record(QStringLiteral("192.168.1.12-0"));
     PreviewCountdown c;
-    c.watch(&mutex, &countdown);
+    c.watch(&record);
+    for (int tick = 0; tick < 3; ++tick)
+        c.tick(false);
+    QCOMPARE(record.countdown(), 0);
     QCOMPARE(int(c.tick(false).action), int(Action::None));
 
-    request(mutex, countdown);
+    request(record);
     const PreviewCountdown::Step step = c.tick(false);
     QCOMPARE(int(step.action), int(Action::Join));
     QCOMPARE(step.countdown, 3);
-    QCOMPARE(countdown, 2);
+    QCOMPARE(record.countdown(), 2);
 
     // Requests at every refresh keep it joined for good.
     for (int tick = 0; tick < 10; ++tick) {
-        request(mutex, countdown);
+        request(record);
         QCOMPARE(int(c.tick(true).action), int(Action::None));
     }
     // The last request was just counted once: three more ticks stay, the
@@ -76,22 +76,21 @@ void TstPreviewCountdown::requestJoinsAtNextTick()
 
 void TstPreviewCountdown::mosaicTileKeepsGroupJoined()
 {
-    QMutex firstMutex, laterMutex;
-    int first = 3, later = 3;
+    jpg_data first(QStringLiteral("192.168.1.145-IPC")), later(QStringLiteral("192.168.1.146-IPC"));
     PreviewCountdown c;
-    c.watch(&firstMutex, &first);
-    c.watch(&laterMutex, &later);
-    c.watch(&laterMutex, &later); // a tile named twice is counted once
+    c.watch(&first);
+    c.watch(&later);
+    c.watch(&later); // a tile named twice is counted once
     QCOMPARE(c.watched(), 2);
 
     // Only the later tile is on screen.
     for (int tick = 0; tick < 12; ++tick) {
-        request(laterMutex, later);
+        request(later);
         QCOMPARE(int(c.tick(true).action), int(Action::None));
     }
-    QCOMPARE(first, 0);
+    QCOMPARE(first.countdown(), 0);
     // Each countdown runs down on its own.
-    QCOMPARE(later, 2);
+    QCOMPARE(later.countdown(), 2);
 
     // Once it is off screen too, the group is left on the fourth tick.
     QCOMPARE(int(c.tick(true).action), int(Action::None));
@@ -101,16 +100,15 @@ void TstPreviewCountdown::mosaicTileKeepsGroupJoined()
     QCOMPARE(step.countdown, 0);
 
     // A request for the first tile joins again.
-    request(firstMutex, first);
+    request(first);
     QCOMPARE(int(c.tick(false).action), int(Action::Join));
 }
 
 void TstPreviewCountdown::failedJoinIsRetried()
 {
-    QMutex mutex;
-    int countdown = 3;
+    jpg_data record(QStringLiteral("192.168.1.12-0"));
     PreviewCountdown c;
-    c.watch(&mutex, &countdown);
+    c.watch(&record);
     // The join keeps failing: every tick with a countdown above 0 tries again.
     QCOMPARE(int(c.tick(false).action), int(Action::Join));
     QCOMPARE(int(c.tick(false).action), int(Action::Join));

@@ -1,0 +1,65 @@
+#include "EventDispatcher.h"
+
+#include "AlarmEvent.h"
+#include "Log.h"
+#include "NodeRoute.h"
+
+namespace
+{
+const char *const kFunction = "RecvformUdpSocketFor41237";
+}
+
+EventDispatcher::EventDispatcher(const QList<signal_data> &signalList, const QString &localIp,
+                                 QObject *parent)
+    : QObject(parent), signalList_(signalList), localIp_(localIp)
+{
+}
+
+bool EventDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &sender, quint16 port)
+{
+    // Our own answers come back through the group; they are nobody's
+    // request and must not become the address the next answer goes to.
+    QHostAddress local;
+    if (!localIp_.isEmpty() && local.setAddress(localIp_) &&
+        local.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4))
+        return false;
+    if (datagram.size() > maxDatagram) {
+        logLine(1054, kFunction) << "too long, ignored:" << datagram.size();
+        return false;
+    }
+    logLine(1054, kFunction) << QString::fromUtf8(datagram);
+
+    const AlarmEvent event = AlarmEvent::read(datagram);
+    QHostAddress from = sender;
+    bool mapped = false;
+    const quint32 v4 = sender.toIPv4Address(&mapped);
+    if (mapped)
+        from = QHostAddress(v4);
+
+    switch (event.kind) {
+    case AlarmEvent::AudioRequest:
+        senders_.recordRequest(event.eventId, from, port);
+        logLine(1065, kFunction) << event.name;
+        emit audioEvent(event.name, event.eventId, event.nextTime);
+        return true;
+    case AlarmEvent::VideoRequest:
+        senders_.recordRequest(QString(), from, port);
+        logLine(1070, kFunction) << event.sourceIp;
+        for (int i = 0; i < signalList_.size(); ++i) {
+            const signal_data &signal = signalList_.at(i);
+            logLine(1073, kFunction) << i << signal.ip;
+            if (NodeRoute::encoderAddress(signal.ip) == event.sourceIp) {
+                logLine(1076, kFunction) << signal.name;
+                emit videoEvent(signal.name, event.nextTime, from.toString(), port);
+                break;
+            }
+        }
+        return true;
+    case AlarmEvent::Answered:
+        emit eventOver(event.response);
+        return false;
+    case AlarmEvent::None:
+        break;
+    }
+    return false;
+}

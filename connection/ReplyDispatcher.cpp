@@ -1,0 +1,236 @@
+#include "ReplyDispatcher.h"
+
+#include "Log.h"
+#include "NodeWire.h"
+#include "ReplyParser.h"
+#include "StatusValue.h"
+
+#include <QJsonDocument>
+
+namespace
+{
+const char *const kFunction = "RecvformSendSocket";
+
+QVariantMap uuidValue(const QString &uuid, const QVariant &value)
+{
+    return QVariantMap{{QStringLiteral("uuid"), uuid}, {QStringLiteral("value"), value}};
+}
+} // namespace
+
+ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const QString &localIp, const QString &serverIp,
+                                 QObject *parent)
+    : QObject(parent), model_(model), localIp_(localIp), serverIp_(serverIp)
+{
+}
+
+void ReplyDispatcher::setFollowUps(std::function<void(const QString &)> getWindows,
+                                   std::function<void(const QString &)> getScenesMsg)
+{
+    getWindows_ = std::move(getWindows);
+    getScenesMsg_ = std::move(getScenesMsg);
+}
+
+bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &address) const
+{
+    QHostAddress other;
+    return !address.isEmpty() && other.setAddress(address) &&
+           other.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &sender)
+{
+    const bool own = fromAddress(sender, localIp_);
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(datagram, &error);
+    if (error.error == QJsonParseError::NoError)
+        return handleJson(datagram, document.object(), sender);
+
+    const QString utf8 = NodeWire::utf8UpToZero(datagram);
+    const QString gbk = NodeWire::codec2String(datagram);
+
+    if (ReplyParser::isVencAnswer(utf8)) {
+        if (own)
+            return Outcome::OwnReply;
+        emit signalMsg(ReplyParser::vencMap(utf8));
+    }
+
+    QHostAddress from = sender;
+    bool mapped = false;
+    const quint32 v4 = sender.toIPv4Address(&mapped);
+    if (mapped)
+        from = QHostAddress(v4);
+    logLine(1217, kFunction) << from.toString() << gbk;
+
+    const QStringList parts = NodeWire::replyParts(gbk);
+    const QString name = NodeWire::partAt(parts, 0);
+    const QString panel = NodeWire::partAt(parts, 1);
+
+    if (name == QLatin1String("GetWindows")) {
+        if (own)
+            return Outcome::OwnReply;
+        windowList(parts);
+    } else if (name == QLatin1String("GetSceneNames")) {
+        if (own)
+            return Outcome::OwnReply;
+        sceneNames(parts, gbk);
+    } else if (name == QLatin1String("SetWindows") || name == QLatin1String("ResizeWindows") ||
+               name == QLatin1String("ReurlWindows") || name == QLatin1String("RecropWindows")) {
+        followUp(getWindows_, panel);
+    } else if (name == QLatin1String("SaveScene")) {
+        followUp(getScenesMsg_, panel);
+    } else if (name == QLatin1String("CallScene")) {
+        logLine(1301, kFunction) << "-" << gbk;
+        if (parts.size() == 3)
+            emit refreshScene(parts.at(2));
+        followUp(getWindows_, panel);
+    } else if (name == QLatin1String("GetScenes")) {
+        if (own)
+            return Outcome::OwnReply;
+        scenes(parts);
+    } else if (name == QLatin1String("SetStatus")) {
+        if (own)
+            return Outcome::OwnReply;
+        statusReport(gbk, utf8);
+    } else if (name == QLatin1String("GetClientInfo")) {
+        if (own)
+            return Outcome::OwnReply;
+        storedStatus(parts, utf8);
+    } else if (name == QLatin1String("Uploaded")) {
+        logLine(1584, kFunction) << datagram;
+    } else {
+        return Outcome::Ignored;
+    }
+    return Outcome::Handled;
+}
+
+ReplyDispatcher::Outcome ReplyDispatcher::handleJson(const QByteArray &datagram, const QJsonObject &object,
+                                                     const QHostAddress &sender)
+{
+    logLine(1172, kFunction) << datagram;
+    const QJsonValue code = object.value(QStringLiteral("code"));
+    if (code.isDouble() && code.toDouble() != 0)
+        return Outcome::Ignored;
+    if (object.value(QStringLiteral("response")).toString() != QLatin1String("GetSignalResourcesTree"))
+        return Outcome::Ignored;
+    // Only the server the operator named may change the signal lists.
+    if (!fromAddress(sender, serverIp_)) {
+        logLine(1172, kFunction) << "camera tree not from the server, ignored:" << sender.toString();
+        return Outcome::Ignored;
+    }
+    const int group =
+        cameras_.replace(model_.signalDataList, model_.groupDataList, ReplyParser::cameraSignals(object));
+    emit refreshIPCList(group);
+    return Outcome::Handled;
+}
+
+void ReplyDispatcher::windowList(const QStringList &parts)
+{
+    const QString panel = NodeWire::partAt(parts, 1);
+    emit clearBlock(panel);
+    const QList<QStringList> windows = ReplyParser::windowItems(parts);
+    for (int i = 0; i < windows.size(); ++i) {
+        logLine(1227, kFunction) << parts.at(i + 2) << windows.at(i).size();
+        emit addBlock(panel, ReplyParser::windowMap(windows.at(i), model_.signalDataList,
+                                                    model_.multiSignalDataList.size()));
+    }
+}
+
+void ReplyDispatcher::sceneNames(const QStringList &parts, const QString &gbkText)
+{
+    logLine(1264, kFunction) << "GetSceneNames" << gbkText;
+    const ReplyParser::SceneNames names = ReplyParser::sceneNames(parts);
+    emit addScenes(NodeWire::partAt(parts, 1), names.ids, names.names);
+}
+
+void ReplyDispatcher::scenes(const QStringList &parts)
+{
+    logLine(1309, kFunction) << parts;
+    const QJsonObject result =
+        ReplyParser::scenes(parts, model_.signalDataList, model_.multiSignalDataList.size());
+    logLine(1372, kFunction) << result;
+    emit scenesMsg(result);
+}
+
+void ReplyDispatcher::quotedValue(const QString &utf8Text, bool withCycle, int valueLine, int errorLine)
+{
+    const QString value = StatusValue::valueText(utf8Text);
+    logLine(valueLine, kFunction) << "-" << utf8Text;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(value.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        logLine(errorLine, kFunction) << error.errorString();
+        return;
+    }
+    const QJsonObject object = document.object();
+    const QString obj = object.value(QStringLiteral("obj")).toString();
+    if (obj == QLatin1String("osd"))
+        emit refreshOSD(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+    else if (withCycle && obj == QLatin1String("cycle"))
+        emit refreshCycle(object);
+}
+
+matrix_data *ReplyDispatcher::findMatrix(const QString &uuid)
+{
+    for (matrix_data &matrix : model_.matrixDataList) {
+        if (matrix.uuid == uuid)
+            return &matrix;
+    }
+    return nullptr;
+}
+
+void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Text)
+{
+    logLine(1422, kFunction) << "-" << gbkText;
+    quotedValue(utf8Text, false, 1432, 1446);
+
+    // Status values are written in UTF-8, so the fields come from that text.
+    const QStringList fields = NodeWire::partAt(NodeWire::replyParts(utf8Text), 1).split(QLatin1Char('_'));
+    const QString kind = fields.at(0);
+    const QString uuid = NodeWire::partAt(fields, 1);
+    if (kind == QLatin1String("S")) {
+        emit refreshSlider(uuidValue(uuid, NodeWire::partAt(fields, 2)));
+    } else if (kind == QLatin1String("B")) {
+        emit refreshButtonAct(uuidValue(uuid, NodeWire::partAt(fields, 2)));
+    } else if (kind == QLatin1String("M")) {
+        if (const matrix_data *matrix = findMatrix(uuid)) {
+            QVariantMap map = uuidValue(uuid, QVariant(fields.mid(2)));
+            map.insert(QStringLiteral("preset"), StatusValue::presetNames(matrix->presets));
+            emit refreshMatrix(map);
+        }
+    } else if (kind == QLatin1String("O")) {
+        logLine(1500, kFunction) << "O" << gbkText;
+    }
+}
+
+void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8Text)
+{
+    if (parts.size() > 1)
+        quotedValue(utf8Text, true, 1515, 1536);
+
+    const QString status = NodeWire::partAt(NodeWire::replyParts(utf8Text), 1);
+    const QStringList fields = status.split(QLatin1Char('_'));
+    const QString kind = fields.at(0);
+    const QString uuid = NodeWire::partAt(fields, 1);
+    if (kind == QLatin1String("S")) {
+        emit refreshSlider(uuidValue(uuid, NodeWire::partAt(fields, 2)));
+    } else if (kind == QLatin1String("B")) {
+        emit refreshButton(uuidValue(uuid, NodeWire::partAt(fields, 2)));
+    } else if (kind == QLatin1String("M")) {
+        if (matrix_data *matrix = findMatrix(uuid)) {
+            const StatusValue::MatrixStored stored = StatusValue::splitStored(status);
+            matrix->presets = stored.presets;
+            const QStringList matrixFields = stored.value.split(QLatin1Char('_'));
+            QVariantMap map = uuidValue(NodeWire::partAt(matrixFields, 1), QVariant(matrixFields.mid(2)));
+            map.insert(QStringLiteral("preset"), StatusValue::presetNames(stored.presets));
+            emit refreshMatrix(map);
+        }
+    }
+}
+
+void ReplyDispatcher::followUp(const std::function<void(const QString &)> &request, const QString &panelId)
+{
+    NodeWire::pause(followUpPause);
+    if (request)
+        request(panelId);
+}

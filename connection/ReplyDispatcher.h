@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CameraGroup.h"
+#include "ProjectModel.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+// Everything that reaches the command port: the answers to the wall, scene
+// and status commands, the nodes' notifications that a wall changed, the
+// encoders' settings answer and the server's camera tree. Each datagram
+// becomes signals for QML (emitted here under the core object's names, less
+// the "callQml" prefix) or a follow-up request after a 30 ms pause. Runs in
+// the GUI thread; the pauses block it.
+class ReplyDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Handled,  // recognised and acted on
+        Ignored,  // no known form, or refused
+        OwnReply, // the client's own answer looped back: not processed
+    };
+
+    // The model, the local address and the server address are the core
+    // object's and are read at every datagram.
+    ReplyDispatcher(ProjectModel &model, const QString &localIp, const QString &serverIp,
+                    QObject *parent = nullptr);
+
+    // The follow-up requests: the window query and the scene details query
+    // of a panel.
+    void setFollowUps(std::function<void(const QString &)> getWindows,
+                      std::function<void(const QString &)> getScenesMsg);
+
+    Outcome dispatch(const QByteArray &datagram, const QHostAddress &sender);
+
+    // The camera tree of an earlier project is gone (the lists were rebuilt).
+    void forgetCameras() { cameras_.forget(); }
+
+    static constexpr int followUpPause = 30; // ms before each follow-up request
+
+signals:
+    void signalMsg(QVariantMap signalMap);
+    void clearBlock(QString panelId);
+    void addBlock(QString panelId, QVariantMap blockMap);
+    void addScenes(QString panelId, QStringList sceneIds, QStringList sceneNames);
+    void scenesMsg(QJsonObject sceneObject);
+    void refreshScene(QString sceneId);
+    void refreshOSD(QString _map);
+    void refreshCycle(QJsonObject json_obj);
+    void refreshSlider(QVariantMap sliderMap);
+    void refreshButtonAct(QVariantMap buttonMap);
+    void refreshButton(QVariantMap buttonMap);
+    void refreshMatrix(QVariantMap _map);
+    void refreshIPCList(int group);
+
+private:
+    Outcome handleJson(const QByteArray &datagram, const QJsonObject &object, const QHostAddress &sender);
+    void windowList(const QStringList &parts);
+    void sceneNames(const QStringList &parts, const QString &gbkText);
+    void scenes(const QStringList &parts);
+    void statusReport(const QString &gbkText, const QString &utf8Text);
+    void storedStatus(const QStringList &parts, const QString &utf8Text);
+    // A quoted JSON value: the subtitle (and, for answers, the scene cycle).
+    void quotedValue(const QString &utf8Text, bool withCycle, int valueLine, int errorLine);
+    matrix_data *findMatrix(const QString &uuid);
+    void followUp(const std::function<void(const QString &)> &request, const QString &panelId);
+    bool fromAddress(const QHostAddress &sender, const QString &address) const;
+
+    ProjectModel &model_;
+    const QString &localIp_;
+    const QString &serverIp_;
+    std::function<void(const QString &)> getWindows_;
+    std::function<void(const QString &)> getScenesMsg_;
+    CameraGroup cameras_;
+};

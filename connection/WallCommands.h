@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ModelRecords.h"
+#include "NodeWire.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The wall, scene and status commands of the core object: each builds its
+// text, picks its destination by its addressing rule and writes it through
+// the wire, with the pauses between datagrams that the nodes need. The state
+// it reads (server address, nodes, chosen node, selected panel, matrices) is
+// the core object's and is read at every call. GUI thread only.
+class WallCommands
+{
+public:
+    WallCommands(NodeWire &wire, const QString &serverIp, const QList<node_data> &nodes,
+                 const int &nodeIndex, const QString &selPanel, QList<matrix_data> &matrices);
+
+    static constexpr int refreshPause = 30; // ms: wall clear and scene call, before the window query
+    static constexpr int scenesPause = 10;  // ms: scene save and delete, before the details query
+    static constexpr int cyclePause = 16;   // ms: after stopping the running cycle
+
+    // ---- windows, audio and refresh
+    void setWindows(const QString &cmd);
+    void getWindows(const QString &panelId);
+    void clearWall();
+    void refresh();
+    void setAudios(const QString &ip, const QString &cmd);
+    void queryScene(const QString &sceneId, const QString &panelId);
+
+    // ---- scenes and cycles
+    void getScenes();
+    void getScenesMsg(const QString &panelId);
+    // False when the name was refused (it would break the frame): nothing
+    // is sent then.
+    bool saveScene(const QString &sceneId, const QString &name);
+    void delScene(const QString &sceneId);
+    void callScene(const QString &sceneId, bool preDraw);
+    void callSceneCycle(const QStringList &sceneIds, const QString &secs);
+    void closeSceneCycle();
+
+    // ---- status values
+    void setStatus(const QString &uuid, const QString &data);
+    void getStatus(const QString &uuid);
+
+private:
+    qint64 send(const QString &text, TextEncoding encoding, const Route &route);
+    void sendKeyFrameRequest();
+
+    NodeWire &wire_;
+    const QString &serverIp_;
+    const QList<node_data> &nodes_;
+    const int &nodeIndex_;
+    const QString &selPanel_;
+    QList<matrix_data> &matrices_;
+};

@@ -1,0 +1,241 @@
+#include "MyThread.h"
+
+#include "FrameAssembler.h"
+#include "Log.h"
+#include "MosaicLayout.h"
+#include "MulticastSocket.h"
+#include "PreviewStore.h"
+#include "jpg_data.h"
+
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <mutex>
+
+namespace
+{
+// Fixed numbers of this class's diagnostic lines.
+constexpr int LineMosaic = 19;
+constexpr int LineChunkError = 222;
+constexpr int LineLeave = 245;
+constexpr int LineJoin = 257;
+
+constexpr int ReceiveBufferBytes = 400000;
+// Larger than any UDP datagram, so none is cut short.
+constexpr int DatagramCapacity = 65536;
+
+bool isMulticastGroup(const QHostAddress &address)
+{
+    return address.protocol() == QAbstractSocket::IPv4Protocol && address.isMulticast();
+}
+} // namespace
+
+MyThread::MyThread(QObject *parent) : QThread(parent) {}
+
+MyThread::~MyThread()
+{
+    // The loader quits and waits before it deletes; this only guards a
+    // thread destroyed some other way.
+    if (isRunning()) {
+        quit();
+        wait();
+    }
+}
+
+void MyThread::setMutiMsg(const QStringList &list, int type)
+{
+    mutiList = list;
+    mutiType = type;
+    mutiMode = true;
+    logLine(LineMosaic, "setMutiMsg") << mutiList << mutiType;
+}
+
+void MyThread::setParam(const QString &source, const QString &portText, const QString &name,
+                        const QString &group)
+{
+    const int dash = source.indexOf(QLatin1Char('-'));
+    srcIp = dash < 0 ? source : source.left(dash);
+    bool ok = false;
+    port = portText.toInt(&ok, 10);
+    if (!ok)
+        port = 0;
+    this->name = name;
+    groupIp = group;
+
+    // Senders are compared as addresses; a text that is not an address in
+    // its usual dotted form matches no sender, as a text comparison would.
+    srcAddress = QHostAddress(srcIp);
+    if (srcAddress.protocol() != QAbstractSocket::IPv4Protocol || srcAddress.toString() != srcIp)
+        srcAddress = QHostAddress();
+}
+
+void MyThread::restartThread()
+{
+    quit();
+    QThread::msleep(20);
+    wait();
+    start();
+}
+
+void MyThread::stopAll(const QList<MyThread *> &threads)
+{
+    for (MyThread *t : threads) {
+        if (t)
+            t->quit();
+    }
+    for (MyThread *t : threads) {
+        if (t)
+            t->wait();
+    }
+}
+
+void MyThread::findRecords()
+{
+    // The store does not change while receivers run, so the records are
+    // looked up once instead of for every datagram.
+    own = PreviewStore::findFirst(name);
+    tileRecords.clear();
+    countdown.clear();
+    const QVector<jpg_data *> named = PreviewStore::findAll(name);
+    for (jpg_data *record : named)
+        countdown.watch(record);
+    if (!mutiMode || !MosaicLayout::storesTiles(mutiType))
+        return;
+    tileRecords.resize(mutiList.size());
+    for (int j = 0; j < mutiList.size(); ++j) {
+        tileRecords[j] = PreviewStore::findAll(mutiList.at(j));
+        // Every tile on screen keeps the mosaic coming.
+        for (jpg_data *record : qAsConst(tileRecords.at(j)))
+            countdown.watch(record);
+    }
+}
+
+bool MyThread::joinGroup()
+{
+    const QHostAddress group(groupIp);
+    const bool ok = isMulticastGroup(group) && MulticastSocket::joinGroup(socket, group, localIp);
+    joinedFlag.storeRelease(ok ? 1 : 0);
+    return ok;
+}
+
+void MyThread::leaveGroup()
+{
+    MulticastSocket::leaveGroup(socket, QHostAddress(groupIp), localIp);
+    joined = false;
+    joinedFlag.storeRelease(0);
+}
+
+void MyThread::run()
+{
+    socket = new QUdpSocket();
+    const quint16 localPort = port > 0 && port <= 65535 ? quint16(port) : 0;
+    // On this system a socket bound to the unicast local address receives no
+    // multicast. Binding the group keeps out the datagrams of other groups on
+    // the same port; with IP_MULTICAST_ALL off the socket also gets only the
+    // groups it joined itself.
+    const QHostAddress group(groupIp);
+    if (isMulticastGroup(group)) {
+        MulticastSocket::bindAddress(socket, groupIp, localPort);
+        MulticastSocket::setMulticastAllOff(socket);
+    } else {
+        MulticastSocket::bindWildcard(socket, localPort);
+    }
+    MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
+    datagram.resize(DatagramCapacity);
+    connect(socket, &QUdpSocket::readyRead, this, &MyThread::processPendingDatagram, Qt::DirectConnection);
+
+    findRecords();
+    joined = joinGroup();
+
+    timer = new QTimer();
+    connect(timer, &QTimer::timeout, this, &MyThread::onT_reconnectTimeout, Qt::DirectConnection);
+    timer->start(tickInterval);
+
+    exec();
+
+    timer->stop();
+    delete timer;
+    timer = nullptr;
+    if (joined)
+        leaveGroup();
+    socket->abort();
+    socket->close();
+    delete socket;
+    socket = nullptr;
+}
+
+void MyThread::processPendingDatagram()
+{
+    // Bounded, so that the timer and quit get their turn in a flood; what is
+    // left wakes the thread again at once.
+    for (int handled = 0; handled < MaxDatagramsPerWake && socket->hasPendingDatagrams(); ++handled) {
+        const qint64 size = socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+        if (size < 0)
+            break;
+        // Another sender: dropped, and the rest waits for the next wake-up.
+        if (srcAddress.isNull() || sender != srcAddress)
+            break;
+        if (!own)
+            continue;
+        const FrameAssembler::Step step =
+            FrameAssembler::feed(datagram.constData(), size, own->buffer, own->seq);
+        if (step.outcome == FrameAssembler::Outcome::OutOfOrder || step.abandoned)
+            logLine(LineChunkError, "processPendingDatagram")
+                << "error:" << step.count << step.index << step.seq << step.bufferLength;
+        if (step.outcome == FrameAssembler::Outcome::Complete)
+            storeFrame(step.frame);
+    }
+}
+
+void MyThread::storeFrame(const QByteArray &frame)
+{
+    // Decoded outside every lock, so the GUI thread's picture requests only
+    // wait for the swap.
+    if (!mutiMode) {
+        // Into the spare picture, which after the swap holds the previous
+        // one: its pixels are reused for the next frame unless the GUI still
+        // holds that picture, and it is never released inside the lock.
+        FrameAssembler::decodeJpeg(frame, &spare);
+        {
+            std::lock_guard<std::mutex> locker(own->mutex);
+            own->image.swap(spare);
+        }
+        completed.fetchAndAddRelease(1);
+        return;
+    }
+    FrameAssembler::decodeJpeg(frame, &mosaicImage);
+    storeTiles();
+    completed.fetchAndAddRelease(1);
+}
+
+void MyThread::storeTiles()
+{
+    if (!MosaicLayout::storesTiles(mutiType))
+        return;
+    for (int j = 0; j < tileRecords.size(); ++j) {
+        if (tileRecords.at(j).isEmpty())
+            continue;
+        const QImage tile = mosaicImage.copy(MosaicLayout::tileRect(mutiType, j));
+        for (jpg_data *record : qAsConst(tileRecords.at(j))) {
+            QImage copy = tile;
+            {
+                std::lock_guard<std::mutex> locker(record->mutex);
+                record->image.swap(copy);
+            }
+        }
+    }
+}
+
+void MyThread::onT_reconnectTimeout()
+{
+    const PreviewCountdown::Step step = countdown.tick(joined);
+    if (step.action == PreviewCountdown::Action::Join) {
+        joined = joinGroup();
+        logLine(LineJoin, "onT_reconnectTimeout")
+            << "join" << joined << "_tmp->framebuffer:" << step.countdown;
+    } else if (step.action == PreviewCountdown::Action::Leave) {
+        logLine(LineLeave, "onT_reconnectTimeout")
+            << "leave" << joined << "_tmp->framebuffer:" << step.countdown;
+        leaveGroup();
+    }
+}

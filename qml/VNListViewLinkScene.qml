@@ -1,0 +1,146 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "WidgetValues.js" as WV
+
+// A variant of the page and signal list that flicks by itself and takes an
+// entry out at any move.
+Item {
+    id: root
+
+    property int layerNum: 0
+    property int align: 0
+    property int itemH: 0
+    property int textH: 12
+    property int itemOffset: 0
+    property int trans: 0
+    property int selTrans: 0
+    property int egWidth: 0
+    property int pageSwitch: 0
+    property int groupList: -1
+    property string clr: "#000000"
+    property string selClr: "#000000"
+    property string textClr: "#000000"
+    property string selTextClr: "#000000"
+    property string egClr: "#000000"
+    property string uuid: ""
+    property var bkRect
+
+    signal indexChange(int index)
+
+    z: layerNum
+    clip: true
+
+    function setLayerVisible(layers, flg) {
+        if (WV.inLayers(layers, layerNum))
+            visible = flg;
+    }
+
+    Connections {
+        target: ImApi
+        function onCallQmlInitPanel() {
+            if (root.pageSwitch === 1) {
+                l_model.clear();
+                var names = ImApi.pageNames();
+                for (var i = 0; i < names.length; i++)
+                    l_model.append({ "str": WV.text(names[i]) });
+            } else if (root.groupList >= 0) {
+                l_model.clear();
+                var signals = ImApi.getSignalNum(root.groupList);
+                for (var k = 0; k < signals.length; k++)
+                    l_model.append({ "str": WV.text(ImApi.getSignalMsg(signals[k]).name), "s_index": signals[k], "s_type": 0 });
+                var multis = ImApi.getMultiSignalNum(root.groupList);
+                for (var j = 0; j < multis.length; j++)
+                    l_model.append({ "str": WV.text(ImApi.getMultiSignalMsg(multis[j]).name), "s_index": multis[j], "s_type": 1 });
+            }
+        }
+    }
+
+    ListModel {
+        id: l_model
+        ListElement { str: ""; s_index: 0; s_type: 0 }
+    }
+
+    VNRect {
+        id: background
+        anchors.fill: parent
+        bkMode: root.bkRect ? WV.num(root.bkRect.bkMode) : 0
+        bkPic: root.bkRect ? WV.text(root.bkRect.bkPic) : ""
+        egWidth: root.bkRect ? WV.num(root.bkRect.egWidth) : 0
+        egClr: root.bkRect ? WV.text(root.bkRect.egClr) : ""
+        clr: root.bkRect ? WV.text(root.bkRect.clr) : ""
+        clr2: root.bkRect ? WV.text(root.bkRect.clr2) : ""
+        trans: root.bkRect ? WV.num(root.bkRect.trans) : 0
+    }
+
+    ListView {
+        id: list
+        objectName: "list"
+        anchors.fill: parent
+        spacing: 10
+        model: l_model
+
+        delegate: Item {
+            id: entry
+            width: list.width
+            height: root.itemH
+            readonly property bool current: ListView.isCurrentItem
+
+            Rectangle {
+                anchors.fill: parent
+                color: entry.current ? root.selClr : root.clr
+                opacity: entry.current ? 1 - root.selTrans / 100 : 1 - root.trans / 100
+                border.width: root.egWidth
+                border.color: root.egClr
+            }
+
+            Label {
+                anchors.fill: parent
+                text: "  " + str
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: root.align === 0 ? Text.AlignLeft
+                                                      : (root.align === 1 ? Text.AlignHCenter : Text.AlignRight)
+                font.pixelSize: Math.max(1, root.textH)
+                fontSizeMode: Text.VerticalFit
+                color: entry.current ? root.selTextClr : root.textClr
+            }
+
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                drag.target: followArea
+                readonly property bool signalList: root.pageSwitch !== 1
+
+                function release() {
+                    if (signalList) {
+                        followArea.Drag.drop();
+                        followArea.visible = false;
+                    }
+                }
+
+                onPressed: {
+                    if (signalList)
+                        list.currentIndex = index;
+                }
+                onClicked: {
+                    list.currentIndex = index;
+                    if (!signalList)
+                        root.indexChange(index);
+                }
+                onPositionChanged: {
+                    if (!signalList)
+                        return;
+                    if (!followArea.visible) {
+                        followArea.visible = true;
+                        followArea.createImage(s_index, s_type);
+                        followArea.Drag.active = true;
+                    }
+                    var g = area.mapToItem(followArea.parent, mouse.x, mouse.y);
+                    followArea.x = g.x - followArea.width / 2;
+                    followArea.y = g.y - followArea.height / 2;
+                }
+                onReleased: release()
+                onCanceled: release()
+            }
+        }
+    }
+}

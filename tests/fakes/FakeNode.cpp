@@ -1,0 +1,195 @@
+#include "FakeNode.h"
+
+#include "MulticastSocket.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QThread>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdio>
+
+static const quint16 kCommandPort = 41234;
+
+FakeNode::FakeNode(const QMap<QString, QString> &defaults, QObject *parent)
+    : QObject(parent), defaults_(defaults), knobs_(defaults)
+{
+}
+
+bool FakeNode::start(const QString &localIp)
+{
+    localIp_ = localIp;
+    commands_ = new QUdpSocket(this);
+    if (!MulticastSocket::bindWildcard(commands_, kCommandPort))
+        return false;
+    for (const char *group : {"224.168.1.1", "224.169.1.1"}) {
+        if (!MulticastSocket::joinGroup(commands_, QHostAddress(QString::fromLatin1(group)), localIp))
+            return false;
+    }
+    MulticastSocket::setMulticastInterface(commands_, localIp);
+    MulticastSocket::setMulticastLoopback(commands_, false);
+    connect(commands_, &QUdpSocket::readyRead, this, &FakeNode::readCommands);
+    chunks_ = new QUdpSocket(this);
+    return chunks_->bind(QHostAddress(localIp), 0);
+}
+
+void FakeNode::readCommands()
+{
+    while (commands_->hasPendingDatagrams()) {
+        const QNetworkDatagram d = commands_->receiveDatagram();
+        if (!d.data().startsWith("{Fake"))
+            journal_.append(d.data());
+        handle(d.data(), d.senderAddress(), quint16(d.senderPort()));
+    }
+}
+
+void FakeNode::reply(const QByteArray &text, const QHostAddress &to, quint16 port)
+{
+    commands_->writeDatagram(text, to, port);
+}
+
+void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quint16 port)
+{
+    const QString text = QString::fromLatin1(datagram);
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('{')) || !text.endsWith(QLatin1Char('}')))
+        return;
+    const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(';'));
+    const QString name = parts.value(0);
+    if (name == QLatin1String("GetNodes")) {
+        if (knob(QStringLiteral("answer")) == QLatin1String("0"))
+            return;
+        QString md5 = knob(QStringLiteral("md5"));
+        if (md5 == QLatin1String("auto"))
+            md5 = QString::fromLatin1(
+                QCryptographicHash::hash(fileBytes(QStringLiteral("pic.dat")), QCryptographicHash::Md5)
+                    .toHex());
+        const QString answer = QStringLiteral("{%1;%2;%3,%4}")
+                                   .arg(knob(QStringLiteral("name")), knob(QStringLiteral("id")),
+                                        knob(QStringLiteral("state")), md5);
+        reply(answer.toUtf8(), from, port);
+    } else if (name == QLatin1String("DownloadFile")) {
+        serve(parts, false);
+    } else if (name == QLatin1String("FakeSet")) {
+        setKnobs(parts.mid(1));
+        reply("{FakeSet;ok}", from, port);
+    } else if (name == QLatin1String("FakeReset")) {
+        knobs_ = defaults_;
+        stalled_.clear();
+        journal_.clear();
+        reply("{FakeReset;ok}", from, port);
+    } else if (name == QLatin1String("FakeChunks")) {
+        // Chunks nobody asked for: "{FakeChunks;file;ip}".
+        serve({QStringLiteral("DownloadFile"), knob(QStringLiteral("id")), parts.value(1),
+               parts.value(2) + QStringLiteral(",5000,7000,1000")},
+              true);
+        reply("{FakeChunks;ok}", from, port);
+    } else if (name == QLatin1String("FakeJournal")) {
+        QByteArray all;
+        for (const QByteArray &line : qAsConst(journal_))
+            all.append(line).append('\n');
+        reply(all, from, port);
+    } else if (name == QLatin1String("FakeGroup")) {
+        const QString body = parts.mid(3).join(QLatin1Char(';'));
+        commands_->writeDatagram(body.toUtf8(), QHostAddress(parts.value(1)),
+                                 quint16(parts.value(2).toUInt()));
+        reply("{FakeGroup;ok}", from, port);
+    }
+}
+
+void FakeNode::setKnobs(const QStringList &assignments)
+{
+    for (const QString &a : assignments) {
+        const int eq = a.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            knobs_.insert(a.left(eq), a.mid(eq + 1));
+    }
+    stalled_.clear();
+}
+
+QByteArray FakeNode::fileBytes(const QString &name) const
+{
+    const QString path =
+        knob(name == QLatin1String("pic.dat") ? QStringLiteral("pack") : QStringLiteral("project"));
+    QFile f(path);
+    if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
+        return f.readAll();
+    // Without a file, a pattern of the size asked for.
+    const int size =
+        knob(name == QLatin1String("pic.dat") ? QStringLiteral("packsize") : QStringLiteral("projectsize"))
+            .toInt();
+    QByteArray bytes(std::max(0, size), '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + 13) % 251);
+    return bytes;
+}
+
+QSet<int> FakeNode::indexes(const QString &key) const
+{
+    QSet<int> out;
+    const QStringList items = knob(key).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &i : items)
+        out.insert(i.toInt());
+    return out;
+}
+
+// "{DownloadFile;id;file;ip,port,size,param}" or, repeating, with ";1,3".
+void FakeNode::serve(const QStringList &parts, bool unasked)
+{
+    if (parts.value(1) != knob(QStringLiteral("id")))
+        return;
+    const QString file = parts.value(2);
+    if (file != QLatin1String("pic.dat") && file != QLatin1String("config_host.cfg"))
+        return;
+    const QStringList target = parts.value(3).split(QLatin1Char(','));
+    const QHostAddress to(target.value(0));
+    const quint16 port = quint16(target.value(1).toUInt());
+    const int size = target.value(2).toInt();
+    if (to.isNull() || port == 0 || size <= 0 || (stalled_.contains(file) && !unasked))
+        return;
+    const QByteArray bytes = fileBytes(file);
+    const int count = std::max(1, int((bytes.size() + size - 1) / size));
+
+    const bool repeat = parts.size() > 4;
+    QList<int> order;
+    if (repeat) {
+        for (const QString &i : parts.value(4).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            order.append(i.toInt());
+    } else {
+        for (int i = 0; i < count; ++i)
+            order.append(i);
+        if (knob(QStringLiteral("reorder")) == QLatin1String("1"))
+            std::reverse(order.begin(), order.end());
+    }
+    const QSet<int> drop = repeat ? QSet<int>() : indexes(QStringLiteral("drop"));
+    const QSet<int> dup = repeat ? QSet<int>() : indexes(QStringLiteral("dup"));
+    const QString stallKnob = knob(QStringLiteral("stall"));
+    const int stall = stallKnob.isEmpty() || unasked ? -1 : stallKnob.toInt();
+    const int pace = knob(QStringLiteral("pace")).toInt();
+
+    int sent = 0;
+    for (const int index : qAsConst(order)) {
+        if (index < 0 || index >= count)
+            continue;
+        if (stall >= 0 && sent >= stall) {
+            stalled_.insert(file);
+            break;
+        }
+        ++sent;
+        if (drop.contains(index))
+            continue;
+        QByteArray datagram(8, '\0');
+        qToLittleEndian(quint32(count), datagram.data());
+        qToLittleEndian(quint32(index), datagram.data() + 4);
+        datagram.append(bytes.mid(index * size, size));
+        const int copies = dup.contains(index) ? 2 : 1;
+        for (int c = 0; c < copies; ++c)
+            chunks_->writeDatagram(datagram, to, port);
+        if (pace > 0)
+            QThread::usleep(ulong(pace));
+    }
+    std::fprintf(stderr, "fake node: %s, %d of %d chunks to %s:%u\n", qPrintable(file), sent, count,
+                 qPrintable(to.toString()), unsigned(port));
+}

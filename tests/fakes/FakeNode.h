@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QUdpSocket;
+
+// A stand-in for a node of the system, for end-to-end tests in the peer
+// namespace. It answers "{GetNodes}", serves "{DownloadFile;...}" in chunks
+// (also the repeat that lists missing chunks) and can drop, repeat, reorder
+// and stall chunks. Its behaviour is set by command-line options and, at run
+// time, by the fixture commands "{FakeSet;key=value;...}" (answered
+// "{FakeSet;ok}"), "{FakeReset}" (knobs and journal back to the start),
+// "{FakeGroup;group;port;text}", which sends text to a group, and
+// "{FakeChunks;file;ip}", which sends a file's chunks unasked. It keeps a
+// journal of the node commands it receives; "{FakeJournal}" answers with
+// them, one per line.
+class FakeNode : public QObject
+{
+    Q_OBJECT
+public:
+    // Knobs, all texts: id, name, state, md5 ("auto": the pack's digest),
+    // pack, project (file paths; without one, packsize and projectsize
+    // bytes of a fixed pattern), answer (0: stay silent), drop and dup
+    // (chunk indexes, first pass only), reorder (1: last chunk first), stall
+    // (send only this many chunks of a file, then nothing), pace (µs
+    // between chunks).
+    explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
+
+    bool start(const QString &localIp);
+
+private slots:
+    void readCommands();
+
+private:
+    void handle(const QByteArray &datagram, const QHostAddress &from, quint16 port);
+    void setKnobs(const QStringList &assignments);
+    // unasked: chunks sent without a request, whatever the stall knob says.
+    void serve(const QStringList &parts, bool unasked);
+    QByteArray fileBytes(const QString &name) const;
+    QSet<int> indexes(const QString &knob) const;
+    QString knob(const QString &key) const { return knobs_.value(key); }
+    void reply(const QByteArray &text, const QHostAddress &to, quint16 port);
+
+    QMap<QString, QString> defaults_;
+    QMap<QString, QString> knobs_;
+    QString localIp_;
+    QUdpSocket *commands_ = nullptr;
+    QUdpSocket *chunks_ = nullptr;
+    QList<QByteArray> journal_;
+    // Files whose transfer has stalled: they get nothing more.
+    QSet<QString> stalled_;
+};

@@ -1,0 +1,387 @@
+#include "FakeEncoder.h"
+#include "MosaicLayout.h"
+#include "MyImageProvider.h"
+#include "MyThread.h"
+#include "NetnsGuard.h"
+#include "PreviewStore.h"
+#include "jpg_data.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QPainter>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The receiver against a fake encoder on the namespace's loopback: the
+// client's address 192.0.2.1 sends as the encoder, 127.0.0.1 as a stranger.
+namespace
+{
+
+const QString LocalIp = QStringLiteral("192.0.2.1");
+const QString StrangerIp = QStringLiteral("127.0.0.1");
+
+// Diagnostic lines, collected from every thread.
+QMutex linesLock;
+QStringList lines;
+QtMessageHandler previousHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&linesLock);
+        lines << message;
+    }
+    previousHandler(type, context, message);
+}
+
+int linesWith(const QString &text)
+{
+    QMutexLocker locker(&linesLock);
+    int n = 0;
+    for (const QString &l : qAsConst(lines))
+        n += l.contains(text) ? 1 : 0;
+    return n;
+}
+
+QImage solid(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+bool near(QRgb a, QColor b)
+{
+    return qAbs(qRed(a) - b.red()) < 24 && qAbs(qGreen(a) - b.green()) < 24 && qAbs(qBlue(a) - b.blue()) < 24;
+}
+
+} // namespace
+
+class TstMyThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void chunkedFrameReachesProvider();
+    void otherSenderIgnored();
+    void twoGroupsOnOnePortDoNotCross();
+    void lostChunksLogAndRecover();
+    void countdownLeavesAndJoins();
+    void mosaicTilesAndTileKeepsGroup();
+    void quitDuringFlood();
+    void stopAllEndsEveryThread();
+
+private:
+    // Appends a store record; all records come before the first thread.
+    void addRecord(const QString &name);
+    MyThread *startThread(const QString &id, const QString &group, int port, int tickMs = 2000,
+                          const QStringList &mosaic = QStringList(), int type = 0,
+                          const QString &source = QString());
+    QImage picture(const QString &id);
+
+    std::unique_ptr<MyImageProvider> provider;
+    std::vector<MyThread *> threads;
+};
+
+void TstMyThread::initTestCase()
+{
+    NetnsGuard::require();
+    previousHandler = qInstallMessageHandler(collect);
+    provider.reset(new MyImageProvider());
+}
+
+void TstMyThread::init()
+{
+    QMutexLocker locker(&linesLock);
+    lines.clear();
+}
+
+void TstMyThread::cleanup()
+{
+    // As the loader does: every thread is stopped before the store changes.
+    for (MyThread *t : threads) {
+        t->quit();
+        QVERIFY(t->wait(5000));
+        delete t;
+    }
+    threads.clear();
+    PreviewStore::clear();
+}
+
+void TstMyThread::addRecord(const QString &name)
+{
+    PreviewStore::append(name);
+}
+
+MyThread *TstMyThread::startThread(const QString &id, const QString &group, int port, int tickMs,
+                                   const QStringList &mosaic, int type, const QString &source)
+{
+    auto *t = new MyThread();
+    if (!mosaic.isEmpty())
+        t->setMutiMsg(mosaic, type);
+    t->localIp = LocalIp;
+    t->setTickInterval(tickMs);
+    t->setParam(source.isEmpty() ? id : source, QString::number(port), id, group);
+    threads.push_back(t);
+    t->start();
+    return t;
+}
+
+QImage TstMyThread::picture(const QString &id)
+{
+    QSize size;
+    return provider->requestImage(QStringLiteral("ip:") + id + QStringLiteral("/0.5"), &size, QSize());
+}
+
+void TstMyThread::chunkedFrameReachesProvider()
+{
+    const QString id = QStringLiteral("192.0.2.1-0");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.1"), 6100);
+    QTRY_VERIFY(t->isJoined());
+
+    const QImage before = picture(id);
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.1"), 6100);
+    QVERIFY(encoder.open());
+    const QByteArray jpeg = FakeEncoder::toJpeg(FakeEncoder::testPicture(QSize(256, 144), 3), 95);
+    QVERIFY(FakeEncoder::chunks(jpeg).size() > 3);
+    QCOMPARE(encoder.sendFrame(jpeg), FakeEncoder::chunks(jpeg).size());
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+
+    const QImage got = picture(id);
+    QCOMPARE(got.size(), QSize(256, 144));
+    QVERIFY(got != before);
+    const QImage expected = FakeEncoder::testPicture(QSize(256, 144), 3);
+    for (const QPoint p : {QPoint(5, 140), QPoint(128, 10), QPoint(250, 70)})
+        QVERIFY2(near(got.pixel(p), QColor(expected.pixel(p))),
+                 qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
+}
+
+void TstMyThread::otherSenderIgnored()
+{
+    const QString id = QStringLiteral("192.0.2.1-1");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.2"), 6101);
+    QTRY_VERIFY(t->isJoined());
+
+    FakeEncoder stranger(StrangerIp, QStringLiteral("239.30.0.2"), 6101);
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.2"), 6101);
+    QVERIFY(stranger.open());
+    QVERIFY(encoder.open());
+    // The stranger's frame first, whole; then the encoder's.
+    stranger.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red)), 300);
+    encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)), 300);
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+    // And a stranger's frame after it changes nothing either.
+    stranger.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red)), 300);
+    encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)), 300);
+    QTRY_COMPARE(t->completedFrames(), quint64(2));
+    QTest::qWait(100);
+    QCOMPARE(t->completedFrames(), quint64(2));
+    QVERIFY(near(picture(id).pixel(32, 32), Qt::blue));
+    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+}
+
+void TstMyThread::twoGroupsOnOnePortDoNotCross()
+{
+    const QString a = QStringLiteral("192.0.2.1-2"), b = QStringLiteral("192.0.2.1-3");
+    addRecord(a);
+    addRecord(b);
+    MyThread *ta = startThread(a, QStringLiteral("239.30.0.3"), 6102);
+    MyThread *tb = startThread(b, QStringLiteral("239.30.0.4"), 6102);
+    QTRY_VERIFY(ta->isJoined() && tb->isJoined());
+
+    FakeEncoder toA(LocalIp, QStringLiteral("239.30.0.3"), 6102);
+    FakeEncoder toB(LocalIp, QStringLiteral("239.30.0.4"), 6102);
+    QVERIFY(toA.open() && toB.open());
+    for (int i = 0; i < 3; ++i) {
+        toA.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red)), 500);
+        toB.sendFrame(FakeEncoder::toJpeg(solid(QSize(96, 96), Qt::green)), 500);
+    }
+    QTRY_COMPARE(ta->completedFrames(), quint64(3));
+    QTRY_COMPARE(tb->completedFrames(), quint64(3));
+    QTest::qWait(100);
+    QCOMPARE(ta->completedFrames(), quint64(3));
+    QCOMPARE(tb->completedFrames(), quint64(3));
+    QCOMPARE(picture(a).size(), QSize(64, 64));
+    QVERIFY(near(picture(a).pixel(10, 10), Qt::red));
+    QCOMPARE(picture(b).size(), QSize(96, 96));
+    QVERIFY(near(picture(b).pixel(10, 10), Qt::green));
+    // Interleaved chunks of two groups would show up as chunk errors.
+    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+}
+
+void TstMyThread::lostChunksLogAndRecover()
+{
+    const QString id = QStringLiteral("192.0.2.1-4");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.5"), 6103);
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.5"), 6103);
+    QVERIFY(encoder.open());
+
+    const QByteArray first = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red));
+    const QByteArray second = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::green));
+    const QList<QByteArray> a = FakeEncoder::chunks(first, (first.size() + 3) / 4);
+    const QList<QByteArray> b = FakeEncoder::chunks(second, (second.size() + 3) / 4);
+    QCOMPARE(a.size(), 4);
+    QCOMPARE(b.size(), 4);
+
+    // Chunks 0, 1, 3: the frame is lost with one error line; the next is whole.
+    encoder.sendDatagram(a.at(0));
+    encoder.sendDatagram(a.at(1));
+    encoder.sendDatagram(a.at(3));
+    encoder.sendDatagram(QByteArray("\x01\x00\x00", 3)); // short: dropped at the edge
+    for (const QByteArray &d : b)
+        encoder.sendDatagram(d);
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+    QVERIFY(near(picture(id).pixel(32, 32), Qt::green));
+    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 222 processPendingDatagram")), 1);
+    QVERIFY(linesWith(QStringLiteral("error: 4 3 1")) == 1);
+
+    // Chunks 0, 1, 2 without the last: the next frame's chunk 0 starts it.
+    encoder.sendDatagram(a.at(0));
+    encoder.sendDatagram(a.at(1));
+    encoder.sendDatagram(a.at(2));
+    for (const QByteArray &d : b)
+        encoder.sendDatagram(d);
+    QTRY_COMPARE(t->completedFrames(), quint64(2));
+    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 222")), 2);
+}
+
+void TstMyThread::countdownLeavesAndJoins()
+{
+    const QString id = QStringLiteral("192.0.2.1-5");
+    addRecord(id);
+    // A short tick: four ticks without a request take 200 ms here.
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.6"), 6104, 50);
+    QTRY_VERIFY(t->isJoined());
+    QTRY_VERIFY_WITH_TIMEOUT(!t->isJoined(), 3000);
+    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 245 onT_reconnectTimeout")), 1);
+    QVERIFY(linesWith(QStringLiteral("leave true _tmp->framebuffer: 0")) == 1);
+
+    // Out of the group, frames no longer arrive.
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.6"), 6104);
+    QVERIFY(encoder.open());
+    const QByteArray jpeg = FakeEncoder::toJpeg(solid(QSize(32, 32), Qt::blue));
+    encoder.sendFrame(jpeg);
+    QTest::qWait(150);
+    QCOMPARE(t->completedFrames(), quint64(0));
+
+    // A request joins again at the next tick.
+    picture(id);
+    QTRY_VERIFY_WITH_TIMEOUT(t->isJoined(), 3000);
+    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 257 onT_reconnectTimeout")), 1);
+    QVERIFY(linesWith(QStringLiteral("join true _tmp->framebuffer: 3")) == 1);
+    encoder.sendFrame(jpeg);
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+}
+
+void TstMyThread::mosaicTilesAndTileKeepsGroup()
+{
+    const QStringList ids{QStringLiteral("10.0.0.1-IPC"), QStringLiteral("10.0.0.2-IPC"),
+                          QStringLiteral("10.0.0.3-IPC"), QStringLiteral("10.0.0.4-IPC")};
+    for (const QString &id : ids)
+        addRecord(id);
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QImage mosaic(1280, 720, QImage::Format_RGB32);
+    QPainter painter(&mosaic);
+    for (int j = 0; j < 4; ++j)
+        painter.fillRect(MosaicLayout::tileRect(4, j), colours.at(j));
+    painter.end();
+
+    // The first camera's thread, with the relay's address as source.
+    MyThread *t = startThread(ids.first(), QStringLiteral("239.30.0.7"), 6105, 50, ids, 4, LocalIp);
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder relay(LocalIp, QStringLiteral("239.30.0.7"), 6105);
+    QVERIFY(relay.open());
+    relay.sendFrame(FakeEncoder::toJpeg(mosaic, 90));
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+    for (int j = 0; j < 4; ++j) {
+        const QImage tile = picture(ids.at(j));
+        QCOMPARE(tile.size(), QSize(640, 360));
+        QVERIFY2(near(tile.pixel(320, 180), colours.at(j)), qPrintable(ids.at(j)));
+    }
+
+    // Only the last tile is on screen: the mosaic keeps coming well past
+    // the four ticks after which the first camera's record alone would leave.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 600) {
+        picture(ids.last());
+        QTest::qWait(40);
+        QVERIFY(t->isJoined());
+    }
+    QCOMPARE(linesWith(QStringLiteral("[Line: 245")), 0);
+    // Off screen too: the group is left.
+    QTRY_VERIFY_WITH_TIMEOUT(!t->isJoined(), 3000);
+}
+
+void TstMyThread::quitDuringFlood()
+{
+    const QString id = QStringLiteral("192.0.2.1-6");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.8"), 6106, 50);
+    QTRY_VERIFY(t->isJoined());
+
+    // Senders that flood the group with small one-chunk frames as fast as
+    // they can, faster than one receiver decodes them.
+    std::atomic<bool> stop{false};
+    const QByteArray jpeg = FakeEncoder::toJpeg(solid(QSize(160, 90), Qt::gray));
+    std::vector<QThread *> floods;
+    for (int i = 0; i < 3; ++i) {
+        floods.push_back(QThread::create([&] {
+            FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.8"), 6106);
+            encoder.open();
+            while (!stop.load())
+                encoder.sendFrame(jpeg);
+        }));
+        floods.back()->start();
+    }
+    QTRY_VERIFY(t->completedFrames() > 100);
+    // Keep it asked for; the timer still runs, the thread stays joined.
+    for (int i = 0; i < 5; ++i) {
+        picture(id);
+        QTest::qWait(40);
+    }
+    QVERIFY(t->isJoined());
+
+    QElapsedTimer clock;
+    clock.start();
+    t->quit();
+    QVERIFY(t->wait(3000));
+    QVERIFY(clock.elapsed() < 1000);
+    stop.store(true);
+    for (QThread *flood : floods) {
+        flood->wait();
+        delete flood;
+    }
+}
+
+void TstMyThread::stopAllEndsEveryThread()
+{
+    QList<MyThread *> list;
+    for (int k = 0; k < 8; ++k) {
+        const QString id = QStringLiteral("192.0.2.1-%1").arg(10 + k);
+        addRecord(id);
+        list << nullptr << startThread(id, QStringLiteral("239.30.1.%1").arg(k + 1), 6107);
+    }
+    for (MyThread *t : list)
+        QTRY_VERIFY(!t || t->isJoined());
+    QElapsedTimer clock;
+    clock.start();
+    MyThread::stopAll(list);
+    QVERIFY(clock.elapsed() < 2000);
+    for (MyThread *t : list)
+        QVERIFY(!t || t->isFinished());
+}
+
+QTEST_MAIN(TstMyThread)
+#include "tst_mythread.moc"

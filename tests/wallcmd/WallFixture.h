@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DatagramRecorder.h"
+#include "NodeWire.h"
+#include "ProjectModel.h"
+#include "ReplyDispatcher.h"
+#include "WallCommands.h"
+
+#include <QStringList>
+
+// The wall commands and the reply dispatcher joined as the core object joins
+// them, over a recorder instead of the sockets, with a small project: two
+// signals of one encoder, one of another, two multi-signals and a matrix.
+// The client is 192.0.2.1; nodes 192.0.2.2 (panel 1) and 192.0.2.3 (panel 2).
+struct WallFixture {
+    WallFixture();
+
+    // Every signal the dispatcher emits, as one line of text each: its name
+    // and its arguments (maps as compact JSON).
+    QStringList emitted;
+
+    ProjectModel model;
+    QList<node_data> nodes;
+    QString localIp = QStringLiteral("192.0.2.1");
+    QString serverIp;
+    QString selPanel = QStringLiteral("1");
+    int nodeIndex = 0;
+    DatagramRecorder recorder;
+    NodeWire wire;
+    WallCommands commands{wire, serverIp, nodes, nodeIndex, selPanel, model.matrixDataList};
+    ReplyDispatcher dispatcher{model, localIp, serverIp};
+
+    // "text -> address:port" of each datagram sent.
+    QStringList sent() const;
+};

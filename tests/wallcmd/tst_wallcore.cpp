@@ -1,0 +1,153 @@
+#include "DatagramRecorder.h"
+#include "ImServerApi.h"
+#include "NetnsGuard.h"
+
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+
+// The core object's receiving slots on real sockets inside a private network
+// namespace (client address 192.0.2.1 on "lo"), and its wall invokables over
+// the recording seam.
+class TstWallCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void replyReachesQml();
+    void ownReplySkippedNextOneRead();
+    void alarmsAndTheirAnswers();
+    void ownEventIgnored();
+    void refusedSceneName();
+
+private:
+    static QUdpSocket *peer(const char *address);
+
+    ImServerApi *api = nullptr;
+    DatagramRecorder recorder;
+};
+
+void TstWallCore::initTestCase()
+{
+    NetnsGuard::require();
+    api = new ImServerApi();
+    QVERIFY(
+        api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
+    // From here on everything the client sends is recorded instead.
+    api->setDatagramSink(&recorder);
+}
+
+void TstWallCore::cleanupTestCase()
+{
+    api->setDatagramSink(nullptr);
+    delete api;
+}
+
+QUdpSocket *TstWallCore::peer(const char *address)
+{
+    auto *socket = new QUdpSocket();
+    if (!socket->bind(QHostAddress(QString::fromLatin1(address)), 0))
+        qFatal("cannot bind %s", address);
+    return socket;
+}
+
+void TstWallCore::replyReachesQml()
+{
+    QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
+    QSignalSpy clear(api, &ImServerApi::callQmlClearBlock);
+    QSignalSpy add(api, &ImServerApi::callQmlAddBlock);
+    node->writeDatagram("{GetWindows;1;a-1,rtsp://u,0,0,960,540}", QHostAddress(QStringLiteral("192.0.2.1")),
+                        41234);
+    QVERIFY(add.wait(3000));
+    QCOMPARE(clear.size(), 1);
+    QCOMPARE(clear.at(0).at(0).toString(), QStringLiteral("1"));
+    QCOMPARE(add.at(0).at(1).toMap().value(QStringLiteral("w")).toString(), QStringLiteral("960"));
+}
+
+void TstWallCore::ownReplySkippedNextOneRead()
+{
+    QScopedPointer<QUdpSocket> self(peer("192.0.2.1"));
+    QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
+    QSignalSpy clear(api, &ImServerApi::callQmlClearBlock);
+    const QHostAddress client(QStringLiteral("192.0.2.1"));
+    self->writeDatagram("{GetWindows;8}", client, 41234);
+    node->writeDatagram("{GetWindows;9}", client, 41234);
+    QTRY_COMPARE_WITH_TIMEOUT(clear.size(), 1, 3000);
+    QCOMPARE(clear.at(0).at(0).toString(), QStringLiteral("9"));
+}
+
+void TstWallCore::alarmsAndTheirAnswers()
+{
+    QScopedPointer<QUdpSocket> source(peer("127.0.0.3"));
+    QScopedPointer<QUdpSocket> otherClient(peer("127.0.0.4"));
+    QScopedPointer<QUdpSocket> secondSource(peer("127.0.0.5"));
+    const QHostAddress eventGroup(QStringLiteral("224.169.1.1"));
+    QSignalSpy audio(api, &ImServerApi::callQmlAudioEvent);
+    QSignalSpy over(api, &ImServerApi::callQmlEventOver);
+
+    source->writeDatagram(R"({"data":{"eventID":"17","name":"Fire","next_time":5},"request":"ActiveAudio"})",
+                          eventGroup, 41237);
+    QVERIFY(audio.wait(3000));
+    QCOMPARE(audio.at(0), (QList<QVariant>{QStringLiteral("Fire"), QStringLiteral("17"), 5}));
+
+    // Another client answers, and a second alarm comes from elsewhere.
+    otherClient->writeDatagram(R"({"code":"0","msg":"ok","response":"ActiveAudio"})", eventGroup, 41237);
+    QVERIFY(over.wait(3000));
+    QCOMPARE(over.at(0).at(0).toString(), QStringLiteral("ActiveAudio"));
+    secondSource->writeDatagram(R"({"data":{"eventID":"18","name":"Smoke"},"request":"ActiveAudio"})",
+                                eventGroup, 41237);
+    QTRY_COMPARE_WITH_TIMEOUT(audio.size(), 2, 3000);
+    QCOMPARE(audio.at(1).at(2).toInt(), 0);
+
+    recorder.clear();
+    api->serverAudioEvent(QStringLiteral("17"), true, 5);
+    api->serverAudioEvent(QStringLiteral("18"), false, 0);
+    const QList<SentDatagram> sent = recorder.sent();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).channel, UdpChannel::Event);
+    QCOMPARE(sent.at(0).data,
+             QByteArray(R"({"code":"0","data":{"activate":true,"eventID":"17","next_time":5},)"
+                        R"("msg":"ok","response":"ActiveAudio"})"));
+    QCOMPARE(sent.at(0).to(), QStringLiteral("127.0.0.3:%1").arg(source->localPort()));
+    QCOMPARE(sent.at(1).to(), QStringLiteral("127.0.0.5:%1").arg(secondSource->localPort()));
+
+    // The video answer: the group first, then the sender the dialog names.
+    recorder.clear();
+    api->serverVideoEvent(QStringLiteral("Lectern"), 10, QStringLiteral("127.0.0.3"), 65536 + 41237);
+    QCOMPARE(recorder.sent().size(), 2);
+    QCOMPARE(
+        recorder.sent().at(0).data,
+        QByteArray(
+            R"({"code":"0","data":{"next_time":10,"src_ip":"Lectern"},"msg":"ok","response":"ActiveInput"})"));
+    QCOMPARE(recorder.sent().at(0).to(), QStringLiteral("224.169.1.1:41237"));
+    QCOMPARE(recorder.sent().at(1).to(), QStringLiteral("127.0.0.3:41237"));
+}
+
+void TstWallCore::ownEventIgnored()
+{
+    QScopedPointer<QUdpSocket> self(peer("192.0.2.1"));
+    QScopedPointer<QUdpSocket> other(peer("127.0.0.6"));
+    QSignalSpy over(api, &ImServerApi::callQmlEventOver);
+    const QHostAddress eventGroup(QStringLiteral("224.169.1.1"));
+    self->writeDatagram(R"({"response":"ActiveInput"})", eventGroup, 41237);
+    other->writeDatagram(R"({"response":"ActiveAudio"})", eventGroup, 41237);
+    QTRY_COMPARE_WITH_TIMEOUT(over.size(), 1, 3000);
+    QCOMPARE(over.at(0).at(0).toString(), QStringLiteral("ActiveAudio"));
+}
+
+void TstWallCore::refusedSceneName()
+{
+    recorder.clear();
+    api->setSelPanel(QStringLiteral("2"));
+    const QString message =
+        api->ServerSaveScene(QStringLiteral("1700000000000"), QStringLiteral("Hall; east"));
+    QVERIFY(!message.isEmpty());
+    QVERIFY(api->ServerEditScene(QStringLiteral("1700000000000"), QStringLiteral("a}")) == message);
+    QVERIFY(recorder.sent().isEmpty());
+    QCOMPARE(api->ServerSaveScene(QStringLiteral("1700000000000"), QStringLiteral("Hall east")), QString());
+    QCOMPARE(recorder.sent().at(0).text(), QStringLiteral("{SaveScene;2;1700000000000,Hall east}"));
+}
+
+QTEST_GUILESS_MAIN(TstWallCore)
+#include "tst_wallcore.moc"
