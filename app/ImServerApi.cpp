@@ -210,10 +210,9 @@ void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // Hand-offs still to wire as their pieces land: createPreview /
-    // startPreview / stopPreview (the preview threads; until then each signal
-    // gets its store record and no thread), stopMeters / deleteMeters
-    // (level-meter threads), clearHosts (file hosts).
+    // Hand-offs still to wire as their pieces land: stopMeters / deleteMeters
+    // (level-meter threads; until then the meters are only recorded in
+    // listenDataList), clearHosts (file hosts).
     h.checkAccount = [this] { return checkAccount(); };
     h.stopLoginTimer = [this] { loginTimer->stop(); };
     h.downloadFile = [this](const QString &file) { DownloadFile(file); };
@@ -227,10 +226,22 @@ void ImServerApi::initProjectLoader()
     };
     h.saveConfig = [this] { SaveConfig(); };
     h.clearPreviewStore = [] { PreviewStore::clear(); };
-    h.createPreview = [](const PreviewSetup &setup) -> MyThread * {
-        PreviewStore::append(setup.signalId);
-        return nullptr;
+    h.stopPreviews = [](const QList<MyThread *> &threads) {
+        MyThread::stopAll(threads);
+        qDeleteAll(threads);
     };
+    h.createPreview = [this](const PreviewSetup &setup) {
+        PreviewStore::append(setup.signalId);
+        auto *thread = new MyThread();
+        if (setup.mosaic)
+            thread->setMutiMsg(setup.mosaicIds, setup.mosaicType);
+        if (setup.configured) {
+            thread->localIp = localIp;
+            thread->setParam(setup.source, setup.port, setup.signalId, setup.group);
+        }
+        return thread;
+    };
+    h.startPreview = [](MyThread *thread) { thread->start(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
 
     ProjectLoader *l = &projectLoader;

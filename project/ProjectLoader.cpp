@@ -205,10 +205,13 @@ void ProjectLoader::teardown()
 
     // Every preview thread has ended before the store goes: they find their
     // records in it.
+    QList<MyThread *> threads;
     for (const signal_data &signal : qAsConst(m_model.signalDataList)) {
-        if (signal.thread && hooks.stopPreview)
-            hooks.stopPreview(signal.thread);
+        if (signal.thread)
+            threads.append(signal.thread);
     }
+    if (hooks.stopPreviews && !threads.isEmpty())
+        hooks.stopPreviews(threads);
     m_model.signalDataList.clear();
     logLine(LogTeardown, kFn) << "preview threads stopped";
     if (hooks.stopMeters)

@@ -50,11 +50,12 @@ public:
         std::function<void()> saveConfig;
         // Asks the host server for its camera resource tree.
         std::function<void()> requestCameraTree;
-        // Preview store and threads: stop (quit, wait) and delete a thread;
-        // delete every record's lock and empty the store; append the store
-        // record of one signal and create its thread (configured or idle);
-        // start a configured thread.
-        std::function<void(MyThread *thread)> stopPreview;
+        // Preview store and threads: stop (quit, then wait for) and delete
+        // the threads of the previous project; delete every record with its
+        // lock and empty the store; append the store record of one signal
+        // and create its thread (configured or idle); start a configured
+        // thread.
+        std::function<void(const QList<MyThread *> &threads)> stopPreviews;
         std::function<void()> clearPreviewStore;
         std::function<MyThread *(const PreviewSetup &setup)> createPreview;
         std::function<void(MyThread *thread)> startPreview;

@@ -1,6 +1,7 @@
 #include "DatagramRecorder.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "PreviewStore.h"
 #include "ProjectFixture.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,9 @@ void TstCoreDownload::loginDownloadsAndLoads()
     QCOMPARE(api.getWindowSize(), QSize(1280, 720));
     QCOMPARE(api.getSignalMsg(249).value("name").toString(), QString::fromUtf8("信号 249"));
     QCOMPARE(api.language(QStringLiteral("OK")), QString::fromUtf8("好"));
+    // One store record per signal, each with its running receiver.
+    QCOMPARE(PreviewStore::size(), 250);
+    QCOMPARE(PreviewStore::at(249)->name, QStringLiteral("10.0.1.50-0"));
 
     const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
     QFile cached(data + QStringLiteral("config_host.cfg"));

@@ -36,7 +36,10 @@ public:
         h.requestMissing = [this](const QString &f, const QString &m) { calls << "missing " + f + " " + m; };
         h.saveConfig = [this] { calls << "saveConfig"; };
         h.requestCameraTree = [this] { calls << "cameraTree"; };
-        h.stopPreview = [this](MyThread *t) { calls << "stopPreview " + threadName(t); };
+        h.stopPreviews = [this](const QList<MyThread *> &threads) {
+            for (MyThread *t : threads)
+                calls << "stopPreview " + threadName(t);
+        };
         h.clearPreviewStore = [this] { calls << "clearStore"; };
         h.createPreview = [this](const PreviewSetup &s) {
             setups.append(s);
