@@ -217,6 +217,18 @@ QVariantMap meterTemplate(QStringView cmd)
     return m;
 }
 
+// The keys that a slider and a level meter share, copied from the block.
+void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
+{
+    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    m.insert(QStringLiteral("min"), k.value(u"Min"));
+    m.insert(QStringLiteral("max"), k.value(u"Max"));
+    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
+    m.insert(QStringLiteral("ip"), k.value(u"IP"));
+    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
+    m.insert(QStringLiteral("textEn"), k.value(u"Text_en"));
+}
+
 } // namespace
 
 WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), m_model(model) {}
@@ -329,13 +341,7 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
         const BodyIndex k(body);
         const BodyIndex &inner = k;
         QVariantMap m;
-        m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-        m.insert(QStringLiteral("min"), k.value(u"Min"));
-        m.insert(QStringLiteral("max"), k.value(u"Max"));
-        m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-        m.insert(QStringLiteral("ip"), k.value(u"IP"));
-        m.insert(QStringLiteral("textEn"), k.value(u"Text_en"));
-        m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
+        insertMeterKeys(m, k);
         m.insert(QStringLiteral("startAngle"), k.value(u"StartAngle"));
         m.insert(QStringLiteral("totalAngle"), k.value(u"TotalAngle"));
         const QStringView text = inner.first(u"Text");
@@ -498,13 +504,7 @@ void WidgetParser::parseListen(int pageIndex, QStringView body)
     const BodyIndex k(body);
     const BodyIndex &inner = k;
     QVariantMap m;
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("min"), k.value(u"Min"));
-    m.insert(QStringLiteral("max"), k.value(u"Max"));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("ip"), k.value(u"IP"));
-    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-    m.insert(QStringLiteral("textEn"), k.value(u"Text_en"));
+    insertMeterKeys(m, k);
     const QStringView text = inner.first(u"Text");
     if (!text.isNull())
         m.insert(QStringLiteral("textMap"), meterTextMap(text));
