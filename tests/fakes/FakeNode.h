@@ -20,7 +20,9 @@ class QUdpSocket;
 // "{FakeGroup;group;port;text}", which sends text to a group, and
 // "{FakeChunks;file;ip}", which sends a file's chunks unasked. It keeps a
 // journal of the node commands it receives; "{FakeJournal}" answers with
-// them, one per line.
+// them, one per line. With the knob walls=1 it also plays a panel's node:
+// it keeps the last "{SetWindows;panel;...}" of each panel, answers it with
+// "{SetWindows;panel}" and answers "{GetWindows;panel}" with the windows.
 class FakeNode : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     // bytes of a fixed pattern), answer (0: stay silent), drop and dup
     // (chunk indexes, first pass only), reorder (1: last chunk first), stall
     // (send only this many chunks of a file, then nothing), pace (µs
-    // between chunks).
+    // between chunks), walls (1: keep and report window lists).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
 
     bool start(const QString &localIp);
@@ -56,4 +58,6 @@ private:
     QList<QByteArray> journal_;
     // Files whose transfer has stalled: they get nothing more.
     QSet<QString> stalled_;
+    // Window items of each panel, as the last window list gave them.
+    QMap<QString, QStringList> windows_;
 };
