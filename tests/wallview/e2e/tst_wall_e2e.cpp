@@ -1,0 +1,222 @@
+// The operator's road, end to end: the real client (core object, main.qml,
+// pages) logs in to the fake node of the peer namespace, the first signal
+// tile is dragged onto the wall panel with real mouse events, the window
+// list reaches the node, the node's report comes back and the wall shows a
+// block with the fake encoder's picture.
+#include "AppStartup.h"
+#include "FakeNodeControl.h"
+#include "ImServerApi.h"
+#include "MyImageProvider.h"
+#include "NetnsGuard.h"
+#include "WallE2eProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace
+{
+
+QString screenshotPath(const QString &name)
+{
+    QString base = qEnvironmentVariable("KOVA_TEST_BIN");
+    if (base.isEmpty())
+        base = QCoreApplication::applicationDirPath();
+    QDir().mkpath(base + QStringLiteral("/screenshots"));
+    return base + QStringLiteral("/screenshots/") + name;
+}
+
+QString dataPath(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + name;
+}
+
+void collect(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, out);
+}
+
+bool near(QRgb pixel, const QColor &colour)
+{
+    return qAbs(qRed(pixel) - colour.red()) < 30 && qAbs(qGreen(pixel) - colour.green()) < 30 &&
+           qAbs(qBlue(pixel) - colour.blue()) < 30;
+}
+
+} // namespace
+
+class TstWallE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void operatorDropsASignalOnTheWall();
+
+private:
+    QQuickItem *named(const char *name) const;
+    QList<QQuickItem *> items() const;
+    QQuickItem *wallView() const;
+    QQuickItem *firstTile() const;
+    void click(QQuickItem *item);
+    void typeInto(const char *field, const QString &text);
+    QPoint scenePoint(QQuickItem *item, qreal x, qreal y) const;
+
+    FakeNodeControl fake;
+    ImServerApi *api = nullptr;
+    QQmlApplicationEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+};
+
+void TstWallE2e::initTestCase()
+{
+    NetnsGuard::require();
+    QVERIFY(fake.open());
+    AppStartup::installFontSubstitutes();
+    // No settings, cached project or pack of an earlier run.
+    for (const char *name : {"control.ini", "config_host.cfg", "pic.dat"})
+        QFile::remove(dataPath(QString::fromLatin1(name)));
+
+    api = new ImServerApi();
+    engine = new QQmlApplicationEngine();
+    engine->rootContext()->setContextProperty(QStringLiteral("ImApi"), api);
+    engine->addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    QCOMPARE(engine->rootObjects().size(), 1);
+    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TstWallE2e::cleanupTestCase()
+{
+    delete engine;
+    if (api)
+        api->stopWorkers();
+    delete api;
+}
+
+QQuickItem *TstWallE2e::named(const char *name) const
+{
+    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+QList<QQuickItem *> TstWallE2e::items() const
+{
+    QList<QQuickItem *> all;
+    collect(window->contentItem(), all);
+    return all;
+}
+
+QQuickItem *TstWallE2e::wallView() const
+{
+    for (QQuickItem *i : items()) {
+        if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
+            i->isVisible())
+            return i;
+    }
+    return nullptr;
+}
+
+QQuickItem *TstWallE2e::firstTile() const
+{
+    for (QQuickItem *i : items()) {
+        if (i->objectName() == QLatin1String("tile") && i->isVisible() && i->width() > 0 &&
+            i->property("signalIndex").toInt() == 0 && i->property("signalType").toInt() == 0)
+            return i;
+    }
+    return nullptr;
+}
+
+QPoint TstWallE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
+{
+    return item->mapToScene(QPointF(x, y)).toPoint();
+}
+
+void TstWallE2e::click(QQuickItem *item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      scenePoint(item, item->width() / 2, item->height() / 2));
+}
+
+void TstWallE2e::typeInto(const char *field, const QString &text)
+{
+    QQuickItem *f = named(field);
+    QVERIFY(f);
+    click(f);
+    QTRY_VERIFY(f->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    for (const QChar ch : text)
+        QTest::keyClick(window, ch.toLatin1());
+    QCOMPARE(f->property("text").toString(), text);
+}
+
+void TstWallE2e::operatorDropsASignalOnTheWall()
+{
+    // ---- log in
+    typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
+    typeInto("tf_sIp", QString());
+    typeInto("tf_user", WallE2eProject::user());
+    typeInto("tf_password", WallE2eProject::password());
+    click(named("rb_ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(named("panel1")->isVisible() && wallView() && firstTile(), 20000);
+    QQuickItem *view = wallView();
+    QQuickItem *can = view->findChild<QQuickItem *>(QStringLiteral("can"));
+    QVERIFY(can);
+    QCOMPARE(view->property("panel_id").toString(), WallE2eProject::panelId());
+    QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
+    QTest::qWait(300);
+    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("wall-e2e-before.png"))));
+
+    // ---- drag the first tile up out of its strip and onto the upper-left
+    // quarter of the wall
+    QSignalSpy added(api, &ImServerApi::callQmlAddBlock);
+    QQuickItem *tile = firstTile();
+    const QPoint from = scenePoint(tile, tile->width() / 2, tile->height() / 2);
+    const QPoint to = scenePoint(can, can->width() / 4, can->height() / 4);
+    // Straight up out of the tile first: moving along the strip scrolls it.
+    const QPoint out = scenePoint(tile, tile->width() / 2, -20);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + (out - from) * i / steps, 10);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, out + (to - out) * i / steps, 10);
+    QVERIFY(named("followArea")->isVisible());
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 10);
+
+    // ---- the window list reaches the node
+    const QString expected =
+        QStringLiteral("{SetWindows;%1;%2,%3,0,0,1920,1080}")
+            .arg(WallE2eProject::panelId(), WallE2eProject::signalId(), WallE2eProject::mainUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(fake.journal().contains(expected.toLatin1()), 5000);
+
+    // ---- the node's report rebuilds the wall: one block, over the quarter
+    QTRY_VERIFY_WITH_TIMEOUT(added.count() >= 1, 5000);
+    QCOMPARE(added.last().at(0).toString(), WallE2eProject::panelId());
+    QCOMPARE(added.last().at(1).toMap().value(QStringLiteral("src_ip")).toString(),
+             WallE2eProject::signalId());
+    QTRY_COMPARE(view->property("blockarray").toList().size(), 1);
+    QTest::qWait(300);
+    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("wall-e2e-after.png"))));
+
+    // ---- and shows the encoder's picture
+    const QPoint centre = scenePoint(can, can->width() / 4, can->height() / 4);
+    const QPoint otherQuarter = scenePoint(can, can->width() * 3 / 4, can->height() * 3 / 4);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = window->grabWindow(),
+         near(shot.pixel(centre * window->devicePixelRatio()), WallE2eProject::frameColour())),
+        15000);
+    QVERIFY(!near(shot.pixel(otherQuarter * window->devicePixelRatio()), WallE2eProject::frameColour()));
+    QVERIFY(shot.save(screenshotPath(QStringLiteral("wall-e2e-picture.png"))));
+}
+
+QTEST_MAIN(TstWallE2e)
+#include "tst_wall_e2e.moc"

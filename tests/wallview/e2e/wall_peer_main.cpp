@@ -1,0 +1,66 @@
+// The peer of the end-to-end wall test: the fake node (login, download of
+// the wall project, window lists and reports) and a fake encoder that sends
+// the first signal's preview frames from the peer's address.
+#include "FakeEncoder.h"
+#include "FakeNode.h"
+#include "NetnsGuard.h"
+#include "ProjectFixture.h"
+#include "WallE2eProject.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    NetnsGuard::require();
+    QCoreApplication app(argc, argv);
+    const QString ip = QString::fromLocal8Bit(qgetenv("KOVA_PEER_ADDR"));
+
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("config_host.cfg"));
+    const QString pack = dir.filePath(QStringLiteral("pic.dat"));
+    if (!dir.isValid() || !ProjectFixture::writeFile(project, WallE2eProject::projectFile()) ||
+        !ProjectFixture::writeFile(pack, WallE2eProject::picturePack())) {
+        std::fprintf(stderr, "wall peer: cannot write the project\n");
+        return 1;
+    }
+    const QMap<QString, QString> knobs{{QStringLiteral("id"), WallE2eProject::panelId()},
+                                       {QStringLiteral("name"), QStringLiteral("wall-node")},
+                                       {QStringLiteral("state"), QStringLiteral("1")},
+                                       {QStringLiteral("md5"), QStringLiteral("auto")},
+                                       {QStringLiteral("answer"), QStringLiteral("1")},
+                                       {QStringLiteral("pace"), QStringLiteral("200")},
+                                       {QStringLiteral("walls"), QStringLiteral("1")},
+                                       {QStringLiteral("project"), project},
+                                       {QStringLiteral("pack"), pack}};
+    FakeNode node(knobs);
+    if (!node.start(ip)) {
+        std::fprintf(stderr, "wall peer: cannot listen on %s\n", qPrintable(ip));
+        return 1;
+    }
+
+    FakeEncoder encoder(ip, WallE2eProject::previewGroup(), WallE2eProject::previewPort());
+    if (!encoder.open()) {
+        std::fprintf(stderr, "wall peer: cannot open the encoder socket\n");
+        return 1;
+    }
+    QImage frame(640, 360, QImage::Format_RGB32);
+    frame.fill(WallE2eProject::frameColour());
+    const QByteArray jpeg = FakeEncoder::toJpeg(frame, 90);
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, [&] { encoder.sendFrame(jpeg); });
+    frames.start(100);
+
+    const QString ready = QString::fromLocal8Bit(qgetenv("KOVA_PEER_READY"));
+    if (!ready.isEmpty()) {
+        QFile flag(ready);
+        if (!flag.open(QIODevice::WriteOnly))
+            return 1;
+    }
+    return app.exec();
+}
