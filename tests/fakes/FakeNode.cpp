@@ -74,22 +74,12 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
         reply(answer.toUtf8(), from, port);
     } else if (name == QLatin1String("DownloadFile")) {
         serve(parts, false);
-    } else if (name == QLatin1String("SetWindows") && knob(QStringLiteral("walls")) == QLatin1String("1")) {
-        // A node that applies a window list keeps it and tells the client
-        // so; the client then asks for the panel's windows.
-        windows_.insert(parts.value(1), parts.mid(2));
-        reply(QStringLiteral("{SetWindows;%1}").arg(parts.value(1)).toLatin1(), from, port);
-    } else if (name == QLatin1String("GetWindows") && knob(QStringLiteral("walls")) == QLatin1String("1")) {
-        QStringList answer{QStringLiteral("GetWindows"), parts.value(1)};
-        answer += windows_.value(parts.value(1));
-        reply((QLatin1Char('{') + answer.join(QLatin1Char(';')) + QLatin1Char('}')).toLatin1(), from, port);
     } else if (name == QLatin1String("FakeSet")) {
         setKnobs(parts.mid(1));
         reply("{FakeSet;ok}", from, port);
     } else if (name == QLatin1String("FakeReset")) {
         knobs_ = defaults_;
         stalled_.clear();
-        windows_.clear();
         journal_.clear();
         wall_.reset();
         reply("{FakeReset;ok}", from, port);

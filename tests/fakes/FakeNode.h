@@ -25,9 +25,6 @@ class QUdpSocket;
 // them, one per line. The wall commands (windows, scenes, status values,
 // camera tree) go to its FakeWallStore; "{FakeCameras;ip;n}" sends a camera
 // tree of n to ip:41234 unasked.
-// them, one per line. With the knob walls=1 it also plays a panel's node:
-// it keeps the last "{SetWindows;panel;...}" of each panel, answers it with
-// "{SetWindows;panel}" and answers "{GetWindows;panel}" with the windows.
 class FakeNode : public QObject
 {
     Q_OBJECT
@@ -37,7 +34,7 @@ public:
     // bytes of a fixed pattern), answer (0: stay silent), drop and dup
     // (chunk indexes, first pass only), reorder (1: last chunk first), stall
     // (send only this many chunks of a file, then nothing), pace (µs
-    // between chunks), walls (1: keep and report window lists).
+    // between chunks).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
 
     bool start(const QString &localIp);
@@ -65,6 +62,4 @@ private:
     QSet<QString> stalled_;
     FakeWallStore wall_{
         [this](const QByteArray &d, const QHostAddress &to, quint16 port) { reply(d, to, port); }};
-    // Window items of each panel, as the last window list gave them.
-    QMap<QString, QStringList> windows_;
 };

@@ -35,7 +35,6 @@ int main(int argc, char *argv[])
                                        {QStringLiteral("md5"), QStringLiteral("auto")},
                                        {QStringLiteral("answer"), QStringLiteral("1")},
                                        {QStringLiteral("pace"), QStringLiteral("200")},
-                                       {QStringLiteral("walls"), QStringLiteral("1")},
                                        {QStringLiteral("project"), project},
                                        {QStringLiteral("pack"), pack}};
     FakeNode node(knobs);
