@@ -1,5 +1,6 @@
 #include "ImServerApi.h"
 
+#include "AlarmEvent.h"
 #include "Log.h"
 #include "LoginLook.h"
 #include "ModelQueries.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -211,9 +211,8 @@ void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // Hand-offs still to wire as their pieces land: stopMeters / deleteMeters
-    // (level-meter threads; until then the meters are only recorded in
-    // listenDataList), clearHosts (file hosts).
+    // stopMeters, deleteMeters and clearHosts stay empty: the level meters
+    // are only recorded in listenDataList, and no file hosts are kept.
     h.checkAccount = [this] { return loginFlow.checkAccount(); };
     h.stopLoginTimer = [this] { loginFlow.stopTimer(); };
     h.downloadFile = [this](const QString &file) { loginFlow.downloadFile(file); };
@@ -637,8 +636,7 @@ void ImServerApi::RecvformHostSendSocket()
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
 {
-    // The file-host reader takes over from here; until then every answer
-    // is recorded in the log with its sender.
+    // Every answer is recorded in the log with its sender.
     logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
 }
 
@@ -732,33 +730,16 @@ void ImServerApi::ServerGetStatus(QString uuid)
 
 void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
 {
-    QJsonObject data;
-    data.insert(QStringLiteral("activate"), select);
-    data.insert(QStringLiteral("eventID"), eventID);
-    data.insert(QStringLiteral("next_time"), time);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
-    answer.insert(QStringLiteral("data"), data);
-    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
-    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveAudio"));
     // Back to the node that raised this event, not to whoever spoke last on
     // the event port.
     const EventSenders::Sender to = eventDispatcher.senders().senderFor(eventID);
     if (to.isValid())
-        wire.write(UdpChannel::Event, NodeWire::compactJson(answer), to.address, to.port);
+        wire.write(UdpChannel::Event, AlarmEvent::audioAnswer(eventID, select, time), to.address, to.port);
 }
 
 void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
 {
-    QJsonObject data;
-    data.insert(QStringLiteral("next_time"), time);
-    data.insert(QStringLiteral("src_ip"), srcIP);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
-    answer.insert(QStringLiteral("data"), data);
-    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
-    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
-    const QByteArray bytes = NodeWire::compactJson(answer);
+    const QByteArray bytes = AlarmEvent::videoAnswer(srcIP, time);
     wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
                NodeProtocol::eventPort);
     logLine(1127, "serverVideoEvent") << ip << port;

@@ -278,7 +278,6 @@ private:
     bool &encryptFlag = model.encryptFlag;
 
     // ---- values mirrored from the settings file
-    // (the login values and lock-out counters are loginFlow.account)
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
     // An administrator's values exactly as read, so that saving never

@@ -219,4 +219,4 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
 }
 
 QTEST_MAIN(TstWallE2e)
-#include "tst_wall_e2e.moc"
+#include "tst_wallview_e2e.moc"
