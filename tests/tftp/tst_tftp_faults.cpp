@@ -78,6 +78,7 @@ private slots:
     void serverRefusesNames_data();
     void serverRefusesNames();
     void busyServerRefusesSecondRequest();
+    void oversizedUploadIsRefused();
     void foreignTransferIdWhileServing();
     void foreignTransferIdWhileDownloading();
     void duplicateAckSendsNothing();
@@ -326,6 +327,18 @@ void TestTftpFaults::busyServerRefusesSecondRequest()
     QCOMPARE(d.packet().payload, content(100));
     tid_->reply(TftpPacket::ack(1), d);
     QTRY_COMPARE(finish_->count(), 1);
+}
+
+void TestTftpFaults::oversizedUploadIsRefused()
+{
+    QVERIFY(tftp_->startTftpServer(served_));
+    const QByteArray request = lit("\0\2big.bin\0octet\0tsize\0") +
+                               QByteArray::number(QTftp::maxReceivedSize + 1) + QByteArray(1, '\0');
+    tid_->send(request, here, QTftp::serverPort);
+    const TftpDatagram d = tid_->next();
+    QVERIFY2(d.isValid() && d.packet().opcode == TftpPacket::Error && d.packet().errorCode == 3,
+             qPrintable(describe(d)));
+    QVERIFY(QDir(served_).isEmpty());
 }
 
 // ---------------------------------------------------------------- transfer ids
