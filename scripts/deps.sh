@@ -10,6 +10,7 @@ packages=(
     qml-module-qtgraphicaleffects qml-module-qt-labs-platform qml-module-qttest
     qt5-image-formats-plugins libx11-dev
     xvfb xauth fonts-wqy-microhei iproute2 util-linux
+    tftpd-hpa tftp-hpa atftp curl
 )
 missing=()
 for p in "${packages[@]}"; do
