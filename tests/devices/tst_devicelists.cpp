@@ -5,6 +5,7 @@
 #include "DeviceTreeBuilder.h"
 #include "ListsDump.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ private slots:
     void treeJson();
     void accessors_data();
     void accessors();
+    void pictures_data();
+    void pictures();
 };
 
 void TstDeviceLists::defaults()
@@ -484,6 +487,23 @@ void TstDeviceLists::accessors()
         if (!expected.isNull())
             QCOMPARE(got, expected.toString());
     }
+}
+
+void TstDeviceLists::pictures_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *name : {"icon_camera", "icon_DVD", "icon_switch", "icon_terminal", "icon_TVbox",
+                             "icon_audio", "icon_board"})
+        QTest::newRow(name) << QStringLiteral(":/image/icon/%1.png").arg(QLatin1String(name));
+}
+
+void TstDeviceLists::pictures()
+{
+    // The device pictures are in the program's resources.
+    QFETCH(QString, path);
+    const QImage img(path);
+    QVERIFY2(!img.isNull(), qPrintable(path));
+    QCOMPARE(img.size(), QSize(64, 64));
 }
 
 QTEST_GUILESS_MAIN(TstDeviceLists)
