@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -410,38 +411,46 @@ void TstDevServerApi::dispatch_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QList<Request>>("sent");
     QTest::addColumn<int>("refreshes");
-    // The lists afterwards; empty: as before.
-    QTest::addColumn<QString>("lists");
+    // The lists afterwards: the lists before (the defaults and one monitor
+    // group) with these parts replaced, text before by text after.
+    QTest::addColumn<QStringList>("changes");
 
     const QList<Request> none;
-    QTest::newRow("not JSON") << QByteArray("{\"Type\":\"Connect\",\"Audio\"") << none << 0 << QString();
-    QTest::newRow("array") << QByteArray("[{\"Type\":\"Connect\",\"Audio\":{}}]") << none << 0 << QString();
+    const QStringList unchanged;
+    QTest::newRow("not JSON") << QByteArray("{\"Type\":\"Connect\",\"Audio\"") << none << 0 << unchanged;
+    QTest::newRow("array") << QByteArray("[{\"Type\":\"Connect\",\"Audio\":{}}]") << none << 0 << unchanged;
     QTest::newRow("acknowledgement") << QByteArray("{\"Type\":\"Audio\",\"Value\":\"Success\"}") << none << 0
-                                     << QString();
+                                     << unchanged;
     QTest::newRow("failure") << QByteArray("{\"Type\":\"Connect\",\"Value\":\"Fail\",\"Audio\":{}}") << none
-                             << 0 << QString();
+                             << 0 << unchanged;
     QTest::newRow("unknown type") << QByteArray("{\"Type\":\"Lamp\",\"Function\":\"QueryAll\"}") << none << 0
-                                  << QString();
+                                  << unchanged;
     QTest::newRow("connect without Audio")
         << QByteArray("{\"Type\":\"Connect\",\"Camera\":{\"name\":[\"c\"],\"num\":[1]}}") << none << 0
-        << QString();
+        << unchanged;
     QTest::newRow("connect reply asks for switch then audio state")
         << QByteArray(
                "{\"Type\":\"Connect\",\"Audio\":{\"name\":[\"Mic\"],\"num\":[7],\"model\":[\"input\"]}}")
         << QList<Request>{Request{51000, switchQuery}, Request{51000, audioQuery}} << 0
-        << QStringLiteral("audios=7:Mic:input:0:0 cameras= switches= presets= dvds= terminals= tvboxes= "
-                          "audioPres= webPages= monitors=1 addresses=0 current=-1");
+        << QStringList{QStringLiteral("^.* monitors="),
+                       QStringLiteral("audios=7:Mic:input:0:0 cameras= switches= presets= dvds= terminals= "
+                                      "tvboxes= audioPres= webPages= monitors=")};
     QTest::newRow("audio state: one refresh")
         << QByteArray(
                "{\"Type\":\"Audio\",\"Function\":\"QueryAll\",\"Volume\":{\"1\":{\"vol\":35.5,\"flg\":1}}}")
-        << none << 1 << QString();
+        << none << 1
+        << QStringList{QStringLiteral("1:音频输入2:input:0:0,1:音频输出2:output:0:0"),
+                       QStringLiteral("1:音频输入2:input:35.5:0,1:音频输出2:output:35.5:0")};
     QTest::newRow("switch state: no refresh")
         << QByteArray("{\"Type\":\"Switch\",\"Function\":\"QueryAll\",\"State\":{\"2\":true}}") << none << 0
-        << QString();
+        << QStringList{QStringLiteral("switches=2:大屏电源:0"), QStringLiteral("switches=2:大屏电源:1")};
+    QTest::newRow("monitors are appended")
+        << monitorReply << none << 0
+        << QStringList{QStringLiteral("monitors=1"), QStringLiteral("monitors=2")};
     QTest::newRow("address book")
         << QByteArray("{\"Type\":\"Terminal\",\"Function\":\"getAddressList\","
                       "\"AddressList\":[{\"path\":\"a\",\"name\":[\"x\"],\"ip\":[\"192.0.2.9\"]}]}")
-        << none << 0 << QString();
+        << none << 0 << QStringList{QStringLiteral("addresses=0"), QStringLiteral("addresses=1")};
 }
 
 void TstDevServerApi::dispatch()
@@ -449,34 +458,22 @@ void TstDevServerApi::dispatch()
     QFETCH(QByteArray, reply);
     QFETCH(QList<Request>, sent);
     QFETCH(int, refreshes);
-    QFETCH(QString, lists);
+    QFETCH(QStringList, changes);
 
     FakeDeviceServer fake(serverAddress);
     DevServerApi api;
     api.ServerConnect(server);
     api.getJson(monitorReply);
     sentBeforeMarker(api, fake);
-    const QString before = dumpLists(api.lists());
-    const QJsonArray monitorsBefore = api.getPlatRes();
+    QString expected = dumpLists(api.lists());
+    for (int i = 0; i + 1 < changes.size(); i += 2)
+        expected.replace(QRegularExpression(changes.at(i)), changes.at(i + 1));
     QSignalSpy refresh(&api, &DevServerApi::callQmlRefeshDev);
 
     api.getJson(reply);
     QCOMPARE(sentBeforeMarker(api, fake), sent);
     QCOMPARE(refresh.count(), refreshes);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (tag.startsWith(QLatin1String("audio state"))) {
-        QCOMPARE(api.getAudioValue(2), 35.5);
-        QVERIFY(!api.getAudioMute(2));
-        QCOMPARE(api.getAudioValue(3), 35.5);
-        QCOMPARE(api.getAudioValue(0), 0.0);
-    } else if (tag.startsWith(QLatin1String("switch state"))) {
-        QVERIFY(api.getSwitchState(0));
-    } else if (tag.startsWith(QLatin1String("address book"))) {
-        QCOMPARE(dumpTree(api.getAddressRes(), QStringLiteral("ip")), QStringLiteral("a(0)[x(1)=192.0.2.9]"));
-    } else {
-        QCOMPARE(dumpLists(api.lists()), lists.isEmpty() ? before : lists);
-    }
-    QCOMPARE(api.getPlatRes(), monitorsBefore);
+    QCOMPARE(dumpLists(api.lists()), expected);
 }
 
 void TstDevServerApi::senders_data()
