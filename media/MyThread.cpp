@@ -1,6 +1,7 @@
 #include "MyThread.h"
 
 #include "FrameAssembler.h"
+#include "JpegDecoder.h"
 #include "Log.h"
 #include "MosaicLayout.h"
 #include "MulticastSocket.h"
@@ -12,11 +13,14 @@
 
 #include <mutex>
 
+#include <arpa/inet.h>
+
 namespace
 {
 // Fixed numbers of this class's diagnostic lines.
 constexpr int LineMosaic = 19;
 constexpr int LineChunkError = 222;
+constexpr int LineTooLarge = 224;
 constexpr int LineLeave = 245;
 constexpr int LineJoin = 257;
 
@@ -67,6 +71,7 @@ void MyThread::setParam(const QString &source, const QString &portText, const QS
     srcAddress = QHostAddress(srcIp);
     if (srcAddress.protocol() != QAbstractSocket::IPv4Protocol || srcAddress.toString() != srcIp)
         srcAddress = QHostAddress();
+    srcIpv4 = srcAddress.isNull() ? 0 : srcAddress.toIPv4Address();
 }
 
 void MyThread::restartThread()
@@ -94,6 +99,8 @@ void MyThread::findRecords()
     // The store does not change while receivers run, so the records are
     // looked up once instead of for every datagram.
     own = PreviewStore::findFirst(name);
+    if (own)
+        wanted = own->wantedSize();
     tileRecords.clear();
     countdown.clear();
     const QVector<jpg_data *> named = PreviewStore::findAll(name);
@@ -142,6 +149,20 @@ void MyThread::run()
     }
     MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
     datagram.resize(DatagramCapacity);
+    decoder.reset(new JpegDecoder());
+    frameBuffer.clear();
+    frameSeq = -1;
+    batchStorage.resize(BatchSize * DatagramCapacity);
+    batch.assign(BatchSize, mmsghdr{});
+    batchVectors.assign(BatchSize, iovec{});
+    batchSenders.assign(BatchSize, sockaddr_in{});
+    for (int i = 0; i < BatchSize; ++i) {
+        batchVectors[size_t(i)].iov_base = batchStorage.data() + qsizetype(i) * DatagramCapacity;
+        batchVectors[size_t(i)].iov_len = DatagramCapacity;
+        batch[size_t(i)].msg_hdr.msg_iov = &batchVectors[size_t(i)];
+        batch[size_t(i)].msg_hdr.msg_iovlen = 1;
+        batch[size_t(i)].msg_hdr.msg_name = &batchSenders[size_t(i)];
+    }
     connect(socket, &QUdpSocket::readyRead, this, &MyThread::processPendingDatagram, Qt::DirectConnection);
 
     findRecords();
@@ -162,29 +183,59 @@ void MyThread::run()
     socket->close();
     delete socket;
     socket = nullptr;
+    decoder.reset();
 }
 
 void MyThread::processPendingDatagram()
 {
-    // Bounded, so that the timer and quit get their turn in a flood; what is
-    // left wakes the thread again at once.
-    for (int handled = 0; handled < MaxDatagramsPerWake && socket->hasPendingDatagrams(); ++handled) {
-        const qint64 size = socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-        if (size < 0)
+    // The first datagram goes through the socket object, which keeps its
+    // read notifications armed; the rest of the queue is drained in batches
+    // of one system call each. Bounded, so that the timer and quit get their
+    // turn in a flood; what is left wakes the thread again at once.
+    const qint64 size = socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+    if (size < 0)
+        return;
+    // Another sender: dropped, and the rest waits for the next wake-up.
+    if (srcAddress.isNull() || sender != srcAddress)
+        return;
+    takeDatagram(datagram.constData(), size);
+
+    const int fd = int(socket->socketDescriptor());
+    int handled = 1;
+    while (handled < MaxDatagramsPerWake) {
+        const int want = qMin(BatchSize, MaxDatagramsPerWake - handled);
+        for (int i = 0; i < want; ++i) {
+            batch[size_t(i)].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            batch[size_t(i)].msg_hdr.msg_flags = 0;
+            batch[size_t(i)].msg_len = 0;
+        }
+        const int got = ::recvmmsg(fd, batch.data(), unsigned(want), MSG_DONTWAIT, nullptr);
+        if (got <= 0)
             break;
-        // Another sender: dropped, and the rest waits for the next wake-up.
-        if (srcAddress.isNull() || sender != srcAddress)
+        for (int i = 0; i < got; ++i) {
+            const sockaddr_in &from = batchSenders[size_t(i)];
+            // Datagrams of other senders in the batch are dropped one by one.
+            if (from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
+                continue;
+            takeDatagram(static_cast<const char *>(batchVectors[size_t(i)].iov_base),
+                         qint64(batch[size_t(i)].msg_len));
+        }
+        handled += got;
+        if (got < want)
             break;
-        if (!own)
-            continue;
-        const FrameAssembler::Step step =
-            FrameAssembler::feed(datagram.constData(), size, own->buffer, own->seq);
-        if (step.outcome == FrameAssembler::Outcome::OutOfOrder || step.abandoned)
-            logLine(LineChunkError, "processPendingDatagram")
-                << "error:" << step.count << step.index << step.seq << step.bufferLength;
-        if (step.outcome == FrameAssembler::Outcome::Complete)
-            storeFrame(step.frame);
     }
+}
+
+void MyThread::takeDatagram(const char *data, qint64 size)
+{
+    if (!own)
+        return;
+    const FrameAssembler::Step step = FrameAssembler::feed(data, size, frameBuffer, frameSeq);
+    if (step.outcome == FrameAssembler::Outcome::OutOfOrder || step.abandoned)
+        logLine(LineChunkError, "processPendingDatagram")
+            << "error:" << step.count << step.index << step.seq << step.bufferLength;
+    if (step.outcome == FrameAssembler::Outcome::Complete)
+        storeFrame(step.frame);
 }
 
 void MyThread::storeFrame(const QByteArray &frame)
@@ -192,20 +243,38 @@ void MyThread::storeFrame(const QByteArray &frame)
     // Decoded outside every lock, so the GUI thread's picture requests only
     // wait for the swap.
     if (!mutiMode) {
-        // Into the spare picture, which after the swap holds the previous
-        // one: its pixels are reused for the next frame unless the GUI still
-        // holds that picture, and it is never released inside the lock.
-        FrameAssembler::decodeJpeg(frame, &spare);
-        {
-            std::lock_guard<std::mutex> locker(own->mutex);
-            own->image.swap(spare);
+        // Into a spare picture whose pixels are reused unless the GUI still
+        // holds them; after the swap it holds the previous picture, which is
+        // thus never released inside the lock.
+        QImage &spare = spares[nextSpare];
+        if (decoder->decode(frame, wanted, &spare) == JpegDecoder::Result::TooLarge) {
+            logTooLarge();
+            return;
         }
+        wanted = own->swapImage(spare);
+        nextSpare = 1 - nextSpare;
         completed.fetchAndAddRelease(1);
         return;
     }
-    FrameAssembler::decodeJpeg(frame, &mosaicImage);
+    // The tiles are cut at their full-size places.
+    if (decoder->decode(frame, QSize(), &mosaicImage) == JpegDecoder::Result::TooLarge) {
+        logTooLarge();
+        return;
+    }
     storeTiles();
     completed.fetchAndAddRelease(1);
+}
+
+void MyThread::logTooLarge()
+{
+    // Once per signal: a sender that keeps sending such frames would fill
+    // the log.
+    if (tooLargeLogged)
+        return;
+    tooLargeLogged = true;
+    const QSize size = decoder->lastHeaderSize();
+    logLine(LineTooLarge, "processPendingDatagram")
+        << "frame too large:" << name << size.width() << size.height() << "limit" << JpegDecoder::MaxSide;
 }
 
 void MyThread::storeTiles()
