@@ -183,7 +183,17 @@ void MyThread::run()
     socket->close();
     delete socket;
     socket = nullptr;
+    // What this thread allocated goes in this thread, where the last use was.
     decoder.reset();
+    std::vector<mmsghdr>().swap(batch);
+    std::vector<iovec>().swap(batchVectors);
+    std::vector<sockaddr_in>().swap(batchSenders);
+    batchStorage = QByteArray();
+    frameBuffer = QByteArray();
+    frameSeq = -1;
+    datagram = QByteArray();
+    spares[0] = spares[1] = QImage();
+    mosaicImage = QImage();
 }
 
 void MyThread::processPendingDatagram()

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -348,6 +349,14 @@ void TstMyThread::quitDuringFlood()
         }));
         floods.back()->start();
     }
+    // The floods end with the test, also when a check fails on the way.
+    const auto endFloods = qScopeGuard([&] {
+        stop.store(true);
+        for (QThread *flood : floods) {
+            flood->wait();
+            delete flood;
+        }
+    });
     QTRY_VERIFY(t->completedFrames() > 100);
     // Keep it asked for; the timer still runs, the thread stays joined.
     for (int i = 0; i < 5; ++i) {
@@ -361,11 +370,6 @@ void TstMyThread::quitDuringFlood()
     t->quit();
     QVERIFY(t->wait(3000));
     QVERIFY(clock.elapsed() < 1000);
-    stop.store(true);
-    for (QThread *flood : floods) {
-        flood->wait();
-        delete flood;
-    }
 }
 
 void TstMyThread::stopAllEndsEveryThread()
