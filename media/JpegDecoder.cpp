@@ -11,6 +11,9 @@ constexpr int PixelFormat = TJPF_BGRA;
 #else
 constexpr int PixelFormat = TJPF_ARGB;
 #endif
+// The faster inverse transform and chroma upsampling: for a preview the
+// difference does not show, the time saved does.
+constexpr int DecodeFlags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
 } // namespace
 
 JpegDecoder::JpegDecoder() : handle(tjInitDecompress()) {}
@@ -78,7 +81,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &frame, const QSize &wa
     const auto *data = reinterpret_cast<const unsigned char *>(frame.constData());
     if (tjDecompress2(static_cast<tjhandle>(handle), data, static_cast<unsigned long>(frame.size()),
                       picture->bits(), size.width(), int(picture->bytesPerLine()), size.height(), PixelFormat,
-                      0) != 0) {
+                      DecodeFlags) != 0) {
         // A warning (a truncated or slightly damaged frame) still leaves a
         // whole picture; only an error means nothing usable came out.
         if (tjGetErrorCode(static_cast<tjhandle>(handle)) != TJERR_WARNING) {

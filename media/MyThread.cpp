@@ -8,12 +8,15 @@
 #include "PreviewStore.h"
 #include "jpg_data.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <mutex>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -148,7 +151,6 @@ void MyThread::run()
         MulticastSocket::bindWildcard(socket, localPort);
     }
     MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
-    datagram.resize(DatagramCapacity);
     decoder.reset(new JpegDecoder());
     frameBuffer.clear();
     frameSeq = -1;
@@ -163,7 +165,15 @@ void MyThread::run()
         batch[size_t(i)].msg_hdr.msg_iovlen = 1;
         batch[size_t(i)].msg_hdr.msg_name = &batchSenders[size_t(i)];
     }
-    connect(socket, &QUdpSocket::readyRead, this, &MyThread::processPendingDatagram, Qt::DirectConnection);
+    // The datagrams are read straight from a second descriptor of the same
+    // socket, many per system call, with a notifier of its own; the socket
+    // object keeps the binding and the membership.
+    readFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (readFd >= 0) {
+        notifier = new QSocketNotifier(readFd, QSocketNotifier::Read);
+        connect(notifier, &QSocketNotifier::activated, this, &MyThread::processPendingDatagram,
+                Qt::DirectConnection);
+    }
 
     findRecords();
     joined = joinGroup();
@@ -177,6 +187,11 @@ void MyThread::run()
     timer->stop();
     delete timer;
     timer = nullptr;
+    delete notifier;
+    notifier = nullptr;
+    if (readFd >= 0)
+        ::close(readFd);
+    readFd = -1;
     if (joined)
         leaveGroup();
     socket->abort();
@@ -191,27 +206,16 @@ void MyThread::run()
     batchStorage = QByteArray();
     frameBuffer = QByteArray();
     frameSeq = -1;
-    datagram = QByteArray();
     spares[0] = spares[1] = QImage();
     mosaicImage = QImage();
 }
 
 void MyThread::processPendingDatagram()
 {
-    // The first datagram goes through the socket object, which keeps its
-    // read notifications armed; the rest of the queue is drained in batches
-    // of one system call each. Bounded, so that the timer and quit get their
-    // turn in a flood; what is left wakes the thread again at once.
-    const qint64 size = socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-    if (size < 0)
-        return;
-    // Another sender: dropped, and the rest waits for the next wake-up.
-    if (srcAddress.isNull() || sender != srcAddress)
-        return;
-    takeDatagram(datagram.constData(), size);
-
-    const int fd = int(socket->socketDescriptor());
-    int handled = 1;
+    // The queue is drained in batches of one system call each, straight from
+    // the socket's own descriptor. Bounded, so that the timer and quit get
+    // their turn in a flood; what is left wakes the thread again at once.
+    int handled = 0;
     while (handled < MaxDatagramsPerWake) {
         const int want = qMin(BatchSize, MaxDatagramsPerWake - handled);
         for (int i = 0; i < want; ++i) {
@@ -219,18 +223,19 @@ void MyThread::processPendingDatagram()
             batch[size_t(i)].msg_hdr.msg_flags = 0;
             batch[size_t(i)].msg_len = 0;
         }
-        const int got = ::recvmmsg(fd, batch.data(), unsigned(want), MSG_DONTWAIT, nullptr);
+        const int got = ::recvmmsg(readFd, batch.data(), unsigned(want), MSG_DONTWAIT, nullptr);
         if (got <= 0)
             break;
         for (int i = 0; i < got; ++i) {
             const sockaddr_in &from = batchSenders[size_t(i)];
-            // Datagrams of other senders in the batch are dropped one by one.
-            if (from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
+            // Datagrams of other senders are dropped.
+            if (srcIpv4 == 0 || from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
                 continue;
             takeDatagram(static_cast<const char *>(batchVectors[size_t(i)].iov_base),
                          qint64(batch[size_t(i)].msg_len));
         }
         handled += got;
+        // The queue was empty before the batch was full.
         if (got < want)
             break;
     }

@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 
 class JpegDecoder;
+class QSocketNotifier;
 class QTimer;
 class QUdpSocket;
 struct jpg_data;
@@ -138,7 +139,9 @@ private:
     jpg_data *own = nullptr;
     QVector<QVector<jpg_data *>> tileRecords;
     PreviewCountdown countdown;
-    QByteArray datagram;
+    // The socket's second descriptor, read in batches, and its notifier.
+    int readFd = -1;
+    QSocketNotifier *notifier = nullptr;
     QAtomicInteger<quint64> completed{0};
     QAtomicInt joinedFlag{0};
 };

@@ -3,6 +3,7 @@
 // for every signal's picture at 20 Hz, as the 50 ms preview tiles do. The
 // encoders are played by preview_bench_sender in the peer namespace.
 #include "BenchPictures.h"
+#include "JpegDecoder.h"
 #include "MyImageProvider.h"
 #include "MyThread.h"
 #include "NetnsGuard.h"
@@ -120,6 +121,76 @@ double floorNsPerDecode(const QSize &size)
     }
     const qint64 spent = ownCpuNs() - start;
     return pixels > 0 ? double(spent) / rounds : 0.0;
+}
+
+// The decoders alone on the streams' bytes, one thread, no network: Qt's
+// reader, and the receivers' decoder at full size and at the tile's size.
+void decodeOnly(const QSize &size, const QSize &tile)
+{
+    std::vector<QByteArray> jpegs;
+    for (int v = 0; v < BenchPictures::Variants; ++v)
+        jpegs.push_back(BenchPictures::jpeg(size, v));
+    const int rounds = 2000;
+    QImage picture;
+    auto measure = [&](auto &&decode) {
+        for (const QByteArray &j : jpegs)
+            decode(j);
+        const qint64 start = ownCpuNs();
+        for (int i = 0; i < rounds; ++i)
+            decode(jpegs[size_t(i % jpegs.size())]);
+        return double(ownCpuNs() - start) / rounds / 1000.0;
+    };
+    JpegDecoder decoder;
+    const double reader = measure([&](const QByteArray &j) { readerDecode(j, &picture); });
+    const double full = measure([&](const QByteArray &j) { decoder.decode(j, QSize(), &picture); });
+    const double scaled = measure([&](const QByteArray &j) { decoder.decode(j, tile, &picture); });
+    std::printf(
+        "decode only, %dx%d: reader %.1f us, decoder full %.1f us, decoder at %dx%d %.1f us (%dx%d)\n",
+        size.width(), size.height(), reader, full, tile.width(), tile.height(), scaled, picture.width(),
+        picture.height());
+    std::fflush(stdout);
+}
+
+// The receivers' decoder at the tile's size in n threads, each decoding one
+// frame every 1/fps seconds, without any network: not the floor, but it
+// shows how much of the receivers' cost per frame is the machine (caches
+// gone cold between frames, cores shared and waking up) rather than the
+// receiving.
+double pacedDecodeUs(const QSize &size, const QSize &tile, int n, int fps, int seconds)
+{
+    std::vector<QByteArray> jpegs;
+    for (int v = 0; v < BenchPictures::Variants; ++v)
+        jpegs.push_back(BenchPictures::jpeg(size, v));
+    QAtomicInteger<qint64> spent{0};
+    QAtomicInteger<qint64> decodes{0};
+    std::vector<QThread *> workers;
+    for (int k = 0; k < n; ++k) {
+        workers.push_back(QThread::create([&, k] {
+            JpegDecoder decoder;
+            QImage picture;
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 periodNs = 1000000000LL / qMax(1, fps);
+            qint64 mine = 0, count = 0;
+            for (qint64 f = 0; clock.nsecsElapsed() < qint64(seconds) * 1000000000LL; ++f) {
+                const qint64 wait = f * periodNs + periodNs * k / qMax(1, n) - clock.nsecsElapsed();
+                if (wait > 0)
+                    QThread::usleep(quint64(wait / 1000));
+                const qint64 start = ownCpuNs();
+                decoder.decode(jpegs[size_t(k % jpegs.size())], tile, &picture);
+                mine += ownCpuNs() - start;
+                ++count;
+            }
+            spent.fetchAndAddRelaxed(mine);
+            decodes.fetchAndAddRelaxed(count);
+        }));
+        workers.back()->start();
+    }
+    for (QThread *w : workers) {
+        w->wait();
+        delete w;
+    }
+    return decodes.loadRelaxed() ? double(spent.loadRelaxed()) / double(decodes.loadRelaxed()) / 1000.0 : 0.0;
 }
 
 struct RunResult {
@@ -302,6 +373,11 @@ int main(int argc, char *argv[])
                tileText.section(QLatin1Char('x'), 1, 1).toInt());
     if (tile.width() <= 0 && tile.height() <= 0)
         tile = QSize();
+
+    decodeOnly(size, tile);
+    std::printf("paced decode, %d threads at %d fps, at %dx%d: %.1f us per frame\n", n, fps, tile.width(),
+                tile.height(), pacedDecodeUs(size, tile, n, fps, 3));
+    std::fflush(stdout);
 
     QUdpSocket control;
     control.bind(QHostAddress(local), 0);
