@@ -1,5 +1,8 @@
 #include "ImServerApi.h"
 
+#include "InlineCommand.h"
+#include "ScriptPayload.h"
+
 #include "AccountCheck.h"
 #include "Log.h"
 #include "LoginGuard.h"
@@ -105,6 +108,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     picMd5 = QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex());
 
     LoadConfig();
+    initScripts();
 }
 
 // The program never deletes this object; tests do, so it releases what it
@@ -845,7 +849,8 @@ void ImServerApi::ServerCloseSceneCycle()
 
 void ImServerApi::ServerSetStatus(QString uuid, QString data)
 {
-    wallCommands.setStatus(uuid, data);
+    // A matrix value waits there until the matrix's presets are known.
+    matrixPresets.setStatus(uuid, data);
 }
 
 void ImServerApi::ServerGetStatus(QString uuid)
@@ -889,4 +894,90 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
     QHostAddress address;
     if (address.setAddress(ip))
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
+}
+
+// ---------------------------------------------------------------- command scripts, Inline commands, matrix presets
+
+void ImServerApi::initScripts()
+{
+    scriptTcp.setSocket(tcpSocket);
+    scriptRunner.setInlineHandler([this](const QByteArray &line) { analyzCustomProtocol(line); });
+    connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
+            &MatrixPresets::presetsLoaded);
+    connect(&matrixPresets, &MatrixPresets::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
+}
+
+void ImServerApi::ServerButtonCmd(QStringList Cmd)
+{
+    scriptRunner.runButton(Cmd);
+}
+
+void ImServerApi::ServerSliderCmd(QString uuid, QString Cmd, float value, int type)
+{
+    scriptRunner.runSlider(uuid, Cmd, double(value), type);
+}
+
+void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
+{
+    scriptRunner.runMatrix(Cmd, xValue, yValue);
+}
+
+QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)
+{
+    return ScriptPayload::replaceMatrixVars(text, x, y);
+}
+
+void ImServerApi::analyzCustomProtocol(QByteArray data)
+{
+    const InlineCommand command = InlineCommand::read(data);
+    if (!command.framed) {
+        logLine(3960, "analyzCustomProtocol") << "not a command in braces, ignored:" << command.text;
+        return;
+    }
+    logLine(3965, "analyzCustomProtocol") << command.parts << command.text;
+    switch (command.step) {
+    case InlineCommand::CoreStep::None:
+        break;
+    case InlineCommand::CoreStep::SelectPanel:
+        selPanel = command.panel();
+        break;
+    case InlineCommand::CoreStep::SelectAndGetStatus:
+        selPanel = command.panel();
+        ServerGetStatus(selPanel);
+        break;
+    case InlineCommand::CoreStep::SelectAndRefresh:
+        selPanel = command.panel();
+        ServerRefresh();
+        break;
+    case InlineCommand::CoreStep::SelectAndClear:
+        selPanel = command.panel();
+        ServerClearWall();
+        break;
+    }
+    if (command.logSceneSave)
+        logLine(4027, "analyzCustomProtocol") << command.parts << selPanel;
+    if (command.emitSignal)
+        emit callCustomProtocol(command.name(), command.params());
+}
+
+QString ImServerApi::ServerSaveMatrixPreset(QString uuid, QString name, QString data)
+{
+    if (matrixPresets.save(uuid, name, data) == MatrixPresets::Result::RefusedName)
+        return language(QStringLiteral("The preset name may not contain *& &* ; , { or }"));
+    return QString();
+}
+
+void ImServerApi::ServerDelMatrixPreset(QString uuid, int index, QString data)
+{
+    matrixPresets.remove(uuid, index, data);
+}
+
+QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
+{
+    return matrixPresets.recall(uuid, index);
+}
+
+void ImServerApi::listenValue(QString uuid, int value)
+{
+    emit callQmlRefreshListen(uuid, value);
 }

@@ -157,10 +157,19 @@ void WallCommands::closeSceneCycle()
 
 void WallCommands::setStatus(const QString &uuid, const QString &data)
 {
+    announceStatus(data);
+    storeStatus(uuid, data);
+}
+
+void WallCommands::announceStatus(const QString &data)
+{
     const QString announce = QStringLiteral("{SetStatus;%1}").arg(data);
     send(announce, TextEncoding::Utf8, Route::group());
     logLine(545, "ServerSetStatus") << announce;
+}
 
+void WallCommands::storeStatus(const QString &uuid, const QString &data)
+{
     QStringList presets;
     if (StatusValue::kindOf(data) == QLatin1String("M")) {
         for (const matrix_data &matrix : matrices_) {
