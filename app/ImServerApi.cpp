@@ -896,7 +896,7 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
 }
 
-// ---------------------------------------------------------------- command scripts, Inline commands, matrix presets
+// ---------------------------------------------------------------- scripts, Inline commands, presets
 
 void ImServerApi::initScripts()
 {

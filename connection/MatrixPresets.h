@@ -51,8 +51,8 @@ private:
     matrix_data *find(const QString &uuid);
 
     struct Held {
-        QString value;      // the last value written while the presets were unknown
-        QStringList added;  // presets saved meanwhile, appended to the nodes' list
+        QString value;     // the last value written while the presets were unknown
+        QStringList added; // presets saved meanwhile, appended to the nodes' list
     };
 
     QList<matrix_data> &matrices_;

@@ -22,7 +22,8 @@ bool FakeUdpDevice::bind(const QString &address, quint16 port, const QString &lo
     const QHostAddress host(address);
     bool ok = false;
     if (host.isMulticast())
-        ok = MulticastSocket::bindWildcard(socket_, port) && MulticastSocket::joinGroup(socket_, host, localIp);
+        ok = MulticastSocket::bindWildcard(socket_, port) &&
+             MulticastSocket::joinGroup(socket_, host, localIp);
     else
         ok = socket_->bind(host, port);
     connect(socket_, &QUdpSocket::readyRead, this, &FakeUdpDevice::read);

@@ -31,18 +31,18 @@ void TstInlineCommand::read_data()
                                               << S::SelectAndGetStatus << "2" << true << QStringList{"2"};
     QTest::newRow("polling with 3 parts selects") << QByteArray("{InlineScenesPolling;3;1}") << true
                                                   << S::SelectPanel << "3" << true << QStringList{"3", "1"};
-    QTest::newRow("polling with 2 parts does not") << QByteArray("{InlineScenesPolling;3}") << true << S::None
-                                                   << "3" << true << QStringList{"3"};
+    QTest::newRow("polling with 2 parts does not")
+        << QByteArray("{InlineScenesPolling;3}") << true << S::None << "3" << true << QStringList{"3"};
     QTest::newRow("scene save with 2 parts selects") << QByteArray("{InlineSavePanelScene;4}") << true
                                                      << S::SelectPanel << "4" << true << QStringList{"4"};
     QTest::newRow("layer even count") << QByteArray("{InlineSetLayerVisible;p;4;1}") << true << S::None << "p"
                                       << true << QStringList{"p", "4", "1"};
     QTest::newRow("layer odd count") << QByteArray("{InlineSetLayerVisible;4;1}") << true << S::None << "4"
                                      << false << QStringList{"4", "1"};
-    QTest::newRow("empty parts dropped") << QByteArray("{InlineSwitchListGroup;l;;2}") << true << S::None << "l"
-                                         << true << QStringList{"l", "2"};
-    QTest::newRow("group switch with 2 parts") << QByteArray("{InlineSwitchPreviewGroup;l}") << true << S::None
-                                               << "l" << false << QStringList{"l"};
+    QTest::newRow("empty parts dropped") << QByteArray("{InlineSwitchListGroup;l;;2}") << true << S::None
+                                         << "l" << true << QStringList{"l", "2"};
+    QTest::newRow("group switch with 2 parts")
+        << QByteArray("{InlineSwitchPreviewGroup;l}") << true << S::None << "l" << false << QStringList{"l"};
     QTest::newRow("cut needs 4") << QByteArray("{InlineSetPanelCut;1;2}") << true << S::None << "1" << false
                                  << QStringList{"1", "2"};
     QTest::newRow("cut with 4") << QByteArray("{InlineSetPanelCut;1;2;3}") << true << S::None << "1" << true
@@ -53,10 +53,10 @@ void TstInlineCommand::read_data()
                                     << QStringList{"1"};
     QTest::newRow("{}") << QByteArray("{}") << true << S::None << "" << false << QStringList();
     // A command that needs the panel id and has none does nothing.
-    QTest::newRow("clear without panel") << QByteArray("{InlineClearPanel}") << true << S::None << "" << false
-                                         << QStringList();
-    QTest::newRow("refresh without panel") << QByteArray("{InlineRefreshPanel;;}") << true << S::None << ""
-                                           << false << QStringList();
+    QTest::newRow("clear without panel")
+        << QByteArray("{InlineClearPanel}") << true << S::None << "" << false << QStringList();
+    QTest::newRow("refresh without panel")
+        << QByteArray("{InlineRefreshPanel;;}") << true << S::None << "" << false << QStringList();
     // Blanks around the line are trimmed, so the brace is not kept in the panel id.
     QTest::newRow("trailing blank") << QByteArray("{InlineClearPanel;3} ") << true << S::SelectAndClear << "3"
                                     << true << QStringList{"3"};
@@ -64,8 +64,8 @@ void TstInlineCommand::read_data()
                                     << "3" << true << QStringList{"3"};
     QTest::newRow("no braces") << QByteArray("InlineClearPanel;3") << false << S::None << "" << false
                                << QStringList();
-    QTest::newRow("no closing brace") << QByteArray("{InlineClearPanel;3") << false << S::None << "" << false
-                                      << QStringList();
+    QTest::newRow("no closing brace")
+        << QByteArray("{InlineClearPanel;3") << false << S::None << "" << false << QStringList();
     QTest::newRow("up to the first zero byte") << QByteArray("{InlineClearPanel;5}\0junk", 25) << true
                                                << S::SelectAndClear << "5" << true << QStringList{"5"};
 }

@@ -33,7 +33,10 @@ struct PresetFixture {
             lines << QStringLiteral("%1 -> %2").arg(QString::fromUtf8(d.data), d.to());
         return lines;
     }
-    void answer(const char *text) { dispatcher.dispatch(QByteArray(text), QHostAddress(QStringLiteral("192.0.2.2"))); }
+    void answer(const char *text)
+    {
+        dispatcher.dispatch(QByteArray(text), QHostAddress(QStringLiteral("192.0.2.2")));
+    }
 
     ProjectModel model;
     QList<node_data> nodes;
@@ -110,7 +113,8 @@ void TstMatrixPresets::remove()
     QCOMPARE(f.stored(), left);
     QCOMPARE(f.recorder.sent().size(), datagrams);
     if (datagrams)
-        QCOMPARE(f.sent().at(1), "{SaveClientInfo;m1,M_m1_0_0&*" + left.join(QStringLiteral("&*")) + "} -> " + group);
+        QCOMPARE(f.sent().at(1),
+                 "{SaveClientInfo;m1,M_m1_0_0&*" + left.join(QStringLiteral("&*")) + "} -> " + group);
 }
 
 void TstMatrixPresets::nothingWrittenForUnknownOrOutOfRange()
@@ -188,8 +192,9 @@ void TstMatrixPresets::otherValuesPassThrough()
     PresetFixture f({}, false);
     f.presets_.setStatus(QStringLiteral("a1"), QStringLiteral("B_a1_1"));
     f.presets_.setStatus(QStringLiteral("zz"), QStringLiteral("M_zz_1"));
-    QCOMPARE(f.sent(), (QStringList{"{SetStatus;B_a1_1} -> " + group, "{SaveClientInfo;a1,B_a1_1} -> " + group,
-                                    "{SetStatus;M_zz_1} -> " + group, "{SaveClientInfo;zz,M_zz_1} -> " + group}));
+    QCOMPARE(f.sent(),
+             (QStringList{"{SetStatus;B_a1_1} -> " + group, "{SaveClientInfo;a1,B_a1_1} -> " + group,
+                          "{SetStatus;M_zz_1} -> " + group, "{SaveClientInfo;zz,M_zz_1} -> " + group}));
 }
 
 QTEST_GUILESS_MAIN(TstMatrixPresets)

@@ -63,15 +63,18 @@ void TstScriptCore::inlineCommandThenNextScript_data()
     QTest::addColumn<QString>("selPanel");
     QTest::addColumn<QStringList>("signal"); // name, then the parameters; empty: none
     QTest::addColumn<QString>("firstSent");  // the first datagram's text, then the next script's
-    QTest::newRow("clear") << "{InlineClearPanel;3}" << "3" << QStringList{"InlineClearPanel", "3"}
-                           << "{SetWindows;3}";
-    QTest::newRow("trailing blank") << "{InlineClearPanel;3} " << "3" << QStringList{"InlineClearPanel", "3"}
-                                    << "{SetWindows;3}";
-    QTest::newRow("refresh, no signal") << "{InlineRefreshPanel;4}" << "4" << QStringList() << "next"; // no node carries panel 4
-    QTest::newRow("needs a panel, has none") << "{InlineClearPanel}" << "1" << QStringList() << "next";
-    QTest::newRow("not in braces") << "InlineClearPanel;3" << "1" << QStringList() << "next";
-    QTest::newRow("layers") << "{InlineSetLayerVisible;p;4;1}" << "1"
-                            << QStringList{"InlineSetLayerVisible", "p", "4", "1"} << "next";
+    QTest::newRow("clear") << "{InlineClearPanel;3}"
+                           << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}";
+    QTest::newRow("trailing blank") << "{InlineClearPanel;3} "
+                                    << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}";
+    QTest::newRow("refresh, no signal") << "{InlineRefreshPanel;4}"
+                                        << "4" << QStringList() << "next"; // no node carries panel 4
+    QTest::newRow("needs a panel, has none") << "{InlineClearPanel}"
+                                             << "1" << QStringList() << "next";
+    QTest::newRow("not in braces") << "InlineClearPanel;3"
+                                   << "1" << QStringList() << "next";
+    QTest::newRow("layers") << "{InlineSetLayerVisible;p;4;1}"
+                            << "1" << QStringList{"InlineSetLayerVisible", "p", "4", "1"} << "next";
 }
 
 void TstScriptCore::inlineCommandThenNextScript()
@@ -120,8 +123,9 @@ void TstScriptCore::presetInvokables()
     api->ServerDelMatrixPreset(QStringLiteral("m1"), 0, QStringLiteral("M_m1_0"));
     QCOMPARE(recorder.texts(), QStringList());
     // A name the stored form cannot carry comes back as a message.
-    QVERIFY(!api->ServerSaveMatrixPreset(QStringLiteral("m1"), QStringLiteral("a;b"), QStringLiteral("M_m1_0"))
-                 .isEmpty());
+    QVERIFY(
+        !api->ServerSaveMatrixPreset(QStringLiteral("m1"), QStringLiteral("a;b"), QStringLiteral("M_m1_0"))
+             .isEmpty());
     QCOMPARE(recorder.texts(), QStringList());
 }
 

@@ -31,7 +31,8 @@ void TstScriptGrammar::lines_data()
     QTest::addColumn<QStringList>("values");
     QTest::newRow("value holds '='") << "Data=A=B" << QStringList{"Data"} << QStringList{"A=B"};
     QTest::newRow("CR LF, empty lines skipped")
-        << "IP=10.0.0.5\r\n\r\nPort=5000\r\n" << QStringList{"IP", "Port"} << QStringList{"10.0.0.5", "5000"};
+        << "IP=10.0.0.5\r\n\r\nPort=5000\r\n"
+        << QStringList{"IP", "Port"} << QStringList{"10.0.0.5", "5000"};
     QTest::newRow("LF alone is no line end")
         << "IP=1\nPort=2" << QStringList{"IP"} << QStringList{"1\nPort=2"};
     QTest::newRow("no '=': all key") << "Data" << QStringList{"Data"} << QStringList{QString()};
@@ -85,7 +86,8 @@ void TstScriptGrammar::payloadBytes_data()
     QTest::addColumn<bool>("hex");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("text as it stands") << "abc" << false << QByteArray("abc");
-    QTest::newRow("outside Latin-1 is '?'") << QString::fromUtf8("a\xe4\xb8\xad") << false << QByteArray("a?");
+    QTest::newRow("outside Latin-1 is '?'")
+        << QString::fromUtf8("a\xe4\xb8\xad") << false << QByteArray("a?");
     QTest::newRow("Latin-1 kept") << QString::fromUtf8("\xc3\xa9") << false << QByteArray("\xe9");
     QTest::newRow("hex pairs with blanks") << "81 01 06 01" << true << QByteArray("\x81\x01\x06\x01", 4);
     QTest::newRow("odd hex count") << "abc" << true << QByteArray("\x0a\xbc", 2);
@@ -134,13 +136,30 @@ void TstScriptGrammar::placeValue_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("valueText");
     QTest::addColumn<QString>("payload");
-    QTest::newRow("key replaced")
-        << "{SetAoMixWeight;-1:$data}" << "$data" << "-12.5" << "{SetAoMixWeight;-1:-12.5}";
-    QTest::newRow("first occurrence only") << "$data $data" << "$data" << "-12.5" << "-12.5 $data";
-    QTest::newRow("hex key") << "AA XX BB" << "XX" << "6400" << "AA 6400 BB";
-    QTest::newRow("key absent") << "abc" << "$v" << "5" << "abc";
-    QTest::newRow("key case-sensitive") << "$DATA" << "$data" << "5" << "$DATA";
-    QTest::newRow("empty key in front") << "abc" << "" << "5" << "5abc";
+    QTest::newRow("key replaced") << "{SetAoMixWeight;-1:$data}"
+                                  << "$data"
+                                  << "-12.5"
+                                  << "{SetAoMixWeight;-1:-12.5}";
+    QTest::newRow("first occurrence only") << "$data $data"
+                                           << "$data"
+                                           << "-12.5"
+                                           << "-12.5 $data";
+    QTest::newRow("hex key") << "AA XX BB"
+                             << "XX"
+                             << "6400"
+                             << "AA 6400 BB";
+    QTest::newRow("key absent") << "abc"
+                                << "$v"
+                                << "5"
+                                << "abc";
+    QTest::newRow("key case-sensitive") << "$DATA"
+                                        << "$data"
+                                        << "5"
+                                        << "$DATA";
+    QTest::newRow("empty key in front") << "abc"
+                                        << ""
+                                        << "5"
+                                        << "5abc";
 }
 
 void TstScriptGrammar::placeValue()
@@ -165,7 +184,10 @@ void TstScriptGrammar::matrixVars_data()
                                    << "{SetAudios;101;0|udp://224.168.1.12:30000:30000}";
     QTest::newRow("every occurrence") << "$X_IP/$X_IP" << x << y << "192.168.1.77/192.168.1.77";
     QTest::newRow("addresses and empty fields") << "$Y_IP|$X_CD3|$Y_CD2" << x << y << "192.168.1.12-0||";
-    QTest::newRow("fewer than six fields") << "[$X_IP][$X_CD1][$X_CD4][$Y_CD1]" << "10.0.0.1;A" << "" << "[10.0.0.1][][][]";
+    QTest::newRow("fewer than six fields") << "[$X_IP][$X_CD1][$X_CD4][$Y_CD1]"
+                                           << "10.0.0.1;A"
+                                           << ""
+                                           << "[10.0.0.1][][][]";
     QTest::newRow("name has no variable") << "$X_NAME" << x << y << "$X_NAME";
     QTest::newRow("case-sensitive") << "$x_ip" << x << y << "$x_ip";
 }
@@ -176,7 +198,8 @@ void TstScriptGrammar::matrixVars()
     QFETCH(QString, x);
     QFETCH(QString, y);
     QFETCH(QString, result);
-    QCOMPARE(ScriptPayload::replaceMatrixVars(text, ScriptPayload::matrixFields(x), ScriptPayload::matrixFields(y)),
+    QCOMPARE(ScriptPayload::replaceMatrixVars(text, ScriptPayload::matrixFields(x),
+                                              ScriptPayload::matrixFields(y)),
              result);
 }
 

@@ -99,9 +99,9 @@ void TstScriptRunner::inlineEndsItsScriptOnly()
 {
     FakeUdpDevice device;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6000));
-    runner->runButton({script({"IP=127.0.0.1", "Data={InlineClearPanel;7}", "IP=192.0.2.1", "Port=6000",
-                               "Data=abc"}),
-                       script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
+    runner->runButton(
+        {script({"IP=127.0.0.1", "Data={InlineClearPanel;7}", "IP=192.0.2.1", "Port=6000", "Data=abc"}),
+         script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
     // With the queue idle the Inline command has run when the call returns.
     QCOMPARE(inlines, QList<QByteArray>{"{InlineClearPanel;7}"});
     QTRY_COMPARE(device.data(), QList<QByteArray>{"next"});
@@ -114,9 +114,9 @@ void TstScriptRunner::buttonLines()
 {
     FakeUdpDevice device;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6001));
-    runner->runButton({script({"IP=192.0.2.1", "Port=6001", "Data=A=B", "Time=300", "Tcp=2", "Data=never",
-                               "Tcp=0", "IP=localhost", "Data=no lookup", "IP=192.0.2.1", "Hex=1",
-                               "Data=41 42"})});
+    runner->runButton(
+        {script({"IP=192.0.2.1", "Port=6001", "Data=A=B", "Time=300", "Tcp=2", "Data=never", "Tcp=0",
+                 "IP=localhost", "Data=no lookup", "IP=192.0.2.1", "Hex=1", "Data=41 42"})});
     // A Time given after a Data line does not hold that line back: it is
     // out while the later lines still wait.
     QTRY_COMPARE(device.data().size(), 1);
@@ -134,9 +134,10 @@ void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
                               "Hex=0", "Key=$data", "Data={SetAoMixWeight;-1:$data}"}),
                       -10, 1);
     QTRY_COMPARE(group.data().size(), 2);
-    QCOMPARE(device.data(), (QList<QByteArray>{QByteArray("\xaa\xf6\xff\xbb", 4), "{SetAoMixWeight;-1:-10}"}));
-    QCOMPARE(group.data(), (QList<QByteArray>{"{SetStatus;S_-3947891_-10}",
-                                              "{SaveClientInfo;-3947891,S_-3947891_-10}"}));
+    QCOMPARE(device.data(),
+             (QList<QByteArray>{QByteArray("\xaa\xf6\xff\xbb", 4), "{SetAoMixWeight;-1:-10}"}));
+    QCOMPARE(group.data(),
+             (QList<QByteArray>{"{SetStatus;S_-3947891_-10}", "{SaveClientInfo;-3947891,S_-3947891_-10}"}));
     // The status follows the payloads.
     QVERIFY(group.received.first().ns >= device.received.last().ns);
 
@@ -172,6 +173,7 @@ void TstScriptRunner::tcpConnectionReuseAndChange()
     QVERIFY(a.listen(QStringLiteral("192.0.2.1"), 5100));
     QVERIFY(b.listen(QStringLiteral("192.0.2.1"), 5101));
     b.setAnswer("answer from the device");
+    QSignalSpy answered(tcpSocket, &QIODevice::readyRead);
     // Port 5102 has no listener: its payload alone is dropped.
     runner->runButton({script({"IP=192.0.2.1", "Port=5100", "Tcp=1", "Data=one", "Data=two", "Port=5101",
                                "Data=three", "Port=5102", "Data=lost", "Port=5101", "Data=four"})});
@@ -180,8 +182,8 @@ void TstScriptRunner::tcpConnectionReuseAndChange()
     QCOMPARE(a.streams, QList<QByteArray>{"onetwo"});
     QCOMPARE(a.closed, 1);
     // What the device answers is read and dropped.
-    QTRY_COMPARE(tcpSocket->bytesAvailable(), qint64(0));
-    QTest::qWait(0);
+    QTRY_VERIFY(answered.size() >= 1);
+    QCOMPARE(tcpSocket->bytesAvailable(), qint64(0));
     QCOMPARE(tcpSocket->state(), QAbstractSocket::ConnectedState);
 }
 
@@ -190,8 +192,9 @@ void TstScriptRunner::momentaryReleaseStaysBehindPress()
     FakeUdpDevice camera;
     QVERIFY(camera.bind(QStringLiteral("192.0.2.1"), 6004));
     runner->runButton({script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=start"})});
-    QTimer::singleShot(20, this,
-                       [this] { runner->runButton({script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})}); });
+    QTimer::singleShot(20, this, [this] {
+        runner->runButton({script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})});
+    });
     QTRY_COMPARE_WITH_TIMEOUT(camera.data().size(), 2, 3000);
     QCOMPARE(camera.data(), (QList<QByteArray>{"start", "stop"}));
     // The queue spaces them by 200 ms; the first arrival is read a little
@@ -206,7 +209,8 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     FakeUdpDevice device;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6005));
     for (int i = 0; i < 256; ++i)
-        runner->runMatrix(QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(), QString());
+        runner->runMatrix(QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(),
+                          QString());
     // The calls returned with the payloads still queued ...
     QVERIFY(queue->pending() > 100);
     // ... and an event that comes meanwhile is handled before they are out.
