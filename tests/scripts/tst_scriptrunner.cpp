@@ -29,6 +29,7 @@ private slots:
     void matrixCrosspoint();
     void tcpConnectionReuseAndChange();
     void momentaryReleaseStaysBehindPress();
+    void widgetsShareOneOrder();
     void matrixClearLeavesTheEventLoopFree();
 
 private:
@@ -201,6 +202,17 @@ void TstScriptRunner::momentaryReleaseStaysBehindPress()
     // after it left, so the arrivals may lie that little closer together.
     const qint64 gapUs = (camera.received.at(1).ns - camera.received.at(0).ns) / 1000;
     QVERIFY2(gapUs >= 199000, qPrintable(QString::number(gapUs)));
+}
+
+void TstScriptRunner::widgetsShareOneOrder()
+{
+    FakeUdpDevice device;
+    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6006));
+    const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6006\r\n");
+    runner->runButton({to + QStringLiteral("Time=100\r\nData=button")});
+    runner->runMatrix(to + QStringLiteral("Data=matrix"), QString(), QString());
+    runner->runSlider(QStringLiteral("s1"), to + QStringLiteral("Data=slider"), 1, 0);
+    QTRY_COMPARE(device.data(), (QList<QByteArray>{"button", "matrix", "1slider"}));
 }
 
 void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
