@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,10 +40,31 @@ int main(int argc, char **argv)
     ScriptTcpLink tcp;
     ScriptRunner runner(wire, queue, tcp);
 
+    // The machine's own stalls: the same ticker with nothing else to do.
+    qint64 idleGapUs = 0;
+    {
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            idleGapUs = qMax(idleGapUs, now - lastTick);
+            lastTick = now;
+        });
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        clock.start();
+        ticker.start(1);
+        loop.exec();
+    }
+    std::printf("idle ticker: longest stall %lld us\n", static_cast<long long>(idleGapUs));
+
     const int runs = 5;
     qint64 worstCallUs = 0;
     qint64 worstGapUs = 0;
     qint64 drainMs = 0;
+    qint64 worstBatchUs = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -68,21 +90,25 @@ int main(int argc, char **argv)
                 worstCallUs = qMax(worstCallUs, (clock.nsecsElapsed() - before) / 1000);
             }
         }
-        // The calls themselves held the loop from the first tick on.
-        gapUs = qMax(gapUs, clock.nsecsElapsed() / 1000 - lastTick);
-        lastTick = clock.nsecsElapsed() / 1000;
+        // The 256 calls run back to back, as the matrix widget makes them.
+        const qint64 batchUs = clock.nsecsElapsed() / 1000;
+        worstBatchUs = qMax(worstBatchUs, batchUs);
+        lastTick = batchUs;
         QEventLoop loop;
         QObject::connect(&queue, &PacedQueue::drained, &loop, &QEventLoop::quit);
         if (!queue.idle())
             loop.exec();
         drainMs = qMax(drainMs, clock.elapsed());
         worstGapUs = qMax(worstGapUs, gapUs);
-        std::printf("run %d: longest stall %lld us, drained after %lld ms\n", run + 1,
-                    static_cast<long long>(gapUs), static_cast<long long>(clock.elapsed()));
+        std::printf("run %d: 256 calls %lld us, then longest stall %lld us, drained after %lld ms\n", run + 1,
+                    static_cast<long long>(batchUs), static_cast<long long>(gapUs),
+                    static_cast<long long>(clock.elapsed()));
     }
-    std::printf("script-bench: datagrams=%d longest_call_us=%lld longest_stall_us=%lld drain_ms=%lld "
-                "goal_stall_ms=20 %s\n",
-                sink.count, static_cast<long long>(worstCallUs), static_cast<long long>(worstGapUs),
-                static_cast<long long>(drainMs), worstGapUs < 20000 ? "ok" : "MISSED");
-    return worstGapUs < 20000 ? 0 : 1;
+    const qint64 worstUs = qMax(worstBatchUs, worstGapUs);
+    std::printf("script-bench: datagrams=%d longest_call_us=%lld calls_us=%lld longest_drain_stall_us=%lld "
+                "drain_ms=%lld idle_stall_us=%lld goal_stall_ms=20 %s\n",
+                sink.count, static_cast<long long>(worstCallUs), static_cast<long long>(worstBatchUs),
+                static_cast<long long>(worstGapUs), static_cast<long long>(drainMs),
+                static_cast<long long>(idleGapUs), worstUs < 20000 ? "ok" : "MISSED");
+    return worstUs < 20000 ? 0 : 1;
 }
