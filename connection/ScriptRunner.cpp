@@ -1,7 +1,8 @@
 #include "ScriptRunner.h"
 
 #include "Log.h"
-#include "NodeRoute.h"
+#include "NodeProtocol.h"
+#include "NodeText.h"
 #include "NodeWire.h"
 #include "PacedQueue.h"
 #include "ScriptGrammar.h"
@@ -107,14 +108,13 @@ void ScriptRunner::runSlider(const QString &uuid, const QString &script, double 
     if (type != 1)
         return;
     const QString number = StatusValue::sliderNumber(value);
-    const QByteArray announce =
-        NodeWire::encode(QStringLiteral("{SetStatus;S_%1_%2}").arg(uuid, number), TextEncoding::Latin1);
-    const QByteArray store = NodeWire::encode(
-        QStringLiteral("{SaveClientInfo;%1,S_%2_%3}").arg(uuid, uuid, number), TextEncoding::Latin1);
+    const QString status = QStringLiteral("S_%1_%2").arg(uuid, number);
+    const QByteArray announce = NodeWire::encode(NodeText::setStatus(status), TextEncoding::Latin1);
+    const QByteArray store = NodeWire::encode(NodeText::saveClientInfo(uuid, status), TextEncoding::Latin1);
     queue_.enqueue(0, [this, announce, store] {
-        const QHostAddress group(QString::fromLatin1(NodeRoute::commandGroup()));
-        wire_.write(UdpChannel::Send, announce, group, 41234);
-        wire_.write(UdpChannel::Send, store, group, 41234);
+        const QHostAddress group(QString::fromLatin1(NodeProtocol::commandGroup));
+        wire_.write(UdpChannel::Send, announce, group, NodeProtocol::commandPort);
+        wire_.write(UdpChannel::Send, store, group, NodeProtocol::commandPort);
     });
 }
 

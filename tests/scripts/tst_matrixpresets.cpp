@@ -1,5 +1,6 @@
 #include "DatagramRecorder.h"
 #include "MatrixPresets.h"
+#include "NodeContext.h"
 #include "NodeWire.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
@@ -18,7 +19,10 @@ struct PresetFixture {
         matrix.presets = presets;
         matrix.presetsLoaded = loaded;
         model.matrixDataList.append(matrix);
-        nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("1")});
+        context.localIp = QStringLiteral("192.0.2.1");
+        context.selPanel = QStringLiteral("1");
+        context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("1")});
+        context.nodeIndex = 0;
         wire.setSink(&recorder);
         QObject::connect(&dispatcher, &ReplyDispatcher::matrixPresetsLoaded, &presets_,
                          &MatrixPresets::presetsLoaded);
@@ -39,15 +43,11 @@ struct PresetFixture {
     }
 
     ProjectModel model;
-    QList<node_data> nodes;
-    QString localIp = QStringLiteral("192.0.2.1");
-    QString serverIp;
-    QString selPanel = QStringLiteral("1");
-    int nodeIndex = 0;
+    NodeContext context;
     DatagramRecorder recorder;
     NodeWire wire;
-    WallCommands wall{wire, serverIp, nodes, nodeIndex, selPanel, model.matrixDataList};
-    ReplyDispatcher dispatcher{model, localIp, serverIp};
+    WallCommands wall{wire, &context, model.matrixDataList};
+    ReplyDispatcher dispatcher{model, &context};
     MatrixPresets presets_{model.matrixDataList, wall};
 };
 
@@ -182,7 +182,7 @@ void TstMatrixPresets::unloadedMatrixHoldsItsStore()
 void TstMatrixPresets::unloadedWithoutNodeNeverStores()
 {
     PresetFixture f({}, false);
-    f.nodeIndex = -1;
+    f.context.nodeIndex = -1;
     f.presets_.setStatus(QStringLiteral("m1"), QStringLiteral("M_m1_2"));
     QCOMPARE(f.sent(), QStringList{"{SetStatus;M_m1_2} -> " + group});
 }
