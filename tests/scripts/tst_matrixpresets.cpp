@@ -23,6 +23,7 @@ struct PresetFixture {
         context.selPanel = QStringLiteral("1");
         context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("1")});
         context.nodeIndex = 0;
+        wire.setContext(&context);
         wire.setSink(&recorder);
         QObject::connect(&dispatcher, &ReplyDispatcher::matrixPresetsLoaded, &presets_,
                          &MatrixPresets::presetsLoaded);
