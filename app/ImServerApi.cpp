@@ -111,6 +111,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
 // made (the sockets would otherwise stay bound for the next one).
 ImServerApi::~ImServerApi()
 {
+    commandQueue.clear();
     stopWorkers();
     delete udpThread;
     delete sendSocket;
@@ -853,6 +854,28 @@ void ImServerApi::ServerGetStatus(QString uuid)
     wallCommands.getStatus(uuid);
 }
 
+// ---------------------------------------------------------------- subtitles and wall background
+
+void ImServerApi::makeOSDImage(QVariantMap osdMap)
+{
+    subtitleTool.make(osdMap);
+}
+
+void ImServerApi::showOSD(QVariantMap osdMap)
+{
+    subtitleTool.show(osdMap);
+}
+
+void ImServerApi::closeOSD(QVariantMap osdMap)
+{
+    subtitleTool.close(osdMap);
+}
+
+void ImServerApi::upLoadBackgroundImage()
+{
+    backgroundUpload.start();
+}
+
 // ---------------------------------------------------------------- alarm answers
 
 void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
@@ -877,7 +900,9 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
 {
     QJsonObject data;
     data.insert(QStringLiteral("next_time"), time);
-    data.insert(QStringLiteral("src_ip"), srcIP);
+    // The dialog shows, and passes, the name of the encoder's first signal;
+    // the source expects its own "src_ip" back.
+    data.insert(QStringLiteral("src_ip"), eventDispatcher.senders().videoSourceFor(srcIP));
     QJsonObject answer;
     answer.insert(QStringLiteral("code"), QStringLiteral("0"));
     answer.insert(QStringLiteral("data"), data);

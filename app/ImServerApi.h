@@ -13,12 +13,15 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "BackgroundUpload.h"
 #include "EventDispatcher.h"
 #include "JsonUiReader.h"
 #include "NodeWire.h"
+#include "PacedQueue.h"
 #include "ProjectLoader.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
+#include "SubtitleTool.h"
 #include "WallCommands.h"
 
 class ListenThread;
@@ -211,6 +214,14 @@ public:
     Q_INVOKABLE void serverAudioEvent(QString eventID, bool select, int time);
     Q_INVOKABLE void serverVideoEvent(QString srcIP, int time, QString ip, int port);
 
+    // ---- invokables: subtitles and wall background
+    // The subtitle map comes from the subtitle dialog; all act on selPanel.
+    Q_INVOKABLE void makeOSDImage(QVariantMap osdMap);
+    Q_INVOKABLE void showOSD(QVariantMap osdMap);
+    Q_INVOKABLE void closeOSD(QVariantMap osdMap);
+    // Asks for a picture file and makes it the selected panel's background.
+    Q_INVOKABLE void upLoadBackgroundImage();
+
     // ---- invokables: translation
     Q_INVOKABLE QString language(QString str);
 
@@ -321,4 +332,10 @@ private:
     void connectReplies();
     // The file-host answers, handed on to the file-host reader.
     void analyzHostMsg(QString ip, QByteArray data);
+
+    // ---- subtitles, picture and background upload
+    // Paces the command socket's uploads and the commands that follow them.
+    PacedQueue commandQueue;
+    SubtitleTool subtitleTool{wire, commandQueue, wallCommands, panelDataList, nodeDataList, selPanel};
+    BackgroundUpload backgroundUpload{wire, commandQueue, panelDataList, selPanel};
 };
