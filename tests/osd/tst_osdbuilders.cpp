@@ -84,10 +84,11 @@ QVariantMap dialogMap()
 void TstOsdBuilders::statusAndCommands()
 {
     const SubtitleSettings s = SubtitleSettings::fromMap(dialogMap());
-    QCOMPARE(StatusValue::quotedJson(s.statusObject(true, QStringLiteral("3"))),
-             QStringLiteral(R"("{"bkCol":"#0000ff","enable":true,"fontCol":"#ff0000","fontfamily":"Arial",)"
-                            R"("fontsize":24,"height":120,"move":"left","obj":"osd","string":"Hello","suspend":0,)"
-                            R"("time":30,"transparent":1,"uuid":"3","x":10,"y":1200}")"));
+    QCOMPARE(
+        StatusValue::quotedJson(s.statusObject(true, QStringLiteral("3"))),
+        QStringLiteral(R"("{"bkCol":"#0000ff","enable":true,"fontCol":"#ff0000","fontfamily":"Arial",)"
+                       R"("fontsize":24,"height":120,"move":"left","obj":"osd","string":"Hello","suspend":0,)"
+                       R"("time":30,"transparent":1,"uuid":"3","x":10,"y":1200}")"));
     QVERIFY(QJsonDocument::fromJson(NodeWire::compactJson(s.statusObject(false, QStringLiteral("3"))))
                 .object()
                 .value(QStringLiteral("enable")) == false);
@@ -100,7 +101,8 @@ void TstOsdBuilders::statusAndCommands()
 
     // An empty map: empty values, an invalid colour written as black.
     const SubtitleSettings empty = SubtitleSettings::fromMap(QVariantMap());
-    QCOMPARE(empty.placementCommand(QStringLiteral("1"), 0), QStringLiteral("{SubtitleOsd;1;0,0,0;0,#000000,0,}"));
+    QCOMPARE(empty.placementCommand(QStringLiteral("1"), 0),
+             QStringLiteral("{SubtitleOsd;1;0,0,0;0,#000000,0,}"));
 }
 
 void TstOsdBuilders::pixelSizedFont()
@@ -150,7 +152,8 @@ void TstOsdBuilders::rows_data()
 
     panel_data shortIps = p;
     shortIps.nodeIp = QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.1.1", ""};
-    QTest::newRow("missing and empty addresses skipped") << shortIps << 1200 << 1 << 120 << QStringList{"10.0.1.1"};
+    QTest::newRow("missing and empty addresses skipped")
+        << shortIps << 1200 << 1 << 120 << QStringList{"10.0.1.1"};
     panel_data shortPos = p;
     shortPos.nodePos = shortPos.nodePos.mid(0, 3);
     QTest::newRow("row without rectangles ends the walk") << shortPos << 1200 << -1 << 0 << QStringList();
@@ -286,7 +289,8 @@ void TstOsdBuilders::backgroundPieces()
 void TstOsdBuilders::backgroundWithoutPanelSize()
 {
     const panel_data p = wall(1, 1, 1080); // size never set
-    const BackgroundPieces::Result result = BackgroundPieces::cut(quarters(10, 10, {Qt::red, Qt::red, Qt::red, Qt::red}), p);
+    const BackgroundPieces::Result result =
+        BackgroundPieces::cut(quarters(10, 10, {Qt::red, Qt::red, Qt::red, Qt::red}), p);
     QVERIFY(!result.stretched.isValid());
     QVERIFY(result.pieces.isEmpty());
     QVERIFY(BackgroundPieces::cut(QImage(), wall(1, 1, 1080)).pieces.isEmpty());

@@ -40,7 +40,8 @@ void TstSubtitleFrame::frame_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QColor red(255, 0, 0);
-    QTest::newRow("red: Y 77, V 255 before U 84") << filled(2, 2, red) << red << bytes({77, 77, 77, 77, 255, 84});
+    QTest::newRow("red: Y 77, V 255 before U 84")
+        << filled(2, 2, red) << red << bytes({77, 77, 77, 77, 255, 84});
     QTest::newRow("background is zero") << filled(2, 2, Qt::black) << red << QByteArray(6, '\0');
     // Height 3: three luma rows, one chroma row; the last luma row samples
     // itself.
