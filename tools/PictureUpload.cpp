@@ -6,13 +6,23 @@
 
 PictureUpload::PictureUpload(NodeWire &wire, PacedQueue &queue) : wire_(wire), queue_(queue) {}
 
+int PictureUpload::chunkCount(const QByteArray &data)
+{
+    return (data.size() + chunkBytes - 1) / chunkBytes;
+}
+
+QByteArray PictureUpload::chunk(const QByteArray &data, int index)
+{
+    const int count = chunkCount(data);
+    return ProjectText::intToBytes(count) + ProjectText::intToBytes(index) +
+           data.mid(index * chunkBytes, chunkBytes);
+}
+
 QList<QByteArray> PictureUpload::chunks(const QByteArray &data)
 {
     QList<QByteArray> list;
-    const int count = (data.size() + chunkBytes - 1) / chunkBytes;
-    for (int i = 0; i < count; ++i)
-        list << ProjectText::intToBytes(count) + ProjectText::intToBytes(i) +
-                    data.mid(i * chunkBytes, chunkBytes);
+    for (int i = 0; i < chunkCount(data); ++i)
+        list << chunk(data, i);
     return list;
 }
 
@@ -34,16 +44,19 @@ void PictureUpload::queueDatagram(int gapMs, const QByteArray &bytes, const QHos
 
 void PictureUpload::queueChunks(int leadMs, const QByteArray &data, const QHostAddress &to)
 {
-    int gap = leadMs;
-    for (const QByteArray &chunk : chunks(data)) {
-        queueDatagram(gap, chunk, to, chunkPort);
-        queueDatagram(copyGap, chunk, to, chunkPort);
-        gap = 0;
+    // Each chunk is cut when it is sent: queueing a large file costs the
+    // GUI thread next to nothing.
+    NodeWire *wire = &wire_;
+    const int count = chunkCount(data);
+    for (int i = 0; i < count; ++i) {
+        auto send = [wire, data, i, to] { wire->write(UdpChannel::Send, chunk(data, i), to, chunkPort); };
+        queue_.enqueue(i == 0 ? leadMs : 0, send);
+        queue_.enqueue(copyGap, send);
     }
     // Whatever follows the upload keeps the lead from the announcement
     // even when there is no chunk.
-    if (gap > 0)
-        queue_.enqueue(gap, nullptr);
+    if (count == 0)
+        queue_.enqueue(leadMs, nullptr);
 }
 
 void PictureUpload::multicast(const QString &panelId, const QString &name, const QByteArray &data,

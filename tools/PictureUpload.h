@@ -28,6 +28,8 @@ public:
     // Chunk datagrams: count and index as 32-bit little-endian numbers,
     // then at most 7000 bytes of the file. An empty file has none.
     static QList<QByteArray> chunks(const QByteArray &data);
+    static int chunkCount(const QByteArray &data);
+    static QByteArray chunk(const QByteArray &data, int index);
     static QString multicastAnnouncement(const QString &panelId, const QString &name);
     static QString unicastAnnouncement(const QString &panelId, const QString &name);
 

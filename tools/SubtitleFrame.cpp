@@ -34,16 +34,18 @@ QImage SubtitleFrame::render(const QString &text, const QFont &font, const QColo
     const int width = advance + (advance % 2);
     if (width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, QImage::Format_RGB444);
-    if (image.isNull())
-        return image;
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), bkCol);
+    // Painted at 8 bits per channel (the raster engine's fast path) and
+    // then stored in the 12-bit format.
+    QImage canvas(width, height, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    QPainter painter(&canvas);
+    painter.fillRect(canvas.rect(), bkCol);
     painter.setFont(font);
     painter.setPen(QPen(fontCol, 1));
-    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.drawText(canvas.rect(), Qt::AlignCenter, text);
     painter.end();
-    return image;
+    return canvas.convertToFormat(QImage::Format_RGB444);
 }
 
 SubtitleFrame::Yuv SubtitleFrame::yuvOf(const QColor &colour)
@@ -95,22 +97,26 @@ QByteArray SubtitleFrame::frameYUV420(const QImage &source, const QColor &bkCol,
     char *luma = frame.data();
     char *chroma = frame.data() + w * h;
 
-    for (int r = 0; r < chromaRows; ++r) {
-        for (int k = 0; k < w / 2; ++k) {
-            if (isText(2 * k, 2 * r)) {
+    // Each 2 x 2 block (the last row or column of an odd size counts as a
+    // block of its own) takes the values of its top-left pixel: its luma
+    // pixels all, and the block's V,U pair in chroma row r when the block
+    // lies within the H/2 chroma rows and W/2 pairs.
+    for (int top = 0; top < h; top += 2) {
+        const int r = top / 2;
+        for (int left = 0; left < w; left += 2) {
+            if (!isText(left, top))
+                continue;
+            const int k = left / 2;
+            for (int i = top; i < qMin(top + 2, h); ++i)
+                for (int j = left; j < qMin(left + 2, w); ++j)
+                    luma[i * w + j] = char(text.y);
+            if (r < chromaRows && k < w / 2) {
                 chroma[r * w + 2 * k] = char(text.v);
                 chroma[r * w + 2 * k + 1] = char(text.u);
             }
         }
     }
     logLine(5238, "frameYUV420") << w * h / 2;
-
-    for (int i = 0; i < h; ++i) {
-        for (int j = 0; j < w; ++j) {
-            if (isText(2 * (j / 2), 2 * (i / 2)))
-                luma[i * w + j] = char(text.y);
-        }
-    }
     logLine(5263, "frameYUV420") << frame.size();
     return frame;
 }
