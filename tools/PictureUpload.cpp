@@ -1,6 +1,7 @@
 #include "PictureUpload.h"
 
 #include "Log.h"
+#include "NodeProtocol.h"
 #include "PacedQueue.h"
 #include "ProjectText.h"
 
@@ -62,7 +63,7 @@ void PictureUpload::queueChunks(int leadMs, const QByteArray &data, const QHostA
 void PictureUpload::multicast(const QString &panelId, const QString &name, const QByteArray &data,
                               bool announce)
 {
-    const QHostAddress group(QString::fromLatin1(NodeRoute::commandGroup()));
+    const QHostAddress group(QString::fromLatin1(NodeProtocol::commandGroup));
     if (announce) {
         const QString text = multicastAnnouncement(panelId, name);
         logLine(4703, "UploadFile") << "UploadFile" << text;

@@ -1,6 +1,7 @@
 #include "SubtitleTool.h"
 
 #include "Log.h"
+#include "NodeProtocol.h"
 #include "PacedQueue.h"
 #include "StatusValue.h"
 #include "SubtitleFrame.h"
@@ -46,7 +47,7 @@ void SubtitleTool::close(const QVariantMap &osdMap)
     const QByteArray hide = NodeWire::encode(SubtitleSettings::hideCommand(panelId), TextEncoding::Latin1);
     NodeWire *wire = &wire_;
     queue_.enqueue(0, [wire, hide] {
-        wire->write(UdpChannel::Send, hide, QHostAddress(QString::fromLatin1(NodeRoute::commandGroup())),
+        wire->write(UdpChannel::Send, hide, QHostAddress(QString::fromLatin1(NodeProtocol::commandGroup)),
                     PictureUpload::commandPort);
     });
     queueStatusQuery(panelId);

@@ -6,6 +6,7 @@
 // count and size, so nothing touches a network.
 #include "BackgroundUpload.h"
 #include "DatagramSink.h"
+#include "NodeContext.h"
 #include "NodeWire.h"
 #include "PacedQueue.h"
 #include "SubtitleFrame.h"
@@ -106,10 +107,12 @@ int main(int argc, char **argv)
     NodeWire wire;
     wire.setSink(&sink);
     PacedQueue queue;
-    QString serverIp;
-    QList<node_data> nodes{node_data{QStringLiteral("192.0.2.21"), QStringLiteral("3")}};
-    int nodeIndex = 0;
-    QString selPanel = QStringLiteral("3");
+    NodeContext context;
+    context.nodes << node_data{QStringLiteral("192.0.2.21"), QStringLiteral("3")};
+    context.nodeIndex = 0;
+    context.selPanel = QStringLiteral("3");
+    const QList<node_data> &nodes = context.nodes;
+    const QString &selPanel = context.selPanel;
     QList<matrix_data> matrices;
     QList<panel_data> panels;
     panel_data p;
@@ -121,7 +124,7 @@ int main(int argc, char **argv)
         p.nodeIp << QStringLiteral("192.0.2.%1").arg(21 + k);
     }
     panels << p;
-    WallCommands wall(wire, serverIp, nodes, nodeIndex, selPanel, matrices);
+    WallCommands wall(wire, &context, matrices);
 
     BackgroundUpload background(wire, queue, panels, selPanel);
     background.setUi({[path] { return path; }, [] {}});

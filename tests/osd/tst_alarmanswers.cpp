@@ -2,6 +2,7 @@
 #include "EventDispatcher.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "NodeContext.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -66,8 +67,9 @@ void TstAlarmAnswers::videoSourceOfShownName()
     lectern.ip = QStringLiteral("127.0.0.9-1");
     lectern.name = QStringLiteral("Lectern");
     signalList << lectern;
-    const QString localIp = QStringLiteral("192.0.2.1");
-    EventDispatcher dispatcher(signalList, localIp);
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    EventDispatcher dispatcher(signalList, &context);
     QSignalSpy video(&dispatcher, &EventDispatcher::videoEvent);
     QVERIFY(dispatcher.dispatch(R"({"data":{"next_time":3,"src_ip":"127.0.0.9"},"request":"ActiveInput"})",
                                 QHostAddress(QStringLiteral("127.0.0.8")), 41237));

@@ -1,6 +1,7 @@
 #include "BackgroundUpload.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
+#include "NodeContext.h"
 #include "PacedQueue.h"
 #include "ProjectFixture.h"
 #include "SubtitleFrame.h"
@@ -44,10 +45,9 @@ private:
     TeeSink *sink = nullptr;
     NodeWire wire;
     PacedQueue queue;
-    QString serverIp;
-    QList<node_data> nodes;
-    int nodeIndex = 0;
-    QString selPanel;
+    NodeContext context;
+    QList<node_data> &nodes = context.nodes;
+    QString &selPanel = context.selPanel;
     QList<matrix_data> matrices;
     QList<panel_data> panels;
     WallCommands *wall = nullptr;
@@ -112,7 +112,8 @@ void TstOsdUpload::initTestCase()
     nodes << node_data{UploadNodes::address(0), QStringLiteral("3")};
     panels << panelOf(QStringLiteral("3"), 2, 3, 1920, 1080)
            << panelOf(QStringLiteral("7"), 2, 2, 1920, 1080);
-    wall = new WallCommands(wire, serverIp, nodes, nodeIndex, selPanel, matrices);
+    context.nodeIndex = 0;
+    wall = new WallCommands(wire, &context, matrices);
     fakes = new UploadNodes(6, this);
     QVERIFY(fakes->ready());
     QVERIFY(dir.isValid());
