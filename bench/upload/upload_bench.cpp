@@ -124,6 +124,7 @@ int main(int argc, char **argv)
         p.nodeIp << QStringLiteral("192.0.2.%1").arg(21 + k);
     }
     panels << p;
+    wire.setContext(&context);
     WallCommands wall(wire, &context, matrices);
 
     BackgroundUpload background(wire, queue, panels, selPanel);

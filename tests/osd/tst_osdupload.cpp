@@ -113,6 +113,7 @@ void TstOsdUpload::initTestCase()
     panels << panelOf(QStringLiteral("3"), 2, 3, 1920, 1080)
            << panelOf(QStringLiteral("7"), 2, 2, 1920, 1080);
     context.nodeIndex = 0;
+    wire.setContext(&context);
     wall = new WallCommands(wire, &context, matrices);
     fakes = new UploadNodes(6, this);
     QVERIFY(fakes->ready());
