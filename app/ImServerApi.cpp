@@ -114,6 +114,7 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
 // made (the sockets would otherwise stay bound for the next one).
 ImServerApi::~ImServerApi()
 {
+    commandQueue.clear();
     stopWorkers();
     delete udpThread;
     delete sendSocket;
@@ -731,6 +732,28 @@ void ImServerApi::ServerGetStatus(QString uuid)
     wallCommands.getStatus(uuid);
 }
 
+// ---------------------------------------------------------------- subtitles and wall background
+
+void ImServerApi::makeOSDImage(QVariantMap osdMap)
+{
+    subtitleTool.make(osdMap);
+}
+
+void ImServerApi::showOSD(QVariantMap osdMap)
+{
+    subtitleTool.show(osdMap);
+}
+
+void ImServerApi::closeOSD(QVariantMap osdMap)
+{
+    subtitleTool.close(osdMap);
+}
+
+void ImServerApi::upLoadBackgroundImage()
+{
+    backgroundUpload.start();
+}
+
 // ---------------------------------------------------------------- alarm answers
 
 void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
@@ -744,7 +767,9 @@ void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
 
 void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
 {
-    const QByteArray bytes = AlarmEvent::videoAnswer(srcIP, time);
+    // The dialog shows, and passes, the name of the encoder's first signal;
+    // the source expects its own "src_ip" back.
+    const QByteArray bytes = AlarmEvent::videoAnswer(eventDispatcher.senders().videoSourceFor(srcIP), time);
     wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
                NodeProtocol::eventPort);
     logLine(1127, "serverVideoEvent") << ip << port;

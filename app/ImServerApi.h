@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "BackgroundUpload.h"
 #include "EventDispatcher.h"
 #include "JsonUiReader.h"
 #include "LoginFlow.h"
@@ -25,6 +26,7 @@
 #include "ReplyDispatcher.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
+#include "SubtitleTool.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
 
@@ -226,6 +228,14 @@ public:
     Q_INVOKABLE void serverAudioEvent(QString eventID, bool select, int time);
     Q_INVOKABLE void serverVideoEvent(QString srcIP, int time, QString ip, int port);
 
+    // ---- invokables: subtitles and wall background
+    // The subtitle map comes from the subtitle dialog; all act on selPanel.
+    Q_INVOKABLE void makeOSDImage(QVariantMap osdMap);
+    Q_INVOKABLE void showOSD(QVariantMap osdMap);
+    Q_INVOKABLE void closeOSD(QVariantMap osdMap);
+    // Asks for a picture file and makes it the selected panel's background.
+    Q_INVOKABLE void upLoadBackgroundImage();
+
     // ---- invokables: translation
     Q_INVOKABLE QString language(QString str);
 
@@ -333,4 +343,8 @@ private:
     // An Inline command line of a button script (Latin-1 bytes).
     void analyzCustomProtocol(QByteArray data);
     QString replaceMatrixVars(QString text, QStringList x, QStringList y);
+
+    // ---- subtitles, picture and background upload
+    SubtitleTool subtitleTool{wire, commandQueue, wallCommands, panelDataList, context.nodes, context.selPanel};
+    BackgroundUpload backgroundUpload{wire, commandQueue, panelDataList, context.selPanel};
 };
