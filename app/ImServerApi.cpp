@@ -1,6 +1,7 @@
 #include "ImServerApi.h"
 
 #include "AccountCheck.h"
+#include "ListenThread.h"
 #include "Log.h"
 #include "LoginGuard.h"
 #include "LoginLook.h"
@@ -112,6 +113,7 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
 ImServerApi::~ImServerApi()
 {
     stopWorkers();
+    qDeleteAll(listenThreadList);
     delete udpThread;
     delete sendSocket;
     delete scanSocket;
@@ -131,6 +133,8 @@ void ImServerApi::stopWorkers()
     for (const signal_data &signal : qAsConst(signalDataList))
         previewThreads << signal.thread;
     MyThread::stopAll(previewThreads);
+    // ---- level meters
+    ListenThread::stopAll(listenThreadList);
 }
 
 void ImServerApi::LoadConfig()
@@ -210,9 +214,7 @@ void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // Hand-offs still to wire as their pieces land: stopMeters / deleteMeters
-    // (level-meter threads; until then the meters are only recorded in
-    // listenDataList), clearHosts (file hosts).
+    // Hand-off still to wire as its piece lands: clearHosts (file hosts).
     h.checkAccount = [this] { return checkAccount(); };
     h.stopLoginTimer = [this] { loginTimer->stop(); };
     h.downloadFile = [this](const QString &file) { DownloadFile(file); };
@@ -243,6 +245,16 @@ void ImServerApi::initProjectLoader()
     };
     h.startPreview = [](MyThread *thread) { thread->start(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
+    // ---- level meters: one thread per meter, its readings queued to the
+    // slot listenValue; stopped at the next load and at exit.
+    projectLoader.widgets().startMeter = [this](const listen_data &meter) {
+        listenThreadList.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, localIp));
+    };
+    h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
+    h.deleteMeters = [this] {
+        qDeleteAll(listenThreadList);
+        listenThreadList.clear();
+    };
 
     ProjectLoader *l = &projectLoader;
     connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
