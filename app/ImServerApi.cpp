@@ -248,7 +248,8 @@ void ImServerApi::initProjectLoader()
     // ---- level meters: one thread per meter, its readings queued to the
     // slot listenValue; stopped at the next load and at exit.
     projectLoader.widgets().startMeter = [this](const listen_data &meter) {
-        listenThreadList.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, localIp));
+        listenThreadList.append(
+            ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, localIp));
     };
     h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
     h.deleteMeters = [this] {
