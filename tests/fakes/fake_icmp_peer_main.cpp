@@ -1,7 +1,9 @@
 // A host that answers ICMP echo requests only with packets that must not
 // count as its reply: an echo reply with another identifier (three times)
-// and an echo reply cut to 4 bytes. Its own kernel answers nothing
-// (icmp_echo_ignore_all=1, set in its namespace only). Run by the
+// and an echo reply cut to 4 bytes; a request to its second address
+// 192.0.2.3 also gets the right reply, but sent from its first address
+// 192.0.2.2. Its own kernel answers nothing (icmp_echo_ignore_all=1, set in
+// its namespace only). Run by the
 // two-namespace runner as the peer; a test fixture, not part of the product.
 #include "IcmpProbe.h"
 #include "NetnsGuard.h"
@@ -74,5 +76,9 @@ int main()
         for (int i = 0; i < 3; ++i)
             sendTo(fd, otherId, from);
         sendTo(fd, echo.left(4), from);
+        // The destination of the request, in the IPv4 header.
+        if (quint8(buffer[16]) == 192 && quint8(buffer[17]) == 0 && quint8(buffer[18]) == 2 &&
+            quint8(buffer[19]) == 3)
+            sendTo(fd, withChecksum(echo), from);
     }
 }
