@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTime>
 
 class QUdpSocket;
 
@@ -19,7 +19,7 @@ class FakeLevelDevice : public QObject
 public:
     struct Query {
         QByteArray data;
-        qint64 msecs = 0; // arrival, in ms since the device opened
+        QTime at; // when it was read, on the wall clock
     };
 
     FakeLevelDevice(const QString &address, quint16 port, QObject *parent = nullptr);
@@ -38,7 +38,5 @@ private:
     QString m_address;
     quint16 m_port;
     QUdpSocket *m_socket = nullptr;
-    QElapsedTimer m_clock;
-    qint64 m_openedAt = 0;
     QList<Query> m_queries;
 };

@@ -48,6 +48,26 @@ int linesWith(const QString &text)
     return n;
 }
 
+// The time of the last diagnostic line holding the text: "hh:mm:ss:zzz]".
+QTime lineTime(const QString &text)
+{
+    QMutexLocker locker(&linesLock);
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        const QString &l = lines.at(i);
+        if (!l.contains(text))
+            continue;
+        const int end = l.indexOf(QLatin1Char(']'));
+        return end < 12 ? QTime() : QTime::fromString(l.mid(end - 12, 12), QStringLiteral("hh:mm:ss:zzz"));
+    }
+    return QTime();
+}
+
+int msecsBetween(const QTime &from, const QTime &to)
+{
+    const int ms = from.msecsTo(to);
+    return ms < 0 ? ms + 24 * 3600 * 1000 : ms;
+}
+
 struct Meters {
     QList<ListenThread *> threads;
     ~Meters()
@@ -106,10 +126,15 @@ void TstListenThread::audioLevelSequence()
     QCOMPARE(q.at(0).data, QByteArray("{GetAoData;0;224.169.1.71,60008}"));
     QCOMPARE(q.at(1).data, query.toLatin1());
     QCOMPARE(q.at(2).data, query.toLatin1());
-    // 10 ms between the two steps, then the one timed query after 100 ms
-    // (timers may fire a little early: 5 %).
-    QVERIFY2(q.at(1).msecs - q.at(0).msecs >= 10, qPrintable(QString::number(q.at(1).msecs - q.at(0).msecs)));
-    QVERIFY2(q.at(2).msecs - q.at(1).msecs >= 95, qPrintable(QString::number(q.at(2).msecs - q.at(1).msecs)));
+    // The spacing as the thread made it: 10 ms between its lines before the
+    // two sends, and the timed query at least 100 ms after the second (timers
+    // may fire 5 % early); a query is read after it was sent.
+    const QTime opening = lineTime("Line: 78 ");
+    const QTime second = lineTime("Line: 84 ");
+    QVERIFY(opening.isValid() && second.isValid());
+    QVERIFY2(msecsBetween(opening, second) >= 10, qPrintable(QString::number(msecsBetween(opening, second))));
+    QVERIFY2(msecsBetween(second, q.at(2).at) >= 95,
+             qPrintable(QString::number(msecsBetween(second, q.at(2).at))));
 
     QVERIFY(device.answer("{GetAoData;37}", Group, AnswerPort));
     QVERIFY(reading.wait(5000));
