@@ -30,10 +30,8 @@ int main(int argc, char *argv[])
     int result = -1;
     {
         QQmlApplicationEngine engine;
-        engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), api);
         // The engine owns the provider from here on and deletes it with itself.
-        engine.addImageProvider(QStringLiteral("MyProvider"), provider);
-        engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+        AppStartup::loadMainWindow(engine, api, provider);
         if (!engine.rootObjects().isEmpty())
             result = app.exec();
     }

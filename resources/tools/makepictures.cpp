@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 QString outDir;
 
@@ -158,7 +159,8 @@ int main(int argc, char *argv[])
         p.setPen(QPen(QColor(0x55, 0x60, 0x70), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(250, 140, 100, 80), 10, 10);
-        p.drawPolygon(QPolygonF({QPointF(350, 165), QPointF(395, 145), QPointF(395, 215), QPointF(350, 195)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(350, 165), QPointF(395, 145), QPointF(395, 215), QPointF(350, 195)}));
         p.drawEllipse(QPointF(300, 180), 18, 18);
         save(QStringLiteral("img/block.jpg"), img);
     }

@@ -15,6 +15,7 @@ private slots:
     void sendersAreBounded();
     void videoAlarmNamesFirstSignalOfEncoder();
     void answersAndOwnDatagramsKeepTheSender();
+    void operatorAnswers();
 };
 
 void TstAlarmEvent::read_data()
@@ -132,8 +133,9 @@ void TstAlarmEvent::videoAlarmNamesFirstSignalOfEncoder()
     const QList<signal_data> signalList{
         makeSignal("Desk", "192.0.2.11-1"), makeSignal("Lectern", "192.0.2.10-1"),
         makeSignal("Camera", "192.0.2.10-2"), makeSignal("Plain", "192.0.2.12")};
-    const QString localIp = QStringLiteral("192.0.2.1");
-    EventDispatcher events(signalList, localIp);
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    EventDispatcher events(signalList, &context);
     QSignalSpy video(&events, &EventDispatcher::videoEvent);
     const QHostAddress node(QStringLiteral("192.0.2.2"));
 
@@ -155,8 +157,10 @@ void TstAlarmEvent::videoAlarmNamesFirstSignalOfEncoder()
 void TstAlarmEvent::answersAndOwnDatagramsKeepTheSender()
 {
     const QList<signal_data> signalList;
-    const QString localIp = QStringLiteral("192.0.2.1");
-    EventDispatcher events(signalList, localIp);
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    const QString &localIp = context.localIp;
+    EventDispatcher events(signalList, &context);
     QSignalSpy audio(&events, &EventDispatcher::audioEvent);
     QSignalSpy over(&events, &EventDispatcher::eventOver);
     const QHostAddress node(QStringLiteral("192.0.2.2"));
@@ -171,6 +175,19 @@ void TstAlarmEvent::answersAndOwnDatagramsKeepTheSender()
     QVERIFY(!events.dispatch(QByteArray(EventDispatcher::maxDatagram + 1, ' '), node, 1));
     QCOMPARE(events.senders().lastRequest().address, node);
     QCOMPARE(events.senders().senderFor(QStringLiteral("5")).port, quint16(41237));
+}
+
+void TstAlarmEvent::operatorAnswers()
+{
+    QCOMPARE(AlarmEvent::audioAnswer(QStringLiteral("17"), false, 10),
+             QByteArray(R"({"code":"0","data":{"activate":false,"eventID":"17","next_time":10},"msg":"ok",)"
+                        R"("response":"ActiveAudio"})"));
+    QCOMPARE(AlarmEvent::videoAnswer(QStringLiteral("192.0.2.10"), 5),
+             QByteArray(R"({"code":"0","data":{"next_time":5,"src_ip":"192.0.2.10"},"msg":"ok",)"
+                        R"("response":"ActiveInput"})"));
+    // Each answer reads back as the report that the alarm was answered.
+    QCOMPARE(AlarmEvent::read(AlarmEvent::videoAnswer(QStringLiteral("192.0.2.10"), 5)).kind,
+             AlarmEvent::Answered);
 }
 
 QTEST_GUILESS_MAIN(TstAlarmEvent)
