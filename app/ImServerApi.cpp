@@ -4,6 +4,7 @@
 #include "InlineCommand.h"
 #include "ScriptPayload.h"
 
+#include "ListenThread.h"
 #include "Log.h"
 #include "LoginLook.h"
 #include "ModelQueries.h"
@@ -116,6 +117,7 @@ ImServerApi::~ImServerApi()
 {
     commandQueue.clear();
     stopWorkers();
+    qDeleteAll(listenThreadList);
     delete udpThread;
     delete sendSocket;
     delete scanSocket;
@@ -135,6 +137,8 @@ void ImServerApi::stopWorkers()
     for (const signal_data &signal : qAsConst(signalDataList))
         previewThreads << signal.thread;
     MyThread::stopAll(previewThreads);
+    // ---- level meters
+    ListenThread::stopAll(listenThreadList);
 }
 
 void ImServerApi::LoadConfig()
@@ -216,8 +220,7 @@ void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // stopMeters, deleteMeters and clearHosts stay empty: the level meters
-    // are only recorded in listenDataList, and no file hosts are kept.
+    // clearHosts stays empty: no file hosts are kept.
     h.checkAccount = [this] { return loginFlow.checkAccount(); };
     h.stopLoginTimer = [this] { loginFlow.stopTimer(); };
     h.downloadFile = [this](const QString &file) { loginFlow.downloadFile(file); };
@@ -243,6 +246,17 @@ void ImServerApi::initProjectLoader()
     };
     h.startPreview = [](MyThread *thread) { thread->start(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
+    // ---- level meters: one thread per meter, its readings queued to the
+    // slot listenValue; stopped at the next load and at exit.
+    projectLoader.widgets().startMeter = [this](const listen_data &meter) {
+        listenThreadList.append(
+            ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, context.localIp));
+    };
+    h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
+    h.deleteMeters = [this] {
+        qDeleteAll(listenThreadList);
+        listenThreadList.clear();
+    };
 
     ProjectLoader *l = &projectLoader;
     connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
