@@ -1,9 +1,12 @@
 #include "ImServerApi.h"
 
 #include "AccountCheck.h"
+#include "EncoderCommand.h"
+#include "KvmReport.h"
 #include "Log.h"
 #include "LoginGuard.h"
 #include "LoginLook.h"
+#include "MarkingCommand.h"
 #include "ModelQueries.h"
 #include "MulticastSocket.h"
 #include "MyThread.h"
@@ -212,7 +215,9 @@ void ImServerApi::initProjectLoader()
     ProjectLoader::Hooks &h = projectLoader.hooks;
     // Hand-offs still to wire as their pieces land: stopMeters / deleteMeters
     // (level-meter threads; until then the meters are only recorded in
-    // listenDataList), clearHosts (file hosts).
+    // listenDataList). clearHosts stays unset: the file hosts answer the
+    // discovery of the login, usually before the project loads, so they are
+    // kept across loads.
     h.checkAccount = [this] { return checkAccount(); };
     h.stopLoginTimer = [this] { loginTimer->stop(); };
     h.downloadFile = [this](const QString &file) { DownloadFile(file); };
@@ -524,7 +529,7 @@ void ImServerApi::InitSocket()
     MulticastSocket::setMulticastLoopback(udpSocketFor41237, false);
     NodeWire::pause(15);
     ServerScanNode();
-    // The file-host discovery follows here.
+    ServerScanHost();
 }
 
 void ImServerApi::ServerScanNode()
@@ -750,7 +755,7 @@ void ImServerApi::RecvformUdpSocketFor41237()
 void ImServerApi::RecvformHostSendSocket()
 {
     while (hostSendSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram();
+        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram(FileHosts::maxDatagram + 1);
         QHostAddress sender = datagram.senderAddress();
         bool mapped = false;
         const quint32 v4 = sender.toIPv4Address(&mapped);
@@ -762,9 +767,7 @@ void ImServerApi::RecvformHostSendSocket()
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
 {
-    // The file-host reader takes over from here; until then every answer
-    // is recorded in the log with its sender.
-    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
+    fileHosts.handle(ip, data);
 }
 
 bool ImServerApi::ServerClearWall()
@@ -889,4 +892,129 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
     QHostAddress address;
     if (address.setAddress(ip))
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
+}
+
+// ---------------------------------------------------------------- KVM, markings, encoder commands, file
+// hosts
+
+void ImServerApi::serverKVMKeyEvent(QString ip, int key, int modifiers)
+{
+    sendBytes(KvmReport::keyboard(key, modifiers), Route::encoder(ip, KvmReport::port));
+    // The report bytes are what was typed (passwords of the source computer
+    // too): only the kind of event goes to the log.
+    logLine(4436, "serverKVMKeyEvent") << "key report" << ip;
+}
+
+void ImServerApi::serverKVMKeyReleasedEvent(QString ip)
+{
+    sendBytes(KvmReport::release(), Route::encoder(ip, KvmReport::port));
+}
+
+void ImServerApi::serverKVMMouseEvent(QString ip, int button, int x, int y, int wheel)
+{
+    Q_UNUSED(wheel);
+    sendBytes(KvmReport::mouse(button, x, y), Route::encoder(ip, KvmReport::port));
+}
+
+void ImServerApi::serverInLabelStartEvent(QString ip)
+{
+    sendCommand(MarkingCommand::start(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelEndEvent(QString ip)
+{
+    sendCommand(MarkingCommand::end(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelClearEvent(QString ip)
+{
+    sendCommand(MarkingCommand::clear(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelToPtEvent(QString ip, int x, int y)
+{
+    sendCommand(MarkingCommand::toPoint(x, y), TextEncoding::Latin1,
+                Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelRectEvent(QString ip, int x, int y, int w, int h)
+{
+    const QString command = MarkingCommand::frame(x, y, w, h);
+    logLine(4221, "serverInLabelRectEvent") << command;
+    sendCommand(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelStartPtEvent(QString ip, int x, int y, int w, QString clr)
+{
+    const QString command = MarkingCommand::startPoint(x, y, w, clr);
+    logLine(4208, "serverInLabelStartPtEvent") << command;
+    sendCommand(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverCropSignal(QString sId, int _x, int _y, int _w, int _h)
+{
+    const QByteArray command = EncoderCommand::crop(_x, _y, _w, _h);
+    const QString encoder = NodeRoute::encoderAddress(sId);
+    logLine(4505, "serverCropSignal") << encoder << QString::fromUtf8(command);
+    sendBytes(command, Route::encoder(sId, EncoderCommand::port));
+    NodeWire::pause(20);
+    serverGetSignalMsg(encoder);
+}
+
+void ImServerApi::ServerSetInNodeOSD(QVariantMap osdMap)
+{
+    const QByteArray command = EncoderCommand::osd(osdMap);
+    const QString ip = osdMap.value(QStringLiteral("ip")).toString();
+    sendBytes(command, Route::encoder(ip, EncoderCommand::port));
+    logLine(4989, "ServerSetInNodeOSD") << ip << QString::fromUtf8(command);
+}
+
+void ImServerApi::serverGetSignalMsg(QString sId)
+{
+    sendBytes(EncoderCommand::getSystemMsg(), Route::encoder(sId, EncoderCommand::port));
+}
+
+void ImServerApi::serverSetSignalSnapDip(QString sId, int type)
+{
+    const QByteArray command = EncoderCommand::snap(type, minSnap, maxSnap);
+    sendBytes(command, Route::encoder(sId, EncoderCommand::port));
+    logLine(4468, "serverSetSignalSnapDip") << QString::fromUtf8(command);
+}
+
+void ImServerApi::ServerScanHost()
+{
+    sendBytes(FileHosts::discoveryRequest(), Route::given(QStringLiteral("255.255.255.255"), FileHosts::port),
+              UdpChannel::HostSend);
+}
+
+void ImServerApi::serverGetHostFileInfo(QString venc_ip)
+{
+    logLine(4517, "serverGetHostFileInfo") << venc_ip;
+    const QString encoder = NodeRoute::encoderAddress(venc_ip);
+    for (const host_data &host : fileHosts.hosts()) {
+        logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
+        if (host.dev_venc != encoder)
+            continue;
+        const QByteArray request = FileHosts::treeRequest();
+        logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
+        sendBytes(request, Route::given(host.ip, FileHosts::port), UdpChannel::HostSend);
+        return;
+    }
+}
+
+QJsonArray ImServerApi::serverQueryHostFileInfo(QString venc_ip, QString pid)
+{
+    return fileHosts.folder(venc_ip, pid);
+}
+
+void ImServerApi::serverControlHostFile(int type, QString id, QString cmd, QString ip)
+{
+    const QByteArray command = FileHosts::controlCommand(type, id, cmd);
+    sendBytes(command, Route::given(ip, FileHosts::port), UdpChannel::HostSend);
+    logLine(4639, "serverControlHostFile") << ip << QString::fromUtf8(command);
+}
+
+QString ImServerApi::serverQueryHostIpFromVenc(QString venc_ip)
+{
+    return fileHosts.hostIpOf(venc_ip);
 }
