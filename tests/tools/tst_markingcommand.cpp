@@ -30,8 +30,9 @@ void TstMarkingCommand::texts_data()
         << MarkingCommand::frame(300, 200, -200, -50) << QStringLiteral("{ToFrame;1;300,200,-200,-50}");
     QTest::newRow("start point red") << MarkingCommand::startPoint(100, 50, 4, QStringLiteral("#ff0000"))
                                      << QStringLiteral("{StartPt;1;100,50,4,16711680}");
-    QTest::newRow("start point invalid colour") << MarkingCommand::startPoint(0, 0, 14, QStringLiteral("white"))
-                                                << QStringLiteral("{StartPt;1;0,0,14,0}");
+    QTest::newRow("start point invalid colour")
+        << MarkingCommand::startPoint(0, 0, 14, QStringLiteral("white"))
+        << QStringLiteral("{StartPt;1;0,0,14,0}");
 }
 
 void TstMarkingCommand::texts()
