@@ -34,17 +34,17 @@ template <typename List, typename Node> Node *findIn(const QString &id, List &no
 }
 } // namespace
 
-const host_file_data *FileHostTree::find(const QString &id, const QList<host_file_data> &nodes)
+const host_file_data *FileHostTree::findHostFileNode(const QString &id, const QList<host_file_data> &nodes)
 {
     return findIn<const QList<host_file_data>, const host_file_data>(id, nodes);
 }
 
-host_file_data *FileHostTree::find(const QString &id, QList<host_file_data> &nodes)
+host_file_data *FileHostTree::findHostFileNode(const QString &id, QList<host_file_data> &nodes)
 {
     return findIn<QList<host_file_data>, host_file_data>(id, nodes);
 }
 
-void FileHostTree::link(QList<host_file_data> &nodes)
+void FileHostTree::CallHostFileTree(QList<host_file_data> &nodes)
 {
     int i = 0;
     while (i < nodes.size()) {
@@ -56,13 +56,13 @@ void FileHostTree::link(QList<host_file_data> &nodes)
         // A parent that is the node itself or lies in its subtree would
         // take the node out of the tree and make every walk endless.
         const QList<host_file_data> self{node};
-        if (find(node.pid, self)) {
+        if (findHostFileNode(node.pid, self)) {
             logLine(4152, "CallHostFileTree") << "node would be its own ancestor:id=" << node.id
                                               << " pid=" << node.pid << " name=" << node.name;
             ++i;
             continue;
         }
-        host_file_data *parent = find(node.pid, nodes);
+        host_file_data *parent = findHostFileNode(node.pid, nodes);
         if (!parent) {
             logLine(4150, "CallHostFileTree")
                 << "can not find node parent:id=" << node.id << " pid=" << node.pid << " name=" << node.name;

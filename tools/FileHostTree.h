@@ -12,10 +12,10 @@ public:
     // child listed before its parent is still linked. A node whose parent is
     // missing, or would be the node itself or one of its descendants, stays
     // at the top level.
-    static void link(QList<host_file_data> &nodes);
+    static void CallHostFileTree(QList<host_file_data> &nodes);
 
     // The first node with that id in a depth-first, pre-order walk of the
     // list and its descendants; null when there is none.
-    static host_file_data *find(const QString &id, QList<host_file_data> &nodes);
-    static const host_file_data *find(const QString &id, const QList<host_file_data> &nodes);
+    static host_file_data *findHostFileNode(const QString &id, QList<host_file_data> &nodes);
+    static const host_file_data *findHostFileNode(const QString &id, const QList<host_file_data> &nodes);
 };

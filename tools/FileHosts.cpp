@@ -52,7 +52,7 @@ QByteArray FileHosts::controlCommand(int type, const QString &id, const QString 
 
 FileHosts::Outcome FileHosts::handle(const QString &ip, const QByteArray &data)
 {
-    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data.left(1024));
+    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
     if (data.size() > maxDatagram)
         return Outcome::Ignored;
     QJsonParseError error;
@@ -110,7 +110,7 @@ FileHosts::Outcome FileHosts::handle(const QString &ip, const QByteArray &data)
                 node.type = e.value(QStringLiteral("type")).toInt();
                 nodes.append(node);
             }
-            FileHostTree::link(nodes);
+            FileHostTree::CallHostFileTree(nodes);
             logLine(4118, "analyzHostMsg") << nodes.size();
             host.tree = nodes;
             stored = true;
@@ -151,7 +151,7 @@ QJsonArray FileHosts::folder(const QString &vencIp, const QString &pid) const
             listing.append(entry(node));
         return listing;
     }
-    const host_file_data *node = FileHostTree::find(pid, host->tree);
+    const host_file_data *node = FileHostTree::findHostFileNode(pid, host->tree);
     if (!node)
         return listing;
     listing.append(entry(*node, QStringLiteral(":")));

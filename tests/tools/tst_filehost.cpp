@@ -139,7 +139,7 @@ void TstFileHost::linkTree()
     QFETCH(QString, nodes);
     QFETCH(QString, tree);
     QList<host_file_data> list = flat(nodes);
-    FileHostTree::link(list);
+    FileHostTree::CallHostFileTree(list);
     QCOMPARE(shape(list), tree);
 }
 
@@ -148,20 +148,20 @@ void TstFileHost::findIsPreOrder()
     // Two nodes share the id "x": the one met first in a depth-first,
     // pre-order walk is found, a descendant before a later top-level node.
     QList<host_file_data> list = flat(QStringLiteral("1:0 2:1 x:2 y:0"));
-    FileHostTree::link(list);
+    FileHostTree::CallHostFileTree(list);
     host_file_data later;
     later.id = QStringLiteral("x");
     later.name = QStringLiteral("later");
     list.append(later);
-    const host_file_data *found = FileHostTree::find(QStringLiteral("x"), list);
+    const host_file_data *found = FileHostTree::findHostFileNode(QStringLiteral("x"), list);
     QVERIFY(found);
     QCOMPARE(found->name, QStringLiteral("nx"));
-    QVERIFY(!FileHostTree::find(QStringLiteral("nope"), list));
+    QVERIFY(!FileHostTree::findHostFileNode(QStringLiteral("nope"), list));
 
     // A node found through a copy changes the copy only.
     const QList<host_file_data> original = list;
-    FileHostTree::find(QStringLiteral("x"), list)->name = QStringLiteral("changed");
-    QCOMPARE(FileHostTree::find(QStringLiteral("x"), original)->name, QStringLiteral("nx"));
+    FileHostTree::findHostFileNode(QStringLiteral("x"), list)->name = QStringLiteral("changed");
+    QCOMPARE(FileHostTree::findHostFileNode(QStringLiteral("x"), original)->name, QStringLiteral("nx"));
 }
 
 void TstFileHost::requests()
