@@ -1,17 +1,17 @@
 #include "ImServerApi.h"
 
-#include "AccountCheck.h"
 #include "EncoderCommand.h"
 #include "KvmReport.h"
 #include "Log.h"
-#include "LoginGuard.h"
 #include "LoginLook.h"
 #include "MarkingCommand.h"
 #include "ModelQueries.h"
 #include "MulticastSocket.h"
 #include "MyThread.h"
 #include "NodeDiscovery.h"
+#include "NodeProtocol.h"
 #include "NodeSockets.h"
+#include "NodeText.h"
 #include "PagePermissions.h"
 #include "PlatformLayer.h"
 #include "PreviewStore.h"
@@ -21,11 +21,9 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -34,7 +32,13 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
+QString ImServerApi::defaultDataDir()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+}
+
+ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
+    : QObject(parent), dataDir(dataDirectory)
 {
     logLine(13, "ImServerApi") << "main thread id:" << PlatformLayer::currentThreadId();
 
@@ -46,8 +50,9 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     connect(scanSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformScanSocket);
     // Announce ourselves; the socket is bound to an ephemeral port for this
     // one send and bound properly at login.
-    scanSocket->writeDatagram(QByteArrayLiteral("start"), QHostAddress(QStringLiteral("255.255.255.255")),
-                              41234);
+    scanSocket->writeDatagram(QByteArrayLiteral("start"),
+                              QHostAddress(QString::fromLatin1(NodeProtocol::broadcast)),
+                              NodeProtocol::commandPort);
     udpSocketFor41237 = new QUdpSocket();
     hostSendSocket = new QUdpSocket();
     connectReplies();
@@ -55,25 +60,20 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
     wire.setSocket(UdpChannel::Scan, scanSocket);
     wire.setSocket(UdpChannel::HostSend, hostSendSocket);
     wire.setSocket(UdpChannel::Event, udpSocketFor41237);
+    wire.setContext(&context);
 
-    udpThread = new UDPThread();
     connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     connect(udpThread, &UDPThread::recvStep, this, &ImServerApi::downProgress);
     udpThread->start();
 
     tcpSocket = new QTcpSocket();
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
-    loginTimer = new QTimer(this);
-    // A coarse timer may end the 5 s discovery up to 250 ms early.
-    loginTimer->setTimerType(Qt::PreciseTimer);
-    connect(loginTimer, &QTimer::timeout, this, &ImServerApi::loginTimeout);
+    initLoginFlow();
 
     flgLine = true;
     flgRemb = false;
 
-    const QString appDir = QCoreApplication::applicationDirPath();
-    dataDir = appDir + QStringLiteral("/data");
-    const QString logDir = appDir + QStringLiteral("/log");
+    const QString logDir = QCoreApplication::applicationDirPath() + QStringLiteral("/log");
     QDir dir;
     if (!dir.exists(dataDir))
         dir.mkdir(dataDir);
@@ -84,9 +84,9 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
 
     initProjectLoader();
 
-    localIp = chooseLocalIp(QNetworkInterface::allAddresses());
+    context.localIp = chooseLocalIp(QNetworkInterface::allAddresses());
 
-    QFile project(dataDir + QStringLiteral("/config_host.cfg"));
+    QFile project(dataFile(NodeProtocol::projectFile));
     if (!project.open(QIODevice::ReadOnly)) {
         logLine(146, "ImServerApi") << "config_host.cfg open fail";
     } else {
@@ -99,13 +99,12 @@ ImServerApi::ImServerApi(QObject *parent) : QObject(parent)
 
     logLine(148, "ImServerApi") << dataDir << QDir::homePath();
 
-    fileStage = 0;
-
-    QFile pack(dataDir + QStringLiteral("/pic.dat"));
+    QFile pack(dataFile(NodeProtocol::pictureFile));
     QByteArray packBytes;
     if (pack.open(QIODevice::ReadOnly))
         packBytes = pack.readAll();
-    picMd5 = QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex());
+    loginFlow.setPackDigest(
+        QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex()));
 
     LoadConfig();
 }
@@ -138,48 +137,50 @@ void ImServerApi::stopWorkers()
 
 void ImServerApi::LoadConfig()
 {
-    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
+    SettingsFile file(dataFile(NodeProtocol::settingsFile));
     // Without a file these two keep what the constructor chose.
-    file.localIp = localIp;
-    file.serverIp = serverIp;
+    file.localIp = context.localIp;
+    file.serverIp = context.serverIp;
     if (file.load())
         enableLog = file.enableLog;
-    localIp = file.localIp;
-    serverIp = file.serverIp;
-    username = file.username;
-    password = file.password;
+    context.localIp = file.localIp;
+    context.serverIp = file.serverIp;
+    LoginFlow::Account &account = loginFlow.account;
+    account.username = file.username;
+    account.password = file.password;
     flgRemb = file.flgRemb;
     minSnap = file.minSnap;
     maxSnap = file.maxSnap;
-    loginfail = file.loginfail;
-    logintime = file.logintime;
+    account.loginfail = file.loginfail;
+    account.logintime = file.logintime;
     windowFlag = file.windowFlag;
-    offlineUser = file.offlineUser;
-    offlinePassword = file.offlinePassword;
-    cipherKey = file.cipherKey;
+    account.offlineUser = file.offlineUser;
+    account.offlinePassword = file.offlinePassword;
+    account.cipherKey = file.cipherKey;
     storedOfflinePassword = file.storedOfflinePassword;
     storedCipherKey = file.storedCipherKey;
 }
 
 void ImServerApi::SaveConfig()
 {
-    SettingsFile file(dataDir + QStringLiteral("/control.ini"));
-    file.picMd5 = picMd5;
-    file.localIp = localIp;
-    file.serverIp = serverIp;
-    file.username = username;
-    file.password = password;
+    SettingsFile file(dataFile(NodeProtocol::settingsFile));
+    const LoginFlow::Account &account = loginFlow.account;
+    file.picMd5 = loginFlow.packDigest();
+    file.localIp = context.localIp;
+    file.serverIp = context.serverIp;
+    file.username = account.username;
+    file.password = account.password;
     file.flgRemb = flgRemb;
     file.minSnap = minSnap;
     file.maxSnap = maxSnap;
-    file.loginfail = loginfail;
-    file.logintime = logintime;
+    file.loginfail = account.loginfail;
+    file.logintime = account.logintime;
     file.windowFlag = windowFlag;
     file.enableLog = enableLog;
-    file.offlineUser = offlineUser;
+    file.offlineUser = account.offlineUser;
     file.storedOfflinePassword = storedOfflinePassword;
     file.storedCipherKey = storedCipherKey;
-    file.cipherKey = cipherKey;
+    file.cipherKey = account.cipherKey;
     // A file that cannot be written is left as it was; nothing is reported.
     file.save();
 }
@@ -218,16 +219,11 @@ void ImServerApi::initProjectLoader()
     // listenDataList). clearHosts stays unset: the file hosts answer the
     // discovery of the login, usually before the project loads, so they are
     // kept across loads.
-    h.checkAccount = [this] { return checkAccount(); };
-    h.stopLoginTimer = [this] { loginTimer->stop(); };
-    h.downloadFile = [this](const QString &file) { DownloadFile(file); };
+    h.checkAccount = [this] { return loginFlow.checkAccount(); };
+    h.stopLoginTimer = [this] { loginFlow.stopTimer(); };
+    h.downloadFile = [this](const QString &file) { loginFlow.downloadFile(file); };
     h.requestMissing = [this](const QString &file, const QString &missing) {
-        // The repeat joins the collection under way: no reset here.
-        if (nodeIndex < 0 || nodeIndex >= nodeDataList.size())
-            return;
-        const node_data &node = nodeDataList.at(nodeIndex);
-        sendCommand(ProjectLoader::missingRequest(node.id, file, localIp, missing), TextEncoding::Latin1,
-                    Route::chosenNode());
+        loginFlow.requestMissing(file, missing);
     };
     h.saveConfig = [this] { SaveConfig(); };
     h.clearPreviewStore = [] { PreviewStore::clear(); };
@@ -241,7 +237,7 @@ void ImServerApi::initProjectLoader()
         if (setup.mosaic)
             thread->setMutiMsg(setup.mosaicIds, setup.mosaicType);
         if (setup.configured) {
-            thread->localIp = localIp;
+            thread->localIp = context.localIp;
             thread->setParam(setup.source, setup.port, setup.signalId, setup.group);
         }
         return thread;
@@ -272,20 +268,7 @@ void ImServerApi::initProjectLoader()
 
 void ImServerApi::analyzFile(QByteArray _data, bool error)
 {
-    const QString requested = downloadRequested;
-    if (error)
-        downloadRequested.clear(); // the whole file is in; a next request sets it again
-    if (projectLoader.handleDownload(_data, error, requested) == ProjectLoader::Outcome::PackLoaded)
-        fileStage = 1;
-}
-
-bool ImServerApi::loadSampleProject()
-{
-    const QByteArray sample = ProjectLoader::sampleProject();
-    if (sample.isEmpty())
-        return false;
-    projectLoader.loadProject(sample);
-    return true;
+    loginFlow.fileArrived(_data, error);
 }
 
 void ImServerApi::analyzWidgetFromStr(int pageIndex, QString text)
@@ -300,13 +283,11 @@ void ImServerApi::analyzJsonUi(QByteArray json)
 
 void ImServerApi::getIPCfromServer()
 {
-    const QByteArray request =
-        QJsonDocument(QJsonObject{{QStringLiteral("request"), QStringLiteral("GetSignalResourcesTree")}})
-            .toJson(QJsonDocument::Compact);
-    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << serverIp;
+    const QByteArray request = NodeText::signalResourcesTree();
+    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << context.serverIp;
     // Without a server address there is nobody to ask.
-    if (!serverIp.isEmpty())
-        sendBytes(request, Route::given(serverIp, 41234));
+    if (!context.serverIp.isEmpty())
+        wire.send(request, Route::given(context.serverIp, NodeProtocol::commandPort));
 }
 
 // ---------------------------------------------------------------- model queries
@@ -358,12 +339,13 @@ QString ImServerApi::getSignalGroupName(int index)
 
 QStringList ImServerApi::getPanelDocks()
 {
-    return ModelQueries(model).getPanelDocks(selPanel, [this](const QString &s) { return language(s); });
+    return ModelQueries(model).getPanelDocks(context.selPanel,
+                                             [this](const QString &s) { return language(s); });
 }
 
 QVariantList ImServerApi::getPanelDock(int index)
 {
-    return ModelQueries(model).getPanelDock(selPanel, index);
+    return ModelQueries(model).getPanelDock(context.selPanel, index);
 }
 
 QVariantMap ImServerApi::getPanelMsg(int index)
@@ -379,9 +361,9 @@ QString ImServerApi::getSignalName(QString ip)
 QString ImServerApi::getSysMessage(QString value)
 {
     if (value == QLatin1String("username"))
-        return username;
+        return loginFlow.account.username;
     if (value == QLatin1String("serverIp"))
-        return serverIp;
+        return context.serverIp;
     if (value == QLatin1String("title"))
         return sysTitle;
     // "password" and anything else: the login password never goes to QML.
@@ -390,7 +372,7 @@ QString ImServerApi::getSysMessage(QString value)
 
 void ImServerApi::LoadLocalfile()
 {
-    QFile file(dataDir + QStringLiteral("/config_host.cfg"));
+    QFile file(dataFile(NodeProtocol::projectFile));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         file.close();
@@ -402,10 +384,10 @@ void ImServerApi::LoadLocalfile()
     }
 
     QVariantMap last;
-    last.insert(QStringLiteral("localIp"), localIp);
-    last.insert(QStringLiteral("serverIp"), serverIp);
-    last.insert(QStringLiteral("username"), username);
-    last.insert(QStringLiteral("password"), password);
+    last.insert(QStringLiteral("localIp"), context.localIp);
+    last.insert(QStringLiteral("serverIp"), context.serverIp);
+    last.insert(QStringLiteral("username"), loginFlow.account.username);
+    last.insert(QStringLiteral("password"), loginFlow.account.password);
     last.insert(QStringLiteral("flgRemb"), flgRemb);
     emit callQmlLastMsg(last);
 }
@@ -458,20 +440,9 @@ void ImServerApi::setDatagramSink(DatagramSink *sink)
     wire.setSink(sink);
 }
 
-qint64 ImServerApi::sendCommand(const QString &text, TextEncoding encoding, const Route &route,
-                                UdpChannel channel)
+QString ImServerApi::dataFile(const char *name) const
 {
-    return sendBytes(NodeWire::encode(text, encoding), route, channel);
-}
-
-qint64 ImServerApi::sendBytes(const QByteArray &bytes, const Route &route, UdpChannel channel)
-{
-    return wire.send(channel, bytes, NodeRoute::resolve(route, serverIp, nodeDataList, nodeIndex));
-}
-
-qint64 ImServerApi::sendDatagram(QByteArray data, QHostAddress address, quint16 port)
-{
-    return wire.write(UdpChannel::Send, data, address, port);
+    return dataDir + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
 QString ImServerApi::codec2String(QByteArray byte)
@@ -493,143 +464,56 @@ bool ImServerApi::WaitForMessage(int time)
 
 QString ImServerApi::getPanelIDFromIP(QString outIp)
 {
-    return NodeRoute::panelIdOfAddress(nodeDataList, outIp);
+    return NodeRoute::panelIdOfAddress(context.nodes, outIp);
 }
 
 bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QString server_ip)
 {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const qint64 remaining = LoginGuard::remainingLockSeconds(loginfail, logintime, now);
-    if (remaining > 0) {
-        qDebug() << "login fail:" << now - logintime << loginfail;
-        emit callLoginMsgError(language(QStringLiteral("Failed too often. Please try again later.")) +
-                               QStringLiteral(" %1s").arg(remaining));
-        loginTimer->stop();
+    if (!loginFlow.start(name, password, ip, server_ip))
         return false;
-    }
-    nodeDataList.clear();
-    nodeIndex = -1;
-    localIp = ip;
-    serverIp = server_ip;
-    username = name;
-    this->password = password;
-    loginPending = true;
-    InitSocket();
+    // After the node discovery, on the sockets the login has bound.
+    ServerScanHost();
     return true;
+}
+
+void ImServerApi::initLoginFlow()
+{
+    LoginFlow::Hooks &h = loginFlow.hooks;
+    h.bindSockets = [this] { InitSocket(); };
+    h.saveSettings = [this] { SaveConfig(); };
+    h.translate = [this](const QString &text) { return language(text); };
+    connect(&loginFlow, &LoginFlow::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(&loginFlow, &LoginFlow::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
 }
 
 void ImServerApi::InitSocket()
 {
-    NodeSockets::bindSendSocket(sendSocket, localIp);
-    NodeSockets::bindScanSocket(scanSocket, localIp);
-    NodeSockets::bindHostSocket(hostSendSocket, localIp);
-    NodeSockets::bindEventSocket(udpSocketFor41237, localIp);
+    NodeSockets::bindSendSocket(sendSocket, context.localIp);
+    NodeSockets::bindScanSocket(scanSocket, context.localIp);
+    NodeSockets::bindHostSocket(hostSendSocket, context.localIp);
+    NodeSockets::bindEventSocket(udpSocketFor41237, context.localIp);
     // Our own video answers to the event group must not come back to us as
     // another client's datagram.
     MulticastSocket::setMulticastLoopback(udpSocketFor41237, false);
-    NodeWire::pause(15);
-    ServerScanNode();
-    ServerScanHost();
-}
-
-void ImServerApi::ServerScanNode()
-{
-    const QString command = QStringLiteral("{GetNodes}");
-    logLine(264, "ServerScanNode") << command;
-    const qint64 written = sendCommand(command, TextEncoding::Latin1, Route::group(), UdpChannel::Scan);
-    logLine(265, "ServerScanNode") << written;
-    loginTimer->start(5000);
 }
 
 void ImServerApi::RecvformScanSocket()
 {
     while (scanSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = scanSocket->receiveDatagram(NodeDiscovery::maxAnswerBytes + 1);
-        const QHostAddress sender = datagram.senderAddress();
-        if (datagram.data().size() > NodeDiscovery::maxAnswerBytes ||
-            sender.protocol() != QAbstractSocket::IPv4Protocol)
-            continue;
-        const QString senderIp = sender.toString();
-        const DiscoveryAnswer answer = DiscoveryAnswer::parse(datagram.data());
-        logLine(966, "RecvformScanSocket") << senderIp << "=" << answer.text;
-        const QString file =
-            NodeDiscovery::take(answer, senderIp, {nodeDataList, nodeIndex, fileStage, picMd5}, loginPending);
-        if (!file.isEmpty())
-            DownloadFile(file);
+        loginFlow.discoveryAnswer(datagram.data(), datagram.senderAddress());
     }
-}
-
-void ImServerApi::DownloadFile(QString fileName)
-{
-    if (nodeDataList.isEmpty())
-        return;
-    if (nodeIndex < 0 || nodeIndex >= nodeDataList.size()) {
-        udpThread->cancelTransfer();
-        downloadRequested.clear();
-        return;
-    }
-    const node_data &node = nodeDataList.at(nodeIndex);
-    udpThread->beginTransfer(QHostAddress(node.ip));
-    downloadRequested = fileName;
-    const QString command =
-        QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000}").arg(node.id, fileName, localIp);
-    sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
-    logLine(4654, "DownloadFile") << "DownloadFile" << fileName << node.ip;
-}
-
-bool ImServerApi::checkAccount()
-{
-    logLine(2414, "checkAccount");
-    // The project is in: the login is decided here, and chunks that still
-    // come must not arm the login timer again.
-    loginPending = false;
-    const AccountCheck::Result result =
-        AccountCheck::check(userDataList, pageDataList, username, password, encryptFlag, cipherKey);
-    if (result.outcome == AccountCheck::Outcome::Accepted) {
-        currentUser = &userDataList[result.userIndex];
-        return true;
-    }
-    if (result.outcome == AccountCheck::Outcome::CipherUnusable)
-        logLine(2416, "checkAccount")
-            << "cipherKey unusable: enciphered project passwords cannot be compared";
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    LoginGuard::countFailure(loginfail, logintime, now);
-    SaveConfig();
-    qDebug() << "login fail:" << logintime << now << loginfail;
-    return false;
 }
 
 void ImServerApi::downProgress(float percent)
 {
-    // Only a login waits for chunks; a chunk at any other time must not arm
-    // the timer, or it would later end a session that is already open.
-    if (loginPending) {
-        loginTimer->stop();
-        loginTimer->start(2000);
-    }
+    loginFlow.chunkArrived();
     emit callDownProgress(percent);
 }
 
 void ImServerApi::loginTimeout()
 {
-    loginTimer->stop();
-    if (!loginPending)
-        return;
-    loginPending = false;
-    // The login has ended: chunks that still come in must not load a
-    // project behind the operator's back.
-    udpThread->cancelTransfer();
-    downloadRequested.clear();
-    if (!offlineUser.isEmpty() && username == offlineUser && password == offlinePassword) {
-        fileStage = 1;
-        logLine(2393, "loginTimeout") << "time out";
-        // The loader reports the outcome of the sample itself (callQmlLogin
-        // or the refused account); only a missing sample is ours to report.
-        if (!loadSampleProject())
-            emit callQmlLogin(false);
-        return;
-    }
-    emit callQmlLogin(false);
+    loginFlow.expire();
 }
 
 void ImServerApi::tcpSocketError(QAbstractSocket::SocketError s)
@@ -646,15 +530,15 @@ void ImServerApi::unlockScreen() {}
 
 void ImServerApi::GetNodeInfo(QString key)
 {
-    const QString command = QStringLiteral("{GetClientInfo;%1}").arg(key);
+    const QString command = NodeText::getClientInfo(key);
     logLine(4188, "GetNodeInfo") << command;
-    if (!nodeDataList.isEmpty())
-        sendCommand(command, TextEncoding::Latin1, Route::chosenNode());
+    if (!context.nodes.isEmpty())
+        wire.sendText(command, TextEncoding::Latin1, Route::chosenNode());
 }
 
 QNetworkInterface ImServerApi::currentInterface()
 {
-    const QNetworkInterface iface = MulticastSocket::interfaceOf(localIp);
+    const QNetworkInterface iface = MulticastSocket::interfaceOf(context.localIp);
     if (!iface.isValid())
         logLine(5290, "currentInterface") << QStringLiteral("error: 找不到网络接口");
     return iface;
@@ -756,12 +640,7 @@ void ImServerApi::RecvformHostSendSocket()
 {
     while (hostSendSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = hostSendSocket->receiveDatagram(FileHosts::maxDatagram + 1);
-        QHostAddress sender = datagram.senderAddress();
-        bool mapped = false;
-        const quint32 v4 = sender.toIPv4Address(&mapped);
-        if (mapped)
-            sender = QHostAddress(v4);
-        analyzHostMsg(sender.toString(), datagram.data());
+        analyzHostMsg(NodeContext::plainIpv4(datagram.senderAddress()).toString(), datagram.data());
     }
 }
 
@@ -887,7 +766,8 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
     answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
     answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
     const QByteArray bytes = NodeWire::compactJson(answer);
-    wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeRoute::eventGroup())), 41237);
+    wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
+               NodeProtocol::eventPort);
     logLine(1127, "serverVideoEvent") << ip << port;
     QHostAddress address;
     if (address.setAddress(ip))
@@ -899,7 +779,7 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
 
 void ImServerApi::serverKVMKeyEvent(QString ip, int key, int modifiers)
 {
-    sendBytes(KvmReport::keyboard(key, modifiers), Route::encoder(ip, KvmReport::port));
+    wire.send(KvmReport::keyboard(key, modifiers), Route::encoder(ip, KvmReport::port));
     // The report bytes are what was typed (passwords of the source computer
     // too): only the kind of event goes to the log.
     logLine(4436, "serverKVMKeyEvent") << "key report" << ip;
@@ -907,48 +787,48 @@ void ImServerApi::serverKVMKeyEvent(QString ip, int key, int modifiers)
 
 void ImServerApi::serverKVMKeyReleasedEvent(QString ip)
 {
-    sendBytes(KvmReport::release(), Route::encoder(ip, KvmReport::port));
+    wire.send(KvmReport::release(), Route::encoder(ip, KvmReport::port));
 }
 
 void ImServerApi::serverKVMMouseEvent(QString ip, int button, int x, int y, int wheel)
 {
     Q_UNUSED(wheel);
-    sendBytes(KvmReport::mouse(button, x, y), Route::encoder(ip, KvmReport::port));
+    wire.send(KvmReport::mouse(button, x, y), Route::encoder(ip, KvmReport::port));
 }
 
 void ImServerApi::serverInLabelStartEvent(QString ip)
 {
-    sendCommand(MarkingCommand::start(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+    wire.sendText(MarkingCommand::start(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
 }
 
 void ImServerApi::serverInLabelEndEvent(QString ip)
 {
-    sendCommand(MarkingCommand::end(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+    wire.sendText(MarkingCommand::end(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
 }
 
 void ImServerApi::serverInLabelClearEvent(QString ip)
 {
-    sendCommand(MarkingCommand::clear(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+    wire.sendText(MarkingCommand::clear(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
 }
 
 void ImServerApi::serverInLabelToPtEvent(QString ip, int x, int y)
 {
-    sendCommand(MarkingCommand::toPoint(x, y), TextEncoding::Latin1,
-                Route::encoder(ip, MarkingCommand::port));
+    wire.sendText(MarkingCommand::toPoint(x, y), TextEncoding::Latin1,
+                  Route::encoder(ip, MarkingCommand::port));
 }
 
 void ImServerApi::serverInLabelRectEvent(QString ip, int x, int y, int w, int h)
 {
     const QString command = MarkingCommand::frame(x, y, w, h);
     logLine(4221, "serverInLabelRectEvent") << command;
-    sendCommand(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+    wire.sendText(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
 }
 
 void ImServerApi::serverInLabelStartPtEvent(QString ip, int x, int y, int w, QString clr)
 {
     const QString command = MarkingCommand::startPoint(x, y, w, clr);
     logLine(4208, "serverInLabelStartPtEvent") << command;
-    sendCommand(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+    wire.sendText(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
 }
 
 void ImServerApi::serverCropSignal(QString sId, int _x, int _y, int _w, int _h)
@@ -956,7 +836,7 @@ void ImServerApi::serverCropSignal(QString sId, int _x, int _y, int _w, int _h)
     const QByteArray command = EncoderCommand::crop(_x, _y, _w, _h);
     const QString encoder = NodeRoute::encoderAddress(sId);
     logLine(4505, "serverCropSignal") << encoder << QString::fromUtf8(command);
-    sendBytes(command, Route::encoder(sId, EncoderCommand::port));
+    wire.send(command, Route::encoder(sId, EncoderCommand::port));
     NodeWire::pause(20);
     serverGetSignalMsg(encoder);
 }
@@ -965,25 +845,25 @@ void ImServerApi::ServerSetInNodeOSD(QVariantMap osdMap)
 {
     const QByteArray command = EncoderCommand::osd(osdMap);
     const QString ip = osdMap.value(QStringLiteral("ip")).toString();
-    sendBytes(command, Route::encoder(ip, EncoderCommand::port));
+    wire.send(command, Route::encoder(ip, EncoderCommand::port));
     logLine(4989, "ServerSetInNodeOSD") << ip << QString::fromUtf8(command);
 }
 
 void ImServerApi::serverGetSignalMsg(QString sId)
 {
-    sendBytes(EncoderCommand::getSystemMsg(), Route::encoder(sId, EncoderCommand::port));
+    wire.send(EncoderCommand::getSystemMsg(), Route::encoder(sId, EncoderCommand::port));
 }
 
 void ImServerApi::serverSetSignalSnapDip(QString sId, int type)
 {
     const QByteArray command = EncoderCommand::snap(type, minSnap, maxSnap);
-    sendBytes(command, Route::encoder(sId, EncoderCommand::port));
+    wire.send(command, Route::encoder(sId, EncoderCommand::port));
     logLine(4468, "serverSetSignalSnapDip") << QString::fromUtf8(command);
 }
 
 void ImServerApi::ServerScanHost()
 {
-    sendBytes(FileHosts::discoveryRequest(), Route::given(QStringLiteral("255.255.255.255"), FileHosts::port),
+    wire.send(FileHosts::discoveryRequest(), Route::given(QStringLiteral("255.255.255.255"), FileHosts::port),
               UdpChannel::HostSend);
 }
 
@@ -997,7 +877,7 @@ void ImServerApi::serverGetHostFileInfo(QString venc_ip)
             continue;
         const QByteArray request = FileHosts::treeRequest();
         logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
-        sendBytes(request, Route::given(host.ip, FileHosts::port), UdpChannel::HostSend);
+        wire.send(request, Route::given(host.ip, FileHosts::port), UdpChannel::HostSend);
         return;
     }
 }
@@ -1010,7 +890,7 @@ QJsonArray ImServerApi::serverQueryHostFileInfo(QString venc_ip, QString pid)
 void ImServerApi::serverControlHostFile(int type, QString id, QString cmd, QString ip)
 {
     const QByteArray command = FileHosts::controlCommand(type, id, cmd);
-    sendBytes(command, Route::given(ip, FileHosts::port), UdpChannel::HostSend);
+    wire.send(command, Route::given(ip, FileHosts::port), UdpChannel::HostSend);
     logLine(4639, "serverControlHostFile") << ip << QString::fromUtf8(command);
 }
 

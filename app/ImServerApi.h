@@ -16,26 +16,27 @@
 #include "EventDispatcher.h"
 #include "FileHosts.h"
 #include "JsonUiReader.h"
+#include "LoginFlow.h"
+#include "NodeContext.h"
 #include "NodeWire.h"
 #include "ProjectLoader.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
+#include "UDPThread.h"
 #include "WallCommands.h"
 
 class ListenThread;
 class QTextCodec;
-class QTimer;
 class QTcpSocket;
 class QUdpSocket;
 class QNetworkInterface;
-class UDPThread;
 class DatagramSink;
 
 // The application core, published to QML as "ImApi". It owns the sockets,
-// the download thread, the login timer, the project model, the values
-// mirrored from the settings file and the translation table. The logic
-// lives in the small classes of each subsystem folder; the methods here stay
-// thin.
+// the download thread, the connection's context, the login flow, the project
+// model, the values mirrored from the settings file and the translation
+// table. The logic lives in the small classes of each subsystem folder; the
+// methods here stay thin.
 class ImServerApi : public QObject
 {
     Q_OBJECT
@@ -49,7 +50,9 @@ class ImServerApi : public QObject
     Q_PROPERTY(bool flgRemb READ getFlgRemb WRITE setFlgRemb)
 
 public:
-    explicit ImServerApi(QObject *parent = nullptr);
+    // The data directory holds the settings file, the cached project and the
+    // picture pack.
+    explicit ImServerApi(QObject *parent = nullptr, const QString &dataDirectory = defaultDataDir());
     ~ImServerApi() override;
 
     // ---- properties
@@ -59,8 +62,8 @@ public:
     QSize getWindowSize() const { return uiSize; }
     int getCurrentPage() const { return currentPage; }
     void setCurrentPage(int page) { currentPage = page; }
-    QString getSelPanel() const { return selPanel; }
-    void setSelPanel(const QString &panel) { selPanel = panel; }
+    QString getSelPanel() const { return context.selPanel; }
+    void setSelPanel(const QString &panel) { context.selPanel = panel; }
     bool getFlgLine() const { return flgLine; }
     void setFlgLine(bool flg) { flgLine = flg; }
     bool getFlgRemb() const { return flgRemb; }
@@ -74,6 +77,11 @@ public:
     // the order the system gives them: the last one that is IPv4 and neither
     // loopback-like ("127.0.") nor link-local ("169.254.") wins.
     static QString chooseLocalIp(const QList<QHostAddress> &addresses);
+
+    // "data" beside the executable.
+    static QString defaultDataDir();
+    // True once the download thread listens on its port.
+    bool isDownloadListening() const { return udpThread->isListening(); }
 
 signals:
     void callQmlRefeshPanel(int p);
@@ -126,7 +134,7 @@ private slots:
     void LoadConfig();
 
     // ---- slots: project loader
-    // The download thread's result for the file in downloadRequested.
+    // The download thread's result for the login's outstanding request.
     void analyzFile(QByteArray _data, bool error);
 
     // ---- slots: connection
@@ -245,33 +253,23 @@ private:
     QUdpSocket *scanSocket = nullptr;
     QUdpSocket *udpSocketFor41237 = nullptr;
     QTcpSocket *tcpSocket = nullptr;
-    QTimer *loginTimer = nullptr;
-    UDPThread *udpThread = nullptr;
+    UDPThread *udpThread = new UDPThread();
 
-    // ---- connection: wire, discovery and login
+    // ---- connection: context, wire, discovery and login
+    // Addresses, selected panel, discovered nodes and the chosen node.
+    NodeContext context;
     // The one way out for datagrams of the four UDP sockets.
     NodeWire wire;
-    // From an accepted login until the login succeeds, fails or times out.
-    bool loginPending = false;
 
+    // Binds the four UDP sockets to the local address.
     void InitSocket();
-    void ServerScanNode();
-    void DownloadFile(QString fileName);
-    bool checkAccount();
-    qint64 sendDatagram(QByteArray data, QHostAddress address, quint16 port);
+    void initLoginFlow();
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
-    // Sends one text command: encodes it, resolves the route, writes it on
-    // the channel's socket. -1 when it is not sent (no destination, failed
-    // write).
-    qint64 sendCommand(const QString &text, TextEncoding encoding, const Route &route,
-                       UdpChannel channel = UdpChannel::Send);
-    qint64 sendBytes(const QByteArray &bytes, const Route &route, UdpChannel channel = UdpChannel::Send);
 
     // ---- project model
     // The loader's model; the usual member names below refer into it.
     ProjectModel model;
-    QList<node_data> nodeDataList; // nodes that answered the discovery, in answer order
     QList<signal_data> &signalDataList = model.signalDataList;
     QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
     QList<page_data> &pageDataList = model.pageDataList;
@@ -285,15 +283,9 @@ private:
     user_data *&currentUser = model.currentUser;
     ProjectLoader projectLoader{model};
     JsonUiReader jsonUiReader{model};
-    // The file of the outstanding download request: "pic.dat" or
-    // "config_host.cfg", set by DownloadFile when it asks a node; cleared when
-    // the whole file has been handed over; empty while nothing is asked for.
-    // analyzFile acts only on the file named here.
-    QString downloadRequested;
+    // The login, the discovery and the download of the project.
+    LoginFlow loginFlow{&context, &wire, &model, &projectLoader, udpThread};
     void initProjectLoader();
-    // Loads the built-in sample project (the offline account); false when
-    // the resource is missing.
-    bool loadSampleProject();
     void analyzWidgetFromStr(int pageIndex, QString text);
     void analyzJsonUi(QByteArray json);
     void getIPCfromServer();
@@ -302,29 +294,17 @@ private:
     QMap<QString, QString> &languageMap = model.languageMap;
 
     // ---- login and page state
-    QString selPanel;
     int currentPage = 0;
-    int fileStage = 0;
     QSize &uiSize = model.uiSize;
     int windowFlag = 0;
     bool flgLine = false;
     bool flgRemb = false;
     bool &encryptFlag = model.encryptFlag;
-    int nodeIndex = -1;
 
     // ---- values mirrored from the settings file
-    QString serverIp;
-    QString username;
-    QString password;
-    int loginfail = 0;
-    qint64 logintime = 0;
-    QString localIp;
-    QString picMd5;
+    // (the login values and lock-out counters are loginFlow.account)
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
-    QString offlineUser;
-    QString offlinePassword; // plain in memory
-    QString cipherKey;
     // An administrator's values exactly as read, so that saving never
     // re-enciphers or rewrites them.
     QVariant storedOfflinePassword;
@@ -333,15 +313,16 @@ private:
     // ---- other members
     QString sysTitle;
     QString dataDir;
+    // A file of the data directory.
+    QString dataFile(const char *name) const;
     QTextCodec *gbkCodec = nullptr;
     QHostAddress lastEventAddress;
     quint16 lastEventPort = 0;
 
     // ---- wall commands, replies and events
-    // Declared last: they keep references to the members above.
-    WallCommands wallCommands{wire, serverIp, nodeDataList, nodeIndex, selPanel, matrixDataList};
-    ReplyDispatcher replyDispatcher{model, localIp, serverIp};
-    EventDispatcher eventDispatcher{signalDataList, localIp};
+    WallCommands wallCommands{wire, &context, model.matrixDataList};
+    ReplyDispatcher replyDispatcher{model, &context};
+    EventDispatcher eventDispatcher{model.signalDataList, &context};
     void connectReplies();
 
     // ---- file hosts

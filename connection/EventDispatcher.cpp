@@ -9,9 +9,9 @@ namespace
 const char *const kFunction = "RecvformUdpSocketFor41237";
 }
 
-EventDispatcher::EventDispatcher(const QList<signal_data> &signalList, const QString &localIp,
+EventDispatcher::EventDispatcher(const QList<signal_data> &signalList, const NodeContext *context,
                                  QObject *parent)
-    : QObject(parent), signalList_(signalList), localIp_(localIp)
+    : QObject(parent), signalList_(signalList), context_(context)
 {
 }
 
@@ -20,7 +20,8 @@ bool EventDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &s
     // Our own answers come back through the group; they are nobody's
     // request and must not become the address the next answer goes to.
     QHostAddress local;
-    if (!localIp_.isEmpty() && local.setAddress(localIp_) &&
+    const QString &localIp = context_->localIp;
+    if (!localIp.isEmpty() && local.setAddress(localIp) &&
         local.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4))
         return false;
     if (datagram.size() > maxDatagram) {
@@ -30,11 +31,7 @@ bool EventDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &s
     logLine(1054, kFunction) << QString::fromUtf8(datagram);
 
     const AlarmEvent event = AlarmEvent::read(datagram);
-    QHostAddress from = sender;
-    bool mapped = false;
-    const quint32 v4 = sender.toIPv4Address(&mapped);
-    if (mapped)
-        from = QHostAddress(v4);
+    const QHostAddress from = NodeContext::plainIpv4(sender);
 
     switch (event.kind) {
     case AlarmEvent::AudioRequest:

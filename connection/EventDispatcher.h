@@ -2,6 +2,7 @@
 
 #include "EventSenders.h"
 #include "ModelRecords.h"
+#include "NodeContext.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -19,8 +20,9 @@ class EventDispatcher : public QObject
 public:
     static constexpr int maxDatagram = 8192; // an alarm is a small JSON object
 
-    // The signal list and the local address are the core object's.
-    EventDispatcher(const QList<signal_data> &signalList, const QString &localIp, QObject *parent = nullptr);
+    // The signal list and the context (local address) are the core object's.
+    EventDispatcher(const QList<signal_data> &signalList, const NodeContext *context,
+                    QObject *parent = nullptr);
 
     // Returns whether the datagram was a request (its sender is then the
     // last event sender).
@@ -35,6 +37,6 @@ signals:
 
 private:
     const QList<signal_data> &signalList_;
-    const QString &localIp_;
+    const NodeContext *context_;
     EventSenders senders_;
 };

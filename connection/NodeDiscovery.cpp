@@ -1,5 +1,6 @@
 #include "NodeDiscovery.h"
 
+#include "NodeProtocol.h"
 #include "NodeWire.h"
 
 DiscoveryAnswer DiscoveryAnswer::parse(const QByteArray &datagram)
@@ -23,19 +24,20 @@ bool DiscoveryAnswer::canServeDownloads() const
 QString NodeDiscovery::take(const DiscoveryAnswer &answer, const QString &senderIp, State state,
                             bool mayChoose)
 {
-    for (const node_data &node : qAsConst(state.nodes)) {
+    QList<node_data> &nodes = state.context->nodes;
+    for (const node_data &node : qAsConst(nodes)) {
         if (node.ip == senderIp)
             return QString();
     }
-    if (state.nodes.size() >= maxNodes)
+    if (nodes.size() >= maxNodes)
         return QString();
-    state.nodes.append(node_data{senderIp, answer.id});
-    if (!mayChoose || state.nodeIndex != -1 || !answer.canServeDownloads())
+    nodes.append(node_data{senderIp, answer.id});
+    if (!mayChoose || state.context->nodeIndex != -1 || !answer.canServeDownloads())
         return QString();
-    state.nodeIndex = state.nodes.size() - 1;
+    state.context->nodeIndex = nodes.size() - 1;
     if (answer.md5 != QLatin1String("0") && answer.md5 != state.picMd5) {
         state.fileStage = 0;
         state.picMd5 = answer.md5;
     }
-    return state.fileStage == 1 ? QStringLiteral("config_host.cfg") : QStringLiteral("pic.dat");
+    return QString::fromLatin1(state.fileStage == 1 ? NodeProtocol::projectFile : NodeProtocol::pictureFile);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelRecords.h"
+#include "NodeContext.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,9 +33,10 @@ public:
     // The node list never shrinks during a login; it holds at most this many.
     static constexpr int maxNodes = 4096;
 
+    // The node list and the chosen node are the context's; the stage and
+    // the pack digest are the login's.
     struct State {
-        QList<node_data> &nodes;
-        int &nodeIndex;
+        NodeContext *context;
         int &fileStage;
         QString &picMd5;
     };

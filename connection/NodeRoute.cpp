@@ -11,7 +11,7 @@ static std::optional<Endpoint> endpointOf(const QString &text, quint16 port)
 std::optional<Endpoint> NodeRoute::resolve(const Route &route, const QString &serverIp,
                                            const QList<node_data> &nodes, int nodeIndex)
 {
-    const QString group = QString::fromLatin1(commandGroup());
+    const QString group = QString::fromLatin1(NodeProtocol::commandGroup);
     switch (route.rule) {
     case AddressRule::ServerOrGroup:
         return endpointOf(serverIp.isEmpty() ? group : serverIp, route.port);

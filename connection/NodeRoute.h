@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelRecords.h"
+#include "NodeProtocol.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -30,16 +31,25 @@ struct Route {
     AddressRule rule = AddressRule::Group;
     // Panel id, signal id or address text, as the rule needs.
     QString key;
-    quint16 port = 41234;
+    quint16 port = NodeProtocol::commandPort;
 
-    static Route serverOrGroup() { return {AddressRule::ServerOrGroup, QString(), 41234}; }
+    static Route serverOrGroup()
+    {
+        return {AddressRule::ServerOrGroup, QString(), NodeProtocol::commandPort};
+    }
     static Route serverOrPanelNode(const QString &panelId)
     {
-        return {AddressRule::ServerOrPanelNode, panelId, 41234};
+        return {AddressRule::ServerOrPanelNode, panelId, NodeProtocol::commandPort};
     }
-    static Route panelNode(const QString &panelId) { return {AddressRule::PanelNode, panelId, 41234}; }
-    static Route chosenNode() { return {AddressRule::ChosenNode, QString(), 41234}; }
-    static Route group(quint16 port = 41234) { return {AddressRule::Group, QString(), port}; }
+    static Route panelNode(const QString &panelId)
+    {
+        return {AddressRule::PanelNode, panelId, NodeProtocol::commandPort};
+    }
+    static Route chosenNode() { return {AddressRule::ChosenNode, QString(), NodeProtocol::commandPort}; }
+    static Route group(quint16 port = NodeProtocol::commandPort)
+    {
+        return {AddressRule::Group, QString(), port};
+    }
     static Route encoder(const QString &signalId, quint16 port)
     {
         return {AddressRule::Encoder, signalId, port};
@@ -53,9 +63,6 @@ struct Route {
 class NodeRoute
 {
 public:
-    static const char *commandGroup() { return "224.168.1.1"; }
-    static const char *eventGroup() { return "224.169.1.1"; }
-
     // The destination of a command, or nothing when the rule finds none (no
     // matching node, no chosen node, or an address text that is no IPv4
     // address): such a command is not sent.

@@ -2,7 +2,6 @@
 
 #include "Log.h"
 #include "MulticastSocket.h"
-#include "NodeRoute.h"
 
 #include <QUdpSocket>
 
@@ -16,7 +15,7 @@ NodeSockets::Result NodeSockets::bindSendSocket(QUdpSocket *socket, const QStrin
         MulticastSocket::bindForLocalAddress(socket, localIp, commandPort, QAbstractSocket::ShareAddress);
     logLine(2054, kInit) << "sendSocket bind:" << r.bound;
     r.joined = r.bound && MulticastSocket::joinGroup(
-                              socket, QHostAddress(QString::fromLatin1(NodeRoute::commandGroup())), localIp);
+                              socket, QHostAddress(QString::fromLatin1(NodeProtocol::commandGroup)), localIp);
     logLine(2058, kInit) << "sendSocket joinMulticastGroup:" << r.joined;
     MulticastSocket::setMulticastLoopback(socket, false);
     logLine(2060, kInit) << (r.bound ? socket->multicastInterface().name() : QString());
@@ -30,7 +29,7 @@ NodeSockets::Result NodeSockets::bindScanSocket(QUdpSocket *socket, const QStrin
     r.bound = MulticastSocket::bindForLocalAddress(socket, localIp, 0, QAbstractSocket::DefaultForPlatform);
     logLine(2070, kInit) << "scanSocket bind:" << r.bound << socket->localAddress().toString();
     r.joined = r.bound && MulticastSocket::joinGroup(
-                              socket, QHostAddress(QString::fromLatin1(NodeRoute::commandGroup())), localIp);
+                              socket, QHostAddress(QString::fromLatin1(NodeProtocol::commandGroup)), localIp);
     logLine(2074, kInit) << "scanSocket joinMulticastGroup:" << r.joined;
     MulticastSocket::setMulticastLoopback(socket, false);
     return r;
@@ -54,7 +53,7 @@ NodeSockets::Result NodeSockets::bindEventSocket(QUdpSocket *socket, const QStri
         MulticastSocket::bindForLocalAddress(socket, localIp, eventPort, QAbstractSocket::DefaultForPlatform);
     logLine(2081, kInit) << "udpSocketFor41237 bind" << r.bound;
     r.joined = r.bound && MulticastSocket::joinGroup(
-                              socket, QHostAddress(QString::fromLatin1(NodeRoute::eventGroup())), localIp);
+                              socket, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)), localIp);
     logLine(2083, kInit) << "udpSocketFor41237 joinMulticastGroup" << r.joined;
     return r;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NodeProtocol.h"
+
 #include <QString>
 
 class QUdpSocket;
@@ -13,8 +15,8 @@ class QUdpSocket;
 class NodeSockets
 {
 public:
-    static constexpr quint16 commandPort = 41234;
-    static constexpr quint16 eventPort = 41237;
+    static constexpr quint16 commandPort = NodeProtocol::commandPort;
+    static constexpr quint16 eventPort = NodeProtocol::eventPort;
 
     struct Result {
         bool bound = false;

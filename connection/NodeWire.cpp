@@ -1,5 +1,7 @@
 #include "NodeWire.h"
 
+#include "NodeContext.h"
+
 #include <QJsonDocument>
 #include <QTextCodec>
 #include <QThread>
@@ -100,4 +102,16 @@ qint64 NodeWire::send(UdpChannel channel, const QByteArray &data, const std::opt
     if (!to)
         return -1;
     return write(channel, data, to->address, to->port);
+}
+
+qint64 NodeWire::send(const QByteArray &data, const Route &route, UdpChannel channel)
+{
+    if (!context_)
+        return -1;
+    return send(channel, data, context_->resolve(route));
+}
+
+qint64 NodeWire::sendText(const QString &text, TextEncoding encoding, const Route &route, UdpChannel channel)
+{
+    return send(encode(text, encoding), route, channel);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QUdpSocket;
+struct NodeContext;
 
 // How a command's text becomes bytes on the wire.
 enum class TextEncoding {
@@ -21,7 +22,8 @@ enum class TextEncoding {
 
 // The wire layer of the node commands: frames, encodings, pauses, and the
 // one place every datagram of the core object's sockets is written. The
-// sockets themselves belong to the core object; the wire only knows them.
+// sockets themselves belong to the core object; the wire only knows them,
+// and resolves routes through the connection's context.
 class NodeWire
 {
 public:
@@ -57,7 +59,19 @@ public:
     // Writes one datagram to a resolved destination; -1 without one.
     qint64 send(UdpChannel channel, const QByteArray &data, const std::optional<Endpoint> &to);
 
+    // ---- routes
+    // The context whose addresses and nodes resolve the routes.
+    void setContext(const NodeContext *context) { context_ = context; }
+    // Resolves the route through the context and writes the datagram on the
+    // channel's socket; -1 when it is not sent (no context, no destination,
+    // failed write).
+    qint64 send(const QByteArray &data, const Route &route, UdpChannel channel = UdpChannel::Send);
+    // The same for a text command, encoded first.
+    qint64 sendText(const QString &text, TextEncoding encoding, const Route &route,
+                    UdpChannel channel = UdpChannel::Send);
+
 private:
     QUdpSocket *sockets_[4] = {nullptr, nullptr, nullptr, nullptr};
     DatagramSink *sink_ = nullptr;
+    const NodeContext *context_ = nullptr;
 };

@@ -17,9 +17,8 @@ QVariantMap uuidValue(const QString &uuid, const QVariant &value)
 }
 } // namespace
 
-ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const QString &localIp, const QString &serverIp,
-                                 QObject *parent)
-    : QObject(parent), model_(model), localIp_(localIp), serverIp_(serverIp)
+ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent)
+    : QObject(parent), model_(model), context_(context)
 {
 }
 
@@ -39,7 +38,7 @@ bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &add
 
 ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &sender)
 {
-    const bool own = fromAddress(sender, localIp_);
+    const bool own = fromAddress(sender, context_->localIp);
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(datagram, &error);
@@ -55,12 +54,7 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
         emit signalMsg(ReplyParser::vencMap(utf8));
     }
 
-    QHostAddress from = sender;
-    bool mapped = false;
-    const quint32 v4 = sender.toIPv4Address(&mapped);
-    if (mapped)
-        from = QHostAddress(v4);
-    logLine(1217, kFunction) << from.toString() << gbk;
+    logLine(1217, kFunction) << NodeContext::plainIpv4(sender).toString() << gbk;
 
     const QStringList parts = NodeWire::replyParts(gbk);
     const QString name = NodeWire::partAt(parts, 0);
@@ -114,7 +108,7 @@ ReplyDispatcher::Outcome ReplyDispatcher::handleJson(const QByteArray &datagram,
     if (object.value(QStringLiteral("response")).toString() != QLatin1String("GetSignalResourcesTree"))
         return Outcome::Ignored;
     // Only the server the operator named may change the signal lists.
-    if (!fromAddress(sender, serverIp_)) {
+    if (!fromAddress(sender, context_->serverIp)) {
         logLine(1172, kFunction) << "camera tree not from the server, ignored:" << sender.toString();
         return Outcome::Ignored;
     }

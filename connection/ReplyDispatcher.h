@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CameraGroup.h"
+#include "NodeContext.h"
 #include "ProjectModel.h"
 
 #include <QByteArray>
@@ -29,10 +30,9 @@ public:
         OwnReply, // the client's own answer looped back: not processed
     };
 
-    // The model, the local address and the server address are the core
+    // The model and the context (local and server address) are the core
     // object's and are read at every datagram.
-    ReplyDispatcher(ProjectModel &model, const QString &localIp, const QString &serverIp,
-                    QObject *parent = nullptr);
+    ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent = nullptr);
 
     // The follow-up requests: the window query and the scene details query
     // of a panel.
@@ -76,8 +76,7 @@ private:
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
 
     ProjectModel &model_;
-    const QString &localIp_;
-    const QString &serverIp_;
+    const NodeContext *context_;
     std::function<void(const QString &)> getWindows_;
     std::function<void(const QString &)> getScenesMsg_;
     CameraGroup cameras_;

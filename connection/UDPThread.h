@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChunkCollector.h"
+#include "NodeProtocol.h"
 
 #include <QHostAddress>
 #include <QThread>
@@ -20,7 +21,7 @@ class UDPThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr quint16 port = 5000;
+    static constexpr quint16 port = NodeProtocol::downloadPort;
     static constexpr int silenceMsecs = 500;
     static constexpr int receiveBufferBytes = 100000;
 

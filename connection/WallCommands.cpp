@@ -1,27 +1,24 @@
 #include "WallCommands.h"
 
 #include "Log.h"
+#include "NodeText.h"
 #include "SceneText.h"
 #include "StatusValue.h"
 #include "WallText.h"
 
-WallCommands::WallCommands(NodeWire &wire, const QString &serverIp, const QList<node_data> &nodes,
-                           const int &nodeIndex, const QString &selPanel, QList<matrix_data> &matrices)
-    : wire_(wire), serverIp_(serverIp), nodes_(nodes), nodeIndex_(nodeIndex), selPanel_(selPanel),
-      matrices_(matrices)
+WallCommands::WallCommands(NodeWire &wire, const NodeContext *context, QList<matrix_data> &matrices)
+    : wire_(wire), context_(context), matrices_(matrices)
 {
 }
 
 qint64 WallCommands::send(const QString &text, TextEncoding encoding, const Route &route)
 {
-    return wire_.send(UdpChannel::Send, NodeWire::encode(text, encoding),
-                      NodeRoute::resolve(route, serverIp_, nodes_, nodeIndex_));
+    return wire_.sendText(text, encoding, route);
 }
 
 void WallCommands::sendKeyFrameRequest()
 {
-    wire_.send(UdpChannel::Send, WallText::keyFrameRequest(),
-               NodeRoute::resolve(Route::group(12345), serverIp_, nodes_, nodeIndex_));
+    wire_.send(WallText::keyFrameRequest(), Route::group(NodeProtocol::keyFramePort));
 }
 
 // ---------------------------------------------------------------- windows, audio and refresh
@@ -42,30 +39,30 @@ void WallCommands::getWindows(const QString &panelId)
 
 void WallCommands::clearWall()
 {
-    const QString text = WallText::clearWall(selPanel_);
+    const QString text = WallText::clearWall(context_->selPanel);
     logLine(2232, "ServerClearWall") << text;
     send(text, TextEncoding::Latin1, Route::serverOrGroup());
     NodeWire::pause(refreshPause);
-    getWindows(selPanel_);
+    getWindows(context_->selPanel);
 }
 
 void WallCommands::refresh()
 {
-    getWindows(selPanel_);
+    getWindows(context_->selPanel);
 }
 
 void WallCommands::setAudios(const QString &ip, const QString &cmd)
 {
     // An audio output without an address is "0.0.0.0" in the project.
     if (ip != QLatin1String("0.0.0.0"))
-        send(cmd, TextEncoding::Latin1, Route::given(ip, 41234));
+        send(cmd, TextEncoding::Latin1, Route::given(ip, NodeProtocol::commandPort));
     logLine(314, "ServerSetAudios") << ip << cmd;
 }
 
 void WallCommands::queryScene(const QString &sceneId, const QString &panelId)
 {
     // A node that carries the panel must be known, even with a server.
-    if (NodeRoute::panelNodeAddress(nodes_, panelId).isEmpty())
+    if (NodeRoute::panelNodeAddress(context_->nodes, panelId).isEmpty())
         return;
     send(WallText::getScene(panelId, sceneId), TextEncoding::Latin1, Route::serverOrPanelNode(panelId));
 }
@@ -74,15 +71,15 @@ void WallCommands::queryScene(const QString &sceneId, const QString &panelId)
 
 void WallCommands::getScenes()
 {
-    const QString text = SceneText::getSceneNames(selPanel_);
-    if (!serverIp_.isEmpty()) {
-        send(text, TextEncoding::Latin1, Route::serverOrPanelNode(selPanel_));
+    const QString text = SceneText::getSceneNames(context_->selPanel);
+    if (!context_->serverIp.isEmpty()) {
+        send(text, TextEncoding::Latin1, Route::serverOrPanelNode(context_->selPanel));
         return;
     }
-    const QString node = NodeRoute::panelNodeAddress(nodes_, selPanel_);
+    const QString node = NodeRoute::panelNodeAddress(context_->nodes, context_->selPanel);
     if (node.isEmpty())
         return;
-    send(text, TextEncoding::Latin1, Route::panelNode(selPanel_));
+    send(text, TextEncoding::Latin1, Route::panelNode(context_->selPanel));
     logLine(331, "ServerGetScenes") << node << text;
 }
 
@@ -102,17 +99,17 @@ bool WallCommands::saveScene(const QString &sceneId, const QString &name)
         logLine(380, "ServerSaveScene") << "refused, the name holds ; , or }:" << sceneId << name;
         return false;
     }
-    send(SceneText::saveScene(selPanel_, sceneId, name), TextEncoding::Gbk, Route::serverOrGroup());
+    send(SceneText::saveScene(context_->selPanel, sceneId, name), TextEncoding::Gbk, Route::serverOrGroup());
     NodeWire::pause(scenesPause);
-    getScenesMsg(selPanel_);
+    getScenesMsg(context_->selPanel);
     return true;
 }
 
 void WallCommands::delScene(const QString &sceneId)
 {
-    send(SceneText::deleteScene(selPanel_, sceneId), TextEncoding::Latin1, Route::serverOrGroup());
+    send(SceneText::deleteScene(context_->selPanel, sceneId), TextEncoding::Latin1, Route::serverOrGroup());
     NodeWire::pause(scenesPause);
-    getScenesMsg(selPanel_);
+    getScenesMsg(context_->selPanel);
 }
 
 void WallCommands::callScene(const QString &sceneId, bool preDraw)
@@ -120,13 +117,13 @@ void WallCommands::callScene(const QString &sceneId, bool preDraw)
     if (preDraw) {
         // Pre-draw mode only asks for the scene's windows; nobody reads the
         // answer, so the wall does not change.
-        if (!NodeRoute::panelNodeAddress(nodes_, selPanel_).isEmpty())
-            send(WallText::getScene(selPanel_, sceneId), TextEncoding::Latin1,
-                 Route::serverOrPanelNode(selPanel_));
+        if (!NodeRoute::panelNodeAddress(context_->nodes, context_->selPanel).isEmpty())
+            send(WallText::getScene(context_->selPanel, sceneId), TextEncoding::Latin1,
+                 Route::serverOrPanelNode(context_->selPanel));
     } else {
-        send(SceneText::callScene(selPanel_, sceneId), TextEncoding::Latin1, Route::serverOrGroup());
+        send(SceneText::callScene(context_->selPanel, sceneId), TextEncoding::Latin1, Route::serverOrGroup());
         NodeWire::pause(refreshPause);
-        getWindows(selPanel_);
+        getWindows(context_->selPanel);
     }
     sendKeyFrameRequest();
 }
@@ -135,21 +132,21 @@ void WallCommands::callSceneCycle(const QStringList &sceneIds, const QString &se
 {
     closeSceneCycle();
     NodeWire::pause(cyclePause);
-    const QString text = SceneText::startCycle(selPanel_, secs, sceneIds);
+    const QString text = SceneText::startCycle(context_->selPanel, secs, sceneIds);
     logLine(493, "ServerCallSceneCycle") << text;
-    if (!serverIp_.isEmpty())
-        send(text, TextEncoding::Latin1, Route::given(serverIp_, 41234));
-    send(text, TextEncoding::Latin1, Route::panelNode(selPanel_));
-    setStatus(StatusValue::cycleKey(selPanel_),
-              StatusValue::quotedJson(StatusValue::cycleObject(selPanel_, sceneIds, secs)));
+    if (!context_->serverIp.isEmpty())
+        send(text, TextEncoding::Latin1, Route::given(context_->serverIp, NodeProtocol::commandPort));
+    send(text, TextEncoding::Latin1, Route::panelNode(context_->selPanel));
+    setStatus(StatusValue::cycleKey(context_->selPanel),
+              StatusValue::quotedJson(StatusValue::cycleObject(context_->selPanel, sceneIds, secs)));
 }
 
 void WallCommands::closeSceneCycle()
 {
-    const QString text = SceneText::stopCycle(selPanel_);
+    const QString text = SceneText::stopCycle(context_->selPanel);
     logLine(526, "ServerCloseSceneCycle") << text;
-    if (!serverIp_.isEmpty())
-        send(text, TextEncoding::Latin1, Route::given(serverIp_, 41234));
+    if (!context_->serverIp.isEmpty())
+        send(text, TextEncoding::Latin1, Route::given(context_->serverIp, NodeProtocol::commandPort));
     send(text, TextEncoding::Latin1, Route::group());
 }
 
@@ -157,7 +154,7 @@ void WallCommands::closeSceneCycle()
 
 void WallCommands::setStatus(const QString &uuid, const QString &data)
 {
-    const QString announce = QStringLiteral("{SetStatus;%1}").arg(data);
+    const QString announce = NodeText::setStatus(data);
     send(announce, TextEncoding::Utf8, Route::group());
     logLine(545, "ServerSetStatus") << announce;
 
@@ -170,15 +167,14 @@ void WallCommands::setStatus(const QString &uuid, const QString &data)
             }
         }
     }
-    const QString store =
-        QStringLiteral("{SaveClientInfo;%1,%2}").arg(uuid, StatusValue::storedForm(data, presets));
+    const QString store = NodeText::saveClientInfo(uuid, StatusValue::storedForm(data, presets));
     send(store, TextEncoding::Utf8, Route::group());
     logLine(565, "ServerSetStatus") << store;
 }
 
 void WallCommands::getStatus(const QString &uuid)
 {
-    const QString text = QStringLiteral("{GetClientInfo;%1}").arg(uuid);
-    logLine(583, "ServerGetStatus") << text << nodes_.size() << uuid;
+    const QString text = NodeText::getClientInfo(uuid);
+    logLine(583, "ServerGetStatus") << text << context_->nodes.size() << uuid;
     send(text, TextEncoding::Latin1, Route::chosenNode());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelRecords.h"
+#include "NodeContext.h"
 #include "NodeWire.h"
 
 #include <QList>
@@ -9,14 +10,14 @@
 
 // The wall, scene and status commands of the core object: each builds its
 // text, picks its destination by its addressing rule and writes it through
-// the wire, with the pauses between datagrams that the nodes need. The state
-// it reads (server address, nodes, chosen node, selected panel, matrices) is
-// the core object's and is read at every call. GUI thread only.
+// the wire, with the pauses between datagrams that the nodes need. The wire
+// resolves the routes through the connection's context; the context (server
+// address, nodes, selected panel) and the matrices are the core object's and
+// are read at every call. GUI thread only.
 class WallCommands
 {
 public:
-    WallCommands(NodeWire &wire, const QString &serverIp, const QList<node_data> &nodes,
-                 const int &nodeIndex, const QString &selPanel, QList<matrix_data> &matrices);
+    WallCommands(NodeWire &wire, const NodeContext *context, QList<matrix_data> &matrices);
 
     static constexpr int refreshPause = 30; // ms: wall clear and scene call, before the window query
     static constexpr int scenesPause = 10;  // ms: scene save and delete, before the details query
@@ -50,9 +51,6 @@ private:
     void sendKeyFrameRequest();
 
     NodeWire &wire_;
-    const QString &serverIp_;
-    const QList<node_data> &nodes_;
-    const int &nodeIndex_;
-    const QString &selPanel_;
+    const NodeContext *context_;
     QList<matrix_data> &matrices_;
 };

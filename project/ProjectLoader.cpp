@@ -2,6 +2,7 @@
 
 #include "BodyIndex.h"
 #include "Log.h"
+#include "NodeProtocol.h"
 #include "ProjectText.h"
 
 #include <QFile>
@@ -53,8 +54,8 @@ bool hasBrace(QStringView line)
 
 } // namespace
 
-const QString ProjectLoader::PictureFile = QStringLiteral("pic.dat");
-const QString ProjectLoader::ProjectFile = QStringLiteral("config_host.cfg");
+const QString ProjectLoader::PictureFile = QString::fromLatin1(NodeProtocol::pictureFile);
+const QString ProjectLoader::ProjectFile = QString::fromLatin1(NodeProtocol::projectFile);
 
 ProjectLoader::ProjectLoader(ProjectModel &model, QObject *parent)
     : QObject(parent), m_model(model), m_widgets(model)
@@ -396,13 +397,6 @@ void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
     }
 }
 
-QString ProjectLoader::missingRequest(const QString &nodeId, const QString &file, const QString &localIp,
-                                      const QString &missingChunks)
-{
-    return QStringLiteral("{DownloadFile;%1;%2;%3,5000,7000,1000;%4}")
-        .arg(nodeId, file, localIp, missingChunks);
-}
-
 QList<QByteArray> ProjectLoader::splitPack(const QByteArray &pack)
 {
     QList<QByteArray> pictures;
@@ -428,7 +422,7 @@ bool ProjectLoader::isSafePictureName(const QString &name)
             return false;
     }
     // The client's own files in the data directory.
-    static const QStringList own{PictureFile, ProjectFile, QStringLiteral("control.ini")};
+    static const QStringList own{PictureFile, ProjectFile, QString::fromLatin1(NodeProtocol::settingsFile)};
     return !own.contains(name, Qt::CaseInsensitive);
 }
 

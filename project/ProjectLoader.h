@@ -93,9 +93,6 @@ public:
     void loadPicturePack(const QByteArray &bytes);
     Outcome loadProject(const QByteArray &bytes);
 
-    // The text of the retry request for missing chunks.
-    static QString missingRequest(const QString &nodeId, const QString &file, const QString &localIp,
-                                  const QString &missingChunks);
     // Splits a picture pack into its pictures: 32-bit little-endian length,
     // then the bytes; a record that overruns the pack ends it.
     static QList<QByteArray> splitPack(const QByteArray &pack);

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -37,17 +38,18 @@ private:
                                   Q_ARG(int, msecs));
         return result;
     }
+    QTemporaryDir data; // the client's data directory
 };
 
 void TstConnectionApi::initTestCase()
 {
     NetnsGuard::require();
-    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/data/control.ini"));
+    QVERIFY(data.isValid());
 }
 
 void TstConnectionApi::waitForMessageZeroReturnsAtOnce()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, data.path());
     QElapsedTimer clock;
     clock.start();
     QVERIFY(waitFor(api, 0));
@@ -57,7 +59,7 @@ void TstConnectionApi::waitForMessageZeroReturnsAtOnce()
 
 void TstConnectionApi::waitForMessageHandlesRepliesMeanwhile()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, data.path());
     QUdpSocket node, receiver;
     QVERIFY(receiver.bind(QHostAddress(QStringLiteral("192.0.2.1")), 0));
     QElapsedTimer clock;
@@ -85,7 +87,7 @@ void TstConnectionApi::waitForMessageHandlesRepliesMeanwhile()
 
 void TstConnectionApi::loginSendsTheDiscoveryToTheGroup()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, data.path());
     DatagramRecorder recorder;
     api.setDatagramSink(&recorder);
     QVERIFY(api.ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("192.0.2.1"),
@@ -100,13 +102,13 @@ void TstConnectionApi::loginSendsTheDiscoveryToTheGroup()
 
 void TstConnectionApi::panelIdOfUnknownAddressIsEmpty()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, data.path());
     QCOMPARE(api.getPanelIDFromIP(QStringLiteral("192.0.2.77")), QString());
 }
 
 void TstConnectionApi::idleInvokablesAnswer()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, data.path());
     DatagramRecorder recorder;
     api.setDatagramSink(&recorder);
     QCOMPARE(api.ServerSetModel({1, 2}), true);

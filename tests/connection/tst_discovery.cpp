@@ -107,12 +107,13 @@ void TstDiscovery::choose()
     QFETCH(QString, file);
     QFETCH(int, stageAfter);
     QFETCH(QString, md5After);
-    QList<node_data> nodes;
-    int nodeIndex = -1;
+    NodeContext context;
+    QList<node_data> &nodes = context.nodes;
+    int &nodeIndex = context.nodeIndex;
     int stage = stageBefore;
     QString md5 = QStringLiteral("ours");
     const QString got = NodeDiscovery::take(DiscoveryAnswer::parse(answer), QStringLiteral("192.168.1.5"),
-                                            {nodes, nodeIndex, stage, md5}, true);
+                                            {&context, stage, md5}, true);
     QCOMPARE(got, file);
     QCOMPARE(nodes.size(), 1);
     QCOMPARE(nodes.at(0).ip, QStringLiteral("192.168.1.5"));
@@ -124,10 +125,12 @@ void TstDiscovery::choose()
 
 void TstDiscovery::sameAddressOnce()
 {
-    QList<node_data> nodes;
-    int nodeIndex = -1, stage = 1;
+    NodeContext context;
+    QList<node_data> &nodes = context.nodes;
+    int &nodeIndex = context.nodeIndex;
+    int stage = 1;
     QString md5 = QStringLiteral("ours");
-    NodeDiscovery::State st{nodes, nodeIndex, stage, md5};
+    NodeDiscovery::State st{&context, stage, md5};
     QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{n;100;1,0}"), QStringLiteral("10.0.0.5"), st, true),
              QString());
     // The same address again, now suitable: still one node, and not chosen.
@@ -148,10 +151,12 @@ void TstDiscovery::laterAnswersDoNotResetTheStage()
     // A node is chosen and its project file is on the way (stage 1). Other
     // nodes answer later with another pack digest: they are recorded for
     // the wall commands, but the download under way is left alone.
-    QList<node_data> nodes;
-    int nodeIndex = -1, stage = 1;
+    NodeContext context;
+    QList<node_data> &nodes = context.nodes;
+    int &nodeIndex = context.nodeIndex;
+    int stage = 1;
     QString md5 = QStringLiteral("ours");
-    NodeDiscovery::State st{nodes, nodeIndex, stage, md5};
+    NodeDiscovery::State st{&context, stage, md5};
     QCOMPARE(
         NodeDiscovery::take(DiscoveryAnswer::parse("{a;7;1,ours}"), QStringLiteral("10.0.0.5"), st, true),
         QStringLiteral("config_host.cfg"));
@@ -169,11 +174,13 @@ void TstDiscovery::laterAnswersDoNotResetTheStage()
 
 void TstDiscovery::noChoiceOutsideALogin()
 {
-    QList<node_data> nodes;
-    int nodeIndex = -1, stage = 0;
+    NodeContext context;
+    QList<node_data> &nodes = context.nodes;
+    int &nodeIndex = context.nodeIndex;
+    int stage = 0;
     QString md5 = QStringLiteral("ours");
     QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{a;7;1,other}"), QStringLiteral("10.0.0.5"),
-                                 {nodes, nodeIndex, stage, md5}, false),
+                                 {&context, stage, md5}, false),
              QString());
     QCOMPARE(nodes.size(), 1);
     QCOMPARE(nodeIndex, -1);

@@ -53,6 +53,8 @@ private:
     FakeNodeControl fake;
     QString client;
     QTemporaryDir files;
+    // The client's data directory.
+    QTemporaryDir data;
     QByteArray project;
     QByteArray pack;
 };
@@ -86,8 +88,8 @@ void TstLoginE2e::initTestCase()
     NetnsGuard::require();
     QVERIFY(fake.open());
     client = QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"));
-    // No settings of an earlier run (a lock-out) in this test's data folder.
     QVERIFY(files.isValid());
+    QVERIFY(data.isValid());
 }
 
 void TstLoginE2e::init()
@@ -101,7 +103,7 @@ void TstLoginE2e::init()
 
 QString TstLoginE2e::dataPath(const char *name) const
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + QString::fromLatin1(name);
+    return data.filePath(QString::fromLatin1(name));
 }
 
 void TstLoginE2e::serveProject(const QByteArray &packBytes)
@@ -118,7 +120,12 @@ void TstLoginE2e::serveProject(const QByteArray &packBytes)
 
 std::unique_ptr<ImServerApi> TstLoginE2e::makeApi()
 {
-    return std::make_unique<ImServerApi>();
+    auto api = std::make_unique<ImServerApi>(nullptr, data.path());
+    // The download thread binds its port in its own time; a login before
+    // that would lose the first chunks.
+    if (!QTest::qWaitFor([&api] { return api->isDownloadListening(); }, 5000))
+        qWarning("the download thread does not listen");
+    return api;
 }
 
 void TstLoginE2e::groupDatagramsReachTheSockets_data()

@@ -6,6 +6,7 @@
 #include "NetnsGuard.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TstLoginLockout : public QObject
@@ -17,15 +18,15 @@ private slots:
     void lockout();
 
 private:
+    QTemporaryDir data; // the client's data directory
     QString iniPath;
 };
 
 void TstLoginLockout::initTestCase()
 {
     NetnsGuard::require();
-    const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-    QDir().mkpath(data);
-    iniPath = data + QStringLiteral("/control.ini");
+    QVERIFY(data.isValid());
+    iniPath = data.filePath(QStringLiteral("control.ini"));
 }
 
 void TstLoginLockout::lockout_data()
@@ -59,7 +60,7 @@ void TstLoginLockout::lockout()
                       .toLatin1());
         ini.close();
 
-        ImServerApi api;
+        ImServerApi api(nullptr, data.path());
         DatagramRecorder recorder;
         api.setDatagramSink(&recorder);
         QSignalSpy message(&api, &ImServerApi::callLoginMsgError);

@@ -1,3 +1,4 @@
+#include "NodeText.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
@@ -626,7 +627,7 @@ void TstProjectLoader::filesAreOwnerOnly()
 
 void TstProjectLoader::retryText()
 {
-    QCOMPARE(ProjectLoader::missingRequest("N7", "config_host.cfg", "192.0.2.1", "1,3"),
+    QCOMPARE(NodeText::downloadMissing("N7", "config_host.cfg", "192.0.2.1", "1,3"),
              QStringLiteral("{DownloadFile;N7;config_host.cfg;192.0.2.1,5000,7000,1000;1,3}"));
 }
 

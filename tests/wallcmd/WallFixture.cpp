@@ -37,8 +37,12 @@ WallFixture::WallFixture()
     matrix.presets = QStringList{QStringLiteral("old*&_0_0_0")};
     model.matrixDataList.append(matrix);
 
-    nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("1")});
-    nodes.append({QStringLiteral("192.0.2.3"), QStringLiteral("2")});
+    context.localIp = QStringLiteral("192.0.2.1");
+    context.selPanel = QStringLiteral("1");
+    context.nodeIndex = 0;
+    context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("1")});
+    context.nodes.append({QStringLiteral("192.0.2.3"), QStringLiteral("2")});
+    wire.setContext(&context);
 
     wire.setSink(&recorder);
     dispatcher.setFollowUps([this](const QString &p) { commands.getWindows(p); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatagramRecorder.h"
+#include "NodeContext.h"
 #include "NodeWire.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
@@ -20,15 +21,11 @@ struct WallFixture {
     QStringList emitted;
 
     ProjectModel model;
-    QList<node_data> nodes;
-    QString localIp = QStringLiteral("192.0.2.1");
-    QString serverIp;
-    QString selPanel = QStringLiteral("1");
-    int nodeIndex = 0;
+    NodeContext context;
     DatagramRecorder recorder;
     NodeWire wire;
-    WallCommands commands{wire, serverIp, nodes, nodeIndex, selPanel, model.matrixDataList};
-    ReplyDispatcher dispatcher{model, localIp, serverIp};
+    WallCommands commands{wire, &context, model.matrixDataList};
+    ReplyDispatcher dispatcher{model, &context};
 
     // "text -> address:port" of each datagram sent.
     QStringList sent() const;

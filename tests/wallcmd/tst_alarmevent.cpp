@@ -132,8 +132,9 @@ void TstAlarmEvent::videoAlarmNamesFirstSignalOfEncoder()
     const QList<signal_data> signalList{
         makeSignal("Desk", "192.0.2.11-1"), makeSignal("Lectern", "192.0.2.10-1"),
         makeSignal("Camera", "192.0.2.10-2"), makeSignal("Plain", "192.0.2.12")};
-    const QString localIp = QStringLiteral("192.0.2.1");
-    EventDispatcher events(signalList, localIp);
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    EventDispatcher events(signalList, &context);
     QSignalSpy video(&events, &EventDispatcher::videoEvent);
     const QHostAddress node(QStringLiteral("192.0.2.2"));
 
@@ -155,8 +156,10 @@ void TstAlarmEvent::videoAlarmNamesFirstSignalOfEncoder()
 void TstAlarmEvent::answersAndOwnDatagramsKeepTheSender()
 {
     const QList<signal_data> signalList;
-    const QString localIp = QStringLiteral("192.0.2.1");
-    EventDispatcher events(signalList, localIp);
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    const QString &localIp = context.localIp;
+    EventDispatcher events(signalList, &context);
     QSignalSpy audio(&events, &EventDispatcher::audioEvent);
     QSignalSpy over(&events, &EventDispatcher::eventOver);
     const QHostAddress node(QStringLiteral("192.0.2.2"));

@@ -175,7 +175,7 @@ void TstReplyDispatcher::dispatch()
     QFETCH(int, gap);
 
     WallFixture f;
-    f.serverIp = serverIp;
+    f.context.serverIp = serverIp;
     QElapsedTimer clock;
     clock.start();
     DatagramRecorder recorder; // its clock starts with the reply
@@ -199,7 +199,7 @@ void TstReplyDispatcher::dispatch()
         qint64 quickest = took;
         for (int i = 0; i < 3 && quickest >= ReplyDispatcher::followUpPause; ++i) {
             WallFixture again;
-            again.serverIp = serverIp;
+            again.context.serverIp = serverIp;
             clock.restart();
             again.dispatcher.dispatch(datagram, QHostAddress(sender));
             quickest = qMin(quickest, clock.elapsed());
@@ -231,8 +231,8 @@ static QByteArray cameraTree(const QStringList &ids)
 void TstReplyDispatcher::cameraTreeReplacesEarlierAnswer()
 {
     WallFixture f;
-    f.serverIp = QStringLiteral("192.0.2.9");
-    const QHostAddress server(f.serverIp);
+    f.context.serverIp = QStringLiteral("192.0.2.9");
+    const QHostAddress server(f.context.serverIp);
     f.dispatcher.dispatch(cameraTree({"c1", "c2", "c3"}), server);
     QCOMPARE(f.model.signalDataList.size(), 6);
     QCOMPARE(f.model.groupDataList.size(), 2);
@@ -252,8 +252,8 @@ void TstReplyDispatcher::cameraTreeReplacesEarlierAnswer()
 void TstReplyDispatcher::cameraTreeAfterProjectReload()
 {
     WallFixture f;
-    f.serverIp = QStringLiteral("192.0.2.9");
-    const QHostAddress server(f.serverIp);
+    f.context.serverIp = QStringLiteral("192.0.2.9");
+    const QHostAddress server(f.context.serverIp);
     f.dispatcher.dispatch(cameraTree({"c1", "c2"}), server);
     // A new project: the loader rebuilt the lists with other signals.
     f.model.signalDataList.erase(f.model.signalDataList.begin() + 3, f.model.signalDataList.end());

@@ -52,7 +52,7 @@ void TstWallCommands::setWindows()
     QFETCH(QString, serverIp);
     QFETCH(QStringList, sent);
     WallFixture f;
-    f.serverIp = serverIp;
+    f.context.serverIp = serverIp;
     f.commands.setWindows(QStringLiteral("{SetWindows;1;192.0.2.10-1,rtsp://x,0,0,960,540}"));
     QCOMPARE(f.sent(), sent);
 }
@@ -74,8 +74,8 @@ void TstWallCommands::clearWall()
     QFETCH(QString, serverIp);
     QFETCH(QStringList, sent);
     WallFixture f;
-    f.serverIp = serverIp;
-    f.selPanel = QStringLiteral("2");
+    f.context.serverIp = serverIp;
+    f.context.selPanel = QStringLiteral("2");
     f.commands.clearWall();
     QCOMPARE(f.sent(), sent);
     QVERIFY(f.recorder.sent().at(1).msecs - f.recorder.sent().at(0).msecs >= 30);
@@ -87,9 +87,9 @@ void TstWallCommands::getWindowsRules()
     f.commands.getWindows(QStringLiteral("7"));
     QVERIFY(f.sent().isEmpty());
     // Two nodes with one id: the first to answer the discovery is asked.
-    f.nodes.append({QStringLiteral("192.0.2.4"), QStringLiteral("1")});
+    f.context.nodes.append({QStringLiteral("192.0.2.4"), QStringLiteral("1")});
     f.commands.getWindows(QStringLiteral("1"));
-    f.selPanel = QStringLiteral("2");
+    f.context.selPanel = QStringLiteral("2");
     f.commands.refresh();
     QCOMPARE(f.sent(),
              (QStringList{"{GetWindows;1} -> 192.0.2.2:41234", "{GetWindows;2} -> 192.0.2.3:41234"}));
@@ -100,7 +100,7 @@ void TstWallCommands::audio()
     WallFixture f;
     f.commands.setAudios(QStringLiteral("0.0.0.0"), QStringLiteral("{SetAudios;1;a}"));
     QVERIFY(f.sent().isEmpty());
-    f.serverIp = QStringLiteral("192.0.2.9");
+    f.context.serverIp = QStringLiteral("192.0.2.9");
     f.commands.setAudios(QStringLiteral("192.0.2.20"), QStringLiteral("{SetAudios;1;a}"));
     QCOMPARE(f.sent(), QStringList{"{SetAudios;1;a} -> 192.0.2.20:41234"});
 }
@@ -108,11 +108,11 @@ void TstWallCommands::audio()
 void TstWallCommands::queryScene()
 {
     WallFixture f;
-    f.serverIp = QStringLiteral("192.0.2.9");
+    f.context.serverIp = QStringLiteral("192.0.2.9");
     f.commands.queryScene(QStringLiteral("11"), QStringLiteral("4"));
     QVERIFY(f.sent().isEmpty());
     f.commands.queryScene(QStringLiteral("11"), QStringLiteral("2"));
-    f.serverIp.clear();
+    f.context.serverIp.clear();
     f.commands.queryScene(QStringLiteral("12"), QStringLiteral("2"));
     QCOMPARE(f.sent(),
              (QStringList{"{GetScene;2;11} -> 192.0.2.9:41234", "{GetScene;2;12} -> 192.0.2.3:41234"}));
@@ -121,15 +121,15 @@ void TstWallCommands::queryScene()
 void TstWallCommands::sceneQueries()
 {
     WallFixture f;
-    f.selPanel = QStringLiteral("2");
+    f.context.selPanel = QStringLiteral("2");
     f.commands.getScenes();
-    f.serverIp = QStringLiteral("192.0.2.9");
+    f.context.serverIp = QStringLiteral("192.0.2.9");
     f.commands.getScenes();
     // The details query never goes to the server.
     f.commands.getScenesMsg(QStringLiteral("2"));
     f.commands.getScenesMsg(QStringLiteral("7"));
-    f.serverIp.clear();
-    f.selPanel = QStringLiteral("7");
+    f.context.serverIp.clear();
+    f.context.selPanel = QStringLiteral("7");
     f.commands.getScenes();
     QCOMPARE(f.sent(),
              (QStringList{"{GetSceneNames;2} -> 192.0.2.3:41234", "{GetSceneNames;2} -> 192.0.2.9:41234",
@@ -139,7 +139,7 @@ void TstWallCommands::sceneQueries()
 void TstWallCommands::saveChineseName()
 {
     WallFixture f;
-    f.selPanel = QStringLiteral("2");
+    f.context.selPanel = QStringLiteral("2");
     QVERIFY(f.commands.saveScene(QStringLiteral("1700000000123"), QString::fromUtf8("早上")));
     const QList<SentDatagram> sent = f.recorder.sent();
     QCOMPARE(sent.size(), 2);
@@ -151,7 +151,7 @@ void TstWallCommands::saveChineseName()
 
     // A name outside Latin-1 would arrive as "?" in any other command.
     f.recorder.clear();
-    f.serverIp = QStringLiteral("192.0.2.9");
+    f.context.serverIp = QStringLiteral("192.0.2.9");
     QVERIFY(f.commands.saveScene(QStringLiteral("5"), QStringLiteral("Morning")));
     QCOMPARE(f.sent().at(0), QStringLiteral("{SaveScene;2;5,Morning} -> 192.0.2.9:41234"));
 }
@@ -205,8 +205,8 @@ void TstWallCommands::callScene()
     QFETCH(bool, preDraw);
     QFETCH(QStringList, sent);
     WallFixture f;
-    f.serverIp = serverIp;
-    f.selPanel = panel;
+    f.context.serverIp = serverIp;
+    f.context.selPanel = panel;
     f.commands.callScene(QStringLiteral("11"), preDraw);
     QCOMPARE(f.sent(), sent);
     if (!preDraw)
@@ -239,8 +239,8 @@ void TstWallCommands::cycle()
     QFETCH(QString, serverIp);
     QFETCH(QStringList, sent);
     WallFixture f;
-    f.serverIp = serverIp;
-    f.selPanel = QStringLiteral("2");
+    f.context.serverIp = serverIp;
+    f.context.selPanel = QStringLiteral("2");
     f.commands.callSceneCycle(QStringList{"11", "12"}, QStringLiteral("30"));
     QCOMPARE(f.sent(), sent);
     const QList<SentDatagram> d = f.recorder.sent();
@@ -251,7 +251,7 @@ void TstWallCommands::cycle()
 void TstWallCommands::emptyCycle()
 {
     WallFixture f;
-    f.selPanel = QStringLiteral("2");
+    f.context.selPanel = QStringLiteral("2");
     f.commands.callSceneCycle(QStringList(), QStringLiteral("30"));
     QCOMPARE(f.sent().at(1), QStringLiteral("{SetScenesPolling;2;30} -> 192.0.2.3:41234"));
     QVERIFY(f.sent().at(2).contains(QStringLiteral("\"memb\":[]")));
@@ -287,7 +287,7 @@ void TstWallCommands::status()
     QFETCH(QByteArray, announce);
     QFETCH(QByteArray, store);
     WallFixture f;
-    f.serverIp = QStringLiteral("192.0.2.9"); // plays no part
+    f.context.serverIp = QStringLiteral("192.0.2.9"); // plays no part
     f.commands.setStatus(uuid, value);
     const QList<SentDatagram> d = f.recorder.sent();
     QCOMPARE(d.size(), 2);
@@ -300,11 +300,11 @@ void TstWallCommands::status()
 void TstWallCommands::getStatus()
 {
     WallFixture f;
-    f.nodeIndex = 1;
+    f.context.nodeIndex = 1;
     f.commands.getStatus(QStringLiteral("a1"));
-    f.nodeIndex = -1;
+    f.context.nodeIndex = -1;
     f.commands.getStatus(QStringLiteral("a2"));
-    f.nodeIndex = 2;
+    f.context.nodeIndex = 2;
     f.commands.getStatus(QStringLiteral("a3"));
     QCOMPARE(f.sent(), QStringList{"{GetClientInfo;a1} -> 192.0.2.3:41234"});
 }

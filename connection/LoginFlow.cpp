@@ -1,0 +1,181 @@
+#include "LoginFlow.h"
+
+#include "AccountCheck.h"
+#include "Log.h"
+#include "LoginGuard.h"
+#include "NodeDiscovery.h"
+#include "NodeText.h"
+#include "NodeWire.h"
+#include "UDPThread.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTimer>
+
+LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, ProjectLoader *loader,
+                     UDPThread *transfer, Timeouts timeouts, QObject *parent)
+    : QObject(parent), context_(context), wire_(wire), model_(model), loader_(loader), transfer_(transfer),
+      timeouts_(timeouts), timer_(new QTimer(this))
+{
+    // A coarse timer may end the discovery up to 5 % early.
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &LoginFlow::expire);
+}
+
+QString LoginFlow::translate(const QString &text) const
+{
+    return hooks.translate ? hooks.translate(text) : text;
+}
+
+// ---------------------------------------------------------------- the operator's login
+
+bool LoginFlow::start(const QString &name, const QString &password, const QString &ip,
+                      const QString &serverIp)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 remaining = LoginGuard::remainingLockSeconds(account.loginfail, account.logintime, now);
+    if (remaining > 0) {
+        qDebug() << "login fail:" << now - account.logintime << account.loginfail;
+        emit callLoginMsgError(translate(QStringLiteral("Failed too often. Please try again later.")) +
+                               QStringLiteral(" %1s").arg(remaining));
+        timer_->stop();
+        return false;
+    }
+    context_->nodes.clear();
+    context_->nodeIndex = -1;
+    context_->localIp = ip;
+    context_->serverIp = serverIp;
+    account.username = name;
+    account.password = password;
+    pending_ = true;
+    if (hooks.bindSockets)
+        hooks.bindSockets();
+    NodeWire::pause(15);
+    scanNodes();
+    return true;
+}
+
+void LoginFlow::scanNodes()
+{
+    const QString command = NodeText::getNodes();
+    logLine(264, "ServerScanNode") << command;
+    const qint64 written = wire_->sendText(command, TextEncoding::Latin1, Route::group(), UdpChannel::Scan);
+    logLine(265, "ServerScanNode") << written;
+    timer_->start(timeouts_.discoveryMsecs);
+}
+
+void LoginFlow::discoveryAnswer(const QByteArray &datagram, const QHostAddress &sender)
+{
+    if (datagram.size() > NodeDiscovery::maxAnswerBytes || sender.protocol() != QAbstractSocket::IPv4Protocol)
+        return;
+    const QString senderIp = sender.toString();
+    const DiscoveryAnswer answer = DiscoveryAnswer::parse(datagram);
+    logLine(966, "RecvformScanSocket") << senderIp << "=" << answer.text;
+    const QString file = NodeDiscovery::take(answer, senderIp, {context_, fileStage_, packDigest_}, pending_);
+    if (!file.isEmpty())
+        downloadFile(file);
+}
+
+bool LoginFlow::checkAccount()
+{
+    logLine(2414, "checkAccount");
+    // The project is in: the login is decided here, and chunks that still
+    // come must not arm the login timer again.
+    pending_ = false;
+    const AccountCheck::Result result =
+        AccountCheck::check(model_->userDataList, model_->pageDataList, account.username, account.password,
+                            model_->encryptFlag, account.cipherKey);
+    if (result.outcome == AccountCheck::Outcome::Accepted) {
+        model_->currentUser = &model_->userDataList[result.userIndex];
+        return true;
+    }
+    if (result.outcome == AccountCheck::Outcome::CipherUnusable)
+        logLine(2416, "checkAccount")
+            << "cipherKey unusable: enciphered project passwords cannot be compared";
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    LoginGuard::countFailure(account.loginfail, account.logintime, now);
+    if (hooks.saveSettings)
+        hooks.saveSettings();
+    qDebug() << "login fail:" << account.logintime << now << account.loginfail;
+    return false;
+}
+
+// ---------------------------------------------------------------- the download
+
+void LoginFlow::downloadFile(const QString &file)
+{
+    if (context_->nodes.isEmpty())
+        return;
+    const node_data *node = context_->chosenNode();
+    if (!node) {
+        transfer_->cancelTransfer();
+        requested_.clear();
+        return;
+    }
+    transfer_->beginTransfer(QHostAddress(node->ip));
+    requested_ = file;
+    wire_->sendText(NodeText::downloadFile(node->id, file, context_->localIp), TextEncoding::Latin1,
+                    Route::chosenNode());
+    logLine(4654, "DownloadFile") << "DownloadFile" << file << node->ip;
+}
+
+void LoginFlow::requestMissing(const QString &file, const QString &missingChunks)
+{
+    // The repeat joins the collection under way: no reset here.
+    const node_data *node = context_->chosenNode();
+    if (!node)
+        return;
+    wire_->sendText(NodeText::downloadMissing(node->id, file, context_->localIp, missingChunks),
+                    TextEncoding::Latin1, Route::chosenNode());
+}
+
+void LoginFlow::fileArrived(const QByteArray &data, bool complete)
+{
+    const QString requested = requested_;
+    if (complete)
+        requested_.clear(); // the whole file is in; a next request sets it again
+    if (loader_->handleDownload(data, complete, requested) == ProjectLoader::Outcome::PackLoaded)
+        fileStage_ = 1;
+}
+
+void LoginFlow::chunkArrived()
+{
+    // Only a login waits for chunks; a chunk at any other time must not arm
+    // the timer, or it would later end a session that is already open.
+    if (pending_) {
+        timer_->stop();
+        timer_->start(timeouts_.chunkMsecs);
+    }
+}
+
+void LoginFlow::stopTimer()
+{
+    timer_->stop();
+}
+
+void LoginFlow::expire()
+{
+    timer_->stop();
+    if (!pending_)
+        return;
+    pending_ = false;
+    // The login has ended: chunks that still come in must not load a
+    // project behind the operator's back.
+    transfer_->cancelTransfer();
+    requested_.clear();
+    if (!account.offlineUser.isEmpty() && account.username == account.offlineUser &&
+        account.password == account.offlinePassword) {
+        fileStage_ = 1;
+        logLine(2393, "loginTimeout") << "time out";
+        // The loader reports the outcome of the sample itself (callQmlLogin
+        // or the refused account); only a missing sample is ours to report.
+        const QByteArray sample = ProjectLoader::sampleProject();
+        if (sample.isEmpty()) {
+            emit callQmlLogin(false);
+            return;
+        }
+        loader_->loadProject(sample);
+        return;
+    }
+    emit callQmlLogin(false);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "NodeContext.h"
+#include "ProjectLoader.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class NodeWire;
+class QTimer;
+class UDPThread;
+
+// The login and its download: the lock-out check, the discovery request,
+// the choice of a node, the requests of the picture pack and the project
+// file, the account check once the project is in, and the two time-outs
+// (no node chose us within the discovery time-out; no chunk for the chunk
+// time-out while a file comes in). When a login times out, the offline
+// account opens the built-in sample project. GUI thread only.
+class LoginFlow : public QObject
+{
+    Q_OBJECT
+public:
+    struct Timeouts {
+        int discoveryMsecs; // from the discovery request to a chosen node
+        int chunkMsecs;     // between two chunks of a login's download
+    };
+    static constexpr Timeouts defaultTimeouts{5000, 2000};
+
+    // The login values and the lock-out counters, mirrored from the
+    // settings file.
+    struct Account {
+        QString username;
+        QString password; // plain in memory
+        QString offlineUser;
+        QString offlinePassword; // plain in memory
+        QString cipherKey;
+        int loginfail = 0;
+        qint64 logintime = 0;
+    };
+
+    // What the flow needs of its owner; each may be left empty.
+    struct Hooks {
+        // Binds the sockets to the context's local address before the
+        // discovery request.
+        std::function<void()> bindSockets;
+        // Writes the settings file (after a failed account check).
+        std::function<void()> saveSettings;
+        // The translation of an operator's message.
+        std::function<QString(const QString &)> translate;
+    };
+
+    // The model is the loader's; the account check reads its users.
+    LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, ProjectLoader *loader,
+              UDPThread *transfer, Timeouts timeouts = defaultTimeouts, QObject *parent = nullptr);
+
+    Account account;
+    Hooks hooks;
+
+    // ---- the operator's login
+    // False (and callLoginMsgError) while the lock-out lasts; otherwise the
+    // context is reset to the given addresses, the sockets are bound and the
+    // discovery request goes out.
+    bool start(const QString &name, const QString &password, const QString &ip, const QString &serverIp);
+    // One datagram of the scan socket: a node's discovery answer.
+    void discoveryAnswer(const QByteArray &datagram, const QHostAddress &sender);
+    // Decides the login once the project is in (the loader asks).
+    bool checkAccount();
+    bool isPending() const { return pending_; }
+
+    // ---- the download
+    // Asks the chosen node for a whole file ("pic.dat" or "config_host.cfg").
+    void downloadFile(const QString &file);
+    // Asks the chosen node again for the chunks still missing.
+    void requestMissing(const QString &file, const QString &missingChunks);
+    // The download thread's result for the outstanding request.
+    void fileArrived(const QByteArray &data, bool complete);
+    // One chunk arrived: during a login the chunk time-out starts again.
+    void chunkArrived();
+    void stopTimer();
+    // Ends the login as its time-out does (the timer's slot).
+    void expire();
+
+    // ---- the download state
+    int fileStage() const { return fileStage_; }
+    // The MD5 of the picture pack in hand (hex text).
+    QString packDigest() const { return packDigest_; }
+    void setPackDigest(const QString &digest) { packDigest_ = digest; }
+    // The file of the outstanding request; empty while nothing is asked for.
+    QString requestedFile() const { return requested_; }
+
+signals:
+    void callQmlLogin(bool flg);
+    void callLoginMsgError(QString msg);
+
+private:
+    void scanNodes();
+    QString translate(const QString &text) const;
+
+    NodeContext *context_;
+    NodeWire *wire_;
+    ProjectModel *model_;
+    ProjectLoader *loader_;
+    UDPThread *transfer_;
+    Timeouts timeouts_;
+    QTimer *timer_;
+    // From an accepted start until the login succeeds, fails or times out.
+    bool pending_ = false;
+    // 0: the picture pack comes next; 1: the project file.
+    int fileStage_ = 0;
+    QString packDigest_;
+    // The file of the outstanding download request: set by downloadFile when
+    // it asks a node; cleared when the whole file has been handed over.
+    QString requested_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The ports, groups and file names the nodes and the client agree on.
+struct NodeProtocol {
+    // ---- ports
+    static constexpr quint16 commandPort = 41234;  // commands, replies and the discovery
+    static constexpr quint16 eventPort = 41237;    // alarm requests and answers
+    static constexpr quint16 keyFramePort = 12345; // key-frame requests to the encoders
+    static constexpr quint16 downloadPort = 5000;  // file chunks from the chosen node
+
+    // ---- groups
+    static constexpr const char *commandGroup = "224.168.1.1";
+    static constexpr const char *eventGroup = "224.169.1.1";
+    static constexpr const char *broadcast = "255.255.255.255";
+
+    // ---- file names in the data directory
+    static constexpr const char *pictureFile = "pic.dat";
+    static constexpr const char *projectFile = "config_host.cfg";
+    static constexpr const char *settingsFile = "control.ini";
+};

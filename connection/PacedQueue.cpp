@@ -1,0 +1,50 @@
+#include "PacedQueue.h"
+
+PacedQueue::PacedQueue(QObject *parent) : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &PacedQueue::runDue);
+}
+
+void PacedQueue::enqueue(int gapMs, Action action)
+{
+    steps_.push_back(Step{qMax(0, gapMs), std::move(action)});
+    if (!running_ && !timer_.isActive())
+        runDue();
+}
+
+void PacedQueue::clear()
+{
+    steps_.clear();
+    timer_.stop();
+}
+
+qint64 PacedQueue::msUntilDue() const
+{
+    if (steps_.empty() || !sinceLast_.isValid())
+        return 0;
+    return qMax<qint64>(0, steps_.front().gapMs - sinceLast_.elapsed());
+}
+
+void PacedQueue::runDue()
+{
+    if (running_)
+        return;
+    running_ = true;
+    while (!steps_.empty()) {
+        const qint64 wait = msUntilDue();
+        if (wait > 0) {
+            timer_.start(int(wait));
+            running_ = false;
+            return;
+        }
+        Action action = std::move(steps_.front().action);
+        steps_.pop_front();
+        sinceLast_.start();
+        if (action)
+            action();
+    }
+    running_ = false;
+    emit drained();
+}

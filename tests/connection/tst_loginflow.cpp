@@ -1,0 +1,147 @@
+// The login flow on its own, over a recorder instead of the sockets and with
+// time-outs of a few milliseconds: the client is 192.0.2.1, the node
+// 192.0.2.2.
+#include "DatagramRecorder.h"
+#include "LoginFlow.h"
+#include "NodeDiscovery.h"
+#include "NodeWire.h"
+#include "ProjectModel.h"
+#include "UDPThread.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstLoginFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void noAnswerEndsTheLogin();
+    void chosenNodeIsAskedAndASilentTransferEndsTheLogin();
+    void laterTimeOutsAndChunksDoNothing();
+    void lockedOutLoginSendsNothing();
+};
+
+namespace
+{
+const QString client = QStringLiteral("192.0.2.1");
+const QHostAddress node(QStringLiteral("192.0.2.2"));
+
+struct Flow {
+    explicit Flow(LoginFlow::Timeouts timeouts = LoginFlow::Timeouts{20, 10})
+        : flow(&context, &wire, &model, &loader, &transfer, timeouts)
+    {
+        wire.setSink(&recorder);
+        wire.setContext(&context);
+        loader.setDataDir(dir.path());
+    }
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const SentDatagram &d : recorder.sent())
+            out << d.text() + QStringLiteral(" -> ") + d.to();
+        return out;
+    }
+    QTemporaryDir dir;
+    NodeContext context;
+    DatagramRecorder recorder;
+    NodeWire wire;
+    ProjectModel model;
+    ProjectLoader loader{model};
+    UDPThread transfer; // never started: only its chunk state is used
+    LoginFlow flow;
+    QSignalSpy login{&flow, &LoginFlow::callQmlLogin};
+};
+} // namespace
+
+void TstLoginFlow::noAnswerEndsTheLogin()
+{
+    Flow f;
+    f.context.nodes.append({QStringLiteral("192.0.2.9"), QStringLiteral("old")});
+    f.context.nodeIndex = 0;
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    // The nodes of an earlier login are forgotten; the request goes out on
+    // the scan socket to the command group.
+    QVERIFY(f.context.nodes.isEmpty());
+    QCOMPARE(f.context.nodeIndex, -1);
+    QCOMPARE(f.context.localIp, client);
+    QCOMPARE(f.sent(), QStringList{QStringLiteral("{GetNodes} -> 224.168.1.1:41234")});
+    QCOMPARE(f.recorder.sent().at(0).channel, UdpChannel::Scan);
+    QVERIFY(f.flow.isPending());
+    QVERIFY(f.login.wait(2000));
+    QCOMPARE(f.login.at(0).at(0).toBool(), false);
+    QVERIFY(!f.flow.isPending());
+}
+
+void TstLoginFlow::chosenNodeIsAskedAndASilentTransferEndsTheLogin()
+{
+    // The discovery time-out is shorter than the chunk time-out here.
+    Flow f(LoginFlow::Timeouts{10, 100});
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    f.recorder.clear();
+    // A node that never serves downloads is recorded, not chosen; the next
+    // one is chosen and asked for the pack.
+    f.flow.discoveryAnswer("{a;100;1,0}", QHostAddress(QStringLiteral("192.0.2.3")));
+    QVERIFY(f.recorder.sent().isEmpty());
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    QCOMPARE(f.context.nodes.size(), 2);
+    QCOMPARE(f.context.nodeIndex, 1);
+    QCOMPARE(f.sent(), QStringList{QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000} -> "
+                                                  "192.0.2.2:41234")});
+    QCOMPARE(f.flow.requestedFile(), QStringLiteral("pic.dat"));
+    // A datagram that is too long or not from an IPv4 sender is no answer.
+    f.flow.discoveryAnswer(QByteArray(NodeDiscovery::maxAnswerBytes + 1, 'x'),
+                           QHostAddress(QStringLiteral("192.0.2.4")));
+    f.flow.discoveryAnswer("{c;8;1,0}", QHostAddress(QStringLiteral("2001:db8::4")));
+    QCOMPARE(f.context.nodes.size(), 2);
+    // A chunk replaces the discovery time-out by the chunk time-out; when
+    // no other chunk follows, that one ends the login and the request is
+    // dropped.
+    QElapsedTimer clock;
+    clock.start();
+    f.flow.chunkArrived();
+    QVERIFY(f.login.wait(2000));
+    QVERIFY2(clock.elapsed() >= 95, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(f.login.at(0).at(0).toBool(), false);
+    QVERIFY(f.flow.requestedFile().isEmpty());
+}
+
+void TstLoginFlow::laterTimeOutsAndChunksDoNothing()
+{
+    Flow f;
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QVERIFY(f.login.wait(2000));
+    // The login has ended: another time-out and a stray chunk report nothing
+    // more.
+    f.flow.expire();
+    f.flow.chunkArrived();
+    f.flow.expire();
+    QCOMPARE(f.login.count(), 1);
+    // An answer after the end is recorded but chooses no node.
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    QCOMPARE(f.context.nodes.size(), 1);
+    QCOMPARE(f.context.nodeIndex, -1);
+}
+
+void TstLoginFlow::lockedOutLoginSendsNothing()
+{
+    Flow f;
+    QSignalSpy error(&f.flow, &LoginFlow::callLoginMsgError);
+    f.flow.hooks.translate = [](const QString &text) {
+        return QStringLiteral("[") + text + QStringLiteral("]");
+    };
+    f.flow.account.loginfail = 5;
+    f.flow.account.logintime = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(!f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QVERIFY(!f.flow.isPending());
+    QVERIFY(f.recorder.sent().isEmpty());
+    QCOMPARE(error.count(), 1);
+    QVERIFY2(error.at(0).at(0).toString().startsWith(
+                 QStringLiteral("[Failed too often. Please try again later.] ")),
+             qPrintable(error.at(0).at(0).toString()));
+}
+
+QTEST_GUILESS_MAIN(TstLoginFlow)
+#include "tst_loginflow.moc"
