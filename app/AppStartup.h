@@ -1,5 +1,10 @@
 #pragma once
 
+class QObject;
+class QQmlApplicationEngine;
+class QQuickImageProvider;
+class QQuickWindow;
+
 // Steps of the program's start that the entry point and the test mains share.
 namespace AppStartup
 {
@@ -8,4 +13,8 @@ namespace AppStartup
 void useApplicationDirectory();
 // The projects name the font family "微软雅黑"; map it to an installed CJK font.
 void installFontSubstitutes();
+// Publishes the core object as "ImApi" and the picture provider as
+// "MyProvider" (the engine owns it from here on) and loads main.qml. The
+// main window, or nullptr when main.qml gave none.
+QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuickImageProvider *provider);
 } // namespace AppStartup

@@ -1,7 +1,11 @@
 #include "ImServerApi.h"
 
+#include "AlarmEvent.h"
 #include "EncoderCommand.h"
+#include "InlineCommand.h"
 #include "KvmReport.h"
+#include "ScriptPayload.h"
+
 #include "Log.h"
 #include "LoginLook.h"
 #include "MarkingCommand.h"
@@ -24,7 +28,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -107,6 +110,7 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
         QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex()));
 
     LoadConfig();
+    initScripts();
 }
 
 // The program never deletes this object; tests do, so it releases what it
@@ -214,11 +218,10 @@ void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // Hand-offs still to wire as their pieces land: stopMeters / deleteMeters
-    // (level-meter threads; until then the meters are only recorded in
-    // listenDataList). clearHosts stays unset: the file hosts answer the
-    // discovery of the login, usually before the project loads, so they are
-    // kept across loads.
+    // stopMeters and deleteMeters stay empty: the level meters are only
+    // recorded in listenDataList. clearHosts stays empty too: the file hosts
+    // answer the discovery of the login, usually before the project loads,
+    // so they are kept across loads.
     h.checkAccount = [this] { return loginFlow.checkAccount(); };
     h.stopLoginTimer = [this] { loginFlow.stopTimer(); };
     h.downloadFile = [this](const QString &file) { loginFlow.downloadFile(file); };
@@ -727,7 +730,8 @@ void ImServerApi::ServerCloseSceneCycle()
 
 void ImServerApi::ServerSetStatus(QString uuid, QString data)
 {
-    wallCommands.setStatus(uuid, data);
+    // A matrix value waits there until the matrix's presets are known.
+    matrixPresets.setStatus(uuid, data);
 }
 
 void ImServerApi::ServerGetStatus(QString uuid)
@@ -739,33 +743,16 @@ void ImServerApi::ServerGetStatus(QString uuid)
 
 void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
 {
-    QJsonObject data;
-    data.insert(QStringLiteral("activate"), select);
-    data.insert(QStringLiteral("eventID"), eventID);
-    data.insert(QStringLiteral("next_time"), time);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
-    answer.insert(QStringLiteral("data"), data);
-    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
-    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveAudio"));
     // Back to the node that raised this event, not to whoever spoke last on
     // the event port.
     const EventSenders::Sender to = eventDispatcher.senders().senderFor(eventID);
     if (to.isValid())
-        wire.write(UdpChannel::Event, NodeWire::compactJson(answer), to.address, to.port);
+        wire.write(UdpChannel::Event, AlarmEvent::audioAnswer(eventID, select, time), to.address, to.port);
 }
 
 void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
 {
-    QJsonObject data;
-    data.insert(QStringLiteral("next_time"), time);
-    data.insert(QStringLiteral("src_ip"), srcIP);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
-    answer.insert(QStringLiteral("data"), data);
-    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
-    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
-    const QByteArray bytes = NodeWire::compactJson(answer);
+    const QByteArray bytes = AlarmEvent::videoAnswer(srcIP, time);
     wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
                NodeProtocol::eventPort);
     logLine(1127, "serverVideoEvent") << ip << port;
@@ -897,4 +884,90 @@ void ImServerApi::serverControlHostFile(int type, QString id, QString cmd, QStri
 QString ImServerApi::serverQueryHostIpFromVenc(QString venc_ip)
 {
     return fileHosts.hostIpOf(venc_ip);
+}
+
+// ---------------------------------------------------------------- scripts, Inline commands, presets
+
+void ImServerApi::initScripts()
+{
+    scriptTcp.setSocket(tcpSocket);
+    scriptRunner.setInlineHandler([this](const QByteArray &line) { analyzCustomProtocol(line); });
+    connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
+            &MatrixPresets::presetsLoaded);
+    connect(&matrixPresets, &MatrixPresets::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
+}
+
+void ImServerApi::ServerButtonCmd(QStringList Cmd)
+{
+    scriptRunner.runButton(Cmd);
+}
+
+void ImServerApi::ServerSliderCmd(QString uuid, QString Cmd, float value, int type)
+{
+    scriptRunner.runSlider(uuid, Cmd, double(value), type);
+}
+
+void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
+{
+    scriptRunner.runMatrix(Cmd, xValue, yValue);
+}
+
+QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)
+{
+    return ScriptPayload::replaceMatrixVars(text, x, y);
+}
+
+void ImServerApi::analyzCustomProtocol(QByteArray data)
+{
+    const InlineCommand command = InlineCommand::read(data);
+    if (!command.framed) {
+        logLine(3960, "analyzCustomProtocol") << "not a command in braces, ignored:" << command.text;
+        return;
+    }
+    logLine(3965, "analyzCustomProtocol") << command.parts << command.text;
+    switch (command.step) {
+    case InlineCommand::CoreStep::None:
+        break;
+    case InlineCommand::CoreStep::SelectPanel:
+        context.selPanel = command.panel();
+        break;
+    case InlineCommand::CoreStep::SelectAndGetStatus:
+        context.selPanel = command.panel();
+        ServerGetStatus(context.selPanel);
+        break;
+    case InlineCommand::CoreStep::SelectAndRefresh:
+        context.selPanel = command.panel();
+        ServerRefresh();
+        break;
+    case InlineCommand::CoreStep::SelectAndClear:
+        context.selPanel = command.panel();
+        ServerClearWall();
+        break;
+    }
+    if (command.logSceneSave)
+        logLine(4027, "analyzCustomProtocol") << command.parts << context.selPanel;
+    if (command.emitSignal)
+        emit callCustomProtocol(command.name(), command.params());
+}
+
+QString ImServerApi::ServerSaveMatrixPreset(QString uuid, QString name, QString data)
+{
+    if (matrixPresets.save(uuid, name, data) == MatrixPresets::Result::RefusedName)
+        return language(QStringLiteral("The preset name may not contain *& &* ; , { or }"));
+    return QString();
+}
+
+void ImServerApi::ServerDelMatrixPreset(QString uuid, int index, QString data)
+{
+    matrixPresets.remove(uuid, index, data);
+}
+
+QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
+{
+    return matrixPresets.recall(uuid, index);
+}
+
+void ImServerApi::listenValue(QString uuid, int value)
+{
+    emit callQmlRefreshListen(uuid, value);
 }

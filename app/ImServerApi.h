@@ -17,11 +17,15 @@
 #include "FileHosts.h"
 #include "JsonUiReader.h"
 #include "LoginFlow.h"
+#include "MatrixPresets.h"
 #include "NodeContext.h"
 #include "NodeWire.h"
+#include "PacedQueue.h"
 #include "ProjectLoader.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
+#include "ScriptRunner.h"
+#include "ScriptTcpLink.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
 
@@ -153,6 +157,9 @@ private slots:
     void RecvformUdpSocketFor41237();
 
     // ---- slots: level meters
+    // A level-meter thread's reading (queued into the GUI thread), handed on
+    // to QML unchanged.
+    void listenValue(QString uuid, int value);
 
 public:
     // ---- invokables: connection and login
@@ -302,7 +309,6 @@ private:
     bool &encryptFlag = model.encryptFlag;
 
     // ---- values mirrored from the settings file
-    // (the login values and lock-out counters are loginFlow.account)
     QSize minSnap{-1, -1};
     QSize maxSnap{-1, -1};
     // An administrator's values exactly as read, so that saving never
@@ -331,4 +337,29 @@ private:
     void analyzHostMsg(QString ip, QByteArray data);
     // Broadcasts the file-host discovery (at login).
     void ServerScanHost();
+
+public:
+    // ---- invokables: command scripts, Inline commands and matrix presets
+    Q_INVOKABLE void ServerButtonCmd(QStringList Cmd);
+    Q_INVOKABLE void ServerSliderCmd(QString uuid, QString Cmd, float value, int type);
+    Q_INVOKABLE void ServerMatrixCmd(QString Cmd, QString xValue, QString yValue);
+    // Empty when the preset was saved (or there is no such matrix); otherwise
+    // the message for the operator (a name the stored form cannot carry),
+    // and nothing was written.
+    Q_INVOKABLE QString ServerSaveMatrixPreset(QString uuid, QString name, QString data);
+    Q_INVOKABLE void ServerDelMatrixPreset(QString uuid, int index, QString data);
+    Q_INVOKABLE QStringList ServerCallMatrixPreset(QString uuid, int index);
+
+private:
+    // ---- command scripts, Inline commands and matrix presets
+    // The send queue of the command socket: script payloads leave through it
+    // in call order, paced, with the event loop free in between.
+    PacedQueue commandQueue;
+    ScriptTcpLink scriptTcp;
+    ScriptRunner scriptRunner{wire, commandQueue, scriptTcp};
+    MatrixPresets matrixPresets{matrixDataList, wallCommands};
+    void initScripts();
+    // An Inline command line of a button script (Latin-1 bytes).
+    void analyzCustomProtocol(QByteArray data);
+    QString replaceMatrixVars(QString text, QStringList x, QStringList y);
 };

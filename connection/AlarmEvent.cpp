@@ -1,5 +1,7 @@
 #include "AlarmEvent.h"
 
+#include "NodeWire.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -49,4 +51,31 @@ AlarmEvent AlarmEvent::read(const QByteArray &datagram)
         event.response = response;
     }
     return event;
+}
+
+QByteArray AlarmEvent::audioAnswer(const QString &eventId, bool activate, int nextTime)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("activate"), activate);
+    data.insert(QStringLiteral("eventID"), eventId);
+    data.insert(QStringLiteral("next_time"), nextTime);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveAudio"));
+    return NodeWire::compactJson(answer);
+}
+
+QByteArray AlarmEvent::videoAnswer(const QString &sourceIp, int nextTime)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("next_time"), nextTime);
+    data.insert(QStringLiteral("src_ip"), sourceIp);
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
+    return NodeWire::compactJson(answer);
 }

@@ -21,4 +21,10 @@ struct AlarmEvent {
     // Every comparison is a case-sensitive substring match; a request wins
     // over a "response" member in the same datagram.
     static AlarmEvent read(const QByteArray &datagram);
+
+    // The operator's answers, compact JSON with the keys in ascending order:
+    // an audio alarm switched on or off until next_time, and a video alarm
+    // whose source is shown until next_time.
+    static QByteArray audioAnswer(const QString &eventId, bool activate, int nextTime);
+    static QByteArray videoAnswer(const QString &sourceIp, int nextTime);
 };

@@ -238,135 +238,33 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
     logLine(LogStart, kFn) << "analyzWidgetFromStr";
     const BodyIndex blocks(text);
 
-    for (const QStringView body : blocks.bodies(u"BkRect")) {
-        const BodyIndex k(body);
-        logLine(LogRectPic, kFn) << k.value(u"Pic");
-        QVariantMap rectMap;
-        rectMap.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
-        addRectKeys(rectMap, k);
-        rectMap.insert(QStringLiteral("layer"), k.value(u"Layer"));
-        emit callQmlCreateRect(pageIndex, rectMap);
-    }
+    for (const QStringView body : blocks.bodies(u"BkRect"))
+        parseRect(pageIndex, body);
 
     logLine(LogTextPass, kFn) << "Text";
-    for (const QStringView body : blocks.bodies(u"Text")) {
-        QVariantMap textMap;
-        addTextKeys(textMap, BodyIndex(body));
-        textMap.insert(QStringLiteral("time"), 0);
-        textMap.insert(QStringLiteral("type"), 1);
-        emit callQmlCreateText(pageIndex, textMap);
-    }
+    for (const QStringView body : blocks.bodies(u"Text"))
+        parseText(pageIndex, body);
 
     logLine(LogTimePass, kFn) << "Time";
-    for (const QStringView body : blocks.bodies(u"Time")) {
-        QVariantMap textMap;
-        textMap.insert(QStringLiteral("time"), 1);
-        const BodyIndex clock(body);
-        textMap.insert(QStringLiteral("type"), clock.value(u"Type"));
-        for (const QStringView text : clock.bodies(u"Text")) {
-            logLine(LogTimeText, kFn) << text;
-            addTextKeys(textMap, BodyIndex(text));
-        }
-        emit callQmlCreateText(pageIndex, textMap);
-    }
+    for (const QStringView body : blocks.bodies(u"Time"))
+        parseTime(pageIndex, body);
 
     for (const QStringView body : blocks.bodies(u"Panel"))
         parsePanel(pageIndex, body);
 
-    for (const QStringView body : blocks.bodies(u"Preview")) {
-        const BodyIndex k(body);
-        QVariantMap m;
-        m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-        m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-        m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-        m.insert(QStringLiteral("winNum"), k.value(u"WinNum"));
-        m.insert(QStringLiteral("winOffset"), k.value(u"WinOffset"));
-        m.insert(QStringLiteral("textOffset"), k.value(u"TextOffset"));
-        m.insert(QStringLiteral("textOffsetx"), k.value(u"TextOffsetX"));
-        m.insert(QStringLiteral("padding"), listFrom(k.value(u"Padding")));
-        m.insert(QStringLiteral("textH"), k.value(u"TextH"));
-        m.insert(QStringLiteral("posEn"), k.value(u"PosEn"));
-        m.insert(QStringLiteral("dragEn"), k.value(u"DragEn"));
-        m.insert(QStringLiteral("scenePanel"), k.value(u"ScenePanel"));
-        m.insert(QStringLiteral("sceneMatirx"), k.value(u"SceneMatirx"));
-        m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
-        m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
-        m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
-        m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
-        m.insert(QStringLiteral("audioEn"), k.value(u"AudioEn"));
-        // The tab strip's look and the widget's place come from its Label; a
-        // preview without one gets neither.
-        const QStringView label = k.first(u"Label");
-        if (!label.isNull()) {
-            const BodyIndex l(label);
-            const QSize size = sizeFrom(l.value(u"Size"));
-            QVariantMap tab;
-            tab.insert(QStringLiteral("textH"), size.height());
-            tab.insert(QStringLiteral("labelW"), size.width());
-            tab.insert(QStringLiteral("textClr"), color(l, u"TextClr"));
-            tab.insert(QStringLiteral("selTextClr"), color(l, u"SelTextClr"));
-            m.insert(QStringLiteral("tabMap"), tab);
-            const QStringView bk = l.first(u"BkRect");
-            if (!bk.isNull()) {
-                const BodyIndex b(bk);
-                m.insert(QStringLiteral("globalPos"), rectFrom(b.value(u"Pos")));
-                QVariantMap rect;
-                addRectKeys(rect, b);
-                m.insert(QStringLiteral("bkRect"), rect);
-            }
-        }
-        emit callQmlCreatePreview(pageIndex, listFrom(k.value(u"GroupList")), m);
-    }
+    for (const QStringView body : blocks.bodies(u"Preview"))
+        parsePreview(pageIndex, body);
 
-    for (const QStringView body : blocks.bodies(u"Button")) {
-        const BodyIndex k(body);
-        QVariantMap m;
-        m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-        m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-        m.insert(QStringLiteral("textEn"), k.value(u"TextEn"));
-        m.insert(QStringLiteral("isCheck"), k.value(u"Default"));
-        m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
-        m.insert(QStringLiteral("link"), k.has(u"Link") ? k.value(u"Link") : QStringLiteral("-1"));
-        m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-        m.insert(QStringLiteral("linkLayer"), listFrom(k.value(u"LinkLayer")));
-        QVariantMap state0;
-        QVariantMap state1;
-        buttonStates(k, true, state0, state1);
-        emit callQmlCreateButton(pageIndex, m, state0, state1);
-    }
+    for (const QStringView body : blocks.bodies(u"Button"))
+        parseButton(pageIndex, body);
 
     const QVector<QStringView> sliders = blocks.bodies(u"Slider");
     logLine(LogSliderCount, kFn) << "Slider:" << sliders.size();
-    for (const QStringView body : sliders) {
-        const BodyIndex k(body);
-        const BodyIndex &inner = k;
-        QVariantMap m;
-        insertMeterKeys(m, k);
-        m.insert(QStringLiteral("startAngle"), k.value(u"StartAngle"));
-        m.insert(QStringLiteral("totalAngle"), k.value(u"TotalAngle"));
-        const QStringView text = inner.first(u"Text");
-        if (!text.isNull()) {
-            const QVariantMap textMap = meterTextMap(text);
-            logLine(LogSliderText, kFn) << textMap.value(QStringLiteral("text")).toString();
-            m.insert(QStringLiteral("textMap"), textMap);
-        }
-        addWidgetBkRect(m, inner);
-        const QStringView button = inner.first(u"Button");
-        if (!button.isNull())
-            m.insert(QStringLiteral("Button"), nestedButton(button, true));
-        // One script, not a list; a slider without one runs nothing.
-        m.insert(QStringLiteral("cmd"), inner.first(u"Cmd").toString());
-        logLine(LogSliderEmit, kFn) << "callQmlCreateSlider";
-        emit callQmlCreateSlider(pageIndex, m);
-    }
+    for (const QStringView body : sliders)
+        parseSlider(pageIndex, body);
 
-    for (const QStringView body : blocks.bodies(u"SearchBox")) {
-        const BodyIndex k(body);
-        QVariantMap m;
-        m.insert(QStringLiteral("linkUUID"), k.value(u"LinkUUID"));
-        addWidgetBkRect(m, k);
-        emit callQmlCreateSearchBox(pageIndex, m);
-    }
+    for (const QStringView body : blocks.bodies(u"SearchBox"))
+        parseSearchBox(pageIndex, body);
 
     for (const QStringView body : blocks.bodies(u"Listen"))
         parseListen(pageIndex, body);
@@ -374,33 +272,167 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
     for (const QStringView body : blocks.bodies(u"Matrix"))
         parseMatrix(pageIndex, body);
 
-    for (const QStringView body : blocks.bodies(u"List")) {
-        const BodyIndex k(body);
-        QVariantMap m;
-        m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-        m.insert(QStringLiteral("align"), k.value(u"Align"));
-        m.insert(QStringLiteral("itemH"), k.value(u"ItemH"));
-        m.insert(QStringLiteral("textH"), k.value(u"TextH"));
-        m.insert(QStringLiteral("itemOffset"), k.value(u"ItemOffset"));
-        m.insert(QStringLiteral("clr"), color(k, u"Clr"));
-        m.insert(QStringLiteral("selClr"), color(k, u"SelClr"));
-        m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
-        m.insert(QStringLiteral("selTextClr"), color(k, u"SelTextClr"));
-        m.insert(QStringLiteral("trans"), k.value(u"Trans"));
-        m.insert(QStringLiteral("selTrans"), k.value(u"SelTrans"));
-        m.insert(QStringLiteral("egWidth"), k.value(u"EgWidth"));
-        m.insert(QStringLiteral("egClr"), color(k, u"EgClr"));
-        m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
-        m.insert(QStringLiteral("groupList"), k.value(u"GroupList"));
-        m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-        m.insert(QStringLiteral("posEn"), k.value(u"PosEn"));
-        m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
-        m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
-        m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
-        addWidgetBkRect(m, k);
-        logLine(LogListEmit, kFn) << "callQmlCreateList";
-        emit callQmlCreateList(pageIndex, m);
+    for (const QStringView body : blocks.bodies(u"List"))
+        parseList(pageIndex, body);
+}
+
+void WidgetParser::parseRect(int pageIndex, QStringView body)
+{
+    const BodyIndex k(body);
+    logLine(LogRectPic, kFn) << k.value(u"Pic");
+    QVariantMap rectMap;
+    rectMap.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
+    addRectKeys(rectMap, k);
+    rectMap.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    emit callQmlCreateRect(pageIndex, rectMap);
+}
+
+void WidgetParser::parseText(int pageIndex, QStringView body)
+{
+    QVariantMap textMap;
+    addTextKeys(textMap, BodyIndex(body));
+    textMap.insert(QStringLiteral("time"), 0);
+    textMap.insert(QStringLiteral("type"), 1);
+    emit callQmlCreateText(pageIndex, textMap);
+}
+
+void WidgetParser::parseTime(int pageIndex, QStringView body)
+{
+    QVariantMap textMap;
+    textMap.insert(QStringLiteral("time"), 1);
+    const BodyIndex clock(body);
+    textMap.insert(QStringLiteral("type"), clock.value(u"Type"));
+    for (const QStringView text : clock.bodies(u"Text")) {
+        logLine(LogTimeText, kFn) << text;
+        addTextKeys(textMap, BodyIndex(text));
     }
+    emit callQmlCreateText(pageIndex, textMap);
+}
+
+void WidgetParser::parsePreview(int pageIndex, QStringView body)
+{
+    const BodyIndex k(body);
+    QVariantMap m;
+    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
+    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
+    m.insert(QStringLiteral("winNum"), k.value(u"WinNum"));
+    m.insert(QStringLiteral("winOffset"), k.value(u"WinOffset"));
+    m.insert(QStringLiteral("textOffset"), k.value(u"TextOffset"));
+    m.insert(QStringLiteral("textOffsetx"), k.value(u"TextOffsetX"));
+    m.insert(QStringLiteral("padding"), listFrom(k.value(u"Padding")));
+    m.insert(QStringLiteral("textH"), k.value(u"TextH"));
+    m.insert(QStringLiteral("posEn"), k.value(u"PosEn"));
+    m.insert(QStringLiteral("dragEn"), k.value(u"DragEn"));
+    m.insert(QStringLiteral("scenePanel"), k.value(u"ScenePanel"));
+    m.insert(QStringLiteral("sceneMatirx"), k.value(u"SceneMatirx"));
+    m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
+    m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
+    m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
+    m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
+    m.insert(QStringLiteral("audioEn"), k.value(u"AudioEn"));
+    // The tab strip's look and the widget's place come from its Label; a
+    // preview without one gets neither.
+    const QStringView label = k.first(u"Label");
+    if (!label.isNull()) {
+        const BodyIndex l(label);
+        const QSize size = sizeFrom(l.value(u"Size"));
+        QVariantMap tab;
+        tab.insert(QStringLiteral("textH"), size.height());
+        tab.insert(QStringLiteral("labelW"), size.width());
+        tab.insert(QStringLiteral("textClr"), color(l, u"TextClr"));
+        tab.insert(QStringLiteral("selTextClr"), color(l, u"SelTextClr"));
+        m.insert(QStringLiteral("tabMap"), tab);
+        const QStringView bk = l.first(u"BkRect");
+        if (!bk.isNull()) {
+            const BodyIndex b(bk);
+            m.insert(QStringLiteral("globalPos"), rectFrom(b.value(u"Pos")));
+            QVariantMap rect;
+            addRectKeys(rect, b);
+            m.insert(QStringLiteral("bkRect"), rect);
+        }
+    }
+    emit callQmlCreatePreview(pageIndex, listFrom(k.value(u"GroupList")), m);
+}
+
+void WidgetParser::parseButton(int pageIndex, QStringView body)
+{
+    const BodyIndex k(body);
+    QVariantMap m;
+    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
+    m.insert(QStringLiteral("textEn"), k.value(u"TextEn"));
+    m.insert(QStringLiteral("isCheck"), k.value(u"Default"));
+    m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
+    m.insert(QStringLiteral("link"), k.has(u"Link") ? k.value(u"Link") : QStringLiteral("-1"));
+    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
+    m.insert(QStringLiteral("linkLayer"), listFrom(k.value(u"LinkLayer")));
+    QVariantMap state0;
+    QVariantMap state1;
+    buttonStates(k, true, state0, state1);
+    emit callQmlCreateButton(pageIndex, m, state0, state1);
+}
+
+void WidgetParser::parseSlider(int pageIndex, QStringView body)
+{
+    const BodyIndex k(body);
+    const BodyIndex &inner = k;
+    QVariantMap m;
+    insertMeterKeys(m, k);
+    m.insert(QStringLiteral("startAngle"), k.value(u"StartAngle"));
+    m.insert(QStringLiteral("totalAngle"), k.value(u"TotalAngle"));
+    const QStringView text = inner.first(u"Text");
+    if (!text.isNull()) {
+        const QVariantMap textMap = meterTextMap(text);
+        logLine(LogSliderText, kFn) << textMap.value(QStringLiteral("text")).toString();
+        m.insert(QStringLiteral("textMap"), textMap);
+    }
+    addWidgetBkRect(m, inner);
+    const QStringView button = inner.first(u"Button");
+    if (!button.isNull())
+        m.insert(QStringLiteral("Button"), nestedButton(button, true));
+    // One script, not a list; a slider without one runs nothing.
+    m.insert(QStringLiteral("cmd"), inner.first(u"Cmd").toString());
+    logLine(LogSliderEmit, kFn) << "callQmlCreateSlider";
+    emit callQmlCreateSlider(pageIndex, m);
+}
+
+void WidgetParser::parseSearchBox(int pageIndex, QStringView body)
+{
+    const BodyIndex k(body);
+    QVariantMap m;
+    m.insert(QStringLiteral("linkUUID"), k.value(u"LinkUUID"));
+    addWidgetBkRect(m, k);
+    emit callQmlCreateSearchBox(pageIndex, m);
+}
+
+void WidgetParser::parseList(int pageIndex, QStringView body)
+{
+    const BodyIndex k(body);
+    QVariantMap m;
+    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    m.insert(QStringLiteral("align"), k.value(u"Align"));
+    m.insert(QStringLiteral("itemH"), k.value(u"ItemH"));
+    m.insert(QStringLiteral("textH"), k.value(u"TextH"));
+    m.insert(QStringLiteral("itemOffset"), k.value(u"ItemOffset"));
+    m.insert(QStringLiteral("clr"), color(k, u"Clr"));
+    m.insert(QStringLiteral("selClr"), color(k, u"SelClr"));
+    m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
+    m.insert(QStringLiteral("selTextClr"), color(k, u"SelTextClr"));
+    m.insert(QStringLiteral("trans"), k.value(u"Trans"));
+    m.insert(QStringLiteral("selTrans"), k.value(u"SelTrans"));
+    m.insert(QStringLiteral("egWidth"), k.value(u"EgWidth"));
+    m.insert(QStringLiteral("egClr"), color(k, u"EgClr"));
+    m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
+    m.insert(QStringLiteral("groupList"), k.value(u"GroupList"));
+    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
+    m.insert(QStringLiteral("posEn"), k.value(u"PosEn"));
+    m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
+    m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
+    m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
+    addWidgetBkRect(m, k);
+    logLine(LogListEmit, kFn) << "callQmlCreateList";
+    emit callQmlCreateList(pageIndex, m);
 }
 
 void WidgetParser::parsePanel(int pageIndex, QStringView body)

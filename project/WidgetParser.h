@@ -43,6 +43,15 @@ signals:
     void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
 
 private:
+    // One widget body each, emitted as its create signal.
+    void parseRect(int pageIndex, QStringView body);
+    void parseText(int pageIndex, QStringView body);
+    void parseTime(int pageIndex, QStringView body);
+    void parsePreview(int pageIndex, QStringView body);
+    void parseButton(int pageIndex, QStringView body);
+    void parseSlider(int pageIndex, QStringView body);
+    void parseSearchBox(int pageIndex, QStringView body);
+    void parseList(int pageIndex, QStringView body);
     void parsePanel(int pageIndex, QStringView body);
     void parseListen(int pageIndex, QStringView body);
     void parseMatrix(int pageIndex, QStringView body);

@@ -17,7 +17,7 @@ Item {
     signal bt_clear_click()
     signal bt_check(var btName, bool check)
 
-    // Kept for the line switch that the menu no longer has.
+    // Sets the line switch from the core object when the menu has one.
     function refresh() {
         if (typeof bt_line !== "undefined")
             bt_line.checked = ImApi.flgLine;

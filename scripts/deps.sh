@@ -3,13 +3,14 @@
 # skipping what is there already.
 set -euo pipefail
 packages=(
-    build-essential cmake
+    build-essential cmake clang-format
     qtbase5-dev qtdeclarative5-dev qtdeclarative5-dev-tools qtquickcontrols2-5-dev
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtquick-particles2
     qml-module-qtgraphicaleffects qml-module-qt-labs-platform qml-module-qttest
-    qt5-image-formats-plugins libx11-dev
+    qt5-image-formats-plugins libx11-dev libturbojpeg0-dev pkg-config
     xvfb xauth fonts-wqy-microhei iproute2 util-linux
+    tftpd-hpa tftp-hpa atftp curl linux-perf
 )
 missing=()
 for p in "${packages[@]}"; do

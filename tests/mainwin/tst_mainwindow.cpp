@@ -4,6 +4,7 @@
 
 #include "AppStartup.h"
 #include "ImServerApi.h"
+#include "MainWindowFixture.h"
 #include "MyImageProvider.h"
 #include "NetnsGuard.h"
 
@@ -23,15 +24,6 @@ namespace
 QString dataPath(const QString &name)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + name;
-}
-
-QString screenshotPath(const QString &name)
-{
-    QString base = qEnvironmentVariable("KOVA_TEST_BIN");
-    if (base.isEmpty())
-        base = QCoreApplication::applicationDirPath();
-    QDir().mkpath(base + QStringLiteral("/screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
 }
 
 const char *const cachedProject = "Language{\r\n"
@@ -111,9 +103,7 @@ void TstMainWindow::initTestCase()
 
     api = new ImServerApi();
     engine = new QQmlApplicationEngine();
-    engine->rootContext()->setContextProperty(QStringLiteral("ImApi"), api);
-    engine->addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    MainWindowFixture::load(*engine, api);
     QCOMPARE(engine->rootObjects().size(), 1);
     window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     QVERIFY(window);
@@ -164,7 +154,8 @@ void TstMainWindow::loginScreenFromCacheAndSettings()
     QCOMPARE(item("rb_ok")->property("text").toString(), QString::fromUtf8("登录"));
 
     QTest::qWait(200);
-    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("real_login_project_look.png"))));
+    QVERIFY(window->grabWindow().save(
+        MainWindowFixture::screenshotPath(QStringLiteral("real_login_project_look.png"))));
 }
 
 void TstMainWindow::loginWithoutNodesEndsInAWarning()
@@ -179,7 +170,8 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
     QTRY_VERIFY_WITH_TIMEOUT(!busy->isVisible(), 9000);
     QCOMPARE(item("warining")->property("msg").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
     QTRY_COMPARE_WITH_TIMEOUT(item("warining")->property("opacity").toDouble(), 1.0, 1000);
-    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("real_login_timed_out.png"))));
+    QVERIFY(window->grabWindow().save(
+        MainWindowFixture::screenshotPath(QStringLiteral("real_login_timed_out.png"))));
     QVERIFY(item("rb_ok")->isEnabled());
     QVERIFY(item("login")->isVisible());
 }

@@ -6,6 +6,7 @@
 #include "AppStartup.h"
 #include "FakeNodeControl.h"
 #include "ImServerApi.h"
+#include "MainWindowFixture.h"
 #include "MyImageProvider.h"
 #include "NetnsGuard.h"
 #include "ProjectFixture.h"
@@ -45,15 +46,6 @@ void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
         collect(kid, name, out);
 }
 
-QString screenshotPath(const QString &name)
-{
-    QString base = qEnvironmentVariable("KOVA_TEST_BIN");
-    if (base.isEmpty())
-        base = QCoreApplication::applicationDirPath();
-    QDir().mkpath(base + QStringLiteral("/screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
-
 } // namespace
 
 class TstPagesE2e : public QObject
@@ -89,9 +81,7 @@ void TstPagesE2e::loginShowsThePages()
 {
     ImServerApi api;
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), &api);
-    engine.addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    MainWindowFixture::load(engine, &api);
     QCOMPARE(engine.rootObjects().size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     QVERIFY(window);
@@ -151,7 +141,8 @@ void TstPagesE2e::loginShowsThePages()
     QVERIFY(!lists.isEmpty());
 
     QTest::qWait(500);
-    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("pages-e2e-after-login.png"))));
+    QVERIFY(window->grabWindow().save(
+        MainWindowFixture::screenshotPath(QStringLiteral("pages-e2e-after-login.png"))));
     api.stopWorkers();
 }
 

@@ -4,6 +4,7 @@
 // grabbed into the screenshot directory.
 
 #include "AppStartup.h"
+#include "MainWindowFixture.h"
 #include "MyImageProvider.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
@@ -22,15 +23,6 @@
 
 namespace
 {
-
-QString screenshotPath(const QString &name)
-{
-    QString base = qEnvironmentVariable("KOVA_TEST_BIN");
-    if (base.isEmpty())
-        base = QCoreApplication::applicationDirPath();
-    QDir().mkpath(base + QStringLiteral("/screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
 
 // Three pages whose ids are not their positions, an operator allowed two of
 // them (and an id that names no page), signal lists on every page.
@@ -310,9 +302,7 @@ void TstSamplePages::login(Session &s, const QByteArray &project, const QString 
 {
     s.core = std::make_unique<SampleCore>(project);
     s.engine = std::make_unique<QQmlApplicationEngine>();
-    s.engine->rootContext()->setContextProperty(QStringLiteral("ImApi"), s.core.get());
-    s.engine->addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
-    s.engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    MainWindowFixture::load(*s.engine, s.core.get());
     QCOMPARE(s.engine->rootObjects().size(), 1);
     s.window = qobject_cast<QQuickWindow *>(s.engine->rootObjects().first());
     QVERIFY(s.window);
@@ -363,7 +353,7 @@ void TstSamplePages::shoot(Session &s, const QString &name)
 {
     // Let the previews fetch their pictures and the page animation end.
     QTest::qWait(700);
-    QVERIFY(s.window->grabWindow().save(screenshotPath(name)));
+    QVERIFY(s.window->grabWindow().save(MainWindowFixture::screenshotPath(name)));
 }
 
 void TstSamplePages::sampleProject()

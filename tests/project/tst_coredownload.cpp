@@ -8,8 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
+
+namespace
+{
+// The client's data directory, one for the whole run.
+QString dataDir()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+} // namespace
 
 // A login against a fake file node inside the private namespace: discovery,
 // the picture pack, the project file in chunks with a lost chunk asked for
@@ -38,7 +49,7 @@ private:
 void TstCoreDownload::initTestCase()
 {
     NetnsGuard::require();
-    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
+    QDir(dataDir()).removeRecursively();
     QVERIFY(m_command.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
     QVERIFY(m_command.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
     QVERIFY(m_node.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
@@ -85,7 +96,7 @@ void TstCoreDownload::sendChunks(const QByteArray &file, const QList<int> &index
 
 void TstCoreDownload::loginDownloadsAndLoads()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     QSignalSpy login(&api, &ImServerApi::callQmlLogin);
     QSignalSpy pages(&api, &ImServerApi::callQmlCreatePage);
     QSignalSpy texts(&api, &ImServerApi::callQmlCreateText);
@@ -130,7 +141,7 @@ void TstCoreDownload::loginDownloadsAndLoads()
     QCOMPARE(PreviewStore::size(), 250);
     QCOMPARE(PreviewStore::at(249)->name, QStringLiteral("10.0.1.50-0"));
 
-    const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
+    const QString data = dataDir() + QStringLiteral("/");
     QFile cached(data + QStringLiteral("config_host.cfg"));
     QVERIFY(cached.open(QIODevice::ReadOnly));
     QCOMPARE(cached.readAll(), projectBytes);

@@ -4,8 +4,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+namespace
+{
+// The client's data directory, one for the whole run.
+QString dataDir()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+} // namespace
 
 // The core object reads the translation table from the cached project file
 // when it is constructed, so that the login screen is translated before any
@@ -35,12 +46,12 @@ void TstCoreLanguage::initTestCase()
 
 QString TstCoreLanguage::cachePath() const
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/config_host.cfg");
+    return dataDir() + QStringLiteral("/config_host.cfg");
 }
 
 void TstCoreLanguage::writeCache(const QByteArray &bytes)
 {
-    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    QDir().mkpath(dataDir());
     QFile f(cachePath());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -53,7 +64,7 @@ void TstCoreLanguage::init()
 
 void TstCoreLanguage::noCachedProject()
 {
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
     QCOMPARE(api.getWindowSize(), QSize(-1, -1));
 }
@@ -63,7 +74,7 @@ void TstCoreLanguage::cachedProject()
     const QString text = QString::fromUtf8("UI{\r\nUISize=10x10\r\n}\r\nLanguage{\r\nOK=确定\r\nRemember=\r\n"
                                            "Sum=a=b\r\n}\r\n");
     writeCache(QTextCodec::codecForName("GBK")->fromUnicode(text));
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     QCOMPARE(api.language(QStringLiteral("OK")), QString::fromUtf8("确定"));
     QCOMPARE(api.language(QStringLiteral("Remember")), QStringLiteral("Remember"));
     QCOMPARE(api.language(QStringLiteral("Sum")), QStringLiteral("a=b"));
@@ -76,7 +87,7 @@ void TstCoreLanguage::zeroByteEndsTheText()
     bytes.append('\0');
     bytes.append("Language{\r\nOK=x\r\n}\r\n");
     writeCache(bytes);
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
 }
 
@@ -84,7 +95,7 @@ void TstCoreLanguage::downloadWithoutRequestIsDropped()
 {
     // A file the download thread hands over while nothing was asked for (a
     // late transfer) must not be taken for a project or a picture pack.
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     const QByteArray project = QTextCodec::codecForName("GBK")->fromUnicode(
         QStringLiteral("UI{\r\nUISize=800x600\r\n}\r\nLanguage{\r\nOK=x\r\n}\r\n"));
     QSignalSpy login(&api, &ImServerApi::callQmlLogin);
@@ -93,7 +104,7 @@ void TstCoreLanguage::downloadWithoutRequestIsDropped()
     QCOMPARE(api.getWindowSize(), QSize(-1, -1));
     QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
     QVERIFY(!QFile::exists(cachePath()));
-    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/data/pic.dat")));
+    QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/pic.dat")));
     QCOMPARE(api.getPanelNum(), 0);
 }
 
@@ -108,7 +119,7 @@ void TstCoreLanguage::sysMessage_data()
 void TstCoreLanguage::sysMessage()
 {
     QFETCH(QString, key);
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     QCOMPARE(api.getSysMessage(key), QString());
 }
 

@@ -8,7 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace
+{
+// The client's data directory, one for the whole run.
+QString dataDir()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+} // namespace
 
 namespace
 {
@@ -16,7 +27,7 @@ const QString key = QStringLiteral("0123456789abcdefghijklmnopqrstuv");
 
 QString settingsPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/control.ini");
+    return dataDir() + QStringLiteral("/control.ini");
 }
 } // namespace
 
@@ -35,7 +46,7 @@ void TstCoreSettings::initTestCase()
 {
     // The constructor broadcasts "start".
     NetnsGuard::require();
-    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    QDir().mkpath(dataDir());
 }
 
 void TstCoreSettings::cleanupTestCase()
@@ -57,7 +68,7 @@ void TstCoreSettings::loadOnConstructionAndSave()
                    key.toLatin1() + "\n");
     }
     enableLog = false;
-    ImServerApi api;
+    ImServerApi api(nullptr, dataDir());
     QCOMPARE(api.getWindowFlag(), 1);
     QCOMPARE(api.getFlgRemb(), true);
     QCOMPARE(enableLog, true);

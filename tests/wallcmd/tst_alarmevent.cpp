@@ -15,6 +15,7 @@ private slots:
     void sendersAreBounded();
     void videoAlarmNamesFirstSignalOfEncoder();
     void answersAndOwnDatagramsKeepTheSender();
+    void operatorAnswers();
 };
 
 void TstAlarmEvent::read_data()
@@ -174,6 +175,19 @@ void TstAlarmEvent::answersAndOwnDatagramsKeepTheSender()
     QVERIFY(!events.dispatch(QByteArray(EventDispatcher::maxDatagram + 1, ' '), node, 1));
     QCOMPARE(events.senders().lastRequest().address, node);
     QCOMPARE(events.senders().senderFor(QStringLiteral("5")).port, quint16(41237));
+}
+
+void TstAlarmEvent::operatorAnswers()
+{
+    QCOMPARE(AlarmEvent::audioAnswer(QStringLiteral("17"), false, 10),
+             QByteArray(R"({"code":"0","data":{"activate":false,"eventID":"17","next_time":10},"msg":"ok",)"
+                        R"("response":"ActiveAudio"})"));
+    QCOMPARE(AlarmEvent::videoAnswer(QStringLiteral("192.0.2.10"), 5),
+             QByteArray(R"({"code":"0","data":{"next_time":5,"src_ip":"192.0.2.10"},"msg":"ok",)"
+                        R"("response":"ActiveInput"})"));
+    // Each answer reads back as the report that the alarm was answered.
+    QCOMPARE(AlarmEvent::read(AlarmEvent::videoAnswer(QStringLiteral("192.0.2.10"), 5)).kind,
+             AlarmEvent::Answered);
 }
 
 QTEST_GUILESS_MAIN(TstAlarmEvent)

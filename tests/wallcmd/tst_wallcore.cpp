@@ -3,8 +3,19 @@
 #include "NetnsGuard.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
+
+namespace
+{
+// The client's data directory, one for the whole run.
+QString dataDir()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+} // namespace
 
 // The core object's receiving slots on real sockets inside a private network
 // namespace (client address 192.0.2.1 on "lo"), and its wall invokables over
@@ -31,7 +42,7 @@ private:
 void TstWallCore::initTestCase()
 {
     NetnsGuard::require();
-    api = new ImServerApi();
+    api = new ImServerApi(nullptr, dataDir());
     QVERIFY(
         api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
     // From here on everything the client sends is recorded instead.

@@ -20,7 +20,8 @@ public:
         const QChar *d = m_text.data();
         while (m_pos < n) {
             qsizetype stop = m_pos;
-            while (stop < n && !(d[stop].unicode() == u'\r' && stop + 1 < n && d[stop + 1].unicode() == u'\n'))
+            while (stop < n &&
+                   !(d[stop].unicode() == u'\r' && stop + 1 < n && d[stop + 1].unicode() == u'\n'))
                 ++stop;
             line = m_text.mid(m_pos, stop - m_pos);
             m_pos = stop < n ? stop + 2 : n;

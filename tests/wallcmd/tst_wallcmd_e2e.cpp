@@ -9,9 +9,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+namespace
+{
+// The client's data directory, one for the whole run.
+QString dataDir()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+} // namespace
 
 class TstWallE2e : public QObject
 {
@@ -42,8 +53,8 @@ void TstWallE2e::initTestCase()
     QVERIFY(peer.open(QHostAddress(QStringLiteral("192.0.2.3"))));
     QCOMPARE(peer.ask("{PeerReset}"), QByteArray("{PeerReset;ok}"));
     client = QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"));
-    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/data/control.ini"));
-    api = std::make_unique<ImServerApi>();
+    QFile::remove(dataDir() + QStringLiteral("/control.ini"));
+    api = std::make_unique<ImServerApi>(nullptr, dataDir());
     QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
     // The fake node answers the discovery and becomes the node of panel 7.
     QTRY_COMPARE_WITH_TIMEOUT(api->getPanelIDFromIP(fake.peer().toString()), panel, 4000);
@@ -188,4 +199,4 @@ void TstWallE2e::cameraTreeOnlyFromTheServer()
 }
 
 QTEST_GUILESS_MAIN(TstWallE2e)
-#include "tst_wall_e2e.moc"
+#include "tst_wallcmd_e2e.moc"

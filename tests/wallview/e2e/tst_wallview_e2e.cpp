@@ -6,6 +6,7 @@
 #include "AppStartup.h"
 #include "FakeNodeControl.h"
 #include "ImServerApi.h"
+#include "MainWindowFixture.h"
 #include "MyImageProvider.h"
 #include "NetnsGuard.h"
 #include "WallE2eProject.h"
@@ -20,15 +21,6 @@
 
 namespace
 {
-
-QString screenshotPath(const QString &name)
-{
-    QString base = qEnvironmentVariable("KOVA_TEST_BIN");
-    if (base.isEmpty())
-        base = QCoreApplication::applicationDirPath();
-    QDir().mkpath(base + QStringLiteral("/screenshots"));
-    return base + QStringLiteral("/screenshots/") + name;
-}
 
 QString dataPath(const QString &name)
 {
@@ -84,9 +76,7 @@ void TstWallE2e::initTestCase()
 
     api = new ImServerApi();
     engine = new QQmlApplicationEngine();
-    engine->rootContext()->setContextProperty(QStringLiteral("ImApi"), api);
-    engine->addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
-    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    MainWindowFixture::load(*engine, api);
     QCOMPARE(engine->rootObjects().size(), 1);
     window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     QVERIFY(window);
@@ -172,7 +162,8 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
     QCOMPARE(view->property("panel_id").toString(), WallE2eProject::panelId());
     QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
     QTest::qWait(300);
-    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("wall-e2e-before.png"))));
+    QVERIFY(
+        window->grabWindow().save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-before.png"))));
 
     // ---- drag the first tile up out of its strip and onto the upper-left
     // quarter of the wall
@@ -204,7 +195,8 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
              WallE2eProject::signalId());
     QTRY_COMPARE(view->property("blockarray").toList().size(), 1);
     QTest::qWait(300);
-    QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("wall-e2e-after.png"))));
+    QVERIFY(
+        window->grabWindow().save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-after.png"))));
 
     // ---- and shows the encoder's picture
     const QPoint centre = scenePoint(can, can->width() / 4, can->height() / 4);
@@ -215,8 +207,8 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
          near(shot.pixel(centre * window->devicePixelRatio()), WallE2eProject::frameColour())),
         15000);
     QVERIFY(!near(shot.pixel(otherQuarter * window->devicePixelRatio()), WallE2eProject::frameColour()));
-    QVERIFY(shot.save(screenshotPath(QStringLiteral("wall-e2e-picture.png"))));
+    QVERIFY(shot.save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-picture.png"))));
 }
 
 QTEST_MAIN(TstWallE2e)
-#include "tst_wall_e2e.moc"
+#include "tst_wallview_e2e.moc"
