@@ -15,6 +15,7 @@
 
 #include "BackgroundUpload.h"
 #include "EventDispatcher.h"
+#include "FileHosts.h"
 #include "JsonUiReader.h"
 #include "LoginFlow.h"
 #include "MatrixPresets.h"
@@ -236,6 +237,29 @@ public:
     // Asks for a picture file and makes it the selected panel's background.
     Q_INVOKABLE void upLoadBackgroundImage();
 
+    // ---- invokables: KVM, markings, encoder commands and file hosts
+    // KVM reports to the encoder of a signal id (port 80).
+    Q_INVOKABLE void serverKVMKeyEvent(QString ip, int key, int modifiers);
+    Q_INVOKABLE void serverKVMKeyReleasedEvent(QString ip);
+    Q_INVOKABLE void serverKVMMouseEvent(QString ip, int button, int x, int y, int wheel);
+    // Markings over a signal (port 12346).
+    Q_INVOKABLE void serverInLabelStartEvent(QString ip);
+    Q_INVOKABLE void serverInLabelEndEvent(QString ip);
+    Q_INVOKABLE void serverInLabelClearEvent(QString ip);
+    Q_INVOKABLE void serverInLabelToPtEvent(QString ip, int x, int y);
+    Q_INVOKABLE void serverInLabelRectEvent(QString ip, int x, int y, int w, int h);
+    Q_INVOKABLE void serverInLabelStartPtEvent(QString ip, int x, int y, int w, QString clr);
+    // Encoder JSON commands (port 12345).
+    Q_INVOKABLE void serverCropSignal(QString sId, int _x, int _y, int _w, int _h);
+    Q_INVOKABLE void ServerSetInNodeOSD(QVariantMap osdMap);
+    Q_INVOKABLE void serverGetSignalMsg(QString sId);
+    Q_INVOKABLE void serverSetSignalSnapDip(QString sId, int type);
+    // File hosts (port 3210); venc_ip is a signal id.
+    Q_INVOKABLE void serverGetHostFileInfo(QString venc_ip);
+    Q_INVOKABLE QJsonArray serverQueryHostFileInfo(QString venc_ip, QString pid);
+    Q_INVOKABLE void serverControlHostFile(int type, QString id, QString cmd, QString ip);
+    Q_INVOKABLE QString serverQueryHostIpFromVenc(QString venc_ip);
+
     // ---- invokables: translation
     Q_INVOKABLE QString language(QString str);
 
@@ -316,8 +340,13 @@ private:
     ReplyDispatcher replyDispatcher{model, &context};
     EventDispatcher eventDispatcher{model.signalDataList, &context};
     void connectReplies();
+
+    // ---- file hosts
+    FileHosts fileHosts;
     // The file-host answers, handed on to the file-host reader.
     void analyzHostMsg(QString ip, QByteArray data);
+    // Broadcasts the file-host discovery (at login).
+    void ServerScanHost();
 
 public:
     // ---- invokables: command scripts, Inline commands and matrix presets

@@ -588,9 +588,22 @@ Item {
         osd_dialog.open();
     }
 
-    // A double click on a signal tile.
+    // A double click on a signal tile: the signal tool dialog for a single
+    // signal.
     function previewDoubleClicked(signal) {
         console.log("previewDoubleClicked", signal.signalType, signal.signalIp);
+        if (signal.signalType !== 0)
+            return;
+        var ip = signal.signalIp[0];
+        cropDialog.ip = ip;
+        cropDialog.hostIp = ImApi.serverQueryHostIpFromVenc(ip);
+        ImApi.serverGetSignalMsg(ip);
+        cropDialog.open();
+    }
+
+    VNCropDialog {
+        id: cropDialog
+        objectName: "cropDialog"
     }
 
     // A double click on a scene of a linked scene list.
@@ -640,6 +653,7 @@ Item {
         function onCallQmlCreateListen(pageIndex, listenMap) { home.createlisten(pageIndex, listenMap); }
         function onCallQmlCreateMatrix(pageIndex, matrixMap) { home.createMatrix(pageIndex, matrixMap); }
         function onCallQmlCreateList(pageIndex, listMap) { home.createlist(pageIndex, listMap); }
+        function onCallQmlSignalMsg(signalMap) { cropDialog.refresh(signalMap); }
 
         function onCallQmlRefreshSlider(sliderMap) {
             var slider = home.firstByUuid(home.sliderarray, sliderMap.uuid);
