@@ -374,6 +374,7 @@ private:
     QString replaceMatrixVars(QString text, QStringList x, QStringList y);
 
     // ---- subtitles, picture and background upload
-    SubtitleTool subtitleTool{wire, commandQueue, wallCommands, panelDataList, context.nodes, context.selPanel};
+    SubtitleTool subtitleTool{wire,          commandQueue,  wallCommands,
+                              panelDataList, context.nodes, context.selPanel};
     BackgroundUpload backgroundUpload{wire, commandQueue, panelDataList, context.selPanel};
 };

@@ -33,10 +33,7 @@ QByteArray frameOf(jpg_data *record)
 class Sender
 {
 public:
-    explicit Sender(const QString &address)
-    {
-        socket.bind(QHostAddress(address), 0);
-    }
+    explicit Sender(const QString &address) { socket.bind(QHostAddress(address), 0); }
     void send(const QByteArray &d)
     {
         QCOMPARE(socket.writeDatagram(d, QHostAddress(QStringLiteral("192.0.2.1")), PreviewThread::Port),
