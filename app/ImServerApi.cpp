@@ -1,6 +1,9 @@
 #include "ImServerApi.h"
 
 #include "AlarmEvent.h"
+#include "InlineCommand.h"
+#include "ScriptPayload.h"
+
 #include "Log.h"
 #include "LoginLook.h"
 #include "ModelQueries.h"
@@ -104,12 +107,14 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
         QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex()));
 
     LoadConfig();
+    initScripts();
 }
 
 // The program never deletes this object; tests do, so it releases what it
 // made (the sockets would otherwise stay bound for the next one).
 ImServerApi::~ImServerApi()
 {
+    commandQueue.clear();
     stopWorkers();
     delete udpThread;
     delete sendSocket;
@@ -718,12 +723,35 @@ void ImServerApi::ServerCloseSceneCycle()
 
 void ImServerApi::ServerSetStatus(QString uuid, QString data)
 {
-    wallCommands.setStatus(uuid, data);
+    // A matrix value waits there until the matrix's presets are known.
+    matrixPresets.setStatus(uuid, data);
 }
 
 void ImServerApi::ServerGetStatus(QString uuid)
 {
     wallCommands.getStatus(uuid);
+}
+
+// ---------------------------------------------------------------- subtitles and wall background
+
+void ImServerApi::makeOSDImage(QVariantMap osdMap)
+{
+    subtitleTool.make(osdMap);
+}
+
+void ImServerApi::showOSD(QVariantMap osdMap)
+{
+    subtitleTool.show(osdMap);
+}
+
+void ImServerApi::closeOSD(QVariantMap osdMap)
+{
+    subtitleTool.close(osdMap);
+}
+
+void ImServerApi::upLoadBackgroundImage()
+{
+    backgroundUpload.start();
 }
 
 // ---------------------------------------------------------------- alarm answers
@@ -739,11 +767,99 @@ void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
 
 void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
 {
-    const QByteArray bytes = AlarmEvent::videoAnswer(srcIP, time);
+    // The dialog shows, and passes, the name of the encoder's first signal;
+    // the source expects its own "src_ip" back.
+    const QByteArray bytes = AlarmEvent::videoAnswer(eventDispatcher.senders().videoSourceFor(srcIP), time);
     wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
                NodeProtocol::eventPort);
     logLine(1127, "serverVideoEvent") << ip << port;
     QHostAddress address;
     if (address.setAddress(ip))
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
+}
+
+// ---------------------------------------------------------------- scripts, Inline commands, presets
+
+void ImServerApi::initScripts()
+{
+    scriptTcp.setSocket(tcpSocket);
+    scriptRunner.setInlineHandler([this](const QByteArray &line) { analyzCustomProtocol(line); });
+    connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
+            &MatrixPresets::presetsLoaded);
+    connect(&matrixPresets, &MatrixPresets::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
+}
+
+void ImServerApi::ServerButtonCmd(QStringList Cmd)
+{
+    scriptRunner.runButton(Cmd);
+}
+
+void ImServerApi::ServerSliderCmd(QString uuid, QString Cmd, float value, int type)
+{
+    scriptRunner.runSlider(uuid, Cmd, double(value), type);
+}
+
+void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
+{
+    scriptRunner.runMatrix(Cmd, xValue, yValue);
+}
+
+QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)
+{
+    return ScriptPayload::replaceMatrixVars(text, x, y);
+}
+
+void ImServerApi::analyzCustomProtocol(QByteArray data)
+{
+    const InlineCommand command = InlineCommand::read(data);
+    if (!command.framed) {
+        logLine(3960, "analyzCustomProtocol") << "not a command in braces, ignored:" << command.text;
+        return;
+    }
+    logLine(3965, "analyzCustomProtocol") << command.parts << command.text;
+    switch (command.step) {
+    case InlineCommand::CoreStep::None:
+        break;
+    case InlineCommand::CoreStep::SelectPanel:
+        context.selPanel = command.panel();
+        break;
+    case InlineCommand::CoreStep::SelectAndGetStatus:
+        context.selPanel = command.panel();
+        ServerGetStatus(context.selPanel);
+        break;
+    case InlineCommand::CoreStep::SelectAndRefresh:
+        context.selPanel = command.panel();
+        ServerRefresh();
+        break;
+    case InlineCommand::CoreStep::SelectAndClear:
+        context.selPanel = command.panel();
+        ServerClearWall();
+        break;
+    }
+    if (command.logSceneSave)
+        logLine(4027, "analyzCustomProtocol") << command.parts << context.selPanel;
+    if (command.emitSignal)
+        emit callCustomProtocol(command.name(), command.params());
+}
+
+QString ImServerApi::ServerSaveMatrixPreset(QString uuid, QString name, QString data)
+{
+    if (matrixPresets.save(uuid, name, data) == MatrixPresets::Result::RefusedName)
+        return language(QStringLiteral("The preset name may not contain *& &* ; , { or }"));
+    return QString();
+}
+
+void ImServerApi::ServerDelMatrixPreset(QString uuid, int index, QString data)
+{
+    matrixPresets.remove(uuid, index, data);
+}
+
+QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
+{
+    return matrixPresets.recall(uuid, index);
+}
+
+void ImServerApi::listenValue(QString uuid, int value)
+{
+    emit callQmlRefreshListen(uuid, value);
 }

@@ -34,6 +34,14 @@ Item {
 
     signal btSetLayerVisible(var layers, var flg)
 
+    VNOSDDialog {
+        id: osd_dialog
+        objectName: "osd_dialog"
+        cWidth: 500
+        cHeight: 330
+        visible: false
+    }
+
     Component {
         id: com_page
         Item {
@@ -568,6 +576,21 @@ Item {
     // The wall panel's toolbar buttons.
     function panelClick(btName) {
         console.log("panelClick", btName);
+        if (btName === "bt_osd")
+            editSubtitle();
+    }
+
+    // The subtitle dialog for the selected panel, filled from its last
+    // stored subtitle.
+    function editSubtitle() {
+        for (var i = 0; i < panelarray.length; i++) {
+            console.log("panelClick:", panelarray[i].panel_id, ImApi.selPanel);
+            if (panelarray[i].panel_id == ImApi.selPanel) {
+                osd_dialog.refresh(panelarray[i].osdMap);
+                break;
+            }
+        }
+        osd_dialog.open();
     }
 
     // A double click on a signal tile.
