@@ -1,6 +1,7 @@
 #include "ImServerApi.h"
 
 #include "AlarmEvent.h"
+#include "ByteUtils.h"
 #include "Log.h"
 #include "LoginLook.h"
 #include "ModelQueries.h"
@@ -746,4 +747,16 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
     QHostAddress address;
     if (address.setAddress(ip))
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
+}
+
+// ---------------------------------------------------------------- byte helpers
+
+QByteArray ImServerApi::getWInt(int num)
+{
+    return ByteUtils::wordBytes(num);
+}
+
+QByteArray ImServerApi::ReverseData(QByteArray data)
+{
+    return ByteUtils::reversed(data);
 }

@@ -153,6 +153,10 @@ private slots:
 
     // ---- slots: level meters
 
+    // ---- slots: byte helpers
+    QByteArray getWInt(int num);
+    QByteArray ReverseData(QByteArray data);
+
 public:
     // ---- invokables: connection and login
     Q_INVOKABLE bool ServerLogin(QString name, QString password, QString ip, QString server_ip);
