@@ -1,5 +1,10 @@
 #include "BodyIndex.h"
 
+namespace {
+// Up to this many keys a text's lookups scan the list; beyond it they hash.
+constexpr int kScanKeys = 16;
+} // namespace
+
 BodyIndex::BodyIndex(QStringView text)
 {
     const QChar *d = text.data();
@@ -51,6 +56,13 @@ BodyIndex::BodyIndex(QStringView text)
                     while (stop < i && d[stop].unicode() != u'=')
                         ++stop;
                     m_keys.append({key, text.mid(eq + 1, stop - eq - 1)});
+                    if (m_keys.size() == kScanKeys + 1) {
+                        m_keyHash.reserve(64);
+                        for (int k = 0; k < m_keys.size(); ++k)
+                            m_keyHash.insert(m_keys[k].key, k);
+                    } else if (m_keys.size() > kScanKeys + 1) {
+                        m_keyHash.insert(key, m_keys.size() - 1);
+                    }
                 }
             }
             if (open)
@@ -98,6 +110,10 @@ int BodyIndex::count(QStringView name) const
 
 const QStringView *BodyIndex::findKey(QStringView key) const
 {
+    if (!m_keyHash.isEmpty()) {
+        const auto it = m_keyHash.constFind(key);
+        return it == m_keyHash.constEnd() ? nullptr : &m_keys[it.value()].value;
+    }
     for (const Key &k : m_keys) {
         if (k.key == key)
             return &k.value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -46,4 +47,7 @@ private:
     };
     QVarLengthArray<Block, 16> m_blocks;
     QVarLengthArray<Key, 32> m_keys;
+    // Key name to its first entry in m_keys, built once a text has more
+    // keys than a short scan handles well.
+    QHash<QStringView, int> m_keyHash;
 };

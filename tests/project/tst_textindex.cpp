@@ -13,6 +13,8 @@ private slots:
     void sameAnswersOnRandomTexts();
     void sameAnswersOnEdgeCases_data();
     void sameAnswersOnEdgeCases();
+    void manyKeysSameAnswers_data();
+    void manyKeysSameAnswers();
 
 private:
     static void compare(const QString &text);
@@ -72,6 +74,59 @@ void TstTextIndex::sameAnswersOnEdgeCases()
 {
     QFETCH(QString, text);
     compare(text);
+}
+
+// Texts with more keys than a short scan serves: every key, its repeats and
+// names that are absent answer as the literal scan does, the first line of a
+// key at depth 0 winning.
+void TstTextIndex::manyKeysSameAnswers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+
+    auto keys = [](int n, const QString &prefix) {
+        QString text;
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            text += QStringLiteral("%1%2=v%2\r\n").arg(prefix).arg(i);
+            names << prefix + QString::number(i);
+        }
+        return qMakePair(text, names);
+    };
+    const auto k40 = keys(40, QStringLiteral("K"));
+    QTest::newRow("40 distinct keys") << k40.first << (k40.second + QStringList{"K40", "K", "", "v1"});
+    QTest::newRow("repeats after many keys")
+        << k40.first + QStringLiteral("K3=late\r\nK39=late\r\nNew=first\r\nNew=second\r\n")
+        << QStringList{"K3", "K39", "New", "K0"};
+    QTest::newRow("repeat inside the first keys")
+        << QStringLiteral("A=1\r\nA=2\r\n") + k40.first + QStringLiteral("A=3\r\n") << QStringList{"A", "K20"};
+    QTest::newRow("nested key before the top one")
+        << k40.first + QStringLiteral("B{\r\nX=inner\r\n}\r\nX=outer\r\nX=again\r\n") << QStringList{"X", "B"};
+    QTest::newRow("one-line block holds the key")
+        << k40.first + QStringLiteral("C{Y=in}\r\nY=out\r\n") << QStringList{"Y", "C"};
+    QTest::newRow("value up to the next equals sign")
+        << k40.first + QStringLiteral("E=a=b\r\nE=c\r\nF==\r\n") << QStringList{"E", "F"};
+    QTest::newRow("empty key and empty values")
+        << k40.first + QStringLiteral("=x\r\n=y\r\nG=\r\nG=z\r\n") << QStringList{"", "G"};
+    QTest::newRow("exactly at the scan size")
+        << keys(16, QStringLiteral("S")).first + QStringLiteral("S0=b\r\nT=1\r\nT=2\r\nS15=c\r\n")
+        << QStringList{"S0", "S15", "T", "S16"};
+    const auto k2000 = keys(2000, QStringLiteral("Name"));
+    QTest::newRow("2000 keys, each repeated")
+        << k2000.first + QString(k2000.first).replace(QStringLiteral("=v"), QStringLiteral("=w")) << k2000.second;
+}
+
+void TstTextIndex::manyKeysSameAnswers()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    const BodyIndex index(text);
+    for (const QString &name : names) {
+        const QString expected = ProjectText::getKeyValue(text, name);
+        const QString got = index.value(name);
+        if (got != expected || got.isNull() != expected.isNull() || index.has(name) == expected.isNull())
+            QFAIL(qPrintable(QStringLiteral("key \"%1\": expected \"%2\", got \"%3\"").arg(name, expected, got)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTextIndex)
