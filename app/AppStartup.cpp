@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <sys/resource.h>
+
 namespace AppStartup
 {
 
@@ -21,6 +23,20 @@ QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuic
     if (engine.rootObjects().isEmpty())
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+}
+
+long raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur != limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? -1 : long(limit.rlim_cur);
 }
 
 void useApplicationDirectory()

@@ -13,6 +13,9 @@ namespace AppStartup
 void useApplicationDirectory();
 // The projects name the font family "微软雅黑"; map it to an installed CJK font.
 void installFontSubstitutes();
+// Raises the soft open-file limit to the hard one: every input signal's
+// preview receiver holds descriptors. Returns the soft limit now in force.
+long raiseOpenFileLimit();
 // Publishes the core object as "ImApi" and the picture provider as
 // "MyProvider" (the engine owns it from here on) and loads main.qml. The
 // main window, or nullptr when main.qml gave none.

@@ -250,6 +250,7 @@ void ImServerApi::initProjectLoader()
         return thread;
     };
     h.startPreview = [](MyThread *thread) { thread->start(); };
+    h.previewCapacity = [] { return MyThread::capacity(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
     // ---- level meters: one thread per meter, its readings queued to the
     // slot listenValue; stopped at the next load and at exit.

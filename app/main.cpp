@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
 {
     FirstFrameProbe::mark("main");
     PlatformLayer::initSockets();
+    AppStartup::raiseOpenFileLimit();
     QCoreApplication::addLibraryPath(QStringLiteral("./Lib"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);

@@ -6,8 +6,11 @@
 #include "MosaicLayout.h"
 #include "MulticastSocket.h"
 #include "PreviewStore.h"
+#include "ReceiverPool.h"
 #include "jpg_data.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUdpSocket>
@@ -16,6 +19,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -35,18 +39,113 @@ bool isMulticastGroup(const QHostAddress &address)
 {
     return address.protocol() == QAbstractSocket::IPv4Protocol && address.isMulticast();
 }
+
+// What one pool thread shares between the receivers it serves, one after
+// the other: the decoder handle and the room for one batch of datagrams.
+struct ThreadScratch {
+    JpegDecoder decoder;
+    QByteArray storage;
+    std::vector<mmsghdr> batch;
+    std::vector<iovec> vectors;
+    std::vector<sockaddr_in> senders;
+
+    ThreadScratch()
+        : storage(MyThread::BatchSize * DatagramCapacity, Qt::Uninitialized), batch(MyThread::BatchSize),
+          vectors(MyThread::BatchSize), senders(MyThread::BatchSize)
+    {
+        for (int i = 0; i < MyThread::BatchSize; ++i) {
+            vectors[size_t(i)].iov_base = storage.data() + qsizetype(i) * DatagramCapacity;
+            vectors[size_t(i)].iov_len = DatagramCapacity;
+            batch[size_t(i)].msg_hdr.msg_iov = &vectors[size_t(i)];
+            batch[size_t(i)].msg_hdr.msg_iovlen = 1;
+            batch[size_t(i)].msg_hdr.msg_name = &senders[size_t(i)];
+        }
+    }
+};
+
+ThreadScratch &scratch()
+{
+    static thread_local ThreadScratch s;
+    return s;
+}
 } // namespace
 
-MyThread::MyThread(QObject *parent) : QThread(parent) {}
+MyThread::MyThread(QObject *parent) : QObject(parent) {}
 
 MyThread::~MyThread()
 {
     // The loader quits and waits before it deletes; this only guards a
-    // thread destroyed some other way.
+    // receiver destroyed some other way.
     if (isRunning()) {
         quit();
         wait();
     }
+}
+
+void MyThread::start()
+{
+    {
+        QMutexLocker locker(&stateLock);
+        if (state != State::Idle)
+            return;
+        state = State::Starting;
+        everStarted = true;
+    }
+    home = thread();
+    servingThread = ReceiverPool::acquire();
+    moveToThread(servingThread);
+    QMetaObject::invokeMethod(this, &MyThread::open, Qt::QueuedConnection);
+}
+
+void MyThread::quit()
+{
+    {
+        QMutexLocker locker(&stateLock);
+        if (state == State::Idle)
+            return;
+    }
+    // Queued behind the opening when that has not run yet.
+    QMetaObject::invokeMethod(this, &MyThread::close, Qt::QueuedConnection);
+}
+
+bool MyThread::wait(unsigned long ms)
+{
+    QMutexLocker locker(&stateLock);
+    const QDeadlineTimer deadline =
+        ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(qint64(ms));
+    while (state != State::Idle) {
+        if (!stateChanged.wait(&stateLock, deadline))
+            return state == State::Idle;
+    }
+    return true;
+}
+
+bool MyThread::isRunning() const
+{
+    QMutexLocker locker(&stateLock);
+    return state != State::Idle;
+}
+
+bool MyThread::isFinished() const
+{
+    QMutexLocker locker(&stateLock);
+    return everStarted && state == State::Idle;
+}
+
+int MyThread::runningCount()
+{
+    return ReceiverPool::receiverCount();
+}
+
+int MyThread::capacity()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    const rlim_t soft = std::min<rlim_t>(limit.rlim_cur, 1 << 24);
+    if (soft <= rlim_t(ReservedDescriptors))
+        return 0;
+    return int((soft - rlim_t(ReservedDescriptors)) / DescriptorsPerReceiver);
 }
 
 void MyThread::setMutiMsg(const QStringList &list, int type)
@@ -80,7 +179,6 @@ void MyThread::setParam(const QString &source, const QString &portText, const QS
 void MyThread::restartThread()
 {
     quit();
-    QThread::msleep(20);
     wait();
     start();
 }
@@ -135,9 +233,9 @@ void MyThread::leaveGroup()
     joinedFlag.storeRelease(0);
 }
 
-void MyThread::run()
+void MyThread::open()
 {
-    socket = new QUdpSocket();
+    socket = new QUdpSocket(this);
     const quint16 localPort = port > 0 && port <= 65535 ? quint16(port) : 0;
     // On this system a socket bound to the unicast local address receives no
     // multicast. Binding the group keeps out the datagrams of other groups on
@@ -151,39 +249,39 @@ void MyThread::run()
         MulticastSocket::bindWildcard(socket, localPort);
     }
     MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
-    decoder.reset(new JpegDecoder());
+    decoder = &scratch().decoder;
     frameBuffer.clear();
     frameSeq = -1;
-    batchStorage.resize(BatchSize * DatagramCapacity);
-    batch.assign(BatchSize, mmsghdr{});
-    batchVectors.assign(BatchSize, iovec{});
-    batchSenders.assign(BatchSize, sockaddr_in{});
-    for (int i = 0; i < BatchSize; ++i) {
-        batchVectors[size_t(i)].iov_base = batchStorage.data() + qsizetype(i) * DatagramCapacity;
-        batchVectors[size_t(i)].iov_len = DatagramCapacity;
-        batch[size_t(i)].msg_hdr.msg_iov = &batchVectors[size_t(i)];
-        batch[size_t(i)].msg_hdr.msg_iovlen = 1;
-        batch[size_t(i)].msg_hdr.msg_name = &batchSenders[size_t(i)];
-    }
     // The datagrams are read straight from a second descriptor of the same
     // socket, many per system call, with a notifier of its own; the socket
     // object keeps the binding and the membership.
     readFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     if (readFd >= 0) {
-        notifier = new QSocketNotifier(readFd, QSocketNotifier::Read);
-        connect(notifier, &QSocketNotifier::activated, this, &MyThread::processPendingDatagram,
-                Qt::DirectConnection);
+        notifier = new QSocketNotifier(readFd, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &MyThread::processPendingDatagram);
     }
 
     findRecords();
     joined = joinGroup();
 
-    timer = new QTimer();
-    connect(timer, &QTimer::timeout, this, &MyThread::onT_reconnectTimeout, Qt::DirectConnection);
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &MyThread::onT_reconnectTimeout);
     timer->start(tickInterval);
 
-    exec();
+    {
+        QMutexLocker locker(&stateLock);
+        state = State::Running;
+    }
+    emit started();
+}
 
+void MyThread::close()
+{
+    {
+        QMutexLocker locker(&stateLock);
+        if (state != State::Running)
+            return; // closed already
+    }
     timer->stop();
     delete timer;
     timer = nullptr;
@@ -198,16 +296,21 @@ void MyThread::run()
     socket->close();
     delete socket;
     socket = nullptr;
-    // What this thread allocated goes in this thread, where the last use was.
-    decoder.reset();
-    std::vector<mmsghdr>().swap(batch);
-    std::vector<iovec>().swap(batchVectors);
-    std::vector<sockaddr_in>().swap(batchSenders);
-    batchStorage = QByteArray();
+    decoder = nullptr;
     frameBuffer = QByteArray();
     frameSeq = -1;
     spares[0] = spares[1] = QImage();
     mosaicImage = QImage();
+
+    QThread *served = servingThread;
+    servingThread = nullptr;
+    // Back to the thread that started the receiver, which may delete it.
+    moveToThread(home ? home.data() : QCoreApplication::instance()->thread());
+    ReceiverPool::release(served);
+    emit finished();
+    QMutexLocker locker(&stateLock);
+    state = State::Idle;
+    stateChanged.wakeAll();
 }
 
 void MyThread::processPendingDatagram()
@@ -215,6 +318,10 @@ void MyThread::processPendingDatagram()
     // The queue is drained in batches of one system call each, straight from
     // the socket's own descriptor. Bounded, so that the timer and quit get
     // their turn in a flood; what is left wakes the thread again at once.
+    ThreadScratch &room = scratch();
+    std::vector<mmsghdr> &batch = room.batch;
+    std::vector<iovec> &batchVectors = room.vectors;
+    std::vector<sockaddr_in> &batchSenders = room.senders;
     int handled = 0;
     while (handled < MaxDatagramsPerWake) {
         const int want = qMin(BatchSize, MaxDatagramsPerWake - handled);

@@ -4,10 +4,14 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QVector>
+#include <QWaitCondition>
 
 #include "PreviewCountdown.h"
 
@@ -21,6 +25,7 @@ class JpegDecoder;
 class QSocketNotifier;
 class QTimer;
 class QUdpSocket;
+class ReceiverPool;
 struct jpg_data;
 
 // The preview receiver of one input signal. It receives the signal's JPEG
@@ -33,6 +38,14 @@ struct jpg_data;
 // It stays in its group only while QML asks for its pictures: see
 // PreviewCountdown.
 //
+// Receivers do not have a thread each: a bounded pool of receiver threads
+// (ReceiverPool) serves them, each thread the sockets of many receivers.
+// start() hands the receiver to the least busy pool thread, which opens its
+// socket, timer and notifier and serves them from then on; quit() has that
+// thread close them, after which the receiver is back in the thread that
+// started it. Everything a receiver assembles and decodes is its own; only
+// the pool thread serving it touches it.
+//
 // Use, from the thread that owns the object (the GUI thread):
 //   auto *t = new MyThread;
 //   t->setMutiMsg(ids, type);          // mosaic mode only
@@ -41,7 +54,7 @@ struct jpg_data;
 //   t->start();                        // after every store record exists
 //   ...
 //   t->quit(); t->wait(); delete t;    // before the store changes
-class MyThread : public QThread
+class MyThread : public QObject
 {
     Q_OBJECT
 public:
@@ -51,6 +64,29 @@ public:
     void setMutiMsg(const QStringList &list, int type);
     void setParam(const QString &source, const QString &portText, const QString &name, const QString &group);
     void restartThread();
+
+    // Hands the receiver to a pool thread, which opens it. Does nothing
+    // while it runs.
+    void start();
+    // Asks the pool thread to close the receiver; returns at once.
+    void quit();
+    // Waits until the receiver is closed (or was never started); false when
+    // `ms` ran out first.
+    bool wait(unsigned long ms = ULONG_MAX);
+    bool isRunning() const;
+    bool isFinished() const;
+
+    // Open descriptors one running receiver holds: its socket and the
+    // second descriptor it reads from.
+    static constexpr int DescriptorsPerReceiver = 2;
+    // Descriptors kept free for everything else the program opens (log,
+    // sockets of the core object, pictures, the display connection).
+    static constexpr int ReservedDescriptors = 256;
+    // How many receivers the soft open-file limit holds, counting the ones
+    // running now as held.
+    static int capacity();
+    // Receivers running now, over all pool threads.
+    static int runningCount();
 
     // Tells every thread of the list to quit, then waits for each, so that
     // they end together; null entries are skipped. For the loader's teardown
@@ -77,15 +113,20 @@ public:
 
 signals:
     void showimage(jpg_data *data);
-
-protected:
-    void run() override;
+    // Emitted in the pool thread once the receiver is open, and once it is
+    // closed.
+    void started();
+    void finished();
 
 private slots:
     void processPendingDatagram();
     void onT_reconnectTimeout();
 
 private:
+    // Run in the pool thread.
+    void open();
+    void close();
+
     bool joinGroup();
     void leaveGroup();
     void findRecords();
@@ -115,15 +156,10 @@ private:
     // id shares the record but never this.
     QByteArray frameBuffer;
     int frameSeq = -1;
-    // Created and used in the worker thread.
-    std::unique_ptr<JpegDecoder> decoder;
+    // The pool thread's decoder, while the receiver is open.
+    JpegDecoder *decoder = nullptr;
     // Whether a frame too large to show has been logged for this signal.
     bool tooLargeLogged = false;
-    // Room for one batch of datagrams read in one call.
-    QByteArray batchStorage;
-    std::vector<mmsghdr> batch;
-    std::vector<iovec> batchVectors;
-    std::vector<sockaddr_in> batchSenders;
     quint32 srcIpv4 = 0;
     bool mutiMode = false;
     QTimer *timer = nullptr;
@@ -144,4 +180,15 @@ private:
     QSocketNotifier *notifier = nullptr;
     QAtomicInteger<quint64> completed{0};
     QAtomicInt joinedFlag{0};
+
+    // Life cycle, under stateLock: Idle (never started or closed again),
+    // Starting (handed to a pool thread), Running (open).
+    enum class State { Idle, Starting, Running };
+    mutable QMutex stateLock;
+    QWaitCondition stateChanged;
+    State state = State::Idle;
+    bool everStarted = false;
+    // The thread the receiver returns to when it closes.
+    QPointer<QThread> home;
+    QThread *servingThread = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "BodyIndex.h"
 
-namespace {
+namespace
+{
 // Up to this many keys a text's lookups scan the list; beyond it they hash.
 constexpr int kScanKeys = 16;
 } // namespace

@@ -130,6 +130,22 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
         return Outcome::ProjectRejected;
     }
+    // More input signals than preview receivers can be opened: refused
+    // before anything is torn down, instead of failing half-way.
+    if (hooks.previewCapacity && top.count(u"InNodes") == 1) {
+        const int capacity = hooks.previewCapacity();
+        int inputs = 0;
+        for (const QString &line : ProjectText::splitLines(top.first(u"InNodes")))
+            inputs += hasBrace(line) ? 0 : 1;
+        if (inputs > capacity) {
+            logLine(LogRejected, kFn) << "project of" << inputs << "input signals, at most" << capacity
+                                      << "receivers can be opened; kept the previous one";
+            if (hooks.stopLoginTimer)
+                hooks.stopLoginTimer();
+            emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
+            return Outcome::ProjectRejected;
+        }
+    }
 
     teardown();
     writeDataFile(m_dataDir, ProjectFile, bytes);

@@ -59,6 +59,9 @@ public:
         std::function<void()> clearPreviewStore;
         std::function<MyThread *(const PreviewSetup &setup)> createPreview;
         std::function<void(MyThread *thread)> startPreview;
+        // How many input signals the preview receivers can serve; a project
+        // of more is refused. Unset: no limit.
+        std::function<int()> previewCapacity;
         // Level-meter threads: quit and wait for all; delete all.
         std::function<void()> stopMeters;
         std::function<void()> deleteMeters;
@@ -72,7 +75,7 @@ public:
         PackLoaded,     // the picture pack is in; the project file is next
         ProjectLoaded,  // a project is loaded and the account accepted
         AccountRefused, // the model was torn down, the account refused
-        ProjectRejected // no UI block or no usable UISize: old model and cache kept
+        ProjectRejected // no UI block, no usable UISize or more input signals than receivers: old model and cache kept
     };
 
     explicit ProjectLoader(ProjectModel &model, QObject *parent = nullptr);

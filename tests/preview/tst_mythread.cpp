@@ -1,9 +1,11 @@
+#include "AppStartup.h"
 #include "FakeEncoder.h"
 #include "MosaicLayout.h"
 #include "MyImageProvider.h"
 #include "MyThread.h"
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
+#include "ReceiverPool.h"
 #include "jpg_data.h"
 
 #include <QElapsedTimer>
@@ -81,6 +83,7 @@ private slots:
     void twoReceiversOfOneIdKeepTheirOwnFrames();
     void decodesAtTheSizeAskedFor();
     void framesTooLargeToShowAreDroppedAndLoggedOnce();
+    void twoThousandSignalsOnABoundedPool();
 
 private:
     // Appends a store record; all records come before the first thread.
@@ -493,6 +496,60 @@ void TstMyThread::framesTooLargeToShowAreDroppedAndLoggedOnce()
     const QImage got = picture(id);
     QCOMPARE(got.size(), QSize(64, 64));
     QVERIFY(near(got.pixel(32, 32), Qt::blue));
+}
+
+void TstMyThread::twoThousandSignalsOnABoundedPool()
+{
+    // A project of 2,000 input signals: every receiver opens and joins its
+    // group, a bounded pool of threads serves them all, and the few signals
+    // that are live show their pictures.
+    const int n = 2000;
+    AppStartup::raiseOpenFileLimit();
+    if (MyThread::capacity() < n + 100)
+        QSKIP("the hard open-file limit of this machine holds fewer than 2,000 receivers");
+    auto idOf = [](int k) { return QStringLiteral("192.0.2.1-%1").arg(1000 + k); };
+    auto groupOf = [](int k) { return QStringLiteral("239.31.%1.%2").arg(k / 200).arg(k % 200 + 1); };
+    for (int k = 0; k < n; ++k)
+        addRecord(idOf(k));
+    QList<MyThread *> list;
+    for (int k = 0; k < n; ++k)
+        list << startThread(idOf(k), groupOf(k), 6120, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(list.cbegin(), list.cend(), [](MyThread *t) { return t->isJoined(); }), 60000);
+    QCOMPARE(MyThread::runningCount(), n);
+    QVERIFY(ReceiverPool::threadCount() <= ReceiverPool::maxThreads());
+
+    const QVector<int> live{0, 1, 777, 1500, n - 1};
+    std::vector<std::unique_ptr<FakeEncoder>> encoders;
+    for (const int k : live) {
+        encoders.emplace_back(new FakeEncoder(LocalIp, groupOf(k), 6120));
+        QVERIFY(encoders.back()->open());
+    }
+    const int frames = 5;
+    for (int f = 0; f < frames; ++f) {
+        for (int e = 0; e < live.size(); ++e) {
+            const QImage source = FakeEncoder::testPicture(QSize(256, 144), f + e);
+            encoders.at(size_t(e))->sendFrame(FakeEncoder::toJpeg(source, 90), 800);
+        }
+    }
+    for (int e = 0; e < live.size(); ++e) {
+        MyThread *t = list.at(live.at(e));
+        QTRY_COMPARE(t->completedFrames(), quint64(frames));
+        const QImage got = picture(idOf(live.at(e)));
+        QCOMPARE(got.size(), QSize(256, 144));
+        const QImage expected = FakeEncoder::testPicture(QSize(256, 144), frames - 1 + e);
+        for (const QPoint p : {QPoint(5, 140), QPoint(128, 10), QPoint(250, 70)})
+            QVERIFY(near(got.pixel(p), QColor(expected.pixel(p))));
+    }
+    // Nothing reached a signal that was not sent to.
+    QCOMPARE(list.at(2)->completedFrames(), quint64(0));
+    QCOMPARE(list.at(n - 2)->completedFrames(), quint64(0));
+    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+
+    MyThread::stopAll(list);
+    for (MyThread *t : list)
+        QVERIFY(t->isFinished());
+    QCOMPARE(MyThread::runningCount(), 0);
 }
 
 QTEST_MAIN(TstMyThread)

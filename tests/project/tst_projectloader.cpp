@@ -158,6 +158,8 @@ private slots:
     void dispatchFollowsRequest();
     void rejectsProjectWithoutUi_data();
     void rejectsProjectWithoutUi();
+    void refusesMoreSignalsThanReceivers_data();
+    void refusesMoreSignalsThanReceivers();
     void tinyProjectIgnored();
     void filesAreOwnerOnly();
     void retryText();
@@ -592,6 +594,45 @@ void TstProjectLoader::rejectsProjectWithoutUi()
     QCOMPARE(h.model.pageDataList.size(), 2);
     QCOMPARE(h.model.uiSize, QSize(1920, 1080));
     QCOMPARE(h.read("config_host.cfg"), good);
+    QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
+}
+
+// A project of more input signals than receivers can be opened is refused
+// with the login message before anything is torn down.
+void TstProjectLoader::refusesMoreSignalsThanReceivers_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("one short") << 5 << false;
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("exactly") << 6 << true;
+    QTest::newRow("plenty") << 20000 << true;
+}
+
+void TstProjectLoader::refusesMoreSignalsThanReceivers()
+{
+    QFETCH(int, capacity);
+    QFETCH(bool, loads);
+    Harness h;
+    const QByteArray small = ProjectFixture::project("InNodes{\n9.9.9.9-0,only,u,v,224.9.9.9:1\n}\nUI{\nUISize=800x600\n}\n");
+    QCOMPARE(h.loader.loadProject(small), ProjectLoader::Outcome::ProjectLoaded);
+    h.calls.clear();
+    h.loader.hooks.previewCapacity = [capacity] { return capacity; };
+    QSignalSpy error(&h.loader, &ProjectLoader::callLoginMsgError);
+    const QByteArray six = ProjectFixture::project(kProject);
+    if (loads) {
+        QCOMPARE(h.loader.loadProject(six), ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(error.count(), 0);
+        QCOMPARE(h.model.signalDataList.size(), 6);
+        return;
+    }
+    QCOMPARE(h.loader.loadProject(six), ProjectLoader::Outcome::ProjectRejected);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Download resource failed, please reload!"));
+    // The previous project stays, its receiver untouched.
+    QCOMPARE(h.model.signalDataList.size(), 1);
+    QCOMPARE(h.model.uiSize, QSize(800, 600));
+    QCOMPARE(h.read("config_host.cfg"), small);
     QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
 }
 

@@ -99,9 +99,11 @@ void TstTextIndex::manyKeysSameAnswers_data()
         << k40.first + QStringLiteral("K3=late\r\nK39=late\r\nNew=first\r\nNew=second\r\n")
         << QStringList{"K3", "K39", "New", "K0"};
     QTest::newRow("repeat inside the first keys")
-        << QStringLiteral("A=1\r\nA=2\r\n") + k40.first + QStringLiteral("A=3\r\n") << QStringList{"A", "K20"};
+        << QStringLiteral("A=1\r\nA=2\r\n") + k40.first + QStringLiteral("A=3\r\n")
+        << QStringList{"A", "K20"};
     QTest::newRow("nested key before the top one")
-        << k40.first + QStringLiteral("B{\r\nX=inner\r\n}\r\nX=outer\r\nX=again\r\n") << QStringList{"X", "B"};
+        << k40.first + QStringLiteral("B{\r\nX=inner\r\n}\r\nX=outer\r\nX=again\r\n")
+        << QStringList{"X", "B"};
     QTest::newRow("one-line block holds the key")
         << k40.first + QStringLiteral("C{Y=in}\r\nY=out\r\n") << QStringList{"Y", "C"};
     QTest::newRow("value up to the next equals sign")
@@ -113,7 +115,8 @@ void TstTextIndex::manyKeysSameAnswers_data()
         << QStringList{"S0", "S15", "T", "S16"};
     const auto k2000 = keys(2000, QStringLiteral("Name"));
     QTest::newRow("2000 keys, each repeated")
-        << k2000.first + QString(k2000.first).replace(QStringLiteral("=v"), QStringLiteral("=w")) << k2000.second;
+        << k2000.first + QString(k2000.first).replace(QStringLiteral("=v"), QStringLiteral("=w"))
+        << k2000.second;
 }
 
 void TstTextIndex::manyKeysSameAnswers()
@@ -125,7 +128,8 @@ void TstTextIndex::manyKeysSameAnswers()
         const QString expected = ProjectText::getKeyValue(text, name);
         const QString got = index.value(name);
         if (got != expected || got.isNull() != expected.isNull() || index.has(name) == expected.isNull())
-            QFAIL(qPrintable(QStringLiteral("key \"%1\": expected \"%2\", got \"%3\"").arg(name, expected, got)));
+            QFAIL(qPrintable(
+                QStringLiteral("key \"%1\": expected \"%2\", got \"%3\"").arg(name, expected, got)));
     }
 }
 
