@@ -4,6 +4,13 @@ namespace
 {
 // Up to this many keys a text's lookups scan the list; beyond it they hash.
 constexpr int kScanKeys = 16;
+
+// The characters the scan acts on: braces, the equals sign and line ends.
+constexpr quint64 kLowMarkers = (quint64(1) << u'\r') | (quint64(1) << u'\n') | (quint64(1) << u'=');
+constexpr bool isMarker(char16_t c)
+{
+    return c < 64 ? ((kLowMarkers >> c) & 1) != 0 : (c == u'{' || c == u'}');
+}
 } // namespace
 
 BodyIndex::BodyIndex(QStringView text)
@@ -24,6 +31,9 @@ BodyIndex::BodyIndex(QStringView text)
     bool close = false;
 
     for (qsizetype i = 0; i <= n; ++i) {
+        // Runs of characters that change nothing are skipped in a tight loop.
+        while (i < n && !isMarker(d[i].unicode()))
+            ++i;
         const char16_t c = i < n ? d[i].unicode() : u'\r';
         const bool lineEnd = i == n || (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n');
         if (!lineEnd) {
