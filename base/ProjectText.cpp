@@ -62,11 +62,6 @@ template <typename Found> void scanKeys(QStringView text, QStringView key, Found
     }
 }
 
-int fieldNumber(const QStringList &fields, int index)
-{
-    return index < fields.size() ? fields.at(index).toInt() : 0;
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -141,11 +136,29 @@ QString ProjectText::rgbToColor(const QString &rgb)
 {
     if (rgb.isEmpty())
         return QString();
-    const QStringList fields = rgb.split(QLatin1Char(','));
-    return QStringLiteral("#%1%2%3")
-        .arg(fieldNumber(fields, 0), 2, 16, QLatin1Char('0'))
-        .arg(fieldNumber(fields, 1), 2, 16, QLatin1Char('0'))
-        .arg(fieldNumber(fields, 2), 2, 16, QLatin1Char('0'));
+    // The first three comma-separated fields, each as two hex digits; a
+    // missing one counts 0. Read in place, without a list of fields.
+    QString color;
+    color.reserve(7);
+    color += QLatin1Char('#');
+    int start = 0;
+    for (int field = 0; field < 3; ++field) {
+        int value = 0;
+        if (start <= rgb.size()) {
+            int end = rgb.indexOf(QLatin1Char(','), start);
+            if (end < 0)
+                end = rgb.size();
+            value = rgb.midRef(start, end - start).toInt();
+            start = end + 1;
+        }
+        if (value >= 0 && value < 16) {
+            color += QLatin1Char('0');
+            color += QLatin1Char("0123456789abcdef"[value]);
+        } else {
+            color += QString::number(value, 16).rightJustified(2, QLatin1Char('0'));
+        }
+    }
+    return color;
 }
 
 QByteArray ProjectText::intToBytes(qint32 value)

@@ -182,6 +182,12 @@ void TstProjectText::rgbToColor_data()
                                          << "#12c0000";
     QTest::newRow("single field") << "17"
                                   << "#110000";
+    QTest::newRow("trailing comma") << "1,2,"
+                                    << "#010200";
+    QTest::newRow("empty fields") << ",,15"
+                                  << "#00000f";
+    QTest::newRow("spaces around numbers") << " 1, 2 ,3"
+                                           << "#010203";
 }
 
 void TstProjectText::rgbToColor()
