@@ -1,5 +1,9 @@
 #include "BodyIndex.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Up to this many keys a text's lookups scan the list; beyond it they hash.
@@ -10,6 +14,33 @@ constexpr quint64 kLowMarkers = (quint64(1) << u'\r') | (quint64(1) << u'\n') | 
 constexpr bool isMarker(char16_t c)
 {
     return c < 64 ? ((kLowMarkers >> c) & 1) != 0 : (c == u'{' || c == u'}');
+}
+
+// The index of the first marker at or after i, or n.
+qsizetype nextMarker(const QChar *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    // Eight characters at a time.
+    const __m128i open = _mm_set1_epi16(short(u'{'));
+    const __m128i close = _mm_set1_epi16(short(u'}'));
+    const __m128i equals = _mm_set1_epi16(short(u'='));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, equals),
+                                      _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+        i += 8;
+    }
+#endif
+    while (i < n && !isMarker(d[i].unicode()))
+        ++i;
+    return i;
 }
 } // namespace
 
@@ -32,8 +63,7 @@ BodyIndex::BodyIndex(QStringView text)
 
     for (qsizetype i = 0; i <= n; ++i) {
         // Runs of characters that change nothing are skipped in a tight loop.
-        while (i < n && !isMarker(d[i].unicode()))
-            ++i;
+        i = nextMarker(d, i, n);
         const char16_t c = i < n ? d[i].unicode() : u'\r';
         const bool lineEnd = i == n || (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n');
         if (!lineEnd) {
