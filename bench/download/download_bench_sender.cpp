@@ -6,23 +6,16 @@
 //                                     "sent <chunks>"
 //   "resend <size> <i,j,...>"      -> those chunks, then "sent <chunks>"
 //   "quit"
+#include "BenchControl.h"
 #include "DownloadPack.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QThread>
 #include <QUdpSocket>
 
-namespace
-{
-QString argValue(const QStringList &args, const QString &key, const QString &fallback)
-{
-    const int i = args.indexOf(key);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
-} // namespace
+using BenchControl::argValue;
 
 int main(int argc, char *argv[])
 {
@@ -34,15 +27,11 @@ int main(int argc, char *argv[])
     // Chunks per millisecond: 4 x 7000 bytes, about 28 MB/s.
     const int perMs = argValue(args, QStringLiteral("--chunks-per-ms"), QStringLiteral("4")).toInt();
 
-    QUdpSocket control;
-    if (!control.bind(source, 7200))
-        return 1;
     QUdpSocket data;
     data.bind(source, 5000);
-    if (!ready.isEmpty()) {
-        QFile f(ready);
-        f.open(QIODevice::WriteOnly);
-    }
+    QUdpSocket control;
+    if (!BenchControl::open(control, source, 7200, ready))
+        return 1;
     QHash<int, QByteArray> packs;
     auto sendChunks = [&](const QByteArray &pack, const QList<int> &indexes) {
         QElapsedTimer clock;
@@ -61,39 +50,27 @@ int main(int argc, char *argv[])
         return sent;
     };
 
-    for (;;) {
-        if (!control.waitForReadyRead(-1))
-            continue;
-        while (control.hasPendingDatagrams()) {
-            QByteArray d(int(control.pendingDatagramSize()), '\0');
-            QHostAddress from;
-            quint16 port = 0;
-            control.readDatagram(d.data(), d.size(), &from, &port);
-            const QList<QByteArray> words = d.split(' ');
-            if (words.value(0) == "quit")
-                return 0;
-            const int size = words.value(1).toInt();
-            if (size <= 0)
-                continue;
-            if (!packs.contains(size))
-                packs.insert(size, DownloadPack::bytes(size));
-            const QByteArray &pack = packs[size];
-            QList<int> indexes;
-            if (words.value(0) == "send") {
-                const bool first = words.value(2) == "1";
-                for (int i = 0; i < DownloadPack::chunkCount(size); ++i) {
-                    if (!first || !DownloadPack::droppedInFirstPass(i))
-                        indexes << i;
-                }
-            } else if (words.value(0) == "resend") {
-                for (const QByteArray &w : words.value(2).split(','))
-                    if (!w.isEmpty())
-                        indexes << w.toInt();
-            } else {
-                continue;
+    return BenchControl::serve(control, [&](const QList<QByteArray> &words) {
+        const int size = words.value(1).toInt();
+        if (size <= 0)
+            return QByteArray();
+        if (!packs.contains(size))
+            packs.insert(size, DownloadPack::bytes(size));
+        const QByteArray &pack = packs[size];
+        QList<int> indexes;
+        if (words.value(0) == "send") {
+            const bool first = words.value(2) == "1";
+            for (int i = 0; i < DownloadPack::chunkCount(size); ++i) {
+                if (!first || !DownloadPack::droppedInFirstPass(i))
+                    indexes << i;
             }
-            const int sent = sendChunks(pack, indexes);
-            control.writeDatagram("sent " + QByteArray::number(sent), from, port);
+        } else if (words.value(0) == "resend") {
+            for (const QByteArray &w : words.value(2).split(','))
+                if (!w.isEmpty())
+                    indexes << w.toInt();
+        } else {
+            return QByteArray();
         }
-    }
+        return "sent " + QByteArray::number(sendChunks(pack, indexes));
+    });
 }

@@ -2,14 +2,17 @@
 // the real preview store, and a GUI-thread loop that asks the image provider
 // for every signal's picture at 20 Hz, as the 50 ms preview tiles do. The
 // encoders are played by preview_bench_sender in the peer namespace.
+#include "BenchControl.h"
 #include "BenchPictures.h"
 #include "JpegDecoder.h"
 #include "MyImageProvider.h"
 #include "MyThread.h"
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
+#include "ReceiverPool.h"
 #include "jpg_data.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,26 +26,25 @@
 #include <time.h>
 #include <vector>
 
+using BenchControl::argValue;
+
 namespace
 {
 
-// A receiver that remembers its own thread, so that its CPU time can be read
-// from outside.
-class MeasuredThread : public MyThread
+// The pthread handles of the receiver pool's threads, so that their CPU
+// time can be read from outside; asked of each thread in its own loop.
+std::vector<pthread_t> poolHandles()
 {
-public:
-    pthread_t handle{};
-    QAtomicInt running{0};
-
-protected:
-    void run() override
-    {
-        handle = pthread_self();
-        running.storeRelease(1);
-        MyThread::run();
-        running.storeRelease(0);
+    std::vector<pthread_t> handles;
+    for (QThread *thread : ReceiverPool::threads()) {
+        pthread_t handle{};
+        QMetaObject::invokeMethod(
+            QAbstractEventDispatcher::instance(thread), [&handle] { handle = pthread_self(); },
+            Qt::BlockingQueuedConnection);
+        handles.push_back(handle);
     }
-};
+    return handles;
+}
 
 qint64 threadCpuNs(pthread_t thread)
 {
@@ -58,12 +60,6 @@ qint64 ownCpuNs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
-QString argValue(const QStringList &args, const QString &key, const QString &fallback)
-{
-    const int i = args.indexOf(key);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
 
 // One request to the sender and its answer, repeated until it comes.
@@ -236,22 +232,21 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
         ids << BenchPictures::signalId(source, k);
         PreviewStore::append(ids.last());
     }
-    std::vector<MeasuredThread *> threads;
+    std::vector<MyThread *> threads;
     for (int k = 0; k < n; ++k) {
-        auto *t = new MeasuredThread();
+        auto *t = new MyThread();
         t->localIp = local;
         t->setParam(ids.at(k), QString::number(port), ids.at(k), BenchPictures::groupOf(k));
         threads.push_back(t);
     }
-    for (MeasuredThread *t : threads)
+    for (MyThread *t : threads)
         t->start();
 
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        const bool all = std::all_of(threads.begin(), threads.end(), [](MeasuredThread *t) {
-            return t->running.loadAcquire() && t->isJoined();
-        });
+        const bool all =
+            std::all_of(threads.begin(), threads.end(), [](MyThread *t) { return t->isJoined(); });
         if (all || clock.elapsed() > 10000)
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -277,11 +272,13 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     });
     refresh.start();
 
+    // The receivers' CPU: every thread of the pool that serves them.
+    const std::vector<pthread_t> handles = poolHandles();
     std::vector<qint64> cpuStart;
-    for (MeasuredThread *t : threads)
-        cpuStart.push_back(threadCpuNs(t->handle));
+    for (pthread_t h : handles)
+        cpuStart.push_back(threadCpuNs(h));
     std::vector<quint64> completedStart;
-    for (MeasuredThread *t : threads)
+    for (MyThread *t : threads)
         completedStart.push_back(t->completedFrames());
 
     const QByteArray done = ask(control, peer, controlPort, "go", "done", (seconds + 30) * 1000);
@@ -294,8 +291,9 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     qint64 cpu = 0;
     quint64 completedTotal = 0;
     std::vector<quint64> completed;
+    for (size_t k = 0; k < handles.size(); ++k)
+        cpu += threadCpuNs(handles[k]) - cpuStart[k];
     for (size_t k = 0; k < threads.size(); ++k) {
-        cpu += threadCpuNs(threads[k]->handle) - cpuStart[k];
         completed.push_back(threads[k]->completedFrames() - completedStart[k]);
         completedTotal += completed.back();
     }
@@ -317,9 +315,9 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
                         static_cast<unsigned long long>(lost));
     }
 
-    for (MeasuredThread *t : threads)
+    for (MyThread *t : threads)
         t->quit();
-    for (MeasuredThread *t : threads) {
+    for (MyThread *t : threads) {
         t->wait();
         delete t;
     }
