@@ -408,9 +408,7 @@ ApplicationWindow {
 
     Component {
         id: img_preview
-        Image {
-            id: tile
-            property string ip: ""
+        PreviewTile {
             property int r: 0
             property int c: 0
 
@@ -418,16 +416,6 @@ ApplicationWindow {
             y: r * followArea.height / followArea.prow
             width: followArea.width / followArea.pcol
             height: followArea.height / followArea.prow
-            cache: false
-            source: "image://myprovider/ip:" + ip + "/" + Math.random()
-
-            Connections {
-                target: mainTimer
-                function onTriggered() {
-                    tile.source = "";
-                    tile.source = "image://myprovider/ip:" + tile.ip + "/" + Math.random();
-                }
-            }
         }
     }
 
