@@ -59,10 +59,7 @@ Rectangle {
     Component {
         id: tileComponent
 
-        Image {
-            id: tile
-
-            property string ip
+        PreviewTile {
             property string url
             property string url2
             property int r: 0
@@ -72,21 +69,6 @@ Rectangle {
             y: block.height * r / block.row
             width: block.width / block.col
             height: block.height / block.row
-            cache: false
-            fillMode: Image.Stretch
-            source: "image://myprovider/ip:" + ip + "/" + Math.random()
-
-            // Fetch the newest frame at every tick while on screen; asking
-            // the provider also keeps the signal's receiver running.
-            Connections {
-                target: mainTimer
-                function onTriggered() {
-                    if (!tile.visible)
-                        return;
-                    tile.source = "";
-                    tile.source = "image://myprovider/ip:" + tile.ip + "/" + Math.random();
-                }
-            }
         }
     }
 

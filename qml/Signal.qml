@@ -82,40 +82,16 @@ Item {
 
         Repeater {
             model: itemRoot.cellCount
-            delegate: Image {
-                id: cell
-                objectName: "preview"
+            delegate: PreviewTile {
                 readonly property int r: Math.floor(index / itemRoot.col)
                 readonly property int c: index % itemRoot.col
-                readonly property string ip: WV.text(itemRoot.signalIp[index])
 
+                ip: WV.text(itemRoot.signalIp[index])
+                active: itemRoot.show
                 x: cells.width * c / itemRoot.col
                 y: cells.height * r / itemRoot.row
                 width: cells.width / itemRoot.col
                 height: cells.height / itemRoot.row
-                // The receiver decodes at the smallest scale that covers the
-                // tile; the picture is stretched over the rest.
-                sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
-                cache: false
-                fillMode: Image.Stretch
-
-                function reload() {
-                    source = "";
-                    source = "image://myprovider/ip:" + ip + "/" + Math.random();
-                }
-
-                // A preview asks the provider only while it can be seen, from
-                // the first tick on: each request keeps its signal's receiver
-                // in its multicast group, and tiles on hidden pages or out of
-                // the strip must let their receivers leave. (A tile is laid
-                // out after its creation, so "in view" is not known before.)
-                Connections {
-                    target: mainTimer
-                    function onTriggered() {
-                        if (cell.visible && itemRoot.show)
-                            cell.reload();
-                    }
-                }
             }
         }
     }

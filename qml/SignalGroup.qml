@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "WidgetValues.js" as WV
 
 // A plain single-signal tile that carries its signal as drag data.
 Item {
@@ -36,25 +37,10 @@ Item {
             visible: !(area.pressed || rect.focus)
         }
 
-        Image {
-            id: preview
+        PreviewTile {
             anchors.fill: parent
             anchors.margins: 2
-            // The receiver decodes at the smallest scale that covers the
-            // preview; the picture is stretched over the rest.
-            sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
-            cache: false
-            source: "image://myprovider/ip:" + root.signalIp + "/" + Math.random()
-
-            Timer {
-                interval: 50
-                repeat: true
-                running: true
-                onTriggered: {
-                    preview.source = "";
-                    preview.source = "image://myprovider/ip:" + root.signalIp + "/" + Math.random();
-                }
-            }
+            ip: WV.text(root.signalIp)
         }
 
         Text {

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.0
 import Qt.labs.platform 1.1 as Platform
+import "WidgetValues.js" as WV
 
 // The subtitle dialog of the selected wall panel: text, position, height,
 // colours, scrolling and font of the subtitle; Apply renders and shows it,
@@ -155,24 +156,18 @@ MyDialogCustom {
         return false;
     }
 
-    // The number fields hold digits only; an empty one counts as 0.
-    function number(text) {
-        var n = parseInt(text, 10);
-        return isNaN(n) ? 0 : n;
-    }
-
     function osdMap() {
         return {
             "string": tf_osd_str.text,
             "fontCol": col_font.color,
-            "x": number(_tf_osd_x.text),
-            "y": number(_tf_back_Y.text),
+            "x": WV.integer(_tf_osd_x.text),
+            "y": WV.integer(_tf_back_Y.text),
             "bkCol": col_bk.color,
-            "height": number(_tf_back_height.text),
+            "height": WV.integer(_tf_back_height.text),
             "transparent": _cb_back_tran.checked ? 1 : 0,
             "font": fontDialog.font,
             "move": _cb_move_left.checked ? "left" : "right",
-            "time": number(_tf_move_time.text),
+            "time": WV.integer(_tf_move_time.text),
             "suspend": _cb_Suspend.checked ? 1 : 0
         };
     }

@@ -1,4 +1,5 @@
 .pragma library
+.import "WidgetValues.js" as Values
 
 // Geometry and command texts of the wall view and its window blocks.
 //
@@ -31,8 +32,7 @@ var MAIN_STREAM_AREA = 960 * 540;
 
 // Number of a value that may be a text; missing or not a number counts 0.
 function num(v) {
-    var n = Number(v);
-    return isNaN(n) ? 0 : n;
+    return Values.num(v);
 }
 
 // Switch value that may arrive as a boolean, a number or a text.
@@ -61,7 +61,7 @@ function osdBand(o) {
 }
 
 function text(v) {
-    return (v === undefined || v === null) ? "" : String(v);
+    return Values.text(v);
 }
 
 // ------------------------------------------------------------ layout modes

@@ -15,6 +15,12 @@ function text(value) {
     return value === undefined || value === null ? "" : String(value);
 }
 
+// Whole number at the start of a text ("12", "12px"); anything else counts 0.
+function integer(value) {
+    var n = parseInt(value, 10);
+    return isNaN(n) ? 0 : n;
+}
+
 // Rectangle keys of a map ("globalPos" as a rect, or an object with x, y,
 // width and height) scaled by the page factors.
 function scaled(pos, mw, mh) {

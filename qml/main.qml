@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.3
 import QtGraphicalEffects 1.0
 import QtQuick.Window 2.3
 import QtQuick.Particles 2.0
+import "WidgetValues.js" as WV
 
 // The main window: the login screen, then the page area. It covers the
 // screen without a frame unless the settings ask for a framed window.
@@ -26,15 +27,6 @@ ApplicationWindow {
     height: Screen.height + 1
     flags: Qt.Window | Qt.FramelessWindowHint
     font.family: font_f
-
-    function textOf(value) {
-        return value === undefined || value === null ? "" : String(value);
-    }
-
-    function intOf(value) {
-        var n = parseInt(value, 10);
-        return isNaN(n) ? 0 : n;
-    }
 
     // Shows the warning box for 1.4 s.
     function sysTimeOut() {
@@ -408,9 +400,7 @@ ApplicationWindow {
 
     Component {
         id: img_preview
-        Image {
-            id: tile
-            property string ip: ""
+        PreviewTile {
             property int r: 0
             property int c: 0
 
@@ -418,16 +408,6 @@ ApplicationWindow {
             y: r * followArea.height / followArea.prow
             width: followArea.width / followArea.pcol
             height: followArea.height / followArea.prow
-            cache: false
-            source: "image://myprovider/ip:" + ip + "/" + Math.random()
-
-            Connections {
-                target: mainTimer
-                function onTriggered() {
-                    tile.source = "";
-                    tile.source = "image://myprovider/ip:" + tile.ip + "/" + Math.random();
-                }
-            }
         }
     }
 
@@ -469,13 +449,13 @@ ApplicationWindow {
             } else {
                 var msg = ImApi.getMultiSignalMsg(index);
                 ips = msg.ip === undefined ? [] : msg.ip;
-                prow = intOf(msg.row);
-                pcol = intOf(msg.col);
+                prow = WV.integer(msg.row);
+                pcol = WV.integer(msg.col);
             }
             var tiles = [];
             for (var r = 0; r < prow; r++) {
                 for (var c = 0; c < pcol; c++)
-                    tiles.push(img_preview.createObject(followArea, { "ip": textOf(ips[r * pcol + c]), "r": r, "c": c }));
+                    tiles.push(img_preview.createObject(followArea, { "ip": WV.text(ips[r * pcol + c]), "r": r, "c": c }));
             }
             imgArray = tiles;
         }
@@ -487,22 +467,22 @@ ApplicationWindow {
         function onCallQmlCreateLogin(_Map) {
             // Only the keys present change the box; a project may leave any out.
             if (_Map.bkMode !== undefined)
-                login.bkMode = intOf(_Map.bkMode);
+                login.bkMode = WV.integer(_Map.bkMode);
             if (_Map.bkPic !== undefined)
-                login.bkPic = textOf(_Map.bkPic);
+                login.bkPic = WV.text(_Map.bkPic);
             if (_Map.egWidth !== undefined)
-                login.egWidth = intOf(_Map.egWidth);
+                login.egWidth = WV.integer(_Map.egWidth);
             if (_Map.egClr !== undefined)
-                login.egClr = textOf(_Map.egClr);
+                login.egClr = WV.text(_Map.egClr);
             if (_Map.trans !== undefined)
-                login.trans = intOf(_Map.trans);
+                login.trans = WV.integer(_Map.trans);
             if (_Map.clr !== undefined)
-                login.clr = textOf(_Map.clr);
+                login.clr = WV.text(_Map.clr);
             if (_Map.clr2 !== undefined)
-                login.clr2 = textOf(_Map.clr2);
+                login.clr2 = WV.text(_Map.clr2);
             if (_Map.textClr !== undefined)
-                login.textClr = textOf(_Map.textClr);
-            var pic = textOf(_Map.LbkPic);
+                login.textClr = WV.text(_Map.textClr);
+            var pic = WV.text(_Map.LbkPic);
             if (pic !== "") {
                 if (pic.substring(pic.lastIndexOf(".") + 1) === "gif") {
                     back_image.visible = false;
@@ -516,11 +496,11 @@ ApplicationWindow {
         }
 
         function onCallQmlLastMsg(msgMap) {
-            tf_localIp.text = textOf(msgMap.localIp);
-            tf_sIp.text = textOf(msgMap.serverIp);
+            tf_localIp.text = WV.text(msgMap.localIp);
+            tf_sIp.text = WV.text(msgMap.serverIp);
             if (msgMap.flgRemb) {
-                tf_user.text = textOf(msgMap.username);
-                tf_password.text = textOf(msgMap.password);
+                tf_user.text = WV.text(msgMap.username);
+                tf_password.text = WV.text(msgMap.password);
             }
             chb_remb.checked = !!msgMap.flgRemb;
         }
@@ -531,7 +511,7 @@ ApplicationWindow {
 
         function onCallLoginMsgError(msg) {
             mybusy.visible = false;
-            warining.msg = textOf(msg);
+            warining.msg = WV.text(msg);
             sysTimeOut();
         }
 

@@ -314,17 +314,23 @@ Item {
             compare(follow.prow, data.rows);
             compare(follow.pcol, data.cols);
             compare(follow.imgArray.length, data.rows * data.cols);
+            // Hidden, the picture asks nothing; shown (as a drag shows it),
+            // each tick of the main timer fetches a fresh frame.
+            compare(String(follow.imgArray[0].source), "");
+            follow.visible = true;
             for (var k = 0; k < follow.imgArray.length; k++) {
                 var tile = follow.imgArray[k];
                 compare(tile.r, Math.floor(k / data.cols));
                 compare(tile.c, k % data.cols);
                 compare(tile.ip, data.ips[k]);
                 compare(tile.cache, false);
-                verify(String(tile.source).indexOf("image://myprovider/ip:" + data.ips[k] + "/") === 0);
+                tryVerify(function () {
+                    return String(tile.source).indexOf("image://myprovider/ip:" + data.ips[k] + "/") === 0;
+                }, 500);
             }
-            // Each tick of the main timer fetches a fresh frame.
             var first = String(follow.imgArray[0].source);
             tryVerify(function () { return String(follow.imgArray[0].source) !== first; }, 500);
+            follow.visible = false;
 
             // A negative index only clears the tiles.
             follow.createImage(-1, 0);

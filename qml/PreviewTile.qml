@@ -1,0 +1,39 @@
+import QtQuick 2.12
+
+// The live picture of one signal from the image provider. At every tick of
+// the main window's 50 ms timer, while the picture can be seen (it and every
+// item above it visible) and `active` holds, it asks the provider again with
+// a new random suffix, which also keeps the signal's receiver in its group.
+// A picture out of view asks nothing, so that receiver may leave its group.
+// It asks at the ticks only: a picture is laid out after its creation, so
+// whether it is in view is not known before.
+//
+// The receiver decodes at the smallest scale that covers the size asked for,
+// the picture's own size; the picture is stretched over the rest.
+Image {
+    id: tile
+    objectName: "preview"
+
+    // The signal id.
+    property string ip: ""
+    // Whether the user lets the picture refresh (a signal tile outside the
+    // visible stretch of its strip does not).
+    property bool active: true
+
+    cache: false
+    fillMode: Image.Stretch
+    sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
+
+    function reload() {
+        source = "";
+        source = "image://myprovider/ip:" + ip + "/" + Math.random();
+    }
+
+    Connections {
+        target: mainTimer
+        function onTriggered() {
+            if (tile.visible && tile.active)
+                tile.reload();
+        }
+    }
+}
