@@ -11,6 +11,9 @@ function num(value) {
     return isNaN(n) ? 0 : n;
 }
 
+// Largest side of a scaled item, in screen pixels.
+var MAX_ITEM_SIDE = 16384;
+
 function text(value) {
     return value === undefined || value === null ? "" : String(value);
 }
@@ -20,11 +23,13 @@ function text(value) {
 function scaled(pos, mw, mh) {
     if (!pos)
         return { "x": 0, "y": 0, "width": 0, "height": 0 };
+    // No item grows beyond what a screen shows, whatever the design size.
+    var lim = MAX_ITEM_SIDE;
     return {
-        "x": num(pos.x) * mw,
-        "y": num(pos.y) * mh,
-        "width": num(pos.width) * mw,
-        "height": num(pos.height) * mh
+        "x": Math.max(-lim, Math.min(lim, num(pos.x) * mw)),
+        "y": Math.max(-lim, Math.min(lim, num(pos.y) * mh)),
+        "width": Math.max(0, Math.min(lim, num(pos.width) * mw)),
+        "height": Math.max(0, Math.min(lim, num(pos.height) * mh))
     };
 }
 
