@@ -161,8 +161,14 @@ void LoginFlow::fileArrived(const QByteArray &data, bool complete)
     const QString requested = requested_;
     if (complete)
         requested_.clear(); // the whole file is in; a next request sets it again
+    // The chunk time-out measures the network's silence: the time this
+    // thread spends taking the file in does not count.
+    const bool timing = pending_ && timer_->isActive();
+    timer_->stop();
     if (loader_->handleDownload(data, complete, requested) == ProjectLoader::Outcome::PackLoaded)
         fileStage_ = 1;
+    if (timing && pending_ && !requested_.isEmpty())
+        timer_->start(timeouts_.chunkMsecs);
 }
 
 void LoginFlow::chunkArrived()

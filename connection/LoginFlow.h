@@ -83,7 +83,9 @@ public:
     // A missing-chunk list ("1,3,17") cut at commas into lists of at most
     // maxMissingListChars characters.
     static QStringList missingRequests(const QString &missingChunks);
-    // The download thread's result for the outstanding request.
+    // The download thread's result for the outstanding request. The chunk
+    // time-out is held while the file is taken in and starts again once the
+    // next request is out.
     void fileArrived(const QByteArray &data, bool complete);
     // One chunk arrived: during a login the chunk time-out starts again.
     void chunkArrived();
