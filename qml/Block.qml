@@ -208,13 +208,14 @@ Rectangle {
         color: "white"
         font.pointSize: 16
         fontSizeMode: Text.VerticalFit
+        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: (block.wallView && block.wallView.isShowPos)
               ? Geo.posText(block.x, block.y, block.width, block.height,
                             block.wallView.pixWidth, block.wallView.pixHeight,
                             block.wallView.cwidth, block.wallView.cheight)
-              : block.signalName
+              : Geo.shown(block.signalName)
     }
 
     // ---- gestures

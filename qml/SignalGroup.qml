@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "WidgetValues.js" as WV
 
 // A plain single-signal tile that carries its signal as drag data.
 Item {
@@ -61,7 +62,10 @@ Item {
             z: 5
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.signalName
+            width: parent.width
+            text: WV.shown(root.signalName)
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.pixelSize: 12
             font.family: ma.font_f

@@ -33,6 +33,12 @@ var MAX_WINDOWS = 128;
 var MAX_TILES = 64;
 var MAX_ITEM_SIDE = 16384;
 
+// A window's name as its label shows it: no more characters than could show.
+function shown(v) {
+    var s = text(v);
+    return s.length > 256 ? s.substring(0, 256) : s;
+}
+
 // A side in screen pixels kept within 0..MAX_ITEM_SIDE.
 function clampSide(v) {
     return Math.max(0, Math.min(MAX_ITEM_SIDE, num(v)));

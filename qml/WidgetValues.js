@@ -11,6 +11,16 @@ function num(value) {
     return isNaN(n) ? 0 : n;
 }
 
+// Most characters of a name a tile or a list item lays out: the rest could
+// never show in its width, and laying out megabytes stalls the GUI.
+var MAX_SHOWN_CHARS = 256;
+
+// A name as a tile or list item shows it (elided to its width there).
+function shown(value) {
+    var s = text(value);
+    return s.length > MAX_SHOWN_CHARS ? s.substring(0, MAX_SHOWN_CHARS) : s;
+}
+
 // Largest side of a scaled item, in screen pixels.
 var MAX_ITEM_SIDE = 16384;
 
