@@ -109,6 +109,8 @@ signals:
 
 private:
     void scanNodes();
+    // Sends the request of the outstanding file to the chosen node.
+    void sendRequest();
     QString translate(const QString &text) const;
 
     NodeContext *context_;
@@ -126,4 +128,6 @@ private:
     // The file of the outstanding download request: set by downloadFile when
     // it asks a node; cleared when the whole file has been handed over.
     QString requested_;
+    // The request of requested_ waits for the download port to be bound.
+    bool held_ = false;
 };

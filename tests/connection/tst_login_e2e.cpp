@@ -121,12 +121,9 @@ void TstLoginE2e::serveProject(const QByteArray &packBytes, const QByteArray &pr
 
 std::unique_ptr<ImServerApi> TstLoginE2e::makeApi()
 {
-    auto api = std::make_unique<ImServerApi>(nullptr, data.path());
-    // The download thread binds its port in its own time; a login before
-    // that would lose the first chunks.
-    if (!QTest::qWaitFor([&api] { return api->isDownloadListening(); }, 5000))
-        qWarning("the download thread does not listen");
-    return api;
+    // A login at once: the download request waits for the download thread
+    // to bind its port.
+    return std::make_unique<ImServerApi>(nullptr, data.path());
 }
 
 void TstLoginE2e::groupDatagramsReachTheSockets_data()
