@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include "LogClock.h"
+#include "LogFold.h"
 
 #include <QDate>
 #include <QFile>
@@ -40,15 +41,24 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
 {
     Q_UNUSED(context);
     static QMutex lock;
+    static LogFold fold;
     lock.lock();
     const QString entry = logEntryText(type, message);
+    // A fatal message ends the process: it is written even as a repeat,
+    // after any count held back.
+    const QStringList lines = type == QtFatalMsg ? fold.flush() << LogFold::cut(entry) : fold.take(entry);
+    if (lines.isEmpty()) {
+        lock.unlock();
+        return;
+    }
     const QString name = QStringLiteral("log/") +
                          LogClock::instance().localDate().toString(QStringLiteral("yyyy-MM-dd")) +
                          QStringLiteral("-log.txt");
     QFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         QTextStream stream(&file);
-        stream << entry << "\r\n";
+        for (const QString &entry : lines)
+            stream << entry << "\r\n";
         stream.flush();
         file.flush();
         file.close();

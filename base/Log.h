@@ -8,7 +8,9 @@
 // across releases; they are not source line numbers.
 QDebug logLine(int line, const char *function);
 
-// Message handler that appends every message to "log/yyyy-MM-dd-log.txt".
+// Message handler that appends every message to "log/yyyy-MM-dd-log.txt",
+// long messages cut and repeats of one message folded into a count (see
+// LogFold).
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 // Entry text for one message: the level prefix and the message.

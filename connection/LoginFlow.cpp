@@ -24,6 +24,14 @@ LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, 
     // the login's end: its message is the outcome the operator sees.
     if (loader_)
         connect(loader_, &ProjectLoader::callLoginMsgError, this, &LoginFlow::endRefused);
+    // A request held back until the download port is bound goes out then.
+    if (transfer_)
+        connect(transfer_, &UDPThread::settled, this, [this] {
+            if (!held_)
+                return;
+            held_ = false;
+            sendRequest();
+        });
 }
 
 QString LoginFlow::translate(const QString &text) const
@@ -118,9 +126,24 @@ void LoginFlow::downloadFile(const QString &file)
     }
     transfer_->beginTransfer(QHostAddress(node->ip));
     requested_ = file;
-    wire_->sendText(NodeText::downloadFile(node->id, file, context_->localIp), TextEncoding::Latin1,
+    // The first chunks would be lost while the download thread has not yet
+    // bound its port: the request waits for it.
+    if (transfer_->isRunning() && !transfer_->isSettled()) {
+        logLine(4654, "DownloadFile") << "DownloadFile" << file << "waits for the download port";
+        held_ = true;
+        return;
+    }
+    sendRequest();
+}
+
+void LoginFlow::sendRequest()
+{
+    const node_data *node = context_->chosenNode();
+    if (requested_.isEmpty() || !node)
+        return;
+    wire_->sendText(NodeText::downloadFile(node->id, requested_, context_->localIp), TextEncoding::Latin1,
                     Route::chosenNode());
-    logLine(4654, "DownloadFile") << "DownloadFile" << file << node->ip;
+    logLine(4654, "DownloadFile") << "DownloadFile" << requested_ << node->ip;
 }
 
 void LoginFlow::requestMissing(const QString &file, const QString &missingChunks)
@@ -161,8 +184,14 @@ void LoginFlow::fileArrived(const QByteArray &data, bool complete)
     const QString requested = requested_;
     if (complete)
         requested_.clear(); // the whole file is in; a next request sets it again
+    // The chunk time-out measures the network's silence: the time this
+    // thread spends taking the file in does not count.
+    const bool timing = pending_ && timer_->isActive();
+    timer_->stop();
     if (loader_->handleDownload(data, complete, requested) == ProjectLoader::Outcome::PackLoaded)
         fileStage_ = 1;
+    if (timing && pending_ && !requested_.isEmpty())
+        timer_->start(timeouts_.chunkMsecs);
 }
 
 void LoginFlow::chunkArrived()

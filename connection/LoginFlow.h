@@ -83,7 +83,9 @@ public:
     // A missing-chunk list ("1,3,17") cut at commas into lists of at most
     // maxMissingListChars characters.
     static QStringList missingRequests(const QString &missingChunks);
-    // The download thread's result for the outstanding request.
+    // The download thread's result for the outstanding request. The chunk
+    // time-out is held while the file is taken in and starts again once the
+    // next request is out.
     void fileArrived(const QByteArray &data, bool complete);
     // One chunk arrived: during a login the chunk time-out starts again.
     void chunkArrived();
@@ -107,6 +109,8 @@ signals:
 
 private:
     void scanNodes();
+    // Sends the request of the outstanding file to the chosen node.
+    void sendRequest();
     QString translate(const QString &text) const;
 
     NodeContext *context_;
@@ -124,4 +128,6 @@ private:
     // The file of the outstanding download request: set by downloadFile when
     // it asks a node; cleared when the whole file has been handed over.
     QString requested_;
+    // The request of requested_ waits for the download port to be bound.
+    bool held_ = false;
 };

@@ -16,7 +16,7 @@
 class ReplyParser
 {
 public:
-    static constexpr int maxWindows = 512;  // windows of one panel in one reply
+    static constexpr int maxWindows = 128;  // windows of one panel in one reply: what a wall shows
     static constexpr int maxScenes = 512;   // scenes of one panel in one reply
     static constexpr int maxCameras = 1024; // cameras of one resource tree
     static constexpr int maxVencKeys = 256; // lines of one settings answer

@@ -45,6 +45,8 @@ void UDPThread::run()
     silence_->setInterval(silenceMsecs);
     connect(silence_, &QTimer::timeout, this, &UDPThread::timeOutSlot, Qt::DirectConnection);
     listening_ = bound;
+    settled_ = true;
+    emit settled(bound);
 
     exec();
 

@@ -37,6 +37,8 @@ public:
     void quitThread();
     // True once the socket is bound (for callers that must not send early).
     bool isListening() const { return listening_.load(); }
+    // True once the thread has tried to bind its socket (bound or not).
+    bool isSettled() const { return settled_.load(); }
 
 signals:
     // complete true: str is the whole file; false: the missing chunk
@@ -44,6 +46,8 @@ signals:
     void recvData(QByteArray str, bool error);
     // Chunks held divided by the chunk count, after every chunk.
     void recvStep(float percent);
+    // The socket's bind has been tried; listening tells whether it is bound.
+    void settled(bool listening);
 
 public slots:
     void UDP54322Recev();
@@ -63,4 +67,5 @@ private:
     QHostAddress lastSender_;
     quint16 lastPort_ = 0;
     std::atomic<bool> listening_{false};
+    std::atomic<bool> settled_{false};
 };

@@ -108,6 +108,7 @@ struct pic_data {
     QString name; // its file name, empty until a project names it
     QImage image; // never loaded
     QByteArray data;
+    bool refused = false; // too large to decode: never written
 };
 
 // A node that answered the discovery.

@@ -1,12 +1,15 @@
 #include "ProjectLoader.h"
 
 #include "BodyIndex.h"
+#include "InputLimits.h"
 #include "Log.h"
 #include "NodeProtocol.h"
 #include "ProjectText.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QSaveFile>
 
 namespace
@@ -33,6 +36,10 @@ enum : int {
     LogGroup = 1812,
     LogPages = 1840,
     LogDone = 1870,
+    LogLinesCut = 1535,
+    LogPictureTooLarge = 1576,
+    LogNameCut = 1761,
+    LogTilesCut = 1791,
 };
 
 // The first signal of each id: groups and multi-signals resolve ids to it.
@@ -103,7 +110,17 @@ void ProjectLoader::loadPicturePack(const QByteArray &bytes)
     m_model.picDataList.clear();
     for (const QByteArray &picture : splitPack(bytes)) {
         auto pic = QSharedPointer<pic_data>::create();
-        pic->data = picture;
+        // The place in the pack stays taken, so the names still match; a
+        // picture too large to decode is kept out of the data directory.
+        const QSize size = pictureSize(picture);
+        if (size.width() > InputLimits::maxPictureSide || size.height() > InputLimits::maxPictureSide) {
+            logLine(LogPictureTooLarge, kFn)
+                << "picture" << m_model.picDataList.size() << "of" << size.width() << "x" << size.height()
+                << "refused, more than" << InputLimits::maxPictureSide << "pixels a side";
+            pic->refused = true;
+        } else {
+            pic->data = picture;
+        }
         m_model.picDataList.append(pic);
     }
     logLine(LogPictures, kFn) << "pictures:" << m_model.picDataList.size();
@@ -114,7 +131,11 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     if (bytes.size() <= 4)
         return Outcome::Ignored;
 
-    const QString text = ProjectText::decodeProject(bytes);
+    QString text = ProjectText::decodeProject(bytes);
+    const int cut = InputLimits::capLines(text);
+    if (cut > 0)
+        logLine(LogLinesCut, kFn) << cut << "lines longer than" << InputLimits::maxLineLength
+                                  << "characters cut";
     const BodyIndex top(text);
 
     // Check the new project before the old one is torn down: without its UI
@@ -123,8 +144,11 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     const QStringView ui = top.first(u"UI");
     const BodyIndex uiIndex(ui);
     const QSize size = ui.isNull() ? QSize() : parseUiSize(uiIndex.value(u"UISize"));
-    if (ui.isNull() || size.width() <= 0 || size.height() <= 0) {
-        logLine(LogRejected, kFn) << "project without UI block or usable UISize, kept the previous one";
+    if (ui.isNull() || size.width() < InputLimits::minDesignSide ||
+        size.height() < InputLimits::minDesignSide) {
+        logLine(LogRejected, kFn) << "project without UI block or usable UISize"
+                                  << (ui.isNull() ? QString() : uiIndex.value(u"UISize").left(64))
+                                  << "kept the previous one";
         if (hooks.stopLoginTimer)
             hooks.stopLoginTimer();
         emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
@@ -263,8 +287,13 @@ void ProjectLoader::namePictures(const BodyIndex &top)
         pic_data &pic = *m_model.picDataList[k];
         if (k < names.size())
             pic.name = QString(names.at(k)).remove(QStringLiteral("\r\n"));
-        if (pic.name.isEmpty())
+        if (pic.name.isEmpty() || pic.refused)
             continue;
+        if (pic.name.size() > InputLimits::maxNameLength) {
+            logLine(LogPictureRefused, kFn) << "picture name of" << pic.name.size() << "characters refused";
+            pic.name.clear();
+            continue;
+        }
         if (!isSafePictureName(pic.name)) {
             logLine(LogPictureRefused, kFn) << "picture name refused:" << pic.name;
             continue;
@@ -305,7 +334,7 @@ void ProjectLoader::readSignals(const BodyIndex &top)
         const QStringList f = line.split(QLatin1Char(','));
         signal_data signal;
         signal.ip = f.value(0);
-        signal.name = f.value(1);
+        signal.name = cappedName(f.value(1));
         signal.url = f.value(2);
         signal.url2 = f.value(3);
 
@@ -351,10 +380,17 @@ void ProjectLoader::readMultiSignals(const BodyIndex &top)
             continue;
         const QStringList parts = line.split(QLatin1Char(','), Qt::SkipEmptyParts);
         multi_signal_data multi;
-        multi.name = parts.value(0);
-        multi.row = qMax(0, parts.size() - 1);
+        multi.name = cappedName(parts.value(0));
+        multi.row = 0;
+        // A window shows so many tiles at most: rows beyond are left out.
         for (int p = 1; p < parts.size(); ++p) {
             const QStringList ids = parts.at(p).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            if (multi.ip.size() + ids.size() > InputLimits::maxTilesPerWindow) {
+                logLine(LogTilesCut, kFn) << "multi-signal" << multi.name << "cut to" << multi.row
+                                          << "rows of at most" << InputLimits::maxTilesPerWindow << "tiles";
+                break;
+            }
+            ++multi.row;
             multi.col = ids.size();
             for (const QString &id : ids) {
                 const int index = first.value(id, -1);
@@ -381,7 +417,7 @@ void ProjectLoader::readGroups(const BodyIndex &top)
     for (const QStringView body : top.bodies(u"SignalGroup")) {
         const BodyIndex k(body);
         group_data group;
-        group.name = k.value(u"Name");
+        group.name = cappedName(k.value(u"Name"));
         logLine(LogGroupName, kFn) << group.name;
         for (const QString &id : k.value(u"SignalID").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const int index = first.value(id, -1);
@@ -406,7 +442,7 @@ void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
         const BodyIndex p(pages.at(i));
         page_data page;
         page.id = p.value(u"ID");
-        page.name = p.value(u"Name");
+        page.name = cappedName(p.value(u"Name"));
         emit callQmlCreatePage(page.id);
         m_model.pageDataList.append(page);
         m_widgets.analyzWidgetFromStr(i, pages.at(i));
@@ -440,6 +476,25 @@ bool ProjectLoader::isSafePictureName(const QString &name)
     // The client's own files in the data directory.
     static const QStringList own{PictureFile, ProjectFile, QString::fromLatin1(NodeProtocol::settingsFile)};
     return !own.contains(name, Qt::CaseInsensitive);
+}
+
+QSize ProjectLoader::pictureSize(const QByteArray &picture)
+{
+    QBuffer buffer;
+    buffer.setData(picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.size();
+}
+
+QString ProjectLoader::cappedName(const QString &name)
+{
+    bool cut = false;
+    const QString capped = InputLimits::cappedName(name, &cut);
+    if (cut)
+        logLine(LogNameCut, kFn) << "name of" << name.size() << "characters cut to"
+                                 << InputLimits::maxNameLength;
+    return capped;
 }
 
 QSize ProjectLoader::parseUiSize(const QString &value)

@@ -75,7 +75,7 @@ public:
         PackLoaded,     // the picture pack is in; the project file is next
         ProjectLoaded,  // a project is loaded and the account accepted
         AccountRefused, // the model was torn down, the account refused
-        ProjectRejected // no UI block, no usable UISize or more input signals than receivers: old model and cache kept
+        ProjectRejected // no UI block, a UISize below the minimum or more input signals than receivers: old model and cache kept
     };
 
     explicit ProjectLoader(ProjectModel &model, QObject *parent = nullptr);
@@ -102,6 +102,9 @@ public:
     // A picture name that may be written into the data directory: a plain
     // file name that is none of the client's own files.
     static bool isSafePictureName(const QString &name);
+    // The size a picture's header claims, read without decoding it; invalid
+    // when the format is not known.
+    static QSize pictureSize(const QByteArray &picture);
     // The design size of a UISize value ("WxH").
     static QSize parseUiSize(const QString &value);
     // Writes a file of the data directory atomically, readable by its owner
@@ -120,6 +123,8 @@ signals:
 
 private:
     QString language(const QString &text) const;
+    // A name read from the project, cut to the name limit with a log line.
+    static QString cappedName(const QString &name);
     void teardown();
     void readUsers(const class BodyIndex &top);
     void namePictures(const class BodyIndex &top);

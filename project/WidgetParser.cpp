@@ -1,11 +1,14 @@
 #include "WidgetParser.h"
 
 #include "BodyIndex.h"
+#include "InputLimits.h"
 #include "Log.h"
 #include "ProjectText.h"
 
 #include <QRect>
 #include <QSize>
+
+#include <climits>
 
 namespace
 {
@@ -28,36 +31,94 @@ enum : int {
     LogMeter = 3700,
     LogMatrixEmit = 3897,
     LogListEmit = 3951,
+    LogRange = 3133,
+    LogValueCut = 3134,
+};
+
+// How a key's value goes into a widget map.
+enum class As {
+    Text,  // as it stands
+    Color, // "r,g,b" to "#rrggbb"
+    List,  // split at ",", empty pieces dropped
+    Rect,  // "x,y,WxH" to a rectangle
+};
+
+// One map key read from one project key.
+struct KeyRead {
+    const char *mapKey;
+    const char16_t *projectKey;
+    As as;
 };
 
 int number(const QString &text)
 {
-    return text.toInt();
+    return InputLimits::boundedInt(text, INT_MIN, INT_MAX);
+}
+
+// A key's value, cut to the line limit with a log line.
+QString valueOf(const BodyIndex &k, QStringView key)
+{
+    QString v = k.value(key);
+    if (v.size() > InputLimits::maxLineLength) {
+        logLine(LogValueCut, kFn) << "value of" << key << "of" << v.size() << "characters cut to"
+                                  << InputLimits::maxLineLength;
+        v.truncate(InputLimits::maxLineLength);
+    }
+    return v;
 }
 
 QString color(const BodyIndex &k, QStringView key)
 {
-    return ProjectText::rgbToColor(k.value(key));
+    return ProjectText::rgbToColor(valueOf(k, key));
 }
 
-// "x,y,WxH" to a rectangle with left x, top y, width W and height H.
+// "x,y,WxH" to a rectangle; numbers beyond the coordinate range are clamped
+// with a log line.
 QRect rectFrom(const QString &pos)
 {
-    const QStringList f = pos.split(QLatin1Char(','));
-    const QStringList wh = f.size() > 2 ? f.at(2).split(QLatin1Char('x')) : QStringList();
-    return QRect(f.value(0).toInt(), f.value(1).toInt(), wh.value(0).toInt(), wh.value(1).toInt());
+    bool beyond = false;
+    const QRect r = InputLimits::rectFrom(pos, &beyond);
+    if (beyond)
+        logLine(LogRange, kFn) << "position out of range, clamped:" << pos.left(64);
+    return r;
 }
 
-// "WxH" to a size.
+// "WxH" to a size, clamped like a rectangle.
 QSize sizeFrom(const QString &text)
 {
-    const QStringList wh = text.split(QLatin1Char('x'));
-    return QSize(wh.value(0).toInt(), wh.value(1).toInt());
+    bool beyond = false;
+    const QSize size = InputLimits::sizeFrom(text, &beyond);
+    if (beyond)
+        logLine(LogRange, kFn) << "size out of range, clamped:" << text.left(64);
+    return size;
 }
 
 QStringList listFrom(const QString &text)
 {
     return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Writes the keys of a table into a map, in table order.
+template <std::size_t N> void addKeys(QVariantMap &m, const BodyIndex &k, const KeyRead (&table)[N])
+{
+    for (const KeyRead &r : table) {
+        const QString mapKey = QString::fromLatin1(r.mapKey);
+        const QStringView key(r.projectKey);
+        switch (r.as) {
+        case As::Text:
+            m.insert(mapKey, valueOf(k, key));
+            break;
+        case As::Color:
+            m.insert(mapKey, color(k, key));
+            break;
+        case As::List:
+            m.insert(mapKey, listFrom(valueOf(k, key)));
+            break;
+        case As::Rect:
+            m.insert(mapKey, rectFrom(valueOf(k, key)));
+            break;
+        }
+    }
 }
 
 QStringList bodiesAsText(const QVector<QStringView> &views)
@@ -72,20 +133,19 @@ QStringList bodiesAsText(const QVector<QStringView> &views)
 // The seven keys every background rectangle yields.
 void addRectKeys(QVariantMap &m, const BodyIndex &k)
 {
-    m.insert(QStringLiteral("bkMode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("bkPic"), k.value(u"Pic"));
-    m.insert(QStringLiteral("egWidth"), k.value(u"EgWidth"));
-    m.insert(QStringLiteral("egClr"), color(k, u"EgClr"));
-    m.insert(QStringLiteral("clr"), color(k, u"Clr"));
-    m.insert(QStringLiteral("clr2"), color(k, u"Clr2"));
-    m.insert(QStringLiteral("trans"), k.value(u"Trans"));
+    static const KeyRead keys[] = {
+        {"bkMode", u"Mode", As::Text},  {"bkPic", u"Pic", As::Text}, {"egWidth", u"EgWidth", As::Text},
+        {"egClr", u"EgClr", As::Color}, {"clr", u"Clr", As::Color},  {"clr2", u"Clr2", As::Color},
+        {"trans", u"Trans", As::Text},
+    };
+    addKeys(m, k, keys);
 }
 
 // Position and rectangle keys of a BkRect written into a map.
 void addBkRect(QVariantMap &m, QStringView bkRect)
 {
     const BodyIndex k(bkRect);
-    m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
+    m.insert(QStringLiteral("globalPos"), rectFrom(valueOf(k, u"Pos")));
     addRectKeys(m, k);
 }
 
@@ -97,37 +157,33 @@ void addWidgetBkRect(QVariantMap &m, const BodyIndex &blocks)
     if (bk.isNull())
         return;
     const BodyIndex k(bk);
-    m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
+    m.insert(QStringLiteral("globalPos"), rectFrom(valueOf(k, u"Pos")));
     QVariantMap rect;
     addRectKeys(rect, k);
-    rect.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    rect.insert(QStringLiteral("layer"), valueOf(k, u"Layer"));
     m.insert(QStringLiteral("BKRect"), rect);
 }
 
 // The Text keys shared by Text widgets and clocks.
 void addTextKeys(QVariantMap &m, const BodyIndex &k)
 {
-    m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
-    m.insert(QStringLiteral("clr"), color(k, u"Clr"));
-    m.insert(QStringLiteral("align"), k.value(u"Align"));
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("text"), k.value(u"Text"));
-    m.insert(QStringLiteral("family"), k.value(u"Font"));
-    m.insert(QStringLiteral("angle"), k.value(u"Angle"));
-    m.insert(QStringLiteral("px"), k.value(u"TextH"));
+    static const KeyRead keys[] = {
+        {"globalPos", u"Pos", As::Rect}, {"clr", u"Clr", As::Color},  {"align", u"Align", As::Text},
+        {"layer", u"Layer", As::Text},   {"text", u"Text", As::Text}, {"family", u"Font", As::Text},
+        {"angle", u"Angle", As::Text},   {"px", u"TextH", As::Text},
+    };
+    addKeys(m, k, keys);
 }
 
 // The caption of a slider or level meter.
 QVariantMap meterTextMap(QStringView text)
 {
-    const BodyIndex k(text);
+    static const KeyRead keys[] = {
+        {"text", u"Text", As::Text},   {"textClr", u"Clr", As::Color}, {"align", u"Align", As::Text},
+        {"family", u"Font", As::Text}, {"px", u"TextH", As::Text},     {"globalPos", u"Pos", As::Rect},
+    };
     QVariantMap m;
-    m.insert(QStringLiteral("text"), k.value(u"Text"));
-    m.insert(QStringLiteral("textClr"), color(k, u"Clr"));
-    m.insert(QStringLiteral("align"), k.value(u"Align"));
-    m.insert(QStringLiteral("family"), k.value(u"Font"));
-    m.insert(QStringLiteral("px"), k.value(u"TextH"));
-    m.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
+    addKeys(m, BodyIndex(text), keys);
     return m;
 }
 
@@ -138,15 +194,19 @@ QVariantMap stateMap(const BodyIndex &blocks, bool full)
     QVariantMap m;
     const QStringView text = blocks.first(u"Text");
     if (!text.isNull()) {
+        static const KeyRead matrixKeys[] = {
+            {"text", u"Text", As::Text},
+            {"texClr", u"Clr", As::Color},
+        };
+        static const KeyRead fullKeys[] = {
+            {"text", u"Text", As::Text},   {"texClr", u"Clr", As::Color}, {"font", u"Font", As::Text},
+            {"align", u"Align", As::Text}, {"pos", u"Pos", As::Rect},     {"px", u"TextH", As::Text},
+        };
         const BodyIndex k(text);
-        m.insert(QStringLiteral("text"), k.value(u"Text"));
-        m.insert(QStringLiteral("texClr"), color(k, u"Clr"));
-        if (full) {
-            m.insert(QStringLiteral("font"), k.value(u"Font"));
-            m.insert(QStringLiteral("align"), k.value(u"Align"));
-            m.insert(QStringLiteral("pos"), rectFrom(k.value(u"Pos")));
-            m.insert(QStringLiteral("px"), k.value(u"TextH"));
-        }
+        if (full)
+            addKeys(m, k, fullKeys);
+        else
+            addKeys(m, k, matrixKeys);
     }
     const QStringView bk = blocks.first(u"BkRect");
     if (!bk.isNull())
@@ -161,7 +221,7 @@ void buttonStates(const BodyIndex &blocks, bool full, QVariantMap &state0, QVari
 {
     for (const QStringView state : blocks.bodies(u"ButtonState")) {
         const BodyIndex k(state);
-        if (k.value(u"ID") == QLatin1String("0"))
+        if (valueOf(k, u"ID") == QLatin1String("0"))
             state0 = stateMap(k, full);
         else
             state1 = stateMap(k, full);
@@ -171,12 +231,15 @@ void buttonStates(const BodyIndex &blocks, bool full, QVariantMap &state0, QVari
 // The nested "Button" map of sliders and matrices.
 QVariantMap nestedButton(QStringView button, bool full)
 {
+    static const KeyRead keys[] = {
+        {"layer", u"Layer", As::Text},
+        {"textEn", u"TextEn", As::Text},
+        {"pageSwitch", u"PageSwitch", As::Text},
+        {"mode", u"Mode", As::Text},
+    };
     const BodyIndex k(button);
     QVariantMap m;
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("textEn"), k.value(u"TextEn"));
-    m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
+    addKeys(m, k, keys);
     QVariantMap state0;
     QVariantMap state1;
     buttonStates(k, full, state0, state1);
@@ -188,12 +251,15 @@ QVariantMap nestedButton(QStringView button, bool full)
 // The tool bar of a panel or matrix.
 QVariantMap toolMap(QStringView toolBar)
 {
+    static const KeyRead keys[] = {
+        {"mode", u"Mode", As::Text},
+        {"fix", u"Fix", As::Text},
+        {"selClr", u"SelClr", As::Color},
+    };
     const BodyIndex k(toolBar);
     QVariantMap m;
-    m.insert(QStringLiteral("size"), sizeFrom(k.value(u"Size")));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("fix"), k.value(u"Fix"));
-    m.insert(QStringLiteral("selClr"), color(k, u"SelClr"));
+    m.insert(QStringLiteral("size"), sizeFrom(valueOf(k, u"Size")));
+    addKeys(m, k, keys);
     const QStringView bk = k.first(u"BkRect");
     if (!bk.isNull()) {
         QVariantMap rect;
@@ -206,27 +272,24 @@ QVariantMap toolMap(QStringView toolBar)
 // A Cmd block of a level meter as the thread's template.
 QVariantMap meterTemplate(QStringView cmd)
 {
-    const BodyIndex k(cmd);
+    static const KeyRead keys[] = {
+        {"ip", u"IP", As::Text},     {"port", u"Port", As::Text}, {"hex", u"Hex", As::Text},
+        {"time", u"Time", As::Text}, {"key", u"Key", As::Text},   {"data", u"Data", As::Text},
+    };
     QVariantMap m;
-    m.insert(QStringLiteral("ip"), k.value(u"IP"));
-    m.insert(QStringLiteral("port"), k.value(u"Port"));
-    m.insert(QStringLiteral("hex"), k.value(u"Hex"));
-    m.insert(QStringLiteral("time"), k.value(u"Time"));
-    m.insert(QStringLiteral("key"), k.value(u"Key"));
-    m.insert(QStringLiteral("data"), k.value(u"Data"));
+    addKeys(m, BodyIndex(cmd), keys);
     return m;
 }
 
 // The keys that a slider and a level meter share, copied from the block.
 void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 {
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("min"), k.value(u"Min"));
-    m.insert(QStringLiteral("max"), k.value(u"Max"));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("ip"), k.value(u"IP"));
-    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-    m.insert(QStringLiteral("textEn"), k.value(u"Text_en"));
+    static const KeyRead keys[] = {
+        {"layer", u"Layer", As::Text},    {"min", u"Min", As::Text}, {"max", u"Max", As::Text},
+        {"mode", u"Mode", As::Text},      {"ip", u"IP", As::Text},   {"uuid", u"UUID", As::Text},
+        {"textEn", u"Text_en", As::Text},
+    };
+    addKeys(m, k, keys);
 }
 
 } // namespace
@@ -279,11 +342,11 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 void WidgetParser::parseRect(int pageIndex, QStringView body)
 {
     const BodyIndex k(body);
-    logLine(LogRectPic, kFn) << k.value(u"Pic");
+    logLine(LogRectPic, kFn) << valueOf(k, u"Pic");
     QVariantMap rectMap;
-    rectMap.insert(QStringLiteral("globalPos"), rectFrom(k.value(u"Pos")));
+    rectMap.insert(QStringLiteral("globalPos"), rectFrom(valueOf(k, u"Pos")));
     addRectKeys(rectMap, k);
-    rectMap.insert(QStringLiteral("layer"), k.value(u"Layer"));
+    rectMap.insert(QStringLiteral("layer"), valueOf(k, u"Layer"));
     emit callQmlCreateRect(pageIndex, rectMap);
 }
 
@@ -301,7 +364,7 @@ void WidgetParser::parseTime(int pageIndex, QStringView body)
     QVariantMap textMap;
     textMap.insert(QStringLiteral("time"), 1);
     const BodyIndex clock(body);
-    textMap.insert(QStringLiteral("type"), clock.value(u"Type"));
+    textMap.insert(QStringLiteral("type"), valueOf(clock, u"Type"));
     for (const QStringView text : clock.bodies(u"Text")) {
         logLine(LogTimeText, kFn) << text;
         addTextKeys(textMap, BodyIndex(text));
@@ -311,32 +374,35 @@ void WidgetParser::parseTime(int pageIndex, QStringView body)
 
 void WidgetParser::parsePreview(int pageIndex, QStringView body)
 {
+    static const KeyRead keys[] = {
+        {"layer", u"Layer", As::Text},
+        {"mode", u"Mode", As::Text},
+        {"uuid", u"UUID", As::Text},
+        {"winNum", u"WinNum", As::Text},
+        {"winOffset", u"WinOffset", As::Text},
+        {"textOffset", u"TextOffset", As::Text},
+        {"textOffsetx", u"TextOffsetX", As::Text},
+        {"padding", u"Padding", As::List},
+        {"textH", u"TextH", As::Text},
+        {"posEn", u"PosEn", As::Text},
+        {"dragEn", u"DragEn", As::Text},
+        {"scenePanel", u"ScenePanel", As::Text},
+        {"sceneMatirx", u"SceneMatirx", As::Text},
+        {"textClr", u"TextClr", As::Color},
+        {"scrollW", u"ScrollW", As::Text},
+        {"scrollClr", u"ScrollClr", As::Color},
+        {"scrollTrans", u"ScrollTrans", As::Text},
+        {"audioEn", u"AudioEn", As::Text},
+    };
     const BodyIndex k(body);
     QVariantMap m;
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-    m.insert(QStringLiteral("winNum"), k.value(u"WinNum"));
-    m.insert(QStringLiteral("winOffset"), k.value(u"WinOffset"));
-    m.insert(QStringLiteral("textOffset"), k.value(u"TextOffset"));
-    m.insert(QStringLiteral("textOffsetx"), k.value(u"TextOffsetX"));
-    m.insert(QStringLiteral("padding"), listFrom(k.value(u"Padding")));
-    m.insert(QStringLiteral("textH"), k.value(u"TextH"));
-    m.insert(QStringLiteral("posEn"), k.value(u"PosEn"));
-    m.insert(QStringLiteral("dragEn"), k.value(u"DragEn"));
-    m.insert(QStringLiteral("scenePanel"), k.value(u"ScenePanel"));
-    m.insert(QStringLiteral("sceneMatirx"), k.value(u"SceneMatirx"));
-    m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
-    m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
-    m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
-    m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
-    m.insert(QStringLiteral("audioEn"), k.value(u"AudioEn"));
+    addKeys(m, k, keys);
     // The tab strip's look and the widget's place come from its Label; a
     // preview without one gets neither.
     const QStringView label = k.first(u"Label");
     if (!label.isNull()) {
         const BodyIndex l(label);
-        const QSize size = sizeFrom(l.value(u"Size"));
+        const QSize size = sizeFrom(valueOf(l, u"Size"));
         QVariantMap tab;
         tab.insert(QStringLiteral("textH"), size.height());
         tab.insert(QStringLiteral("labelW"), size.width());
@@ -346,27 +412,27 @@ void WidgetParser::parsePreview(int pageIndex, QStringView body)
         const QStringView bk = l.first(u"BkRect");
         if (!bk.isNull()) {
             const BodyIndex b(bk);
-            m.insert(QStringLiteral("globalPos"), rectFrom(b.value(u"Pos")));
+            m.insert(QStringLiteral("globalPos"), rectFrom(valueOf(b, u"Pos")));
             QVariantMap rect;
             addRectKeys(rect, b);
             m.insert(QStringLiteral("bkRect"), rect);
         }
     }
-    emit callQmlCreatePreview(pageIndex, listFrom(k.value(u"GroupList")), m);
+    emit callQmlCreatePreview(pageIndex, listFrom(valueOf(k, u"GroupList")), m);
 }
 
 void WidgetParser::parseButton(int pageIndex, QStringView body)
 {
+    static const KeyRead keys[] = {
+        {"layer", u"Layer", As::Text},           {"uuid", u"UUID", As::Text},
+        {"textEn", u"TextEn", As::Text},         {"isCheck", u"Default", As::Text},
+        {"pageSwitch", u"PageSwitch", As::Text}, {"mode", u"Mode", As::Text},
+        {"linkLayer", u"LinkLayer", As::List},
+    };
     const BodyIndex k(body);
     QVariantMap m;
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-    m.insert(QStringLiteral("textEn"), k.value(u"TextEn"));
-    m.insert(QStringLiteral("isCheck"), k.value(u"Default"));
-    m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
-    m.insert(QStringLiteral("link"), k.has(u"Link") ? k.value(u"Link") : QStringLiteral("-1"));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("linkLayer"), listFrom(k.value(u"LinkLayer")));
+    addKeys(m, k, keys);
+    m.insert(QStringLiteral("link"), k.has(u"Link") ? valueOf(k, u"Link") : QStringLiteral("-1"));
     QVariantMap state0;
     QVariantMap state1;
     buttonStates(k, true, state0, state1);
@@ -379,8 +445,11 @@ void WidgetParser::parseSlider(int pageIndex, QStringView body)
     const BodyIndex &inner = k;
     QVariantMap m;
     insertMeterKeys(m, k);
-    m.insert(QStringLiteral("startAngle"), k.value(u"StartAngle"));
-    m.insert(QStringLiteral("totalAngle"), k.value(u"TotalAngle"));
+    static const KeyRead angles[] = {
+        {"startAngle", u"StartAngle", As::Text},
+        {"totalAngle", u"TotalAngle", As::Text},
+    };
+    addKeys(m, k, angles);
     const QStringView text = inner.first(u"Text");
     if (!text.isNull()) {
         const QVariantMap textMap = meterTextMap(text);
@@ -401,35 +470,38 @@ void WidgetParser::parseSearchBox(int pageIndex, QStringView body)
 {
     const BodyIndex k(body);
     QVariantMap m;
-    m.insert(QStringLiteral("linkUUID"), k.value(u"LinkUUID"));
+    m.insert(QStringLiteral("linkUUID"), valueOf(k, u"LinkUUID"));
     addWidgetBkRect(m, k);
     emit callQmlCreateSearchBox(pageIndex, m);
 }
 
 void WidgetParser::parseList(int pageIndex, QStringView body)
 {
+    static const KeyRead keys[] = {
+        {"layer", u"Layer", As::Text},
+        {"align", u"Align", As::Text},
+        {"itemH", u"ItemH", As::Text},
+        {"textH", u"TextH", As::Text},
+        {"itemOffset", u"ItemOffset", As::Text},
+        {"clr", u"Clr", As::Color},
+        {"selClr", u"SelClr", As::Color},
+        {"textClr", u"TextClr", As::Color},
+        {"selTextClr", u"SelTextClr", As::Color},
+        {"trans", u"Trans", As::Text},
+        {"selTrans", u"SelTrans", As::Text},
+        {"egWidth", u"EgWidth", As::Text},
+        {"egClr", u"EgClr", As::Color},
+        {"pageSwitch", u"PageSwitch", As::Text},
+        {"groupList", u"GroupList", As::Text},
+        {"uuid", u"UUID", As::Text},
+        {"posEn", u"PosEn", As::Text},
+        {"scrollW", u"ScrollW", As::Text},
+        {"scrollClr", u"ScrollClr", As::Color},
+        {"scrollTrans", u"ScrollTrans", As::Text},
+    };
     const BodyIndex k(body);
     QVariantMap m;
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("align"), k.value(u"Align"));
-    m.insert(QStringLiteral("itemH"), k.value(u"ItemH"));
-    m.insert(QStringLiteral("textH"), k.value(u"TextH"));
-    m.insert(QStringLiteral("itemOffset"), k.value(u"ItemOffset"));
-    m.insert(QStringLiteral("clr"), color(k, u"Clr"));
-    m.insert(QStringLiteral("selClr"), color(k, u"SelClr"));
-    m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
-    m.insert(QStringLiteral("selTextClr"), color(k, u"SelTextClr"));
-    m.insert(QStringLiteral("trans"), k.value(u"Trans"));
-    m.insert(QStringLiteral("selTrans"), k.value(u"SelTrans"));
-    m.insert(QStringLiteral("egWidth"), k.value(u"EgWidth"));
-    m.insert(QStringLiteral("egClr"), color(k, u"EgClr"));
-    m.insert(QStringLiteral("pageSwitch"), k.value(u"PageSwitch"));
-    m.insert(QStringLiteral("groupList"), k.value(u"GroupList"));
-    m.insert(QStringLiteral("uuid"), k.value(u"UUID"));
-    m.insert(QStringLiteral("posEn"), k.value(u"PosEn"));
-    m.insert(QStringLiteral("scrollW"), k.value(u"ScrollW"));
-    m.insert(QStringLiteral("scrollClr"), color(k, u"ScrollClr"));
-    m.insert(QStringLiteral("scrollTrans"), k.value(u"ScrollTrans"));
+    addKeys(m, k, keys);
     addWidgetBkRect(m, k);
     logLine(LogListEmit, kFn) << "callQmlCreateList";
     emit callQmlCreateList(pageIndex, m);
@@ -437,46 +509,46 @@ void WidgetParser::parseList(int pageIndex, QStringView body)
 
 void WidgetParser::parsePanel(int pageIndex, QStringView body)
 {
+    static const KeyRead keys[] = {
+        {"id", u"UUID", As::Text},
+        {"mode", u"Mode", As::Text},
+        {"layer", u"Layer", As::Text},
+        {"sceneEn", u"SceneEn", As::Text},
+        {"publishEn", u"PublishEn", As::Text},
+        {"topEn", u"TopEn", As::Text},
+        {"freeEn", u"FreeEn", As::Text},
+        {"dockEn", u"DockEn", As::Text},
+        {"osdEn", u"OSDEn", As::Text},
+        {"fullEn", u"FullEn", As::Text},
+        {"toolBarEn", u"ToolBarEn", As::Text},
+        {"stream", u"Stream", As::Text},
+        {"egMode", u"Mode", As::Text},
+    };
     const BodyIndex k(body);
     QVariantMap m;
-    m.insert(QStringLiteral("id"), k.value(u"UUID"));
-    m.insert(QStringLiteral("mode"), k.value(u"Mode"));
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    m.insert(QStringLiteral("sceneEn"), k.value(u"SceneEn"));
-    m.insert(QStringLiteral("publishEn"), k.value(u"PublishEn"));
-    m.insert(QStringLiteral("topEn"), k.value(u"TopEn"));
-    m.insert(QStringLiteral("freeEn"), k.value(u"FreeEn"));
-    m.insert(QStringLiteral("dockEn"), k.value(u"DockEn"));
-    m.insert(QStringLiteral("osdEn"), k.value(u"OSDEn"));
-    m.insert(QStringLiteral("fullEn"), k.value(u"FullEn"));
-    m.insert(QStringLiteral("toolBarEn"), k.value(u"ToolBarEn"));
-    m.insert(QStringLiteral("stream"), k.value(u"Stream"));
-    m.insert(QStringLiteral("egMode"), k.value(u"Mode"));
+    addKeys(m, k, keys);
 
     // A clone shows a panel defined elsewhere; only the original is built.
-    const QString clone = k.value(u"Clone");
+    const QString clone = valueOf(k, u"Clone");
     logLine(LogClone, kFn) << "clone" << clone;
     if (!clone.isEmpty() && clone != QLatin1String("-1"))
         return;
 
     panel_data panel;
-    panel.id = k.value(u"UUID");
-    panel.freeEn = number(k.value(u"FreeEn"));
-    panel.fullEn = number(k.value(u"FullEn"));
-    panel.dockEn = number(k.value(u"DockEn"));
+    panel.id = valueOf(k, u"UUID");
+    panel.freeEn = number(valueOf(k, u"FreeEn"));
+    panel.fullEn = number(valueOf(k, u"FullEn"));
+    panel.dockEn = number(valueOf(k, u"DockEn"));
 
-    panel.size = sizeFrom(k.value(u"Size"));
+    panel.size = sizeFrom(valueOf(k, u"Size"));
     m.insert(QStringLiteral("size"), panel.size);
-    const QString scale = k.value(u"Scale");
+    const QString scale = valueOf(k, u"Scale");
     panel.splitSize = scale.isEmpty() ? QSize(1, 1) : sizeFrom(scale);
     m.insert(QStringLiteral("splitSize"), panel.splitSize);
 
     for (const QString &pos : ProjectText::getKeyValues(body, u"NodePos")) {
         // row,col,x,y,WxH: the output's area on the wall.
-        const QStringList f = pos.split(QLatin1Char(','));
-        const QStringList wh = f.value(4).split(QLatin1Char('x'));
-        panel.nodePos.append(
-            QRect(f.value(2).toInt(), f.value(3).toInt(), wh.value(0).toInt(), wh.value(1).toInt()));
+        panel.nodePos.append(rectFrom(pos.section(QLatin1Char(','), 2)));
     }
     for (const QString &ip : ProjectText::getKeyValues(body, u"NodeIP"))
         panel.nodeIp.append(ip.section(QLatin1Char(','), 2, 2));
@@ -488,27 +560,24 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     const BodyIndex &inner = k;
     const QStringView text = inner.first(u"Text");
     if (!text.isNull()) {
-        const BodyIndex t(text);
+        static const KeyRead textKeys[] = {
+            {"clr", u"Clr", As::Color},    {"name", u"Text", As::Text}, {"family", u"Font", As::Text},
+            {"align", u"Align", As::Text}, {"px", u"TextH", As::Text},  {"globalPos", u"Pos", As::Rect},
+        };
         QVariantMap textMap;
-        textMap.insert(QStringLiteral("clr"), color(t, u"Clr"));
-        textMap.insert(QStringLiteral("name"), t.value(u"Text"));
-        textMap.insert(QStringLiteral("family"), t.value(u"Font"));
-        textMap.insert(QStringLiteral("align"), t.value(u"Align"));
-        textMap.insert(QStringLiteral("px"), t.value(u"TextH"));
-        textMap.insert(QStringLiteral("globalPos"), rectFrom(t.value(u"Pos")));
+        addKeys(textMap, BodyIndex(text), textKeys);
         m.insert(QStringLiteral("textMap"), textMap);
     }
     for (const QStringView dock : inner.bodies(u"Dock")) {
         auto preset = QSharedPointer<dock_data>::create();
-        preset->name = BodyIndex(dock).value(u"Name");
+        preset->name = valueOf(BodyIndex(dock), u"Name");
         for (const QString &pos : ProjectText::getKeyValues(dock, u"DockPos")) {
             // x,y,WxH,n
-            const QStringList f = pos.split(QLatin1Char(','));
-            const QStringList wh = f.value(2).split(QLatin1Char('x'));
-            const QVector<int> window{f.value(0).toInt(), f.value(1).toInt(), wh.value(0).toInt(),
-                                      wh.value(1).toInt(), f.value(3).toInt()};
+            const QRect r = rectFrom(pos);
+            const QVector<int> window{r.x(), r.y(), r.width(), r.height(),
+                                      number(pos.section(QLatin1Char(','), 3, 3))};
             preset->windows.append(window);
-            preset->rects.append(QRect(window[0], window[1], window[2], window[3]));
+            preset->rects.append(r);
         }
         panel.docks.append(preset);
     }
@@ -565,22 +634,20 @@ void WidgetParser::parseMatrix(int pageIndex, QStringView body)
     const BodyIndex k(body);
     const BodyIndex &inner = k;
     QVariantMap m;
-    const QString scale = k.value(u"Scale");
+    const QString scale = valueOf(k, u"Scale");
     const int x = scale.indexOf(QLatin1Char('x'));
     m.insert(QStringLiteral("row"), x < 0 ? scale : scale.left(x));
     m.insert(QStringLiteral("col"), x < 0 ? QString() : scale.mid(x + 1));
-    m.insert(QStringLiteral("fullLine"), k.value(u"FullLine"));
-    m.insert(QStringLiteral("spaceX"), k.value(u"SpaceX"));
-    m.insert(QStringLiteral("spaceY"), k.value(u"SpaceY"));
-    m.insert(QStringLiteral("textH"), k.value(u"TextH"));
-    m.insert(QStringLiteral("textClr"), color(k, u"TextClr"));
-    m.insert(QStringLiteral("egWidth"), k.value(u"EgWidth"));
-    m.insert(QStringLiteral("egClr"), color(k, u"EgClr"));
-    m.insert(QStringLiteral("toolBarEn"), k.value(u"ToolBarEn"));
-    m.insert(QStringLiteral("sceneEn"), k.value(u"SceneEn"));
-    m.insert(QStringLiteral("layer"), k.value(u"Layer"));
-    const QString uuid = k.value(u"UUID");
-    m.insert(QStringLiteral("uuid"), uuid);
+    static const KeyRead keys[] = {
+        {"fullLine", u"FullLine", As::Text}, {"spaceX", u"SpaceX", As::Text},
+        {"spaceY", u"SpaceY", As::Text},     {"textH", u"TextH", As::Text},
+        {"textClr", u"TextClr", As::Color},  {"egWidth", u"EgWidth", As::Text},
+        {"egClr", u"EgClr", As::Color},      {"toolBarEn", u"ToolBarEn", As::Text},
+        {"sceneEn", u"SceneEn", As::Text},   {"layer", u"Layer", As::Text},
+        {"uuid", u"UUID", As::Text},
+    };
+    addKeys(m, k, keys);
+    const QString uuid = m.value(QStringLiteral("uuid")).toString();
     m_model.matrixDataList.append(matrix_data{uuid, QStringList()});
 
     const QStringView ylist = inner.first(u"YList");

@@ -88,6 +88,17 @@ Rectangle {
             }
     }
 
+    // Rows and columns of a multi-signal, cut to what one window shows. A
+    // multi-signal of 0 rows or columns still makes one tile, so the block
+    // stays in the window list.
+    function setGrid(r, c) {
+        var g = Geo.tileGrid(r, c);
+        if (g.cut)
+            console.warn("Block: multi-signal of", r, "x", c, "tiles cut to", g.row, "x", g.col);
+        row = g.row;
+        col = g.col;
+    }
+
     function listOf(v) {
         var out = [];
         if (v === undefined || v === null)
@@ -113,10 +124,7 @@ Rectangle {
             signalIp = listOf(mm.ip);
             signalUrl = listOf(mm.url);
             signalUrl2 = listOf(mm.url2);
-            // A multi-signal of 0 rows or columns still makes one tile, so
-            // the block stays in the window list.
-            row = Math.max(1, Geo.num(mm.row));
-            col = Math.max(1, Geo.num(mm.col));
+            setGrid(mm.row, mm.col);
             wId = signalIndex + "_" + Date.now();
         }
         buildTiles();
@@ -139,10 +147,9 @@ Rectangle {
         signalIp = listOf(mm.ip);
         signalUrl = listOf(mm.url);
         signalUrl2 = listOf(mm.url2);
-        row = Math.max(1, Geo.num(mm.row));
-        col = Math.max(1, Geo.num(mm.col));
-        width = width * col;
-        height = height * row;
+        setGrid(mm.row, mm.col);
+        width = Geo.clampSide(width * col);
+        height = Geo.clampSide(height * row);
         buildTiles();
     }
 
@@ -183,13 +190,14 @@ Rectangle {
         color: "white"
         font.pointSize: 16
         fontSizeMode: Text.VerticalFit
+        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: (block.wallView && block.wallView.isShowPos)
               ? Geo.posText(block.x, block.y, block.width, block.height,
                             block.wallView.pixWidth, block.wallView.pixHeight,
                             block.wallView.cwidth, block.wallView.cheight)
-              : block.signalName
+              : Geo.shown(block.signalName)
     }
 
     // ---- gestures

@@ -101,8 +101,11 @@ Item {
         y: itemRoot.textOffset
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: itemRoot.textOffsetx
+        width: itemRoot.width
         height: Math.max(itemRoot.textH, 1)
-        text: WV.text(itemRoot.signalName)
+        text: WV.shown(itemRoot.signalName)
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
         color: itemRoot.textClr
         font.family: ma.font_f
         font.pixelSize: Math.max(itemRoot.textH, 1)

@@ -47,7 +47,10 @@ Item {
             z: 5
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.signalName
+            width: parent.width
+            text: WV.shown(root.signalName)
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.pixelSize: 12
             font.family: ma.font_f

@@ -102,11 +102,12 @@ Rectangle {
         TabButton {
             id: tab
             readonly property real minWidth: WV.num(root.tabMap ? root.tabMap.labelW : 0) * ma.multiplierW
-            width: label.implicitWidth + 8 > minWidth ? label.implicitWidth + 8 : minWidth
+            width: Math.min(s_group.width, label.implicitWidth + 8 > minWidth ? label.implicitWidth + 8 : minWidth)
             height: s_group.height
             contentItem: Text {
                 id: label
-                text: tab.text
+                text: WV.shown(tab.text)
+                elide: Text.ElideRight
                 font.family: ma.font_f
                 font.pixelSize: Math.max(1, ma.multiplierW * WV.num(root.tabMap ? root.tabMap.textH : 0) * 0.55 * 0.8)
                 color: tab.checked ? WV.text(root.tabMap ? root.tabMap.selTextClr : "")

@@ -137,7 +137,7 @@ Item {
 
                 Label {
                     anchors.fill: parent
-                    text: "  " + str
+                    text: "  " + WV.shown(str)
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: root.align === 0 ? Text.AlignLeft
                                                           : (root.align === 1 ? Text.AlignHCenter : Text.AlignRight)

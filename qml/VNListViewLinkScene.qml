@@ -95,12 +95,13 @@ Item {
 
             Label {
                 anchors.fill: parent
-                text: "  " + str
+                text: "  " + WV.shown(str)
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: root.align === 0 ? Text.AlignLeft
                                                       : (root.align === 1 ? Text.AlignHCenter : Text.AlignRight)
                 font.pixelSize: Math.max(1, root.textH)
                 fontSizeMode: Text.VerticalFit
+                elide: Text.ElideRight
                 color: entry.current ? root.selTextClr : root.textClr
             }
 

@@ -167,9 +167,20 @@ VNRect {
 
     // ---- blocks from the operator
 
+    // A panel holds as many windows as a wall can show; beyond, nothing is
+    // built.
+    function roomForWindow() {
+        if (blockarray.length < Geo.MAX_WINDOWS)
+            return true;
+        console.warn("VScreen: panel", panel_id, "shows", Geo.MAX_WINDOWS, "windows at most, window dropped");
+        return false;
+    }
+
     function dropblock(blockx, blocky, blockw, blockh, sindex, stype) {
         var r = Geo.dropRect(blockx, blocky, blockw, blockh, can.width, can.height,
                              cutRow, cutCol, mode() === Geo.GRID);
+        if (!roomForWindow())
+            return;
         if (!loadComponent())
             return;
         var b = component.createObject(dropContainer, {
@@ -292,6 +303,8 @@ VNRect {
                 if (blockarray[i].wId === Geo.text(blockMap.id))
                     return;
         }
+        if (!roomForWindow())
+            return;
         if (!loadComponent())
             return;
         var o = opts();

@@ -27,6 +27,32 @@ var FREE = "free";
 var FULL = "full";
 var PRESET = "preset";
 
+// What a wall can show: windows of one panel, tiles of one window, and the
+// largest side of any item in screen pixels. The window list of a node and
+// the multi-signals of a project are cut to these.
+var MAX_WINDOWS = 128;
+var MAX_TILES = 64;
+var MAX_ITEM_SIDE = 16384;
+
+// A window's name as its label shows it: no more characters than could show.
+function shown(v) {
+    var s = text(v);
+    return s.length > 256 ? s.substring(0, 256) : s;
+}
+
+// A side in screen pixels kept within 0..MAX_ITEM_SIDE.
+function clampSide(v) {
+    return Math.max(0, Math.min(MAX_ITEM_SIDE, num(v)));
+}
+
+// A multi-signal's rows and columns cut to at most MAX_TILES tiles (and at
+// least one): the columns first, then the rows that still fit.
+function tileGrid(row, col) {
+    var c = Math.max(1, Math.min(MAX_TILES, Math.floor(num(col))));
+    var r = Math.max(1, Math.min(Math.floor(MAX_TILES / c), Math.floor(num(row))));
+    return { row: r, col: c, cut: r * c < num(row) * num(col) };
+}
+
 // A tile smaller than this (in wall pixels) is sent with its sub-stream.
 var MAIN_STREAM_AREA = 960 * 540;
 
@@ -399,7 +425,9 @@ function reportToCanvas(report, o) {
         y = o.canH * num(report.y) / pixH;
         h = o.canH * num(report.h) / pixH;
     }
-    return { x: x, y: y, width: w, height: h };
+    var lim = MAX_ITEM_SIDE;
+    return { x: Math.max(-lim, Math.min(lim, x)), y: Math.max(-lim, Math.min(lim, y)),
+             width: clampSide(w), height: clampSide(h) };
 }
 
 // Indexes of the blocks that a window list destroys: of several blocks with

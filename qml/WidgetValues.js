@@ -11,6 +11,19 @@ function num(value) {
     return isNaN(n) ? 0 : n;
 }
 
+// Most characters of a name a tile or a list item lays out: the rest could
+// never show in its width, and laying out megabytes stalls the GUI.
+var MAX_SHOWN_CHARS = 256;
+
+// A name as a tile or list item shows it (elided to its width there).
+function shown(value) {
+    var s = text(value);
+    return s.length > MAX_SHOWN_CHARS ? s.substring(0, MAX_SHOWN_CHARS) : s;
+}
+
+// Largest side of a scaled item, in screen pixels.
+var MAX_ITEM_SIDE = 16384;
+
 function text(value) {
     return value === undefined || value === null ? "" : String(value);
 }
@@ -26,11 +39,13 @@ function integer(value) {
 function scaled(pos, mw, mh) {
     if (!pos)
         return { "x": 0, "y": 0, "width": 0, "height": 0 };
+    // No item grows beyond what a screen shows, whatever the design size.
+    var lim = MAX_ITEM_SIDE;
     return {
-        "x": num(pos.x) * mw,
-        "y": num(pos.y) * mh,
-        "width": num(pos.width) * mw,
-        "height": num(pos.height) * mh
+        "x": Math.max(-lim, Math.min(lim, num(pos.x) * mw)),
+        "y": Math.max(-lim, Math.min(lim, num(pos.y) * mh)),
+        "width": Math.max(0, Math.min(lim, num(pos.width) * mw)),
+        "height": Math.max(0, Math.min(lim, num(pos.height) * mh))
     };
 }
 

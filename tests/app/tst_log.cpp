@@ -1,4 +1,5 @@
 #include "Log.h"
+#include "LogFold.h"
 
 #include <QtTest>
 
@@ -21,6 +22,9 @@ private slots:
     void missingDirectoryDropsSilently();
     void threadsNeverInterleave();
     void fatalIsWrittenBeforeAbort();
+    void fold_data();
+    void fold();
+    void floodStaysBounded();
 
 private:
     QString logFile() const;
@@ -148,6 +152,61 @@ void TstLog::fatalIsWrittenBeforeAbort()
     QFile f(logFile());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[Debug]\tbefore\r\n[Fatal]\tgiving up\r\n"));
+}
+
+void TstLog::fold_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("written");
+    const QString rep = QStringLiteral("[Info]\tlast line repeated %1 times");
+    const QString a1 = QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:001] \"192.0.2.2\" x");
+    const QString a2 = QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:250] \"192.0.2.2\" x");
+    const QString b = QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:300] \"192.0.2.2\" y");
+    QTest::newRow("distinct lines") << QStringList{a1, b} << QStringList{a1, b};
+    QTest::newRow("repeats apart from the time")
+        << QStringList{a1, a2, a1, b} << QStringList{a1, rep.arg(2), b};
+    QTest::newRow("repeat without its next line") << QStringList{b, b} << QStringList{b};
+    QTest::newRow("a line again after another") << QStringList{a1, b, a2} << QStringList{a1, b, a2};
+    QTest::newRow("two runs") << QStringList{a1, a2, b, b, b, a1}
+                              << QStringList{a1, rep.arg(1), b, rep.arg(2), a1};
+    const QString longText = QStringLiteral("[Debug]\t") + QString(100000, QLatin1Char('z'));
+    QTest::newRow("long entry cut")
+        << QStringList{longText}
+        << QStringList{longText.left(LogFold::maxEntryChars) +
+                       QStringLiteral(" [%1 characters cut]").arg(longText.size() - LogFold::maxEntryChars)};
+}
+
+void TstLog::fold()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, written);
+    LogFold f;
+    QStringList out;
+    for (const QString &e : qAsConst(entries))
+        out += f.take(e);
+    QCOMPARE(out, written);
+}
+
+// Regression: a flood of datagrams, each logged whole, added tens of
+// megabytes to the day's log.
+void TstLog::floodStaysBounded()
+{
+    qInstallMessageHandler(logMessageHandler);
+    qDebug("flood begins");
+    const QByteArray datagram(60000, 'd');
+    for (int i = 0; i < 2000; ++i)
+        logLine(1217, "RecvformSendSocket") << "192.0.2.2" << datagram;
+    qDebug("flood ends");
+    qInstallMessageHandler(nullptr);
+    QFile f(logFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 5); // four lines and the empty rest
+    QCOMPARE(lines.at(0), QByteArray("[Debug]\tflood begins\r"));
+    QVERIFY(lines.at(1).endsWith(" characters cut]\r"));
+    QVERIFY(lines.at(1).size() < LogFold::maxEntryChars + 64);
+    QCOMPARE(lines.at(2), QByteArray("[Info]\tlast line repeated 1999 times\r"));
+    QCOMPARE(lines.at(3), QByteArray("[Debug]\tflood ends\r"));
 }
 
 int main(int argc, char *argv[])

@@ -43,12 +43,13 @@ private slots:
     void offlineAccount_data();
     void offlineAccount();
     void offlineWithoutSampleFails();
+    void tinyDesignSizeIsRefusedThenANormalProjectLogsIn();
 
 private:
     void writeOfflineAccount();
     std::unique_ptr<ImServerApi> makeApi();
     // Writes the project and pack the fake node serves.
-    void serveProject(const QByteArray &pack = QByteArray());
+    void serveProject(const QByteArray &pack = QByteArray(), const QByteArray &projectBytes = QByteArray());
     QString dataPath(const char *name) const;
     FakeNodeControl fake;
     QString client;
@@ -106,9 +107,9 @@ QString TstLoginE2e::dataPath(const char *name) const
     return data.filePath(QString::fromLatin1(name));
 }
 
-void TstLoginE2e::serveProject(const QByteArray &packBytes)
+void TstLoginE2e::serveProject(const QByteArray &packBytes, const QByteArray &projectBytes)
 {
-    project = ProjectFixture::project(kProject);
+    project = projectBytes.isEmpty() ? ProjectFixture::project(kProject) : projectBytes;
     pack = packBytes.isEmpty() ? ProjectFixture::picturePack({ProjectFixture::png(QStringLiteral("red")),
                                                               ProjectFixture::png(QStringLiteral("blue"))})
                                : packBytes;
@@ -120,12 +121,9 @@ void TstLoginE2e::serveProject(const QByteArray &packBytes)
 
 std::unique_ptr<ImServerApi> TstLoginE2e::makeApi()
 {
-    auto api = std::make_unique<ImServerApi>(nullptr, data.path());
-    // The download thread binds its port in its own time; a login before
-    // that would lose the first chunks.
-    if (!QTest::qWaitFor([&api] { return api->isDownloadListening(); }, 5000))
-        qWarning("the download thread does not listen");
-    return api;
+    // A login at once: the download request waits for the download thread
+    // to bind its port.
+    return std::make_unique<ImServerApi>(nullptr, data.path());
 }
 
 void TstLoginE2e::groupDatagramsReachTheSockets_data()
@@ -278,6 +276,32 @@ void TstLoginE2e::fullLoginShowsThePages()
     QTest::qWait(2600);
     QCOMPARE(login.count(), 1);
     QCOMPARE(load.count(), 1);
+}
+
+// Regression: a design size of 1 x 1 scaled every widget by the screen size
+// and asked for pictures of terabytes. The client refuses the project with
+// the login message, keeps running and logs in with the next project.
+void TstLoginE2e::tinyDesignSizeIsRefusedThenANormalProjectLogsIn()
+{
+    serveProject(QByteArray(), ProjectFixture::project(QString::fromLatin1(kProject).replace(
+                                   QStringLiteral("UISize=1280x720"), QStringLiteral("UISize=1x1"))));
+    auto api = makeApi();
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QSignalSpy refused(api.get(), &ImServerApi::callLoginMsgError);
+    QSignalSpy pages(api.get(), &ImServerApi::callQmlCreatePage);
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 6000);
+    QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("Download resource failed, please reload!"));
+    QCOMPARE(pages.count(), 0);
+    QCOMPARE(login.count(), 0);
+
+    serveProject();
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 6000);
+    QCOMPARE(login.at(0).at(0).toBool(), true);
+    QCOMPARE(pages.count(), 2);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(api->getWindowSize(), QSize(1280, 720));
 }
 
 void TstLoginE2e::droppedChunkIsFetchedAgain()

@@ -25,6 +25,7 @@ private slots:
     void refusedProjectEndsTheLogin_data();
     void refusedProjectEndsTheLogin();
     void longMissingListIsAskedInSeveralRequests();
+    void slowPackIntakeIsNoSilence();
 };
 
 namespace
@@ -152,6 +153,7 @@ void TstLoginFlow::refusedProjectEndsTheLogin_data()
     QTest::newRow("no UI block") << QByteArray("Signal{\r\n}\r\n");
     QTest::newRow("UISize 0x0") << QByteArray("UI{\r\nUISize=0x0\r\n}\r\n");
     QTest::newRow("UISize unreadable") << QByteArray("UI{\r\nUISize=wide\r\n}\r\n");
+    QTest::newRow("UISize 1x1") << QByteArray("UI{\r\nUISize=1x1\r\n}\r\n");
 }
 
 void TstLoginFlow::refusedProjectEndsTheLogin()
@@ -202,6 +204,50 @@ void TstLoginFlow::longMissingListIsAskedInSeveralRequests()
     f.flow.requestMissing(QStringLiteral("pic.dat"), QStringLiteral("1,3"));
     QCOMPARE(f.sent(), QStringList{QStringLiteral(
                            "{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000;1,3} -> 192.0.2.2:41234")});
+}
+
+// Regression: taking in a large picture pack kept the GUI thread busy
+// beyond the chunk time-out, whose timer kept running meanwhile and ended
+// the login before the project file was even asked for.
+void TstLoginFlow::slowPackIntakeIsNoSilence()
+{
+    const int chunkMsecs = 50;
+    Flow f(LoginFlow::Timeouts{60000, chunkMsecs});
+    // The intake of the pack, made slow: three chunk time-outs of work in
+    // this thread before the project file is asked for.
+    f.loader.hooks.downloadFile = [&f](const QString &file) {
+        QElapsedTimer work;
+        work.start();
+        while (work.elapsed() < 3 * chunkMsecs) {
+        }
+        f.flow.downloadFile(file);
+    };
+    f.loader.hooks.checkAccount = [&f] { return f.flow.checkAccount(); };
+    QVERIFY(f.flow.start(QString(), QString(), client, QString()));
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    f.flow.chunkArrived();
+    f.flow.fileArrived(QByteArray("\x04\0\0\0abcd", 8), true);
+    QCOMPARE(f.flow.requestedFile(), QStringLiteral("config_host.cfg"));
+    // A time-out that ran out during the intake fires here.
+    QCoreApplication::processEvents();
+    QCOMPARE(f.login.count(), 0);
+    QVERIFY(f.flow.isPending());
+    QSignalSpy loaded(&f.loader, &ProjectLoader::callQmlLogin);
+    f.flow.chunkArrived();
+    f.flow.fileArrived(QByteArray("UI{\r\nUISize=1920x1080\r\n}\r\n"), true);
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.at(0).at(0).toBool(), true);
+    QVERIFY(!f.flow.isPending());
+    // The network's silence still ends a login: without the project file
+    // the restarted time-out fires.
+    Flow g(LoginFlow::Timeouts{60000, chunkMsecs});
+    g.loader.hooks.downloadFile = [&g](const QString &file) { g.flow.downloadFile(file); };
+    QVERIFY(g.flow.start(QString(), QString(), client, QString()));
+    g.flow.discoveryAnswer("{b;7;1,0}", node);
+    g.flow.chunkArrived();
+    g.flow.fileArrived(QByteArray("\x04\0\0\0abcd", 8), true);
+    QVERIFY(g.login.wait(2000));
+    QCOMPARE(g.login.at(0).at(0).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TstLoginFlow)

@@ -495,8 +495,30 @@ TestCase {
               expect: [640, 360, 320, 180] },
             { tag: "band below the docked subtitle",
               o: wall({ canW: 1920, canH: 960, pixW: 1920, pixH: 1080, suspend: true, osdHeight: "120" }),
-              report: { x: "0", y: "120", w: "1920", h: "960" }, expect: [0, 0, 1920, 960] }
+              report: { x: "0", y: "120", w: "1920", h: "960" }, expect: [0, 0, 1920, 960] },
+            // A hostile report never makes a block beyond what a screen shows.
+            { tag: "sizes beyond any screen", o: wall({}),
+              report: { x: "99999999999", y: "-99999999999", w: "2147483647", h: "1e300" },
+              expect: [16384, -16384, 16384, 16384] }
         ];
+    }
+
+    function test_tileGrid_data() {
+        return [
+            { tag: "4 x 4", row: 4, col: 4, expect: [4, 4, false] },
+            { tag: "8 x 8 is the most", row: 8, col: 8, expect: [8, 8, false] },
+            { tag: "100 x 100", row: 100, col: 100, expect: [1, 64, true] },
+            { tag: "9 x 8", row: 9, col: 8, expect: [8, 8, true] },
+            { tag: "0 x 0 keeps one tile", row: 0, col: 0, expect: [1, 1, false] },
+            { tag: "texts", row: "2", col: "3", expect: [2, 3, false] },
+            { tag: "not numbers", row: "a", col: undefined, expect: [1, 1, false] }
+        ];
+    }
+
+    function test_tileGrid(d) {
+        var g = Geo.tileGrid(d.row, d.col);
+        compare([g.row, g.col, g.cut], d.expect);
+        verify(g.row * g.col <= Geo.MAX_TILES);
     }
 
     function test_reportToCanvas(d) {
