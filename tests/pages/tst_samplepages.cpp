@@ -7,9 +7,9 @@
 #include "AppStartup.h"
 #include "MainWindowFixture.h"
 #include "MyImageProvider.h"
+#include "ProjectCore.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
-#include "ProjectCore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -394,7 +394,8 @@ void TstSamplePages::fixtureProject()
     QCOMPARE(pages.size(), 3);
     // The first page in page order that the user may open: id 10.
     QCOMPARE(visiblePages(s), QList<int>{0});
-    QCOMPARE(s.core->project().pageNames(), (QStringList{QStringLiteral("Sources"), QStringLiteral("Overview")}));
+    QCOMPARE(s.core->project().pageNames(),
+             (QStringList{QStringLiteral("Sources"), QStringLiteral("Overview")}));
     const QList<QObject *> previews = array(s, "previewarray");
     QCOMPARE(previews.size(), 2);
     // Cameras: two signals and the multi-signal; Computers: three signals.
