@@ -11,14 +11,12 @@
 #include "Log.h"
 #include "LoginLook.h"
 #include "MarkingCommand.h"
-#include "ModelQueries.h"
 #include "MulticastSocket.h"
 #include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeProtocol.h"
 #include "NodeSockets.h"
 #include "NodeText.h"
-#include "PagePermissions.h"
 #include "PlatformLayer.h"
 #include "PreviewStore.h"
 #include "ProjectText.h"
@@ -91,15 +89,15 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
 
     context.localIp = chooseLocalIp(QNetworkInterface::allAddresses());
 
-    QFile project(dataFile(NodeProtocol::projectFile));
-    if (!project.open(QIODevice::ReadOnly)) {
+    QFile cached(dataFile(NodeProtocol::projectFile));
+    if (!cached.open(QIODevice::ReadOnly)) {
         logLine(146, "ImServerApi") << "config_host.cfg open fail";
     } else {
-        const QByteArray bytes = project.readAll();
-        project.close();
+        const QByteArray bytes = cached.readAll();
+        cached.close();
         // The login screen is translated from the cached project before any
         // new project arrives.
-        ProjectText::readLanguageTable(bytes, languageMap);
+        project.readLanguageTable(bytes);
     }
 
     logLine(148, "ImServerApi") << dataDir << QDir::homePath();
@@ -197,9 +195,7 @@ void ImServerApi::SaveConfig()
 
 int ImServerApi::getPanelNum() const
 {
-    if (currentPage < 0 || currentPage >= pageDataList.size())
-        return 0;
-    return pageDataList.at(currentPage).panels.size();
+    return project.panelCount();
 }
 
 QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
@@ -264,25 +260,22 @@ void ImServerApi::initProjectLoader()
         listenThreadList.clear();
     };
 
-    ProjectLoader *l = &projectLoader;
-    connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
-    connect(l, &ProjectLoader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
-    connect(l, &ProjectLoader::callQmlLogin, this, &ImServerApi::callQmlLogin);
-    connect(l, &ProjectLoader::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
-    connect(l, &ProjectLoader::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
-    WidgetParser *w = &projectLoader.widgets();
-    connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
-    connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
-    connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
-    connect(w, &WidgetParser::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
-    connect(w, &WidgetParser::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
-    connect(w, &WidgetParser::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
-    connect(w, &WidgetParser::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
-    connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
-    connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
-    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
-    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
-    connect(&jsonUiReader, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+    Project *p = &project;
+    connect(p, &Project::callQmlLoad, this, &ImServerApi::callQmlLoad);
+    connect(p, &Project::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(p, &Project::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(p, &Project::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
+    connect(p, &Project::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
+    connect(p, &Project::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+    connect(p, &Project::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
+    connect(p, &Project::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
+    connect(p, &Project::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
+    connect(p, &Project::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
+    connect(p, &Project::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
+    connect(p, &Project::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
+    connect(p, &Project::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
+    connect(p, &Project::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
+    connect(p, &Project::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
 }
 
 void ImServerApi::analyzFile(QByteArray _data, bool error)
@@ -292,12 +285,12 @@ void ImServerApi::analyzFile(QByteArray _data, bool error)
 
 void ImServerApi::analyzWidgetFromStr(int pageIndex, QString text)
 {
-    projectLoader.widgets().analyzWidgetFromStr(pageIndex, text);
+    project.widgets().analyzWidgetFromStr(pageIndex, text);
 }
 
 void ImServerApi::analyzJsonUi(QByteArray json)
 {
-    jsonUiReader.analyzJsonUi(json);
+    project.jsonUi().analyzJsonUi(json);
 }
 
 void ImServerApi::getIPCfromServer()
@@ -313,68 +306,67 @@ void ImServerApi::getIPCfromServer()
 
 QVariant ImServerApi::searchSignal(QStringList groups, QString str)
 {
-    return ModelQueries(model).searchSignal(groups, str);
+    return project.queries().searchSignal(groups, str);
 }
 
 QVariant ImServerApi::getSignalNum(int group)
 {
-    return ModelQueries(model).getSignalNum(group);
+    return project.queries().getSignalNum(group);
 }
 
 QVariant ImServerApi::getMultiSignalNum(int group)
 {
-    return ModelQueries(model).getMultiSignalNum(group);
+    return project.queries().getMultiSignalNum(group);
 }
 
 QVariantMap ImServerApi::getSignalMsg(int index)
 {
-    return ModelQueries(model).getSignalMsg(index);
+    return project.queries().getSignalMsg(index);
 }
 
 QVariantMap ImServerApi::getMultiSignalMsg(int index)
 {
-    return ModelQueries(model).getMultiSignalMsg(index);
+    return project.queries().getMultiSignalMsg(index);
 }
 
 QStringList ImServerApi::getSignalIp(int group)
 {
-    return ModelQueries(model).getSignalIp(group);
+    return project.queries().getSignalIp(group);
 }
 
 QStringList ImServerApi::getSignalNames(int group)
 {
-    return ModelQueries(model).getSignalNames(group);
+    return project.queries().getSignalNames(group);
 }
 
 QStringList ImServerApi::getSignalUrl(int group)
 {
-    return ModelQueries(model).getSignalUrl(group);
+    return project.queries().getSignalUrl(group);
 }
 
 QString ImServerApi::getSignalGroupName(int index)
 {
-    return ModelQueries(model).getSignalGroupName(index);
+    return project.queries().getSignalGroupName(index);
 }
 
 QStringList ImServerApi::getPanelDocks()
 {
-    return ModelQueries(model).getPanelDocks(context.selPanel,
-                                             [this](const QString &s) { return language(s); });
+    return project.panelDocks(context.selPanel);
 }
 
 QVariantList ImServerApi::getPanelDock(int index)
 {
-    return ModelQueries(model).getPanelDock(context.selPanel, index);
+    return project.queries().getPanelDock(context.selPanel, index);
 }
 
 QVariantMap ImServerApi::getPanelMsg(int index)
 {
-    return ModelQueries(model).getPanelMsg(currentPage, index);
+    return project.panelMsg(index);
 }
 
 QString ImServerApi::getSignalName(QString ip)
 {
-    return ModelQueries(model).getSignalName(ip);
+    return project.queries().getSignalName(ip);
 }
 
 QString ImServerApi::getSysMessage(QString value)
@@ -413,43 +405,24 @@ void ImServerApi::LoadLocalfile()
 
 QString ImServerApi::language(QString str)
 {
-    const auto it = languageMap.constFind(str);
-    if (it == languageMap.constEnd() || it.value().isEmpty())
-        return str;
-    return it.value();
+    return project.language(str);
 }
 
 // ---- pages and permissions
 
-namespace
-{
-// The user's page list as the diagnostic lines show it.
-QStringList pageListOf(const user_data *user)
-{
-    return user ? user->pageIds : QStringList();
-}
-} // namespace
-
 bool ImServerApi::checkPermission(QString panel_id)
 {
-    logLine(2023, "checkPermission") << pageListOf(currentUser) << panel_id;
-    return PagePermissions::allows(currentUser, panel_id);
+    return project.checkPermission(panel_id);
 }
 
 QStringList ImServerApi::pageNames()
 {
-    logLine(2029, "pageNames") << pageListOf(currentUser);
-    return PagePermissions::pageNames(currentUser, pageDataList);
+    return project.pageNames();
 }
 
 void ImServerApi::setCurrentPageFromPrivate(int index)
 {
-    const int page = PagePermissions::pageIndexAt(currentUser, pageDataList, index);
-    if (page < 0)
-        return;
-    currentPage = page;
-    logLine(1965, "setCurrentPageFromPrivate")
-        << pageListOf(currentUser) << pageDataList.at(page).id << currentPage;
+    project.setCurrentPageFromPrivate(index);
 }
 
 // ---------------------------------------------------------------- connection and login

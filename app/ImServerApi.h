@@ -16,14 +16,12 @@
 #include "BackgroundUpload.h"
 #include "EventDispatcher.h"
 #include "FileHosts.h"
-#include "JsonUiReader.h"
 #include "LoginFlow.h"
 #include "MatrixPresets.h"
 #include "NodeContext.h"
 #include "NodeWire.h"
 #include "PacedQueue.h"
-#include "ProjectLoader.h"
-#include "ProjectModel.h"
+#include "Project.h"
 #include "ReplyDispatcher.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
@@ -66,8 +64,8 @@ public:
     int getSystem() const { return 0; }
     int getWindowFlag() const { return windowFlag; }
     QSize getWindowSize() const { return uiSize; }
-    int getCurrentPage() const { return currentPage; }
-    void setCurrentPage(int page) { currentPage = page; }
+    int getCurrentPage() const { return project.currentPage(); }
+    void setCurrentPage(int page) { project.setCurrentPage(page); }
     QString getSelPanel() const { return context.selPanel; }
     void setSelPanel(const QString &panel) { context.selPanel = panel; }
     bool getFlgLine() const { return flgLine; }
@@ -288,9 +286,11 @@ private:
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
 
-    // ---- project model
-    // The loader's model; the usual member names below refer into it.
-    ProjectModel model;
+    // ---- project
+    // The model, its loader and queries, the translation table and the page
+    // state; the usual member names below refer into it.
+    Project project;
+    ProjectModel &model = project.model();
     QList<signal_data> &signalDataList = model.signalDataList;
     QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
     QList<page_data> &pageDataList = model.pageDataList;
@@ -301,9 +301,7 @@ private:
     QList<user_data> &userDataList = model.userDataList;
     QList<listen_data> &listenDataList = model.listenDataList;
     QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
-    user_data *&currentUser = model.currentUser;
-    ProjectLoader projectLoader{model};
-    JsonUiReader jsonUiReader{model};
+    ProjectLoader &projectLoader = project.loader();
     // The login, the discovery and the download of the project.
     LoginFlow loginFlow{&context, &wire, &model, &projectLoader, udpThread};
     void initProjectLoader();
@@ -311,11 +309,7 @@ private:
     void analyzJsonUi(QByteArray json);
     void getIPCfromServer();
 
-    // ---- translation table
-    QMap<QString, QString> &languageMap = model.languageMap;
-
     // ---- login and page state
-    int currentPage = 0;
     QSize &uiSize = model.uiSize;
     int windowFlag = 0;
     bool flgLine = false;

@@ -4,6 +4,7 @@
 #include "InputLimits.h"
 #include "Log.h"
 #include "NodeProtocol.h"
+#include "Project.h"
 #include "ProjectText.h"
 
 #include <QBuffer>
@@ -71,8 +72,7 @@ ProjectLoader::ProjectLoader(ProjectModel &model, QObject *parent)
 
 QString ProjectLoader::language(const QString &text) const
 {
-    const auto it = m_model.languageMap.constFind(text);
-    return it == m_model.languageMap.constEnd() || it.value().isEmpty() ? text : it.value();
+    return Project::language(m_model.languageMap, text);
 }
 
 ProjectLoader::Outcome ProjectLoader::handleDownload(const QByteArray &data, bool complete,

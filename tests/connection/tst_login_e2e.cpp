@@ -1,6 +1,6 @@
 // Login, discovery and download against the fake node of the peer namespace
 // (client 192.0.2.1, node 192.0.2.2).
-#include "FakeNodeControl.h"
+#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
@@ -51,7 +51,7 @@ private:
     // Writes the project and pack the fake node serves.
     void serveProject(const QByteArray &pack = QByteArray(), const QByteArray &projectBytes = QByteArray());
     QString dataPath(const char *name) const;
-    FakeNodeControl fake;
+    FakeControl fake;
     QString client;
     QTemporaryDir files;
     // The client's data directory.
@@ -87,7 +87,7 @@ Name=Rooms
 void TstLoginE2e::initTestCase()
 {
     NetnsGuard::require();
-    QVERIFY(fake.open());
+    QVERIFY(fake.openNode());
     client = QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"));
     QVERIFY(files.isValid());
     QVERIFY(data.isValid());

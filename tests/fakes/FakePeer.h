@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeControl.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -21,7 +23,7 @@ class FakePeer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr quint16 controlPort = 41300;
+    static constexpr quint16 controlPort = FakeControl::peerPort;
 
     explicit FakePeer(QObject *parent = nullptr);
     bool start(const QString &localIp);

@@ -4,7 +4,7 @@
 // appear with their signal lists filled from the downloaded project.
 
 #include "AppStartup.h"
-#include "FakeNodeControl.h"
+#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "MyImageProvider.h"
@@ -56,7 +56,7 @@ private slots:
     void loginShowsThePages();
 
 private:
-    FakeNodeControl fake;
+    FakeControl fake;
     QTemporaryDir files;
 };
 
@@ -64,7 +64,7 @@ void TstPagesE2e::initTestCase()
 {
     NetnsGuard::require();
     AppStartup::installFontSubstitutes();
-    QVERIFY(fake.open());
+    QVERIFY(fake.openNode());
     QVERIFY(fake.reset());
     // Nothing cached from an earlier run: the pack and the project come
     // from the node.

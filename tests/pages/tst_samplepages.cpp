@@ -1,14 +1,15 @@
-// The real main.qml and work area on the real loader, widget parser, model
-// queries and page permissions: the built-in sample project and a fixture
+// The real main.qml and work area on the generated fake core answering from
+// a real project (loader, widget parser, model queries and page
+// permissions): the built-in sample project and a fixture
 // project of several pages become pages, each page is shown in turn and
 // grabbed into the screenshot directory.
 
 #include "AppStartup.h"
 #include "MainWindowFixture.h"
 #include "MyImageProvider.h"
+#include "ProjectCore.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
-#include "SampleCore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -278,7 +279,7 @@ private slots:
 
 private:
     struct Session {
-        std::unique_ptr<SampleCore> core;
+        std::unique_ptr<ProjectCore> core;
         std::unique_ptr<QQmlApplicationEngine> engine;
         QQuickWindow *window = nullptr;
         QQuickItem *panel = nullptr;
@@ -300,9 +301,9 @@ void TstSamplePages::initTestCase()
 void TstSamplePages::login(Session &s, const QByteArray &project, const QString &name,
                            const QString &password)
 {
-    s.core = std::make_unique<SampleCore>(project);
+    s.core = std::make_unique<ProjectCore>(project);
     s.engine = std::make_unique<QQmlApplicationEngine>();
-    MainWindowFixture::load(*s.engine, s.core.get());
+    MainWindowFixture::load(*s.engine, s.core->core());
     QCOMPARE(s.engine->rootObjects().size(), 1);
     s.window = qobject_cast<QQuickWindow *>(s.engine->rootObjects().first());
     QVERIFY(s.window);
@@ -314,7 +315,7 @@ void TstSamplePages::login(Session &s, const QByteArray &project, const QString 
     QVERIFY(s.panel);
     s.window->findChild<QQuickItem *>(QStringLiteral("tf_user"))->setProperty("text", name);
     s.window->findChild<QQuickItem *>(QStringLiteral("tf_password"))->setProperty("text", password);
-    QSignalSpy loggedIn(s.core.get(), &SampleCore::callQmlLogin);
+    QSignalSpy loggedIn(&s.core->project(), &Project::callQmlLogin);
     QQuickItem *ok = s.window->findChild<QQuickItem *>(QStringLiteral("rb_ok"));
     QTest::mouseClick(s.window, Qt::LeftButton, Qt::NoModifier,
                       ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
@@ -360,7 +361,7 @@ void TstSamplePages::sampleProject()
 {
     Session s;
     login(s, ProjectLoader::sampleProject(), QStringLiteral("anyone"), QStringLiteral("x"));
-    const ProjectModel &model = s.core->model();
+    const ProjectModel &model = s.core->project().model();
     const QList<QObject *> pages = array(s, "pagearray");
     QCOMPARE(pages.size(), model.pageDataList.size());
     QCOMPARE(pages.size(), 3);
@@ -368,7 +369,7 @@ void TstSamplePages::sampleProject()
         QCOMPARE(pages.at(i)->property("id").toString(), model.pageDataList.at(i).id);
     QCOMPARE(visiblePages(s), QList<int>{0});
     // The page list lists every page of the open account.
-    QCOMPARE(s.core->pageNames().size(), 3);
+    QCOMPARE(s.core->project().pageNames().size(), 3);
 
     const QList<QObject *> previews = array(s, "previewarray");
     QVERIFY(!previews.isEmpty());
@@ -393,7 +394,8 @@ void TstSamplePages::fixtureProject()
     QCOMPARE(pages.size(), 3);
     // The first page in page order that the user may open: id 10.
     QCOMPARE(visiblePages(s), QList<int>{0});
-    QCOMPARE(s.core->pageNames(), (QStringList{QStringLiteral("Sources"), QStringLiteral("Overview")}));
+    QCOMPARE(s.core->project().pageNames(),
+             (QStringList{QStringLiteral("Sources"), QStringLiteral("Overview")}));
     const QList<QObject *> previews = array(s, "previewarray");
     QCOMPARE(previews.size(), 2);
     // Cameras: two signals and the multi-signal; Computers: three signals.

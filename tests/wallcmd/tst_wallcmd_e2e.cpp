@@ -1,11 +1,10 @@
 // The wall, scene, status and event paths against the fake node (192.0.2.2,
 // id 7) and the second peer (192.0.2.3: another client and an event source)
 // of the peer namespace; the client is 192.0.2.1.
-#include "../connection/FakeNodeControl.h"
 #include "FakeWallStore.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
-#include "PeerControl.h"
+#include "FakeControl.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,8 +37,8 @@ private slots:
     void cameraTreeOnlyFromTheServer();
 
 private:
-    FakeNodeControl fake;
-    PeerControl peer;
+    FakeControl fake;
+    FakeControl peer;
     std::unique_ptr<ImServerApi> api;
     QString client;
     const QString panel = QStringLiteral("7");
@@ -48,9 +47,9 @@ private:
 void TstWallE2e::initTestCase()
 {
     NetnsGuard::require();
-    QVERIFY(fake.open());
+    QVERIFY(fake.openNode());
     QVERIFY(fake.reset());
-    QVERIFY(peer.open(QHostAddress(QStringLiteral("192.0.2.3"))));
+    QVERIFY(peer.open(QHostAddress(QStringLiteral("192.0.2.3")), FakeControl::peerPort));
     QCOMPARE(peer.ask("{PeerReset}"), QByteArray("{PeerReset;ok}"));
     client = QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"));
     QFile::remove(dataDir() + QStringLiteral("/control.ini"));

@@ -1,23 +1,22 @@
-// Qt Quick Test runner of the wall view tests: publishes a recording fake
-// core object as "ImApi" and a picture provider as "myprovider" in every
-// engine that the runner creates.
-#include "WallFakeCore.h"
+// Qt Quick Test runner of the wall view tests: the QML harness (generated
+// fake core "ImApi" with its recorder "FakeCore", "Harness", the main
+// window's ids) with a picture provider that gives every signal id a colour
+// of its own, so that a screenshot shows which window shows which signal.
+#include "QmlTestSetup.h"
 #include "WallTestProvider.h"
 
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-class WallQuickSetup : public QObject
+class WallQuickSetup : public QmlTestSetup
 {
     Q_OBJECT
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->rootContext()->setContextProperty(QStringLiteral("ImApi"), new WallFakeCore(engine));
+        QmlTestSetup::qmlEngineAvailable(engine);
+        engine->removeImageProvider(QStringLiteral("myprovider"));
         engine->addImageProvider(QStringLiteral("myprovider"), new WallTestProvider);
-        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
-                                                  QString::fromLocal8Bit(qgetenv("KOVA_TEST_BIN")));
     }
 };
 

@@ -3,7 +3,7 @@ import QtTest 1.2
 import QtQuick.Window 2.12
 import KovaTest 1.0
 import "qrc:/"
-import "PageFixtures.js" as F
+import "../../qml/harness/Fixtures.js" as F
 
 FakeMainWindow {
     id: ma

@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "PageFixtures.js" as F
+import "../../qml/harness/Fixtures.js" as F
 
 // A project of three pages, laid out for 1920 x 1080 and shown on a 1280 x
 // 720 page area; each page is grabbed into the screenshot directory.

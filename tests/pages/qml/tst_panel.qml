@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "PageFixtures.js" as F
+import "../../qml/harness/Fixtures.js" as F
 
 FakeMainWindow {
     id: ma

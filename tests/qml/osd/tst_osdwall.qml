@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "../../pages/qml/PageFixtures.js" as F
+import "../harness/Fixtures.js" as F
 
 // A wall panel with a subtitle band, and its subtitle button opening the
 // subtitle dialog filled from the panel's stored subtitle.

@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "WidgetFixtures.js" as F
+import "../harness/Fixtures.js" as F
 
 // Page buttons built by the page factory: what the operator's presses and
 // the nodes' status values make the button call.

@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "WidgetFixtures.js" as F
+import "../harness/Fixtures.js" as F
 
 // Level meters built by the page factory: the bar drawn for a reading.
 FakeMainWindow {

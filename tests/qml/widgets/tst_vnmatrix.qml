@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "WidgetFixtures.js" as F
+import "../harness/Fixtures.js" as F
 
 // A 4 x 4 matrix built by the page factory: 100 x 50 cells at (100, 60).
 FakeMainWindow {

@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "WidgetFixtures.js" as F
+import "../harness/Fixtures.js" as F
 
 // One page with every kind of these widgets, as the operator sees it.
 FakeMainWindow {

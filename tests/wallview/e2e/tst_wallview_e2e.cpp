@@ -4,7 +4,7 @@
 // list reaches the node, the node's report comes back and the wall shows a
 // block with the fake encoder's picture.
 #include "AppStartup.h"
-#include "FakeNodeControl.h"
+#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "MyImageProvider.h"
@@ -59,7 +59,7 @@ private:
     void typeInto(const char *field, const QString &text);
     QPoint scenePoint(QQuickItem *item, qreal x, qreal y) const;
 
-    FakeNodeControl fake;
+    FakeControl fake;
     ImServerApi *api = nullptr;
     QQmlApplicationEngine *engine = nullptr;
     QQuickWindow *window = nullptr;
@@ -68,7 +68,7 @@ private:
 void TstWallE2e::initTestCase()
 {
     NetnsGuard::require();
-    QVERIFY(fake.open());
+    QVERIFY(fake.openNode());
     AppStartup::installFontSubstitutes();
     // No settings, cached project or pack of an earlier run.
     for (const char *name : {"control.ini", "config_host.cfg", "pic.dat"})

@@ -1,9 +1,10 @@
 import QtQuick 2.12
 import QtTest 1.2
 
-// The wall view and its window blocks against a recording fake core object
-// ("ImApi"). The root item stands in for the main window: it carries the
-// ids `ma`, `mainTimer` and `followArea` that the view and the blocks use.
+// The wall view and its window blocks against the generated fake core object
+// ("ImApi", driven through "FakeCore"), answering the model queries from the
+// test's own tables. The root item stands in for the main window: it carries
+// the ids `ma`, `mainTimer` and `followArea` that the view and the blocks use.
 Item {
     id: ma
     width: 1400
@@ -41,24 +42,54 @@ Item {
         when: windowShown
 
         property var view: null
+        // What the model queries answer: signals, multi-signals, the
+        // selected panel's layout presets, node ids by address.
+        property var signalList: []
+        property var multiList: []
+        property var docks: []
+        property var nodeIds: ({})
         // The canvas of the views lies at this window position.
         readonly property int vx: 60
         readonly property int vy: 60
 
+        function answerQueries() {
+            FakeCore.setHandler("getSignalMsg", function (i) {
+                return i >= 0 && i < tc.signalList.length ? tc.signalList[i] : {};
+            });
+            FakeCore.setHandler("getMultiSignalMsg", function (i) {
+                return i >= 0 && i < tc.multiList.length ? tc.multiList[i] : {};
+            });
+            FakeCore.setHandler("getSignalName", function (ip) {
+                for (var i = 0; i < tc.signalList.length; i++) {
+                    if (tc.signalList[i].ip === ip)
+                        return tc.signalList[i].name;
+                }
+                return "";
+            });
+            FakeCore.setHandler("getPanelDock", function (i) {
+                return i >= 0 && i < tc.docks.length ? tc.docks[i] : [];
+            });
+            FakeCore.setHandler("getPanelIDFromIP", function (ip) {
+                return tc.nodeIds[ip] !== undefined ? String(tc.nodeIds[ip]) : "";
+            });
+        }
+
         function init() {
-            ImApi.signalList = [
+            FakeCore.reset();
+            answerQueries();
+            tc.signalList = [
                 { name: "Camera A", ip: "10.0.0.5-1", url: "rtsp://a/main", url2: "rtsp://a/sub" },
                 { name: "Camera B", ip: "10.0.0.6-1", url: "rtsp://b/main", url2: "rtsp://b/sub" }
             ];
-            ImApi.multiList = [
+            tc.multiList = [
                 { name: "Quad", row: 2, col: 2, ip: ["10.0.1.1-1", "10.0.1.2-1", "10.0.1.3-1", "10.0.1.4-1"],
                   url: ["m1", "m2", "m3", "m4"], url2: ["s1", "s2", "s3", "s4"] },
                 { name: "Six", row: 2, col: 3,
                   ip: ["e-0", "e-1", "e-2", "e-3", "e-4", "e-5"],
                   url: ["u0", "u1", "u2", "u3", "u4", "u5"], url2: ["v0", "v1", "v2", "v3", "v4", "v5"] }
             ];
-            ImApi.docks = [];
-            ImApi.nodeIds = { "10.0.0.9": "N9" };
+            tc.docks = [];
+            tc.nodeIds = { "10.0.0.9": "N9" };
             ImApi.selPanel = "";
             followArea.Drag.supportedActions = Qt.MoveAction;
             followArea.signalType = 0;
@@ -89,7 +120,7 @@ Item {
             view = c.createObject(ma, p);
             verify(view !== null);
             waitForRendering(view);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             return view;
         }
 
@@ -101,7 +132,7 @@ Item {
 
         function windowLists() {
             var out = [];
-            var calls = ImApi.callsOf("ServerSetWindows");
+            var calls = FakeCore.allArgs("ServerSetWindows");
             for (var i = 0; i < calls.length; i++)
                 out.push(calls[i][1]);
             return out;
@@ -144,7 +175,7 @@ Item {
 
         function save(name) {
             var img = grabImage(view);
-            img.save(screenshotDir + "/" + name);
+            img.save(Harness.outputDir + "/" + name);
             return img;
         }
 
@@ -164,17 +195,17 @@ Item {
             compare(view.blockarray.length, 1);
             compare(geometry(view.blockarray[0]), [0, 0, 640, 360]);
             compare(windowLists(), ["{SetWindows;P1;10.0.0.5-1,rtsp://a/main,0,0,1920,1080}"]);
-            compare(ImApi.callsOf("serverSetSignalSnapDip"), [["10.0.0.5-1", 1]]);
-            compare(ImApi.callsOf("ServerSetAudios"), [["10.0.0.9", "{SetAudios;N9;0|rtsp://a/main}"]]);
+            compare(FakeCore.allArgs("serverSetSignalSnapDip"), [["10.0.0.5-1", 1]]);
+            compare(FakeCore.allArgs("ServerSetAudios"), [["10.0.0.9", "{SetAudios;N9;0|rtsp://a/main}"]]);
 
             // A second signal in the lower-right quarter; the first one's
             // encoder is now asked for the small preview.
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             dropAt(1000, 500, 1, 0);
             compare(geometry(view.blockarray[1]), [640, 360, 640, 360]);
             compare(windowLists(), ["{SetWindows;P1;10.0.0.5-1,rtsp://a/main,0,0,1920,1080"
                                     + ";10.0.0.6-1,rtsp://b/main,1920,1080,1920,1080}"]);
-            compare(ImApi.callsOf("serverSetSignalSnapDip"), [["10.0.0.5-1", 0], ["10.0.0.6-1", 1]]);
+            compare(FakeCore.allArgs("serverSetSignalSnapDip"), [["10.0.0.5-1", 0], ["10.0.0.6-1", 1]]);
 
             // The blocks show their signals' pictures (one colour each).
             wait(120);
@@ -209,16 +240,16 @@ Item {
         // ------------------------------------------------------------ presets
 
         function test_presetReleaseOutsideEveryRectangleRemovesTheBlock() {
-            ImApi.docks = [[{ x: 0, y: 0, width: 1920, height: 2160, chn: 0 }]];
+            tc.docks = [[{ x: 0, y: 0, width: 1920, height: 2160, chn: 0 }]];
             makeView({});
             view.setLayout(1);
             compare(ImApi.selPanel, "P1");
             compare(view.dock, 1);
-            compare(ImApi.callsOf("getPanelDock"), [[0]]);
+            compare(FakeCore.allArgs("getPanelDock"), [[0]]);
             dropAt(300, 300, 0, 0);
             compare(geometry(view.blockarray[0]), [0, 0, 640, 720]);
             compare(windowLists(), ["{SetWindows;P1;10.0.0.5-1,rtsp://a/main,0,0,1920,2160}"]);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             // Moved by its middle into the right half, which no preset covers.
             drag([300, 300], [1000, 300]);
             compare(view.blockarray.length, 0);
@@ -230,7 +261,7 @@ Item {
         // window of a channel-3 rectangle and sends the fixed sub-stream of a
         // channel-2 one.
         function test_reportedPresetWindowKeepsItsChannel() {
-            ImApi.docks = [[{ x: 0, y: 0, width: 1920, height: 2160, chn: 3 },
+            tc.docks = [[{ x: 0, y: 0, width: 1920, height: 2160, chn: 3 },
                             { x: 1920, y: 0, width: 1920, height: 2160, chn: 2 }]];
             makeView({});
             view.setLayout(1);
@@ -261,13 +292,13 @@ Item {
             mouseClick(child("bt_show"));
             compare(windowLists(), ["{SetWindows;P1;10.0.0.5-1,rtsp://a/main,1920,0,1920,1080}"]);
             // Clear in pre-draw mode empties the screen only.
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             var spy = createTemporaryObject(signalSpyComponent, tc, { target: view, signalName: "bt_click" });
             mouseClick(child("bt_clear"));
             compare(view.blockarray.length, 0);
             compare(windowLists(), []);
             compare(spy.count, 0);
-            compare(ImApi.callsOf("serverSetSignalSnapDip"), [["10.0.0.5-1", 0]]);
+            compare(FakeCore.allArgs("serverSetSignalSnapDip"), [["10.0.0.5-1", 0]]);
         }
 
         // ------------------------------------------------------------ reports
@@ -279,7 +310,7 @@ Item {
             var items = [];
             var pos = [["0", "0"], ["1440", "0"], ["0", "810"], ["1440", "810"]];
             for (var i = 0; i < 4; i++)
-                items.push({ src_ip: ImApi.multiList[0].ip[i], url: "m" + (i + 1), x: pos[i][0], y: pos[i][1],
+                items.push({ src_ip: tc.multiList[0].ip[i], url: "m" + (i + 1), x: pos[i][0], y: pos[i][1],
                              w: "1440", h: "810", type: 1, id: "0_1600000000123", index: "0" });
             report(view, items);
             compare(view.blockarray.length, 1);
@@ -331,10 +362,10 @@ Item {
         }
 
         function test_dropOfAMultiSignalWithoutRowsKeepsOneTile(d) {
-            var list = ImApi.multiList;
+            var list = tc.multiList;
             list.push({ name: "Flat", row: d.row, col: d.col, ip: ["f-0", "f-1"], url: ["g0", "g1"],
                         url2: ["h0", "h1"] });
-            ImApi.multiList = list;
+            tc.multiList = list;
             makeView({});
             dropAt(320, 180, 2, 1);
             compare(view.blockarray.length, 1);
@@ -407,7 +438,7 @@ Item {
             // A closed window stays closed on the second view too.
             view.clear_block_from_getWindows();
             compare(second.blockarray.length, 0);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             second.setWindows();
             compare(windowLists(), ["{SetWindows;P1}"]);
         }
@@ -417,18 +448,18 @@ Item {
         function test_moveOutOfThePanelCloses() {
             makeView({});
             dropAt(320, 180, 0, 0);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             // A move that ends inside snaps, even with the block sticking out.
             drag([320, 180], [1250, 700]);
             compare(view.blockarray.length, 1);
             compare(geometry(view.blockarray[0]), [640, 360, 640, 360]);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             // Out over the left edge of the panel: closed.
             drag([900, 500], [-30, 500]);
             compare(view.blockarray.length, 0);
             compare(windowLists(), ["{SetWindows;P1}"]);
-            compare(ImApi.callsOf("serverSetSignalSnapDip"), [["10.0.0.5-1", 0]]);
-            compare(ImApi.callsOf("ServerSetAudios"), [["10.0.0.9", "{SetAudios;N9}"]]);
+            compare(FakeCore.allArgs("serverSetSignalSnapDip"), [["10.0.0.5-1", 0]]);
+            compare(FakeCore.allArgs("ServerSetAudios"), [["10.0.0.9", "{SetAudios;N9}"]]);
         }
 
         // Regression: restore works after the nodes' report has rebuilt the
@@ -436,7 +467,7 @@ Item {
         function test_doubleClickEnlargesAndRestores() {
             makeView({});
             dropAt(320, 180, 0, 0);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             var p = win(320, 180);
             mouseDoubleClickSequence(ma, p.x, p.y);
             compare(geometry(view.blockarray[0]), [0, 0, 1280, 720]);
@@ -446,7 +477,7 @@ Item {
             report(view, [{ src_ip: "10.0.0.5-1", url: "rtsp://a/main", url2: "rtsp://a/sub",
                             x: "0", y: "0", w: "3840", h: "2160", type: 0 }]);
             compare(geometry(view.blockarray[0]), [0, 0, 1280, 720]);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             mouseDoubleClickSequence(ma, p.x, p.y);
             compare(geometry(view.blockarray[0]), [0, 0, 640, 360]);
             lists = windowLists();
@@ -527,7 +558,7 @@ Item {
             }
             mouseClick(child("bt_osd"));
             compare(spy.signalArguments[spy.count - 1][0], "bt_osd");
-            compare(ImApi.callsOf("ServerGetStatus"), [["P1"]]);
+            compare(FakeCore.allArgs("ServerGetStatus"), [["P1"]]);
             // Along the row bar: 5 from the start, 40 wide, 10 apart; the
             // clear button 5 from the far end and refresh one spacing before.
             compare(child("bt_preset").x, 5);
@@ -566,16 +597,16 @@ Item {
             compare(view.dock, 2);
             view.setLayout(0);
             compare(view.dock, 0);
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             view.clear_audio();
-            compare(ImApi.callsOf("ServerSetAudios"), [["10.0.0.9", "{SetAudios;P1}"], ["10.0.0.10", "{SetAudios;P1}"]]);
+            compare(FakeCore.allArgs("ServerSetAudios"), [["10.0.0.9", "{SetAudios;P1}"], ["10.0.0.10", "{SetAudios;P1}"]]);
         }
 
         function test_viewAsksForItsSubtitleOnCreation() {
             var c = Qt.createComponent("qrc:/VScreen.qml");
-            ImApi.clearCalls();
+            FakeCore.clearCalls();
             view = c.createObject(ma, { panel_id: "P7", width: 100, height: 100 });
-            compare(ImApi.callsOf("ServerGetStatus"), [["P7"]]);
+            compare(FakeCore.allArgs("ServerGetStatus"), [["P7"]]);
         }
     }
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "JsonUiReader.h"
+#include "ModelQueries.h"
+#include "ProjectLoader.h"
+#include "ProjectModel.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The loaded project: the model, the loader that fills it (with its widget
+// parser), the JSON interface reader, the model queries, the translation
+// table and the page the operator looks at with the user's page rights.
+// Every widget and page announcement of the loader, the widget parser and
+// the JSON reader leaves through this object's signals.
+class Project : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Project(QObject *parent = nullptr);
+
+    ProjectModel &model() { return m_model; }
+    const ProjectModel &model() const { return m_model; }
+    ProjectLoader &loader() { return m_loader; }
+    WidgetParser &widgets() { return m_loader.widgets(); }
+    JsonUiReader &jsonUi() { return m_jsonUi; }
+    ModelQueries queries() const { return ModelQueries(m_model); }
+
+    // ---- translation
+    // The display text of an English key; the key itself when the table has
+    // no entry or an empty one.
+    QString language(const QString &text) const;
+    static QString language(const QMap<QString, QString> &table, const QString &text);
+    // Fills the table from a cached project file (before any download).
+    void readLanguageTable(const QByteArray &projectFile);
+
+    // ---- pages and permissions
+    int currentPage() const { return m_currentPage; }
+    void setCurrentPage(int page) { m_currentPage = page; }
+    // Whether the logged-in user may open the page with that id.
+    bool checkPermission(const QString &pageId) const;
+    // The names of the user's pages, in the user's order.
+    QStringList pageNames() const;
+    // Makes the page listed at that position of pageNames() the current one;
+    // a position outside the list changes nothing.
+    void setCurrentPageFromPrivate(int position);
+    // The number of wall panels on the current page.
+    int panelCount() const;
+    // The layout presets of the selected wall panel, translated.
+    QStringList panelDocks(const QString &selPanel) const;
+    // A wall panel of the current page.
+    QVariantMap panelMsg(int index) const;
+
+signals:
+    void callQmlLoad(bool flg, int sysEN);
+    void callQmlCreatePage(QString pageId);
+    void callQmlLogin(bool flg);
+    void callQmlInitPanel();
+    void callLoginMsgError(QString msg);
+    void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
+    void callQmlCreateButton(int pageIndex, QVariantMap buttonMap, QVariantMap buttonState0Map,
+                             QVariantMap buttonState1Map);
+    void callQmlCreatePreview(int pageIndex, QStringList groups, QVariantMap previewMap);
+    void callQmlCreateRect(int pageIndex, QVariantMap rectMap);
+    void callQmlCreateSlider(int pageIndex, QVariantMap sliderMap);
+    void callQmlCreateListen(int pageIndex, QVariantMap listenMap);
+    void callQmlCreateText(int pageIndex, QVariantMap textMap);
+    void callQmlCreateList(int pageIndex, QVariantMap listMap);
+    void callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap);
+    void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
+
+private:
+    ProjectModel m_model;
+    ProjectLoader m_loader{m_model};
+    JsonUiReader m_jsonUi{m_model};
+    int m_currentPage = 0;
+};

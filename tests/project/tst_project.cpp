@@ -1,0 +1,230 @@
+// The project object on its own: its translation table, the page rights of
+// the logged-in user and the current page, and the announcements of the
+// loader, the widget parser and the JSON reader leaving through it.
+
+#include "AccountCheck.h"
+#include "Project.h"
+#include "ProjectFixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace
+{
+
+// Three pages (ids not their positions), a wall panel on page 10 with one
+// layout preset, a user allowed pages 30 and 10 and an id without a page.
+const char *const kProject = R"(
+InNodes{
+  10.0.0.1-0,Camera 1,udp://224.168.0.1:30010,udp://224.168.0.1:30011,224.168.2.2:30001
+}
+User{
+  Name=op
+  Password=pw
+  PageList=30|99|10
+}
+Language{
+  default=Standard
+  free=
+  User or Password Error=Wrong login
+}
+UI{
+  UISize=1920x1080
+  SysEn=7
+  Page{
+    ID=10
+    Name=Overview
+    Panel{
+      UUID=W1
+      FreeEn=1
+      FullEn=1
+      Size=3840x2160
+      Scale=2x2
+      Clone=-1
+      Dock{
+        Name=Halves
+        DockPos=0,0,1920x2160,1
+      }
+    }
+  }
+  Page{
+    ID=20
+    Name=Hidden
+  }
+  Page{
+    ID=30
+    Name=Sources
+  }
+}
+)";
+
+} // namespace
+
+class TstProject : public QObject
+{
+    Q_OBJECT
+private slots:
+    void languageTable_data();
+    void languageTable();
+    void cachedTableBeforeAnyLoad();
+    void loadAnnouncesThroughTheProject();
+    void refusedLoginIsTranslated();
+    void pageRights();
+    void currentPageFromPosition_data();
+    void currentPageFromPosition();
+    void panelsOfTheCurrentPage();
+    void jsonInterfaceAnnouncesThroughTheProject();
+
+private:
+    // Loads kProject logged in as name / password.
+    ProjectLoader::Outcome load(Project &project, const QString &name, const QString &password);
+};
+
+ProjectLoader::Outcome TstProject::load(Project &project, const QString &name, const QString &password)
+{
+    project.loader().hooks.checkAccount = [&project, name, password] {
+        ProjectModel &m = project.model();
+        const AccountCheck::Result result =
+            AccountCheck::check(m.userDataList, m.pageDataList, name, password, m.encryptFlag, QString());
+        if (result.outcome != AccountCheck::Outcome::Accepted)
+            return false;
+        m.currentUser = &m.userDataList[result.userIndex];
+        return true;
+    };
+    return project.loader().loadProject(ProjectFixture::project(kProject));
+}
+
+void TstProject::languageTable_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("translated") << "default"
+                                << "Standard";
+    QTest::newRow("empty entry keeps the key") << "free"
+                                               << "free";
+    QTest::newRow("no entry keeps the key") << "Remember"
+                                            << "Remember";
+    QTest::newRow("empty key") << ""
+                               << "";
+}
+
+void TstProject::languageTable()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    Project project;
+    QCOMPARE(project.language(key), key);
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QCOMPARE(project.language(key), text);
+    QCOMPARE(Project::language(project.model().languageMap, key), text);
+}
+
+void TstProject::cachedTableBeforeAnyLoad()
+{
+    Project project;
+    project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
+    QCOMPARE(project.language(QStringLiteral("OK")), QStringLiteral("Fine"));
+    QCOMPARE(project.language(QStringLiteral("Exit")), QStringLiteral("Exit"));
+}
+
+void TstProject::loadAnnouncesThroughTheProject()
+{
+    Project project;
+    QSignalSpy pages(&project, &Project::callQmlCreatePage);
+    QSignalSpy panels(&project, &Project::callQmlCreatePanel);
+    QSignalSpy loaded(&project, &Project::callQmlLoad);
+    QSignalSpy login(&project, &Project::callQmlLogin);
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QCOMPARE(pages.count(), 3);
+    QCOMPARE(pages.at(2).at(0).toString(), QStringLiteral("30"));
+    QCOMPARE(panels.count(), 1);
+    QCOMPARE(panels.at(0).at(0).toInt(), 0);
+    QCOMPARE(panels.at(0).at(1).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("W1"));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(login.count(), 1);
+    QCOMPARE(login.at(0).at(0).toBool(), true);
+}
+
+void TstProject::refusedLoginIsTranslated()
+{
+    Project project;
+    QSignalSpy error(&project, &Project::callLoginMsgError);
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
+             ProjectLoader::Outcome::AccountRefused);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Wrong login"));
+    // Nobody logged in: no page may be opened or listed.
+    QVERIFY(!project.checkPermission(QStringLiteral("10")));
+    QVERIFY(project.pageNames().isEmpty());
+}
+
+void TstProject::pageRights()
+{
+    Project project;
+    QVERIFY(!project.checkPermission(QStringLiteral("10")));
+    QVERIFY(project.pageNames().isEmpty());
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QVERIFY(project.checkPermission(QStringLiteral("10")));
+    QVERIFY(project.checkPermission(QStringLiteral("30")));
+    QVERIFY(!project.checkPermission(QStringLiteral("20")));
+    // The listed id without a page is never offered.
+    QCOMPARE(project.pageNames(), (QStringList{QStringLiteral("Sources"), QStringLiteral("Overview")}));
+}
+
+void TstProject::currentPageFromPosition_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("page");
+    QTest::newRow("first listed is the third page") << 0 << 2;
+    QTest::newRow("second listed is the first page") << 1 << 0;
+    QTest::newRow("past the list keeps the page") << 2 << 1;
+    QTest::newRow("negative keeps the page") << -1 << 1;
+}
+
+void TstProject::currentPageFromPosition()
+{
+    QFETCH(int, position);
+    QFETCH(int, page);
+    Project project;
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
+             ProjectLoader::Outcome::ProjectLoaded);
+    project.setCurrentPage(1);
+    project.setCurrentPageFromPrivate(position);
+    QCOMPARE(project.currentPage(), page);
+}
+
+void TstProject::panelsOfTheCurrentPage()
+{
+    Project project;
+    QCOMPARE(project.panelCount(), 0);
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
+             ProjectLoader::Outcome::ProjectLoaded);
+    // A page outside the list has no panels.
+    project.setCurrentPage(7);
+    QCOMPARE(project.panelCount(), 0);
+    QVERIFY(project.panelMsg(0).isEmpty());
+    // The presets of the selected panel, the built-in ones translated.
+    QCOMPARE(project.panelDocks(QStringLiteral("W1")),
+             (QStringList{QStringLiteral("Standard"), QStringLiteral("free"), QStringLiteral("full screen"),
+                          QStringLiteral("Halves")}));
+    QCOMPARE(project.panelDocks(QStringLiteral("nope")), QStringList{QStringLiteral("Standard")});
+}
+
+void TstProject::jsonInterfaceAnnouncesThroughTheProject()
+{
+    Project project;
+    QSignalSpy pages(&project, &Project::callQmlCreatePage);
+    QSignalSpy panels(&project, &Project::callQmlCreatePanel);
+    project.jsonUi().analyzJsonUi(R"({"ui":{"item":[{"name":"Main","item":[
+        {"class":"VideoWallWidget","property":[{"name":"panelID","value":"J1"}]}]}]}})");
+    QCOMPARE(pages.count(), 1);
+    QCOMPARE(pages.at(0).at(0).toString(), QStringLiteral("Main"));
+    QCOMPARE(panels.count(), 1);
+    QCOMPARE(project.model().pageDataList.size(), 1);
+}
+
+QTEST_MAIN(TstProject)
+#include "tst_project.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CoreRecorder.h"
+#include "Project.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class FakeImServerApi;
+
+// The generated fake core object answering from a real project: the model
+// queries, the page rights and the translation go to a Project, and the
+// project's announcements are raised as the fake's signals; every other
+// member behaves as in the QML harness (recorded, default answers). The
+// login stands in for the connection: ServerLogin loads the project file
+// once the call has returned, as a download does, with the typed values
+// checked against the project's users.
+class ProjectCore : public QObject
+{
+    Q_OBJECT
+public:
+    // projectFile: the project file's bytes (GBK, as a node serves it).
+    explicit ProjectCore(const QByteArray &projectFile, QObject *parent = nullptr);
+    ~ProjectCore() override;
+
+    // What QML sees as "ImApi".
+    QObject *core() const;
+    CoreRecorder &recorder() { return m_recorder; }
+    Project &project() { return m_project; }
+    // The fake's "currentPage", which the page list changes.
+    int currentPage() const;
+
+private:
+    void answerFromProject();
+    void raiseProjectSignals();
+    void login(const QString &name, const QString &password);
+
+    CoreRecorder m_recorder;
+    FakeImServerApi *m_core = nullptr;
+    Project m_project;
+    QByteArray m_projectFile;
+    QString m_username;
+    QString m_password;
+};
