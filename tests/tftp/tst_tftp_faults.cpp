@@ -6,6 +6,7 @@
 #include "NetnsGuard.h"
 #include "QTftp.h"
 #include "TftpEndpoint.h"
+#include "TftpFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,18 +31,6 @@ QByteArray content(int size, int seed = 1)
 template <int N> QByteArray lit(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 // An RRQ (1) or WRQ (2) for name in mode "octet" with the one option
