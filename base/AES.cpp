@@ -145,6 +145,72 @@ bool validLength(int length)
     return length == 16 || length == 24 || length == 32;
 }
 
+// The round tables and S-box of one direction.
+struct Direction {
+    const std::uint32_t (&table)[4][256];
+    const std::uint8_t (&box)[256];
+};
+
+const Direction Forward{T.te, T.sbox};
+const Direction Inverse{T.td, T.invSbox};
+
+// One 16-byte block through keys[0..rounds]: row k of column j comes from
+// column j + k * Step (mod 4), Step 1 for ShiftRows, 3 for its inverse.
+template <int Step, std::size_t Words>
+void cipherBlock16(const Direction &d, const std::uint32_t (*keys)[Words], int rounds,
+                   const unsigned char *in, unsigned char *out)
+{
+    std::uint32_t s[4];
+    std::uint32_t t[4];
+    for (int j = 0; j < 4; ++j)
+        s[j] = load32(in + 4 * j) ^ keys[0][j];
+    for (int r = 1; r < rounds; ++r) {
+        const std::uint32_t *k = keys[r];
+        for (int j = 0; j < 4; ++j) {
+            t[j] = d.table[0][s[j] >> 24] ^ d.table[1][(s[(j + Step) & 3] >> 16) & 0xff] ^
+                   d.table[2][(s[(j + 2 * Step) & 3] >> 8) & 0xff] ^
+                   d.table[3][s[(j + 3 * Step) & 3] & 0xff] ^ k[j];
+        }
+        for (int j = 0; j < 4; ++j)
+            s[j] = t[j];
+    }
+    const std::uint32_t *k = keys[rounds];
+    for (int j = 0; j < 4; ++j) {
+        const std::uint32_t v =
+            word(d.box[s[j] >> 24], d.box[(s[(j + Step) & 3] >> 16) & 0xff],
+                 d.box[(s[(j + 2 * Step) & 3] >> 8) & 0xff], d.box[s[(j + 3 * Step) & 3] & 0xff]);
+        store32(out + 4 * j, v ^ k[j]);
+    }
+}
+
+// One block of `columns` columns (at most Words) through keys[0..rounds]: row
+// k of column j comes from column j + shift[k - 1] (mod columns).
+template <std::size_t Words>
+void cipherBlockGeneral(const Direction &d, const std::uint32_t (*keys)[Words], int rounds, int columns,
+                        const int (&shift)[3], const unsigned char *in, unsigned char *out)
+{
+    const int nb = columns;
+    std::uint32_t s[Words];
+    std::uint32_t t[Words];
+    for (int j = 0; j < nb; ++j)
+        s[j] = load32(in + 4 * j) ^ keys[0][j];
+    for (int r = 1; r < rounds; ++r) {
+        for (int j = 0; j < nb; ++j) {
+            t[j] = d.table[0][s[j] >> 24] ^ d.table[1][(s[(j + shift[0]) % nb] >> 16) & 0xff] ^
+                   d.table[2][(s[(j + shift[1]) % nb] >> 8) & 0xff] ^
+                   d.table[3][s[(j + shift[2]) % nb] & 0xff] ^ keys[r][j];
+        }
+        for (int j = 0; j < nb; ++j)
+            s[j] = t[j];
+    }
+    for (int j = 0; j < nb; ++j) {
+        const std::uint32_t v =
+            word(d.box[s[j] >> 24], d.box[(s[(j + shift[0]) % nb] >> 16) & 0xff],
+                 d.box[(s[(j + shift[1]) % nb] >> 8) & 0xff], d.box[s[(j + shift[2]) % nb] & 0xff]);
+        store32(out + 4 * j, v ^ keys[rounds][j]);
+    }
+}
+
 } // namespace
 
 AES::AES() = default;
@@ -232,76 +298,12 @@ void AES::safeDecryptBlock(const unsigned char *in, unsigned char *out)
 
 void AES::encryptBlock16(const unsigned char *in, unsigned char *out)
 {
-    const std::uint32_t *k = encKeys[0];
-    std::uint32_t s0 = load32(in) ^ k[0];
-    std::uint32_t s1 = load32(in + 4) ^ k[1];
-    std::uint32_t s2 = load32(in + 8) ^ k[2];
-    std::uint32_t s3 = load32(in + 12) ^ k[3];
-    for (int r = 1; r < roundCount; ++r) {
-        k = encKeys[r];
-        const std::uint32_t t0 = T.te[0][s0 >> 24] ^ T.te[1][(s1 >> 16) & 0xff] ^ T.te[2][(s2 >> 8) & 0xff] ^
-                                 T.te[3][s3 & 0xff] ^ k[0];
-        const std::uint32_t t1 = T.te[0][s1 >> 24] ^ T.te[1][(s2 >> 16) & 0xff] ^ T.te[2][(s3 >> 8) & 0xff] ^
-                                 T.te[3][s0 & 0xff] ^ k[1];
-        const std::uint32_t t2 = T.te[0][s2 >> 24] ^ T.te[1][(s3 >> 16) & 0xff] ^ T.te[2][(s0 >> 8) & 0xff] ^
-                                 T.te[3][s1 & 0xff] ^ k[2];
-        const std::uint32_t t3 = T.te[0][s3 >> 24] ^ T.te[1][(s0 >> 16) & 0xff] ^ T.te[2][(s1 >> 8) & 0xff] ^
-                                 T.te[3][s2 & 0xff] ^ k[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    k = encKeys[roundCount];
-    store32(out,
-            word(T.sbox[s0 >> 24], T.sbox[(s1 >> 16) & 0xff], T.sbox[(s2 >> 8) & 0xff], T.sbox[s3 & 0xff]) ^
-                k[0]);
-    store32(out + 4,
-            word(T.sbox[s1 >> 24], T.sbox[(s2 >> 16) & 0xff], T.sbox[(s3 >> 8) & 0xff], T.sbox[s0 & 0xff]) ^
-                k[1]);
-    store32(out + 8,
-            word(T.sbox[s2 >> 24], T.sbox[(s3 >> 16) & 0xff], T.sbox[(s0 >> 8) & 0xff], T.sbox[s1 & 0xff]) ^
-                k[2]);
-    store32(out + 12,
-            word(T.sbox[s3 >> 24], T.sbox[(s0 >> 16) & 0xff], T.sbox[(s1 >> 8) & 0xff], T.sbox[s2 & 0xff]) ^
-                k[3]);
+    cipherBlock16<1>(Forward, encKeys, roundCount, in, out);
 }
 
 void AES::decryptBlock16(const unsigned char *in, unsigned char *out)
 {
-    const std::uint32_t *k = decKeys[0];
-    std::uint32_t s0 = load32(in) ^ k[0];
-    std::uint32_t s1 = load32(in + 4) ^ k[1];
-    std::uint32_t s2 = load32(in + 8) ^ k[2];
-    std::uint32_t s3 = load32(in + 12) ^ k[3];
-    for (int r = 1; r < roundCount; ++r) {
-        k = decKeys[r];
-        const std::uint32_t t0 = T.td[0][s0 >> 24] ^ T.td[1][(s3 >> 16) & 0xff] ^ T.td[2][(s2 >> 8) & 0xff] ^
-                                 T.td[3][s1 & 0xff] ^ k[0];
-        const std::uint32_t t1 = T.td[0][s1 >> 24] ^ T.td[1][(s0 >> 16) & 0xff] ^ T.td[2][(s3 >> 8) & 0xff] ^
-                                 T.td[3][s2 & 0xff] ^ k[1];
-        const std::uint32_t t2 = T.td[0][s2 >> 24] ^ T.td[1][(s1 >> 16) & 0xff] ^ T.td[2][(s0 >> 8) & 0xff] ^
-                                 T.td[3][s3 & 0xff] ^ k[2];
-        const std::uint32_t t3 = T.td[0][s3 >> 24] ^ T.td[1][(s2 >> 16) & 0xff] ^ T.td[2][(s1 >> 8) & 0xff] ^
-                                 T.td[3][s0 & 0xff] ^ k[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    k = decKeys[roundCount];
-    store32(out, word(T.invSbox[s0 >> 24], T.invSbox[(s3 >> 16) & 0xff], T.invSbox[(s2 >> 8) & 0xff],
-                      T.invSbox[s1 & 0xff]) ^
-                     k[0]);
-    store32(out + 4, word(T.invSbox[s1 >> 24], T.invSbox[(s0 >> 16) & 0xff], T.invSbox[(s3 >> 8) & 0xff],
-                          T.invSbox[s2 & 0xff]) ^
-                         k[1]);
-    store32(out + 8, word(T.invSbox[s2 >> 24], T.invSbox[(s1 >> 16) & 0xff], T.invSbox[(s0 >> 8) & 0xff],
-                          T.invSbox[s3 & 0xff]) ^
-                         k[2]);
-    store32(out + 12, word(T.invSbox[s3 >> 24], T.invSbox[(s2 >> 16) & 0xff], T.invSbox[(s1 >> 8) & 0xff],
-                           T.invSbox[s0 & 0xff]) ^
-                          k[3]);
+    cipherBlock16<3>(Inverse, decKeys, roundCount, in, out);
 }
 
 void AES::encryptBlockGeneral(const unsigned char *in, unsigned char *out)
@@ -309,23 +311,8 @@ void AES::encryptBlockGeneral(const unsigned char *in, unsigned char *out)
     const int nb = blockBytes / 4;
     int c1 = 0, c2 = 0, c3 = 0;
     rowShifts(nb, c1, c2, c3);
-    std::uint32_t s[MaxWords];
-    std::uint32_t t[MaxWords];
-    for (int j = 0; j < nb; ++j)
-        s[j] = load32(in + 4 * j) ^ encKeys[0][j];
-    for (int r = 1; r < roundCount; ++r) {
-        for (int j = 0; j < nb; ++j) {
-            t[j] = T.te[0][s[j] >> 24] ^ T.te[1][(s[(j + c1) % nb] >> 16) & 0xff] ^
-                   T.te[2][(s[(j + c2) % nb] >> 8) & 0xff] ^ T.te[3][s[(j + c3) % nb] & 0xff] ^ encKeys[r][j];
-        }
-        for (int j = 0; j < nb; ++j)
-            s[j] = t[j];
-    }
-    for (int j = 0; j < nb; ++j) {
-        const std::uint32_t v = word(T.sbox[s[j] >> 24], T.sbox[(s[(j + c1) % nb] >> 16) & 0xff],
-                                     T.sbox[(s[(j + c2) % nb] >> 8) & 0xff], T.sbox[s[(j + c3) % nb] & 0xff]);
-        store32(out + 4 * j, v ^ encKeys[roundCount][j]);
-    }
+    const int shift[3] = {c1, c2, c3};
+    cipherBlockGeneral(Forward, encKeys, roundCount, nb, shift, in, out);
 }
 
 void AES::decryptBlockGeneral(const unsigned char *in, unsigned char *out)
@@ -333,25 +320,8 @@ void AES::decryptBlockGeneral(const unsigned char *in, unsigned char *out)
     const int nb = blockBytes / 4;
     int c1 = 0, c2 = 0, c3 = 0;
     rowShifts(nb, c1, c2, c3);
-    std::uint32_t s[MaxWords];
-    std::uint32_t t[MaxWords];
-    for (int j = 0; j < nb; ++j)
-        s[j] = load32(in + 4 * j) ^ decKeys[0][j];
-    for (int r = 1; r < roundCount; ++r) {
-        for (int j = 0; j < nb; ++j) {
-            t[j] = T.td[0][s[j] >> 24] ^ T.td[1][(s[(j + nb - c1) % nb] >> 16) & 0xff] ^
-                   T.td[2][(s[(j + nb - c2) % nb] >> 8) & 0xff] ^ T.td[3][s[(j + nb - c3) % nb] & 0xff] ^
-                   decKeys[r][j];
-        }
-        for (int j = 0; j < nb; ++j)
-            s[j] = t[j];
-    }
-    for (int j = 0; j < nb; ++j) {
-        const std::uint32_t v =
-            word(T.invSbox[s[j] >> 24], T.invSbox[(s[(j + nb - c1) % nb] >> 16) & 0xff],
-                 T.invSbox[(s[(j + nb - c2) % nb] >> 8) & 0xff], T.invSbox[s[(j + nb - c3) % nb] & 0xff]);
-        store32(out + 4 * j, v ^ decKeys[roundCount][j]);
-    }
+    const int shift[3] = {nb - c1, nb - c2, nb - c3};
+    cipherBlockGeneral(Inverse, decKeys, roundCount, nb, shift, in, out);
 }
 
 void AES::xorBlock(unsigned char *buffer, const unsigned char *data) const

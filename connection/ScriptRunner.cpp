@@ -12,6 +12,36 @@
 
 #include <QHostAddress>
 
+namespace
+{
+
+// Where a script's payloads go and how they are written: the IP, Port, Tcp
+// and Hex lines read so far.
+struct ScriptRoute {
+    QString ip;
+    quint16 port = 0;
+    int tcp = 0;
+    int hex = 0;
+
+    // Takes an IP, Port, Tcp or Hex line; false for any other key.
+    bool take(const ScriptLine &line)
+    {
+        if (line.key == QLatin1String("IP"))
+            ip = line.value;
+        else if (line.key == QLatin1String("Port"))
+            port = ScriptGrammar::port(line.value);
+        else if (line.key == QLatin1String("Tcp"))
+            tcp = ScriptGrammar::number(line.value);
+        else if (line.key == QLatin1String("Hex"))
+            hex = ScriptGrammar::number(line.value);
+        else
+            return false;
+        return true;
+    }
+};
+
+} // namespace
+
 ScriptRunner::ScriptRunner(NodeWire &wire, PacedQueue &queue, ScriptTcpLink &tcp)
     : wire_(wire), queue_(queue), tcp_(tcp)
 {
@@ -39,25 +69,17 @@ void ScriptRunner::send(int tcp, const QString &ip, quint16 port, const QByteArr
 void ScriptRunner::runButton(const QStringList &scripts)
 {
     // Port, Tcp and Hex carry over from one script of the list to the next.
-    quint16 port = 0;
-    int tcp = 0;
-    int hex = 0;
+    ScriptRoute route;
     for (const QString &script : scripts) {
-        QString ip;
+        route.ip.clear();
         int time = 0;
         for (const ScriptLine &line : ScriptGrammar::lines(script)) {
-            if (line.key == QLatin1String("IP")) {
-                ip = line.value;
-            } else if (line.key == QLatin1String("Port")) {
-                port = ScriptGrammar::port(line.value);
-            } else if (line.key == QLatin1String("Tcp")) {
-                tcp = ScriptGrammar::number(line.value);
-            } else if (line.key == QLatin1String("Hex")) {
-                hex = ScriptGrammar::number(line.value);
-            } else if (line.key == QLatin1String("Time")) {
+            if (route.take(line))
+                continue;
+            if (line.key == QLatin1String("Time")) {
                 time = ScriptGrammar::number(line.value);
             } else if (line.key == QLatin1String("Data")) {
-                if (ip == QLatin1String("127.0.0.1")) {
+                if (route.ip == QLatin1String("127.0.0.1")) {
                     // Carried out in its turn; the rest of this script is not read.
                     const QByteArray command = NodeWire::encode(line.value, TextEncoding::Latin1);
                     queue_.enqueue(0, [this, command] {
@@ -66,15 +88,15 @@ void ScriptRunner::runButton(const QStringList &scripts)
                     });
                     break;
                 }
-                const QByteArray payload = ScriptPayload::bytes(line.value, hex != 0);
+                const QByteArray payload = ScriptPayload::bytes(line.value, route.hex != 0);
                 if (time > 0) {
                     // The wait counts from this call, or from the payload
                     // before it when the queue is still busy.
                     queue_.enqueue(0, nullptr);
                 }
-                queue_.enqueue(time, [this, tcp, ip, port, payload] {
+                queue_.enqueue(time, [this, route, payload] {
                     logLine(905, "ServerButtonCmd") << payload;
-                    send(tcp, ip, port, payload);
+                    send(route.tcp, route.ip, route.port, payload);
                 });
             }
         }
@@ -84,25 +106,21 @@ void ScriptRunner::runButton(const QStringList &scripts)
 void ScriptRunner::runSlider(const QString &uuid, const QString &script, double value, int type)
 {
     logLine(790, "ServerSliderCmd") << value;
-    QString ip;
+    // A slider's payloads are datagrams whatever its Tcp line says.
+    ScriptRoute route;
     QString key;
-    quint16 port = 0;
-    int hex = 0;
     for (const ScriptLine &line : ScriptGrammar::lines(script)) {
-        if (line.key == QLatin1String("IP")) {
-            ip = line.value;
-        } else if (line.key == QLatin1String("Port")) {
-            port = ScriptGrammar::port(line.value);
-        } else if (line.key == QLatin1String("Hex")) {
-            hex = ScriptGrammar::number(line.value);
-        } else if (line.key == QLatin1String("Key")) {
+        if (route.take(line))
+            continue;
+        if (line.key == QLatin1String("Key")) {
             key = line.value;
         } else if (line.key == QLatin1String("Data")) {
+            const bool hex = route.hex != 0;
             const QString text =
-                ScriptPayload::placeValue(line.value, key, ScriptPayload::sliderText(value, hex != 0));
-            const QByteArray payload = ScriptPayload::bytes(text, hex != 0);
-            logLine(838, "ServerSliderCmd") << payload << ip << port;
-            queue_.enqueue(sendGap, [this, ip, port, payload] { sendDatagram(ip, port, payload); });
+                ScriptPayload::placeValue(line.value, key, ScriptPayload::sliderText(value, hex));
+            const QByteArray payload = ScriptPayload::bytes(text, hex);
+            logLine(838, "ServerSliderCmd") << payload << route.ip << route.port;
+            queue_.enqueue(sendGap, [this, route, payload] { sendDatagram(route.ip, route.port, payload); });
         }
     }
     if (type != 1)
@@ -123,30 +141,22 @@ void ScriptRunner::runMatrix(const QString &script, const QString &xValue, const
     logLine(697, "ServerMatrixCmd") << script << xValue << yValue;
     const QStringList x = ScriptPayload::matrixFields(xValue);
     const QStringList y = ScriptPayload::matrixFields(yValue);
-    QString ip;
-    quint16 port = 0;
-    int tcp = 0;
-    int hex = 0;
+    ScriptRoute route;
     for (const ScriptLine &line : ScriptGrammar::lines(script)) {
-        if (line.key == QLatin1String("IP")) {
-            ip = line.value;
-        } else if (line.key == QLatin1String("Port")) {
-            port = ScriptGrammar::port(line.value);
-        } else if (line.key == QLatin1String("Tcp")) {
-            tcp = ScriptGrammar::number(line.value);
-        } else if (line.key == QLatin1String("Hex")) {
-            hex = ScriptGrammar::number(line.value);
-        } else if (line.key == QLatin1String("IPStr")) {
-            if (ip == QLatin1String("0.0.0.0"))
-                ip = ScriptPayload::replaceMatrixVars(line.value, x, y);
+        if (route.take(line))
+            continue;
+        if (line.key == QLatin1String("IPStr")) {
+            if (route.ip == QLatin1String("0.0.0.0"))
+                route.ip = ScriptPayload::replaceMatrixVars(line.value, x, y);
         } else if (line.key == QLatin1String("Data")) {
             const QByteArray payload =
-                ScriptPayload::bytes(ScriptPayload::replaceMatrixVars(line.value, x, y), hex != 0);
-            logLine(745, "ServerMatrixCmd") << payload << ip << port;
+                ScriptPayload::bytes(ScriptPayload::replaceMatrixVars(line.value, x, y), route.hex != 0);
+            logLine(745, "ServerMatrixCmd") << payload << route.ip << route.port;
             // A crosspoint whose entry has no address stays silent.
-            if (ip == QLatin1String("0.0.0.0"))
+            if (route.ip == QLatin1String("0.0.0.0"))
                 continue;
-            queue_.enqueue(sendGap, [this, tcp, ip, port, payload] { send(tcp, ip, port, payload); });
+            queue_.enqueue(sendGap,
+                           [this, route, payload] { send(route.tcp, route.ip, route.port, payload); });
         }
     }
 }

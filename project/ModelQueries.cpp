@@ -20,13 +20,30 @@ QVariant intList(const QVector<int> &v)
     return QVariant::fromValue(QList<int>(v.cbegin(), v.cend()));
 }
 
+// The entry at index, or null outside the list.
+template <typename T> const T *entryAt(const QList<T> &list, int index)
+{
+    if (index < 0 || index >= list.size())
+        return nullptr;
+    return &list.at(index);
+}
+
+// The name and addresses a signal and a multi-signal both carry.
+template <typename Signal> QVariantMap addressFields(const Signal &s)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("name"), s.name);
+    map.insert(QStringLiteral("ip"), s.ip);
+    map.insert(QStringLiteral("url"), s.url);
+    map.insert(QStringLiteral("url2"), s.url2);
+    return map;
+}
+
 } // namespace
 
 const group_data *ModelQueries::group(int index) const
 {
-    if (index < 0 || index >= m_model.groupDataList.size())
-        return nullptr;
-    return &m_model.groupDataList.at(index);
+    return entryAt(m_model.groupDataList, index);
 }
 
 const panel_data *ModelQueries::selectedPanel(const QString &selPanel) const
@@ -54,29 +71,18 @@ QVariant ModelQueries::getMultiSignalNum(int index) const
 
 QVariantMap ModelQueries::getSignalMsg(int index) const
 {
-    QVariantMap map;
-    if (index < 0 || index >= m_model.signalDataList.size())
-        return map;
-    const signal_data &s = m_model.signalDataList.at(index);
-    map.insert(QStringLiteral("ip"), s.ip);
-    map.insert(QStringLiteral("url"), s.url);
-    map.insert(QStringLiteral("url2"), s.url2);
-    map.insert(QStringLiteral("name"), s.name);
-    return map;
+    const signal_data *s = entryAt(m_model.signalDataList, index);
+    return s ? addressFields(*s) : QVariantMap();
 }
 
 QVariantMap ModelQueries::getMultiSignalMsg(int index) const
 {
-    QVariantMap map;
-    if (index < 0 || index >= m_model.multiSignalDataList.size())
-        return map;
-    const multi_signal_data &m = m_model.multiSignalDataList.at(index);
-    map.insert(QStringLiteral("name"), m.name);
-    map.insert(QStringLiteral("col"), m.col);
-    map.insert(QStringLiteral("row"), m.row);
-    map.insert(QStringLiteral("ip"), m.ip);
-    map.insert(QStringLiteral("url"), m.url);
-    map.insert(QStringLiteral("url2"), m.url2);
+    const multi_signal_data *m = entryAt(m_model.multiSignalDataList, index);
+    if (!m)
+        return QVariantMap();
+    QVariantMap map = addressFields(*m);
+    map.insert(QStringLiteral("col"), m->col);
+    map.insert(QStringLiteral("row"), m->row);
     return map;
 }
 
@@ -107,9 +113,10 @@ QVariant ModelQueries::searchSignal(const QStringList &groups, const QString &st
         if (!g)
             continue;
         for (const int index : g->signalIndexes) {
-            if (index < 0 || index >= m_model.signalDataList.size() || listed.at(index))
+            const signal_data *s = entryAt(m_model.signalDataList, index);
+            if (!s || listed.at(index))
                 continue;
-            const QString &name = m_model.signalDataList.at(index).name;
+            const QString &name = s->name;
             if (!name.contains(str))
                 continue;
             logLine(LogSearchMatch, "searchSignal") << name;
@@ -162,8 +169,8 @@ template <typename Field> QStringList ModelQueries::groupField(int index, Field 
     if (!g)
         return list;
     for (const int i : g->signalIndexes) {
-        if (i >= 0 && i < m_model.signalDataList.size())
-            list.append(m_model.signalDataList.at(i).*field);
+        if (const signal_data *s = entryAt(m_model.signalDataList, i))
+            list.append(s->*field);
     }
     return list;
 }
@@ -189,17 +196,14 @@ QStringList ModelQueries::getSignalNames(int group) const
 QVariantMap ModelQueries::getPanelMsg(int currentPage, int index) const
 {
     QVariantMap map;
-    if (currentPage >= 0 && currentPage < m_model.pageDataList.size()) {
-        const QList<panel_data> &panels = m_model.pageDataList.at(currentPage).panels;
-        if (index >= 0 && index < panels.size()) {
-            const panel_data &p = panels.at(index);
-            map.insert(QStringLiteral("name"), p.name);
-            map.insert(QStringLiteral("id"), p.id);
-            map.insert(QStringLiteral("mode"), p.mode);
-            map.insert(QStringLiteral("size"), p.size);
-            map.insert(QStringLiteral("splitSize"), p.splitSize);
-            map.insert(QStringLiteral("globalPos"), p.globalPos);
-        }
+    const page_data *page = entryAt(m_model.pageDataList, currentPage);
+    if (const panel_data *p = page ? entryAt(page->panels, index) : nullptr) {
+        map.insert(QStringLiteral("name"), p->name);
+        map.insert(QStringLiteral("id"), p->id);
+        map.insert(QStringLiteral("mode"), p->mode);
+        map.insert(QStringLiteral("size"), p->size);
+        map.insert(QStringLiteral("splitSize"), p->splitSize);
+        map.insert(QStringLiteral("globalPos"), p->globalPos);
     }
     logLine(LogPanelMsg, "getPanelMsg") << map;
     return map;

@@ -32,67 +32,88 @@ QImage canvas(int w, int h, bool alpha = true)
     return img;
 }
 
+// A w x h picture drawn by paint with antialiasing, transparent where
+// nothing is drawn (black without alpha).
+QImage drawn(int w, int h, const std::function<void(QPainter &)> &paint, bool alpha = true)
+{
+    QImage img = canvas(w, h, alpha);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    return img;
+}
+
 // A login background: deep blue gradient with soft diagonal light bands and
 // a faint grid, like a control-room wall.
 QImage loginBackground(int w, int h)
 {
-    QImage img = canvas(w, h, false);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor(0x0b, 0x1a, 0x33));
-    g.setColorAt(0.55, QColor(0x12, 0x33, 0x5e));
-    g.setColorAt(1, QColor(0x07, 0x10, 0x22));
-    p.fillRect(img.rect(), g);
-    p.setPen(QPen(QColor(255, 255, 255, 14), 1));
-    for (int x = 0; x < w; x += 48)
-        p.drawLine(x, 0, x, h);
-    for (int y = 0; y < h; y += 48)
-        p.drawLine(0, y, w, y);
-    for (int i = 0; i < 5; ++i) {
-        QPainterPath band;
-        const qreal x0 = w * (0.1 + 0.2 * i);
-        band.moveTo(x0, 0);
-        band.lineTo(x0 + w * 0.08, 0);
-        band.lineTo(x0 - w * 0.25, h);
-        band.lineTo(x0 - w * 0.33, h);
-        band.closeSubpath();
-        p.fillPath(band, QColor(120, 180, 255, 10 + 4 * i));
-    }
-    QRadialGradient glow(w * 0.5, h * 0.45, w * 0.45);
-    glow.setColorAt(0, QColor(90, 160, 255, 60));
-    glow.setColorAt(1, QColor(90, 160, 255, 0));
-    p.fillRect(img.rect(), glow);
-    return img;
+    return drawn(
+        w, h,
+        [w, h](QPainter &p) {
+            const QRect all(0, 0, w, h);
+            QLinearGradient g(0, 0, w, h);
+            g.setColorAt(0, QColor(0x0b, 0x1a, 0x33));
+            g.setColorAt(0.55, QColor(0x12, 0x33, 0x5e));
+            g.setColorAt(1, QColor(0x07, 0x10, 0x22));
+            p.fillRect(all, g);
+            p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+            for (int x = 0; x < w; x += 48)
+                p.drawLine(x, 0, x, h);
+            for (int y = 0; y < h; y += 48)
+                p.drawLine(0, y, w, y);
+            for (int i = 0; i < 5; ++i) {
+                QPainterPath band;
+                const qreal x0 = w * (0.1 + 0.2 * i);
+                band.moveTo(x0, 0);
+                band.lineTo(x0 + w * 0.08, 0);
+                band.lineTo(x0 - w * 0.25, h);
+                band.lineTo(x0 - w * 0.33, h);
+                band.closeSubpath();
+                p.fillPath(band, QColor(120, 180, 255, 10 + 4 * i));
+            }
+            QRadialGradient glow(w * 0.5, h * 0.45, w * 0.45);
+            glow.setColorAt(0, QColor(90, 160, 255, 60));
+            glow.setColorAt(1, QColor(90, 160, 255, 0));
+            p.fillRect(all, glow);
+        },
+        false);
 }
 
-QImage rounded(int w, int h, const QColor &top, const QColor &bottom, const QColor &border, int radius)
+// A rounded plate with a vertical gradient and a border, saved as name.
+struct Plate {
+    const char *name;
+    int w;
+    int h;
+    QRgb top;
+    QRgb bottom;
+    QRgb border;
+    int radius;
+};
+
+void savePlate(const Plate &plate)
 {
-    QImage img = canvas(w, h);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(border, 2));
-    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), radius, radius);
-    return img;
+    save(QString::fromLatin1(plate.name), drawn(plate.w, plate.h, [&plate](QPainter &p) {
+             QLinearGradient g(0, 0, 0, plate.h);
+             g.setColorAt(0, QColor(plate.top));
+             g.setColorAt(1, QColor(plate.bottom));
+             p.setBrush(g);
+             p.setPen(QPen(QColor(plate.border), 2));
+             p.drawRoundedRect(QRectF(1, 1, plate.w - 2, plate.h - 2), plate.radius, plate.radius);
+         }));
 }
 
 // Icon frame: a rounded square, lighter when pressed ("_on").
 void iconPair(const QString &base, const std::function<void(QPainter &, bool)> &glyph, int size = 64)
 {
-    for (int on = 0; on < 2; ++on) {
-        QImage img = canvas(size, size);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(on ? QColor(0x2f, 0x8c, 0xff) : QColor(0x2a, 0x36, 0x4a));
-        p.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 12, 12);
-        p.scale(size / 64.0, size / 64.0);
-        glyph(p, on);
-        p.end();
+    for (const bool on : {false, true}) {
+        const QImage img = drawn(size, size, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? QColor(0x2f, 0x8c, 0xff) : QColor(0x2a, 0x36, 0x4a));
+            p.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 12, 12);
+            p.scale(size / 64.0, size / 64.0);
+            glyph(p, on);
+        });
         save(QStringLiteral("icon/%1%2.png").arg(base, on ? QStringLiteral("_on") : QString()), img);
     }
 }
@@ -104,48 +125,42 @@ QPen glyphPen(bool on)
 
 void fileIcon(const QString &name, const QColor &colour, const QString &label)
 {
-    QImage img = canvas(64, 64);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath page;
-    page.moveTo(12, 4);
-    page.lineTo(40, 4);
-    page.lineTo(54, 18);
-    page.lineTo(54, 60);
-    page.lineTo(12, 60);
-    page.closeSubpath();
-    p.fillPath(page, QColor(0xf4, 0xf6, 0xfa));
-    p.setPen(QPen(QColor(0x9a, 0xa5, 0xb5), 2));
-    p.drawPath(page);
-    p.setBrush(QColor(0xcf, 0xd6, 0xe0));
-    p.drawPolygon(QPolygonF({QPointF(40, 4), QPointF(40, 18), QPointF(54, 18)}));
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(8, 34, 40, 18), 3, 3);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    f.setPixelSize(11);
-    p.setFont(f);
-    p.drawText(QRectF(8, 34, 40, 18), Qt::AlignCenter, label);
-    p.end();
-    save(QStringLiteral("icon/%1.png").arg(name), img);
+    save(QStringLiteral("icon/%1.png").arg(name), drawn(64, 64, [&](QPainter &p) {
+             QPainterPath page;
+             page.moveTo(12, 4);
+             page.lineTo(40, 4);
+             page.lineTo(54, 18);
+             page.lineTo(54, 60);
+             page.lineTo(12, 60);
+             page.closeSubpath();
+             p.fillPath(page, QColor(0xf4, 0xf6, 0xfa));
+             p.setPen(QPen(QColor(0x9a, 0xa5, 0xb5), 2));
+             p.drawPath(page);
+             p.setBrush(QColor(0xcf, 0xd6, 0xe0));
+             p.drawPolygon(QPolygonF({QPointF(40, 4), QPointF(40, 18), QPointF(54, 18)}));
+             p.setPen(Qt::NoPen);
+             p.setBrush(colour);
+             p.drawRoundedRect(QRectF(8, 34, 40, 18), 3, 3);
+             p.setPen(Qt::white);
+             QFont f(QStringLiteral("DejaVu Sans"));
+             f.setBold(true);
+             f.setPixelSize(11);
+             p.setFont(f);
+             p.drawText(QRectF(8, 34, 40, 18), Qt::AlignCenter, label);
+         }));
 }
 
 // Device icon: one rounded square with its glyph, no pressed form.
 void deviceIcon(const QString &name, const std::function<void(QPainter &)> &glyph)
 {
-    QImage img = canvas(64, 64);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x2a, 0x36, 0x4a));
-    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    p.setPen(glyphPen(false));
-    p.setBrush(Qt::NoBrush);
-    glyph(p);
-    p.end();
-    save(QStringLiteral("icon/%1.png").arg(name), img);
+    save(QStringLiteral("icon/%1.png").arg(name), drawn(64, 64, [&](QPainter &p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(0x2a, 0x36, 0x4a));
+             p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+             p.setPen(glyphPen(false));
+             p.setBrush(Qt::NoBrush);
+             glyph(p);
+         }));
 }
 
 } // namespace
@@ -164,63 +179,50 @@ int main(int argc, char *argv[])
 
     // Default preview: a dark tile with a camera outline, shown until a
     // stream arrives.
-    {
-        QImage img = canvas(640, 360, false);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, 360);
-        g.setColorAt(0, QColor(0x26, 0x2b, 0x33));
-        g.setColorAt(1, QColor(0x15, 0x18, 0x1d));
-        p.fillRect(img.rect(), g);
-        p.setPen(QPen(QColor(0x55, 0x60, 0x70), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(250, 140, 100, 80), 10, 10);
-        p.drawPolygon(
-            QPolygonF({QPointF(350, 165), QPointF(395, 145), QPointF(395, 215), QPointF(350, 195)}));
-        p.drawEllipse(QPointF(300, 180), 18, 18);
-        save(QStringLiteral("img/block.jpg"), img);
-    }
+    save(QStringLiteral("img/block.jpg"),
+         drawn(
+             640, 360,
+             [](QPainter &p) {
+                 QLinearGradient g(0, 0, 0, 360);
+                 g.setColorAt(0, QColor(0x26, 0x2b, 0x33));
+                 g.setColorAt(1, QColor(0x15, 0x18, 0x1d));
+                 p.fillRect(QRect(0, 0, 640, 360), g);
+                 p.setPen(QPen(QColor(0x55, 0x60, 0x70), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawRoundedRect(QRectF(250, 140, 100, 80), 10, 10);
+                 p.drawPolygon(
+                     QPolygonF({QPointF(350, 165), QPointF(395, 145), QPointF(395, 215), QPointF(350, 195)}));
+                 p.drawEllipse(QPointF(300, 180), 18, 18);
+             },
+             false));
 
-    save(QStringLiteral("img/bk1.png"),
-         rounded(800, 520, QColor(0x27, 0x33, 0x46), QColor(0x1a, 0x22, 0x30), QColor(0x4a, 0x6a, 0x94), 14));
+    const Plate plates[] = {
+        {"img/bk1.png", 800, 520, 0x273346, 0x1a2230, 0x4a6a94, 14},
+        // Page tabs: normal, selected, pressed.
+        {"img/t11.png", 200, 56, 0x344054, 0x263040, 0x46566e, 8},
+        {"img/t12.png", 200, 56, 0x3b9bff, 0x1f6fd6, 0x8cc6ff, 8},
+        {"img/t131.png", 200, 56, 0x1f6fd6, 0x154f9c, 0x5ca0f0, 8},
+        {"img/Black_Button_ON1.png", 160, 60, 0x3ea65a, 0x24743a, 0x9ce6ae, 10},
+        {"img/Black_Button_OFF1.png", 160, 60, 0x3a3f48, 0x1e2228, 0x606874, 10},
+        {"img/panel1.png", 240, 160, 0x2c3a50, 0x1c2636, 0x5278a8, 10},
+    };
+    for (const Plate &plate : plates)
+        savePlate(plate);
 
-    // Page tabs: normal, selected, pressed.
-    save(QStringLiteral("img/t11.png"),
-         rounded(200, 56, QColor(0x34, 0x40, 0x54), QColor(0x26, 0x30, 0x40), QColor(0x46, 0x56, 0x6e), 8));
-    save(QStringLiteral("img/t12.png"),
-         rounded(200, 56, QColor(0x3b, 0x9b, 0xff), QColor(0x1f, 0x6f, 0xd6), QColor(0x8c, 0xc6, 0xff), 8));
-    save(QStringLiteral("img/t131.png"),
-         rounded(200, 56, QColor(0x1f, 0x6f, 0xd6), QColor(0x15, 0x4f, 0x9c), QColor(0x5c, 0xa0, 0xf0), 8));
+    save(QStringLiteral("img/arrowdown.png"), drawn(32, 32, [](QPainter &p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(0xe0, 0xe8, 0xf4));
+             p.drawPolygon(QPolygonF({QPointF(7, 11), QPointF(25, 11), QPointF(16, 22)}));
+         }));
 
-    save(QStringLiteral("img/Black_Button_ON1.png"),
-         rounded(160, 60, QColor(0x3e, 0xa6, 0x5a), QColor(0x24, 0x74, 0x3a), QColor(0x9c, 0xe6, 0xae), 10));
-    save(QStringLiteral("img/Black_Button_OFF1.png"),
-         rounded(160, 60, QColor(0x3a, 0x3f, 0x48), QColor(0x1e, 0x22, 0x28), QColor(0x60, 0x68, 0x74), 10));
-    save(QStringLiteral("img/panel1.png"),
-         rounded(240, 160, QColor(0x2c, 0x3a, 0x50), QColor(0x1c, 0x26, 0x36), QColor(0x52, 0x78, 0xa8), 10));
-
-    {
-        QImage img = canvas(32, 32);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xe0, 0xe8, 0xf4));
-        p.drawPolygon(QPolygonF({QPointF(7, 11), QPointF(25, 11), QPointF(16, 22)}));
-        save(QStringLiteral("img/arrowdown.png"), img);
-    }
-
-    {
-        QImage img = canvas(96, 96);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xf5, 0xa6, 0x23));
-        p.drawPolygon(QPolygonF({QPointF(48, 6), QPointF(92, 88), QPointF(4, 88)}));
-        p.setBrush(QColor(0x20, 0x20, 0x20));
-        p.drawRoundedRect(QRectF(43, 32, 10, 34), 4, 4);
-        p.drawEllipse(QPointF(48, 76), 6, 6);
-        save(QStringLiteral("icon/timeout.png"), img);
-    }
+    save(QStringLiteral("icon/timeout.png"), drawn(96, 96, [](QPainter &p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(0xf5, 0xa6, 0x23));
+             p.drawPolygon(QPolygonF({QPointF(48, 6), QPointF(92, 88), QPointF(4, 88)}));
+             p.setBrush(QColor(0x20, 0x20, 0x20));
+             p.drawRoundedRect(QRectF(43, 32, 10, 34), 4, 4);
+             p.drawEllipse(QPointF(48, 76), 6, 6);
+         }));
 
     iconPair(QStringLiteral("icon_cycle"), [](QPainter &p, bool on) {
         p.setPen(glyphPen(on));

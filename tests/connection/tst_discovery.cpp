@@ -101,6 +101,30 @@ void TstDiscovery::choose_data()
     QTest::newRow("no state item is suitable") << QByteArray("{n;7}") << 1 << true << "pic.dat" << 0 << "";
 }
 
+namespace
+{
+
+// The discovery state of one login: the node context, the file stage and
+// the digest of the cached pack ("ours").
+struct Discovery {
+    explicit Discovery(int stage) : stage(stage) {}
+
+    // Takes one answer from senderIp; returns the file asked for next.
+    QString take(const QByteArray &datagram, const char *senderIp, bool mayChoose = true)
+    {
+        return NodeDiscovery::take(DiscoveryAnswer::parse(datagram), QString::fromLatin1(senderIp),
+                                   {&context, stage, md5}, mayChoose);
+    }
+
+    NodeContext context;
+    const QList<node_data> &nodes = context.nodes;
+    const int &nodeIndex = context.nodeIndex;
+    int stage;
+    QString md5 = QStringLiteral("ours");
+};
+
+} // namespace
+
 void TstDiscovery::choose()
 {
     QFETCH(QByteArray, answer);
@@ -109,43 +133,29 @@ void TstDiscovery::choose()
     QFETCH(QString, file);
     QFETCH(int, stageAfter);
     QFETCH(QString, md5After);
-    NodeContext context;
-    QList<node_data> &nodes = context.nodes;
-    int &nodeIndex = context.nodeIndex;
-    int stage = stageBefore;
-    QString md5 = QStringLiteral("ours");
-    const QString got = NodeDiscovery::take(DiscoveryAnswer::parse(answer), QStringLiteral("192.168.1.5"),
-                                            {&context, stage, md5}, true);
-    QCOMPARE(got, file);
-    QCOMPARE(nodes.size(), 1);
-    QCOMPARE(nodes.at(0).ip, QStringLiteral("192.168.1.5"));
-    QCOMPARE(nodes.at(0).id, DiscoveryAnswer::parse(answer).id);
-    QCOMPARE(nodeIndex, chosen ? 0 : -1);
-    QCOMPARE(stage, stageAfter);
-    QCOMPARE(md5, md5After);
+    Discovery d(stageBefore);
+    QCOMPARE(d.take(answer, "192.168.1.5"), file);
+    QCOMPARE(d.nodes.size(), 1);
+    QCOMPARE(d.nodes.at(0).ip, QStringLiteral("192.168.1.5"));
+    QCOMPARE(d.nodes.at(0).id, DiscoveryAnswer::parse(answer).id);
+    QCOMPARE(d.nodeIndex, chosen ? 0 : -1);
+    QCOMPARE(d.stage, stageAfter);
+    QCOMPARE(d.md5, md5After);
 }
 
 void TstDiscovery::sameAddressOnce()
 {
-    NodeContext context;
-    QList<node_data> &nodes = context.nodes;
-    int &nodeIndex = context.nodeIndex;
-    int stage = 1;
-    QString md5 = QStringLiteral("ours");
-    NodeDiscovery::State st{&context, stage, md5};
-    QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{n;100;1,0}"), QStringLiteral("10.0.0.5"), st, true),
-             QString());
+    Discovery d(1);
+    QCOMPARE(d.take("{n;100;1,0}", "10.0.0.5"), QString());
     // The same address again, now suitable: still one node, and not chosen.
-    QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{n;7;1,0}"), QStringLiteral("10.0.0.5"), st, true),
-             QString());
-    QCOMPARE(nodes.size(), 1);
-    QCOMPARE(nodes.at(0).id, QStringLiteral("100"));
-    QCOMPARE(nodeIndex, -1);
+    QCOMPARE(d.take("{n;7;1,0}", "10.0.0.5"), QString());
+    QCOMPARE(d.nodes.size(), 1);
+    QCOMPARE(d.nodes.at(0).id, QStringLiteral("100"));
+    QCOMPARE(d.nodeIndex, -1);
     // Another address is a new node and is chosen.
-    QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{n;7;1,0}"), QStringLiteral("10.0.0.6"), st, true),
-             QStringLiteral("config_host.cfg"));
-    QCOMPARE(nodes.size(), 2);
-    QCOMPARE(nodeIndex, 1);
+    QCOMPARE(d.take("{n;7;1,0}", "10.0.0.6"), QStringLiteral("config_host.cfg"));
+    QCOMPARE(d.nodes.size(), 2);
+    QCOMPARE(d.nodeIndex, 1);
 }
 
 void TstDiscovery::laterAnswersDoNotResetTheStage()
@@ -153,40 +163,23 @@ void TstDiscovery::laterAnswersDoNotResetTheStage()
     // A node is chosen and its project file is on the way (stage 1). Other
     // nodes answer later with another pack digest: they are recorded for
     // the wall commands, but the download under way is left alone.
-    NodeContext context;
-    QList<node_data> &nodes = context.nodes;
-    int &nodeIndex = context.nodeIndex;
-    int stage = 1;
-    QString md5 = QStringLiteral("ours");
-    NodeDiscovery::State st{&context, stage, md5};
-    QCOMPARE(
-        NodeDiscovery::take(DiscoveryAnswer::parse("{a;7;1,ours}"), QStringLiteral("10.0.0.5"), st, true),
-        QStringLiteral("config_host.cfg"));
-    QCOMPARE(
-        NodeDiscovery::take(DiscoveryAnswer::parse("{b;8;1,other}"), QStringLiteral("10.0.0.6"), st, true),
-        QString());
-    QCOMPARE(
-        NodeDiscovery::take(DiscoveryAnswer::parse("{a;7;1,other}"), QStringLiteral("10.0.0.5"), st, true),
-        QString());
-    QCOMPARE(nodes.size(), 2);
-    QCOMPARE(nodeIndex, 0);
-    QCOMPARE(stage, 1);
-    QCOMPARE(md5, QStringLiteral("ours"));
+    Discovery d(1);
+    QCOMPARE(d.take("{a;7;1,ours}", "10.0.0.5"), QStringLiteral("config_host.cfg"));
+    QCOMPARE(d.take("{b;8;1,other}", "10.0.0.6"), QString());
+    QCOMPARE(d.take("{a;7;1,other}", "10.0.0.5"), QString());
+    QCOMPARE(d.nodes.size(), 2);
+    QCOMPARE(d.nodeIndex, 0);
+    QCOMPARE(d.stage, 1);
+    QCOMPARE(d.md5, QStringLiteral("ours"));
 }
 
 void TstDiscovery::noChoiceOutsideALogin()
 {
-    NodeContext context;
-    QList<node_data> &nodes = context.nodes;
-    int &nodeIndex = context.nodeIndex;
-    int stage = 0;
-    QString md5 = QStringLiteral("ours");
-    QCOMPARE(NodeDiscovery::take(DiscoveryAnswer::parse("{a;7;1,other}"), QStringLiteral("10.0.0.5"),
-                                 {&context, stage, md5}, false),
-             QString());
-    QCOMPARE(nodes.size(), 1);
-    QCOMPARE(nodeIndex, -1);
-    QCOMPARE(md5, QStringLiteral("ours"));
+    Discovery d(0);
+    QCOMPARE(d.take("{a;7;1,other}", "10.0.0.5", false), QString());
+    QCOMPARE(d.nodes.size(), 1);
+    QCOMPARE(d.nodeIndex, -1);
+    QCOMPARE(d.md5, QStringLiteral("ours"));
 }
 
 void TstDiscovery::lockout_data()

@@ -6,6 +6,7 @@
 #include "NetnsGuard.h"
 #include "QTftp.h"
 #include "TftpEndpoint.h"
+#include "TftpFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,16 +33,31 @@ template <int N> QByteArray lit(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
-QByteArray readAll(const QString &path)
+// An RRQ (1) or WRQ (2) for name in mode "octet" with the one option
+// "timeout".
+QByteArray timeoutRequest(int opcode, const char *name, int seconds)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    QByteArray r;
+    r += char(0);
+    r += char(opcode);
+    r += name;
+    r += char(0);
+    r += "octet";
+    r += char(0);
+    r += "timeout";
+    r += char(0);
+    r += QByteArray::number(seconds);
+    r += char(0);
+    return r;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
+// An OACK with a timeout of 255 s and the block size (-1: none given).
+QByteArray slowOack(int blockSize)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+    TftpPacket::Options o;
+    o.blockSize = blockSize;
+    o.timeout = 255;
+    return TftpPacket::oack(o);
 }
 
 QString describe(const TftpDatagram &d)
@@ -63,6 +79,20 @@ QString describe(const TftpDatagram &d)
         const TftpDatagram got_ = (datagram);                                                                \
         QVERIFY2(got_.isValid(), "no answer");                                                               \
         QVERIFY2(got_.packet().opcode == (op) && got_.packet().block == (num), qPrintable(describe(got_)));  \
+    } while (0)
+
+#define EXPECT_OPCODE(datagram, op)                                                                          \
+    do {                                                                                                     \
+        const TftpDatagram got_ = (datagram);                                                                \
+        QVERIFY2(got_.isValid() && got_.packet().opcode == (op), qPrintable(describe(got_)));                \
+    } while (0)
+
+#define EXPECT_ERROR(datagram, code)                                                                         \
+    do {                                                                                                     \
+        const TftpDatagram got_ = (datagram);                                                                \
+        QVERIFY2(got_.isValid() && got_.packet().opcode == TftpPacket::Error &&                              \
+                     got_.packet().errorCode == (code),                                                      \
+                 qPrintable(describe(got_)));                                                                \
     } while (0)
 
 class TestTftpFaults : public QObject
@@ -103,6 +133,12 @@ private:
     // A download whose first answer comes from a fresh transfer id; returns
     // the request as the fake server received it.
     TftpDatagram startDownload(const QString &name);
+    // An upload of data as name; returns the request as the fake server
+    // received it.
+    TftpDatagram startUpload(const QString &name, const QByteArray &data);
+    // Sends request from the client's transfer id to the server port and
+    // returns the answer.
+    TftpDatagram askServer(const QByteArray &request);
 
     QTemporaryDir *root_ = nullptr;
     QString served_;
@@ -155,8 +191,7 @@ void TestTftpFaults::probe(quint16 transferPort)
 {
     stranger_->send(TftpPacket::ack(7), here, transferPort);
     const TftpDatagram d = stranger_->next();
-    QVERIFY2(d.isValid() && d.packet().opcode == TftpPacket::Error && d.packet().errorCode == 5,
-             qPrintable(describe(d)));
+    EXPECT_ERROR(d, 5);
     QCOMPARE(d.port, transferPort);
 }
 
@@ -168,6 +203,22 @@ TftpDatagram TestTftpFaults::startDownload(const QString &name)
         return {};
     tftp_->getFile(name, hereText);
     return listener_->next();
+}
+
+TftpDatagram TestTftpFaults::startUpload(const QString &name, const QByteArray &data)
+{
+    if (!listener_)
+        listener_ = new TftpEndpoint(here, QTftp::serverPort);
+    if (!listener_->isBound())
+        return {};
+    tftp_->putFile(name, data, hereText);
+    return listener_->next();
+}
+
+TftpDatagram TestTftpFaults::askServer(const QByteArray &request)
+{
+    tid_->send(request, here, QTftp::serverPort);
+    return tid_->next();
 }
 
 // ---------------------------------------------------------------- server role
@@ -291,8 +342,7 @@ void TestTftpFaults::serverRefusesNames()
 
     tid_->send(TftpPacket::request(opcode, name, 512), here, QTftp::serverPort);
     TftpDatagram d = tid_->next();
-    QVERIFY2(d.isValid() && d.packet().opcode == TftpPacket::Error, qPrintable(describe(d)));
-    QCOMPARE(d.packet().errorCode, code);
+    EXPECT_ERROR(d, code);
     // Nothing was written, and data sent now belongs to no transfer.
     tid_->reply(TftpPacket::data(1, "x"), d);
     QCOMPARE(tid_->next().packet().errorCode, 5);
@@ -301,24 +351,20 @@ void TestTftpFaults::serverRefusesNames()
 
     // The server takes the next request.
     tid_->send(TftpPacket::request(1, QStringLiteral("present.bin"), 512), here, QTftp::serverPort);
-    d = tid_->next();
-    QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+    EXPECT_OPCODE(tid_->next(), TftpPacket::Oack);
 }
 
 void TestTftpFaults::busyServerRefusesSecondRequest()
 {
     QVERIFY(writeFile(served_ + QStringLiteral("/f.bin"), content(100)));
     QVERIFY(tftp_->startTftpServer(served_));
-    const QByteArray request = lit("\0\1f.bin\0octet\0timeout\0"
-                                   "255\0");
-    tid_->send(request, here, QTftp::serverPort);
-    TftpDatagram d = tid_->next();
-    QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+    const QByteArray request = timeoutRequest(TftpPacket::Rrq, "f.bin", 255);
+    TftpDatagram d = askServer(request);
+    EXPECT_OPCODE(d, TftpPacket::Oack);
     // The first client repeats its request: nothing new starts.
     tid_->send(request, here, QTftp::serverPort);
     stranger_->send(request, here, QTftp::serverPort);
-    const TftpDatagram busy = stranger_->next();
-    QVERIFY2(busy.isValid() && busy.packet().opcode == TftpPacket::Error, qPrintable(describe(busy)));
+    EXPECT_OPCODE(stranger_->next(), TftpPacket::Error);
     QVERIFY(tid_->idle());
 
     tid_->reply(TftpPacket::ack(0), d);
@@ -334,10 +380,7 @@ void TestTftpFaults::oversizedUploadIsRefused()
     QVERIFY(tftp_->startTftpServer(served_));
     const QByteArray request = lit("\0\2big.bin\0octet\0tsize\0") +
                                QByteArray::number(QTftp::maxReceivedSize + 1) + QByteArray(1, '\0');
-    tid_->send(request, here, QTftp::serverPort);
-    const TftpDatagram d = tid_->next();
-    QVERIFY2(d.isValid() && d.packet().opcode == TftpPacket::Error && d.packet().errorCode == 3,
-             qPrintable(describe(d)));
+    EXPECT_ERROR(askServer(request), 3);
     QVERIFY(QDir(served_).isEmpty());
 }
 
@@ -347,20 +390,14 @@ void TestTftpFaults::foreignTransferIdWhileServing()
 {
     QVERIFY(writeFile(served_ + QStringLiteral("/f.bin"), content(1000)));
     QVERIFY(tftp_->startTftpServer(served_));
-    tid_->send(lit("\0\1f.bin\0octet\0timeout\0"
-                   "255\0"),
-               here, QTftp::serverPort);
-    TftpDatagram d = tid_->next();
-    QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+    TftpDatagram d = askServer(timeoutRequest(TftpPacket::Rrq, "f.bin", 255));
+    EXPECT_OPCODE(d, TftpPacket::Oack);
     const quint16 transferPort = d.port;
 
     // A stranger acknowledges in the client's place: ERROR 5 to it, and
     // the transfer goes on with the client.
     stranger_->send(TftpPacket::ack(0), here, transferPort);
-    const TftpDatagram refused = stranger_->next();
-    QVERIFY2(refused.isValid() && refused.packet().opcode == TftpPacket::Error &&
-                 refused.packet().errorCode == 5,
-             qPrintable(describe(refused)));
+    EXPECT_ERROR(stranger_->next(), 5);
     QVERIFY(tid_->idle());
 
     tid_->reply(TftpPacket::ack(0), d);
@@ -383,13 +420,7 @@ void TestTftpFaults::foreignTransferIdWhileDownloading()
     const TftpDatagram request = startDownload(QStringLiteral("down.bin"));
     QVERIFY(request.isValid());
     QCOMPARE(request.data, TftpPacket::request(1, QStringLiteral("down.bin"), 1428));
-    tid_->reply(TftpPacket::oack([] {
-                    TftpPacket::Options o;
-                    o.blockSize = 512;
-                    o.timeout = 255;
-                    return o;
-                }()),
-                request);
+    tid_->reply(slowOack(512), request);
     TftpDatagram d = tid_->next();
     EXPECT_PACKET(d, TftpPacket::Ack, 0);
 
@@ -398,8 +429,7 @@ void TestTftpFaults::foreignTransferIdWhileDownloading()
     EXPECT_PACKET(tid_->next(), TftpPacket::Ack, 1);
     // A stranger sends the last block first.
     stranger_->send(TftpPacket::data(2, "forged"), here, request.port);
-    const TftpDatagram refused = stranger_->next();
-    QVERIFY2(refused.isValid() && refused.packet().errorCode == 5, qPrintable(describe(refused)));
+    EXPECT_ERROR(stranger_->next(), 5);
     QVERIFY(tid_->idle());
     QCOMPARE(finish_->count(), 0);
 
@@ -415,11 +445,8 @@ void TestTftpFaults::duplicateAckSendsNothing()
 {
     QVERIFY(writeFile(served_ + QStringLiteral("/f.bin"), content(1100)));
     QVERIFY(tftp_->startTftpServer(served_));
-    tid_->send(lit("\0\1f.bin\0octet\0timeout\0"
-                   "255\0"),
-               here, QTftp::serverPort);
-    TftpDatagram d = tid_->next();
-    QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+    TftpDatagram d = askServer(timeoutRequest(TftpPacket::Rrq, "f.bin", 255));
+    EXPECT_OPCODE(d, TftpPacket::Oack);
     tid_->reply(TftpPacket::ack(0), d);
     for (int n = 1; n <= 3; ++n) {
         d = tid_->next();
@@ -440,16 +467,9 @@ void TestTftpFaults::duplicateAckSendsNothing()
 
 void TestTftpFaults::lateAckDoesNotFinishUpload()
 {
-    listener_ = new TftpEndpoint(here, QTftp::serverPort);
-    QVERIFY(listener_->isBound());
-    const QByteArray data = content(1000);
-    tftp_->putFile(QStringLiteral("up.bin"), data, hereText);
-    const TftpDatagram request = listener_->next();
+    const TftpDatagram request = startUpload(QStringLiteral("up.bin"), content(1000));
     QCOMPARE(request.data, TftpPacket::request(2, QStringLiteral("up.bin"), 1428));
-    TftpPacket::Options o;
-    o.blockSize = 512;
-    o.timeout = 255;
-    tid_->reply(TftpPacket::oack(o), request);
+    tid_->reply(slowOack(512), request);
     TftpDatagram d = tid_->next();
     EXPECT_PACKET(d, TftpPacket::Data, 1);
     tid_->reply(TftpPacket::ack(1), d);
@@ -480,18 +500,12 @@ void TestTftpFaults::duplicateDataIsAcknowledgedAgain()
     TftpDatagram d;
     if (serverRole) {
         QVERIFY(tftp_->startTftpServer(served_));
-        tid_->send(lit("\0\2got.bin\0octet\0timeout\0"
-                       "255\0"),
-                   here, QTftp::serverPort);
-        d = tid_->next();
-        QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+        d = askServer(timeoutRequest(TftpPacket::Wrq, "got.bin", 255));
+        EXPECT_OPCODE(d, TftpPacket::Oack);
     } else {
         d = startDownload(QStringLiteral("got.bin"));
         QVERIFY(d.isValid());
-        TftpPacket::Options o;
-        o.blockSize = 512;
-        o.timeout = 255;
-        tid_->reply(TftpPacket::oack(o), d);
+        tid_->reply(slowOack(512), d);
         d = tid_->next();
         EXPECT_PACKET(d, TftpPacket::Ack, 0);
     }
@@ -515,11 +529,8 @@ void TestTftpFaults::lostPacketsAreSentAgainByServer()
     // The server's first data block is lost: it comes again.
     QVERIFY(writeFile(served_ + QStringLiteral("/f.bin"), content(700)));
     QVERIFY(tftp_->startTftpServer(served_));
-    tid_->send(lit("\0\1f.bin\0octet\0timeout\0"
-                   "1\0"),
-               here, QTftp::serverPort);
-    TftpDatagram d = tid_->next();
-    QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+    TftpDatagram d = askServer(timeoutRequest(TftpPacket::Rrq, "f.bin", 1));
+    EXPECT_OPCODE(d, TftpPacket::Oack);
     tid_->reply(TftpPacket::ack(0), d);
     EXPECT_PACKET(tid_->next(), TftpPacket::Data, 1);
     d = tid_->next();
@@ -577,8 +588,7 @@ void TestTftpFaults::failedSaveIsReportedByClient()
     QVERIFY(d.isValid());
     tid_->reply(TftpPacket::data(1, "short"), d);
     d = tid_->next();
-    QVERIFY2(d.isValid() && d.packet().opcode == TftpPacket::Error && d.packet().errorCode == 2,
-             qPrintable(describe(d)));
+    EXPECT_ERROR(d, 2);
     probe(d.port);
     QVERIFY(tid_->idle());
     QCOMPARE(finish_->count(), 0);
@@ -590,18 +600,14 @@ void TestTftpFaults::failedSaveIsReportedByServer()
 {
     // An upload whose folder vanishes before the last block.
     QVERIFY(tftp_->startTftpServer(served_));
-    tid_->send(lit("\0\2new.bin\0octet\0timeout\0"
-                   "255\0"),
-               here, QTftp::serverPort);
-    TftpDatagram d = tid_->next();
-    QVERIFY(d.isValid() && d.packet().opcode == TftpPacket::Oack);
+    TftpDatagram d = askServer(timeoutRequest(TftpPacket::Wrq, "new.bin", 255));
+    EXPECT_OPCODE(d, TftpPacket::Oack);
     tid_->reply(TftpPacket::data(1, content(512)), d);
     EXPECT_PACKET(tid_->next(), TftpPacket::Ack, 1);
     QVERIFY(QDir(served_).removeRecursively());
     tid_->reply(TftpPacket::data(2, "end"), d);
-    TftpDatagram e = tid_->next();
-    QVERIFY2(e.isValid() && e.packet().opcode == TftpPacket::Error && e.packet().errorCode == 2,
-             qPrintable(describe(e)));
+    const TftpDatagram e = tid_->next();
+    EXPECT_ERROR(e, 2);
     probe(e.port);
     QVERIFY(tid_->idle());
     QCOMPARE(finish_->count(), 0);
@@ -612,16 +618,10 @@ void TestTftpFaults::failedSaveIsReportedByServer()
 
 void TestTftpFaults::uploadEndsWithEmptyBlock()
 {
-    listener_ = new TftpEndpoint(here, QTftp::serverPort);
-    QVERIFY(listener_->isBound());
     const QByteArray data = content(2856);
-    tftp_->putFile(QStringLiteral("up.bin"), data, hereText);
-    const TftpDatagram request = listener_->next();
+    const TftpDatagram request = startUpload(QStringLiteral("up.bin"), data);
     QCOMPARE(request.data, TftpPacket::request(2, QStringLiteral("up.bin"), 1428));
-    TftpPacket::Options o;
-    o.blockSize = 1428;
-    o.timeout = 255;
-    tid_->reply(TftpPacket::oack(o), request);
+    tid_->reply(slowOack(1428), request);
     QByteArray received;
     for (int n = 1; n <= 3; ++n) {
         const TftpDatagram d = tid_->next();
@@ -643,9 +643,7 @@ void TestTftpFaults::oackWithoutBlockSizeKeeps512()
 {
     TftpDatagram d = startDownload(QStringLiteral("small.bin"));
     QVERIFY(d.isValid());
-    TftpPacket::Options o;
-    o.timeout = 255;
-    tid_->reply(TftpPacket::oack(o), d);
+    tid_->reply(slowOack(-1), d);
     d = tid_->next();
     EXPECT_PACKET(d, TftpPacket::Ack, 0);
     // 512 bytes are a full block, not the last one.
@@ -681,8 +679,7 @@ void TestTftpFaults::receivedErrorIsReported()
     QCOMPARE(error_->first().at(0).toString(), text);
     // The transfer has ended: data sent now belongs to no transfer.
     tid_->reply(TftpPacket::data(1, "late"), d);
-    const TftpDatagram late = tid_->next();
-    QVERIFY2(late.isValid() && late.packet().errorCode == 5, qPrintable(describe(late)));
+    EXPECT_ERROR(tid_->next(), 5);
     QCOMPARE(finish_->count(), 0);
     QVERIFY(!QFile::exists(QStringLiteral("e.bin")));
 }

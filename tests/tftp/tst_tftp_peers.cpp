@@ -4,6 +4,7 @@
 // byte for byte.
 #include "NetnsGuard.h"
 #include "QTftp.h"
+#include "TftpFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,18 +31,6 @@ QByteArray content(int size, int seed)
         out[i] = char(x & 0xff);
     }
     return out;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 const QList<int> sizes{0, 1427, 1428, 2856, 1024 * 1024};

@@ -1,0 +1,329 @@
+// The operator's buttons, slider and matrix on the real pages, end to end:
+// the real core object and main window (client 192.0.2.1) log in to the
+// fake node of the peer namespace (192.0.2.2), which serves the sample
+// project with its device scripts aimed at the node's command port, so
+// that every payload a widget sends lands in the node's journal.
+
+#include "AppStartup.h"
+#include "FakeNodeControl.h"
+#include "ImServerApi.h"
+#include "MainWindowFixture.h"
+#include "NetnsGuard.h"
+#include "ProjectFixture.h"
+#include "ProjectLoader.h"
+
+#include <QDir>
+#include <QJSValue>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// The sample project with every address on the test link: its devices on
+// 192.0.2.x (no host answers there), and the scripts of the light button,
+// the "all on" button, the volume slider and the audio matrix aimed at the
+// fake node's command port. Empty when the sample no longer has one of them.
+QByteArray sampleOnTheTestLink()
+{
+    QByteArray project = ProjectLoader::sampleProject();
+    project.replace("192.168.1.", "192.0.2.");
+    const QList<QPair<QByteArray, QByteArray>> devices{
+        {"IP=192.0.2.64\r\nPort=16457\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"}, // lights
+        {"IP=192.0.2.71\r\nPort=60008\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"}, // audio volume
+        {"IP=192.0.2.81\r\nPort=5000\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"},  // audio matrix
+    };
+    for (const auto &device : devices) {
+        if (!project.contains(device.first))
+            return QByteArray();
+        project.replace(device.first, device.second);
+    }
+    return project;
+}
+
+void collect(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, out);
+}
+
+QList<QObject *> objectsOf(const QVariant &value)
+{
+    QList<QObject *> list;
+    const QJSValue array = value.value<QJSValue>();
+    const int length = array.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < length; ++i)
+        list.append(array.property(quint32(i)).toQObject());
+    return list;
+}
+
+} // namespace
+
+class TstWidgetsE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sliderDragSendsItsScriptAndStatus();
+    void pageButtonShowsItsPage();
+    void twoStateButtonSendsEachStatesBytes();
+    void momentaryButtonSendsItsScriptsInOrder();
+    void matrixCrosspointSendsItsCommandAndStatus();
+
+private:
+    QQuickItem *named(const char *name) const;
+    // The visible widget whose "uuid" is uuid.
+    QQuickItem *widget(const QString &uuid) const;
+    QPoint centre(QQuickItem *item) const;
+    void click(QQuickItem *item);
+    void showPage(const char *pageButton, int index);
+    // What the node received after the first `from` journal lines.
+    QList<QByteArray> journalFrom(int from);
+    void screenshot(const char *name);
+
+    FakeNodeControl fake;
+    QTemporaryDir files;
+    QTemporaryDir data;
+    ImServerApi *api = nullptr;
+    QQmlApplicationEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+};
+
+void TstWidgetsE2e::initTestCase()
+{
+    NetnsGuard::require();
+    AppStartup::installFontSubstitutes();
+    QVERIFY(fake.open());
+    QVERIFY(fake.reset());
+    QVERIFY(files.isValid() && data.isValid());
+    const QByteArray project = sampleOnTheTestLink();
+    QVERIFY2(!project.isEmpty(), "the sample project lacks a device these tests drive");
+    const QString projectFile = files.filePath(QStringLiteral("config_host.cfg"));
+    const QString pack = files.filePath(QStringLiteral("pic.dat"));
+    QVERIFY(ProjectFixture::writeFile(projectFile, project));
+    QVERIFY(ProjectFixture::writeFile(pack, ProjectFixture::picturePack({ProjectFixture::png("#3080c0")})));
+    QVERIFY(fake.set("project=" + projectFile.toLocal8Bit() + ";pack=" + pack.toLocal8Bit()));
+
+    // Nothing cached: the pack and the project come from the node.
+    api = new ImServerApi(nullptr, data.path());
+    engine = new QQmlApplicationEngine();
+    window = MainWindowFixture::load(*engine, api);
+    QVERIFY(window);
+    window->setWidth(1280);
+    window->setHeight(720);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    named("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
+    named("tf_sIp")->setProperty("text", QString());
+    named("tf_user")->setProperty("text", QStringLiteral("operator"));
+    named("tf_password")->setProperty("text", QStringLiteral("secret"));
+    QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+    click(named("rb_ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 20000);
+    QCOMPARE(loggedIn.first().first().toBool(), true);
+    QTRY_VERIFY(named("panel1")->isVisible());
+    QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
+    QTRY_VERIFY(widget(QStringLiteral("volume1")));
+}
+
+void TstWidgetsE2e::cleanupTestCase()
+{
+    delete engine;
+    if (api)
+        api->stopWorkers();
+    delete api;
+}
+
+QQuickItem *TstWidgetsE2e::named(const char *name) const
+{
+    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+QQuickItem *TstWidgetsE2e::widget(const QString &uuid) const
+{
+    QList<QQuickItem *> all;
+    collect(window->contentItem(), all);
+    for (QQuickItem *item : all) {
+        if (item->property("uuid").toString() == uuid && item->isVisible() && item->width() > 0) {
+            // Visible on screen: every ancestor is visible too.
+            bool shown = true;
+            for (QQuickItem *p = item->parentItem(); p && shown; p = p->parentItem())
+                shown = p->isVisible();
+            if (shown)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+QPoint TstWidgetsE2e::centre(QQuickItem *item) const
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void TstWidgetsE2e::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(item));
+}
+
+void TstWidgetsE2e::showPage(const char *pageButton, int index)
+{
+    click(widget(QString::fromLatin1(pageButton)));
+    const QList<QObject *> pages = objectsOf(named("panel1")->property("pagearray"));
+    QVERIFY(index < pages.size());
+    QTRY_VERIFY(pages.at(index)->property("visible").toBool());
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i != index)
+            QVERIFY(!pages.at(i)->property("visible").toBool());
+    }
+}
+
+QList<QByteArray> TstWidgetsE2e::journalFrom(int from)
+{
+    return fake.journal().mid(from);
+}
+
+void TstWidgetsE2e::screenshot(const char *name)
+{
+    QVERIFY(window->grabWindow().save(MainWindowFixture::screenshotPath(QString::fromLatin1(name))));
+}
+
+void TstWidgetsE2e::sliderDragSendsItsScriptAndStatus()
+{
+    showPage("pagebtn1", 0);
+    QQuickItem *slider = widget(QStringLiteral("volume1"));
+    QVERIFY(slider);
+    QQuickItem *knob = slider->findChild<QQuickItem *>(QStringLiteral("knobArea"));
+    QVERIFY(knob);
+    QCOMPARE(slider->property("value").toDouble(), 0.0);
+    const int before = fake.journal().size();
+
+    // The knob dragged to three quarters of the bar with real mouse events.
+    const QPoint from = centre(knob);
+    const QPoint to = slider->mapToScene(QPointF(slider->width() * 0.75, slider->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + (to - from) * i / steps, 10);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 10);
+    const double value = slider->property("value").toDouble();
+    QVERIFY2(value > 60 && value < 90, qPrintable(QString::number(value)));
+
+    // Each step of the drag sends its value; the release sends the last one
+    // again and announces and stores it.
+    const QByteArray last = "{SetAoVolume;" + QByteArray::number(value, 'g', 6) + "}";
+    const QByteArray status = "{SetStatus;S_volume1_" + QByteArray::number(value, 'g', 6) + "}";
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(status), 5000);
+    const QList<QByteArray> sent = journalFrom(before);
+    QList<QByteArray> volumes;
+    for (const QByteArray &line : sent) {
+        if (line.startsWith("{SetAoVolume;"))
+            volumes << line;
+    }
+    QVERIFY2(volumes.size() >= 2, sent.join(' ').constData());
+    QCOMPARE(volumes.last(), last);
+    QCOMPARE(volumes.at(volumes.size() - 2), last);
+    QVERIFY(sent.contains("{SaveClientInfo;volume1,S_volume1_" + QByteArray::number(value, 'g', 6) + "}"));
+    // The slider was built at its minimum and refreshed silently: nothing
+    // before the drag drove the device.
+    QVERIFY(!fake.journal().mid(0, before).contains("{SetAoVolume;0}"));
+    screenshot("widgets-e2e-slider.png");
+}
+
+void TstWidgetsE2e::pageButtonShowsItsPage()
+{
+    showPage("pagebtn3", 2);
+    QTRY_VERIFY(widget(QStringLiteral("light1")));
+    QVERIFY(widget(QStringLiteral("audiomx")));
+    QVERIFY(!widget(QStringLiteral("volume1")));
+    showPage("pagebtn1", 0);
+    QTRY_VERIFY(widget(QStringLiteral("volume1")));
+    QVERIFY(!widget(QStringLiteral("light1")));
+}
+
+void TstWidgetsE2e::twoStateButtonSendsEachStatesBytes()
+{
+    showPage("pagebtn3", 2);
+    QQuickItem *light = widget(QStringLiteral("light1"));
+    QVERIFY(light);
+    QVERIFY(!light->property("checked").toBool());
+
+    // On: the first state's hex script, byte for byte, then the status.
+    int before = fake.journal().size();
+    click(light);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{SetStatus;B_light1_1}"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(QByteArray::fromHex("a50101005a")), 5000);
+    QVERIFY(light->property("checked").toBool());
+    QVERIFY(!journalFrom(before).contains(QByteArray::fromHex("a50101015a")));
+
+    // Off: the second state's script.
+    before = fake.journal().size();
+    click(light);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{SetStatus;B_light1_0}"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(QByteArray::fromHex("a50101015a")), 5000);
+    QVERIFY(!light->property("checked").toBool());
+    QVERIFY(!journalFrom(before).contains(QByteArray::fromHex("a50101005a")));
+}
+
+void TstWidgetsE2e::momentaryButtonSendsItsScriptsInOrder()
+{
+    showPage("pagebtn3", 2);
+    QQuickItem *allOn = widget(QStringLiteral("allon"));
+    QVERIFY(allOn);
+    const int before = fake.journal().size();
+    click(allOn);
+
+    // The three scripts of its pressed state, in their order; a momentary
+    // button stores no state.
+    const QList<QByteArray> expected{QByteArray::fromHex("a50121015a"), QByteArray::fromHex("a50101015a"),
+                                     QByteArray::fromHex("a50111015a")};
+    QList<QByteArray> hex;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            hex.clear();
+            for (const QByteArray &line : journalFrom(before)) {
+                if (line.startsWith(char(0xa5)))
+                    hex << line;
+            }
+            return hex.size() >= expected.size();
+        }(),
+        5000);
+    QCOMPARE(hex, expected);
+    for (const QByteArray &line : journalFrom(before))
+        QVERIFY2(!line.contains("B_allon"), line.constData());
+}
+
+void TstWidgetsE2e::matrixCrosspointSendsItsCommandAndStatus()
+{
+    showPage("pagebtn3", 2);
+    QQuickItem *matrix = widget(QStringLiteral("audiomx"));
+    QVERIFY(matrix);
+    QQuickItem *cell = nullptr;
+    QList<QQuickItem *> all;
+    collect(matrix, all);
+    for (QQuickItem *item : all) {
+        if (item->objectName() == QLatin1String("matrixCell") && item->property("_r").toInt() == 1 &&
+            item->property("_c").toInt() == 0)
+            cell = item;
+    }
+    QVERIFY(cell);
+    QVERIFY(!cell->property("checked").toBool());
+    const int before = fake.journal().size();
+
+    // Row 2 of column 1: the cell's "on" command with the entries' codes,
+    // then the matrix's value announced to the group.
+    click(cell);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{MatrixOn;2;1}"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{SetStatus;M_audiomx_1_-1_-1_-1}"), 5000);
+    QVERIFY(cell->property("checked").toBool());
+    screenshot("widgets-e2e-matrix.png");
+}
+
+QTEST_MAIN(TstWidgetsE2e)
+#include "tst_widgets_e2e.moc"
