@@ -22,9 +22,10 @@ MyImageProvider::~MyImageProvider() = default;
 
 QImage MyImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    // Pictures are returned at their own size.
+    // Pictures are returned at the size they have; a preview's receiver
+    // decodes at the smallest scale that still covers the requested size,
+    // and QML scales the rest.
     Q_UNUSED(size);
-    Q_UNUSED(requestedSize);
 
     const int colon = id.indexOf(QLatin1Char(':'));
     if (colon < 0)
@@ -36,13 +37,13 @@ QImage MyImageProvider::requestImage(const QString &id, QSize *size, const QSize
     const QString name = slash > colon ? id.mid(colon + 1, slash - colon - 1) : id.mid(colon + 1);
 
     if (kind == QLatin1String("ip"))
-        return previewPicture(name);
+        return previewPicture(name, requestedSize);
     if (kind == QLatin1String("pic"))
         return packPicture(name);
     return QImage();
 }
 
-QImage MyImageProvider::previewPicture(const QString &signalId)
+QImage MyImageProvider::previewPicture(const QString &signalId, const QSize &requestedSize)
 {
     // The store's list is walked without a lock, which is only safe in the
     // GUI thread, the one thread that changes it. An asynchronous QML image
@@ -55,7 +56,7 @@ QImage MyImageProvider::previewPicture(const QString &signalId)
     jpg_data *record = PreviewStore::findFirst(signalId);
     if (!record)
         return defaultImage;
-    const QImage picture = record->takeForRequest();
+    const QImage picture = record->takeForRequest(requestedSize);
     if (picture.width() == 0)
         return defaultImage;
     return picture;

@@ -19,7 +19,7 @@ public:
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 private:
-    QImage previewPicture(const QString &signalId);
+    QImage previewPicture(const QString &signalId, const QSize &requestedSize);
     QImage packPicture(const QString &fileName);
 
     // The answer for an unknown signal, a signal without a picture yet and a

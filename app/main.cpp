@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "FirstFrameProbe.h"
 #include "ImServerApi.h"
 #include "Log.h"
 #include "MyImageProvider.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    FirstFrameProbe::mark("main");
     PlatformLayer::initSockets();
     QCoreApplication::addLibraryPath(QStringLiteral("./Lib"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -19,7 +21,9 @@ int main(int argc, char *argv[])
     AppStartup::useApplicationDirectory();
     AppStartup::installFontSubstitutes();
 
+    FirstFrameProbe::mark("application");
     auto *api = new ImServerApi();
+    FirstFrameProbe::mark("core object");
     logLine(106, "qMain") << (enableLog ? "true" : "false");
     if (enableLog)
         qInstallMessageHandler(logMessageHandler);
@@ -32,6 +36,8 @@ int main(int argc, char *argv[])
         QQmlApplicationEngine engine;
         // The engine owns the provider from here on and deletes it with itself.
         AppStartup::loadMainWindow(engine, api, provider);
+        FirstFrameProbe::mark("qml loaded");
+        FirstFrameProbe::watch(engine);
         if (!engine.rootObjects().isEmpty())
             result = app.exec();
     }

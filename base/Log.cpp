@@ -1,10 +1,11 @@
 #include "Log.h"
 
+#include "LogClock.h"
+
 #include <QDate>
 #include <QFile>
 #include <QMutex>
 #include <QTextStream>
-#include <QTime>
 
 #include <cstdlib>
 
@@ -12,7 +13,7 @@ bool enableLog = false;
 
 QDebug logLine(int line, const char *function)
 {
-    const QByteArray time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz]")).toLatin1();
+    const QByteArray time = LogClock::instance().timeText() + ']';
     QDebug d = qDebug();
     d << "[Line:" << line << function << time.constData();
     return d;
@@ -42,7 +43,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     lock.lock();
     const QString entry = logEntryText(type, message);
     const QString name = QStringLiteral("log/") +
-                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                         LogClock::instance().localDate().toString(QStringLiteral("yyyy-MM-dd")) +
                          QStringLiteral("-log.txt");
     QFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {

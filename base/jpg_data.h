@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <mutex>
@@ -21,19 +22,24 @@ struct jpg_data {
 
     // The signal id; constant while the record exists.
     const QString name;
-    // Frame being assembled from its chunks; only the record's own receiver
-    // thread touches it.
+    // Frame being assembled from its chunks. Receiver threads keep their
+    // assembly state in themselves instead, since two signals of one id
+    // share the first record of the name; this stays empty.
     QByteArray buffer;
     // Complete raw frame of the standby receiver, guarded by jpgMutex.
     QByteArray frame;
     // Newest decoded picture, null until the first frame; guarded by mutex.
     QImage image;
     // Index of the last chunk appended to buffer, -1 when no frame is under
-    // way; only the record's own receiver thread touches it.
+    // way; stays -1 (see buffer).
     int seq = -1;
     // Request countdown; guarded by mutex.
     int framebuffer = RequestTicks;
-    // Guards image and framebuffer. Never hold it while taking another
+    // Largest sizes asked for since the last tick and in the tick before;
+    // invalid when nothing was asked. Guarded by mutex.
+    QSize requested;
+    QSize requestedBefore;
+    // Guards image, framebuffer and the requested sizes. Never hold it while taking another
     // record's lock. A standard mutex, so that the thread sanitizer sees
     // every lock and unlock.
     mutable std::mutex mutex;
@@ -43,9 +49,18 @@ struct jpg_data {
     // Receiver thread, on each tick: returns the countdown as it was and
     // lowers it by one when it was above 0, in one step under the lock.
     int countDown();
-    // Image provider: re-arms the countdown and returns a copy of the
-    // picture (copies share their pixels, so this is cheap).
-    QImage takeForRequest();
+    // Image provider: re-arms the countdown, notes the size asked for and
+    // returns a copy of the picture (copies share their pixels, so this is
+    // cheap). An invalid or empty size asks for the full picture; a side of
+    // 0 or less leaves that side open.
+    QImage takeForRequest(const QSize &requested = QSize());
+    // Receiver thread: swaps the newly decoded picture in (the old one comes
+    // back in `picture`) and returns the size to decode the next frame at:
+    // the largest asked for in this tick and the one before, invalid when
+    // nothing was asked for a size (full picture).
+    QSize swapImage(QImage &picture);
+    // The size to decode at, read under the lock (see swapImage).
+    QSize wantedSize() const;
     // The countdown as it is now, read under the lock.
     int countdown() const;
 };

@@ -1,7 +1,6 @@
 #include "FrameAssembler.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "JpegDecoder.h"
 
 FrameAssembler::Step FrameAssembler::feed(const char *data, qint64 size, QByteArray &buffer, int &seq)
 {
@@ -52,19 +51,9 @@ FrameAssembler::Step FrameAssembler::feed(const char *data, qint64 size, QByteAr
 
 QImage FrameAssembler::decodeJpeg(const QByteArray &frame)
 {
+    JpegDecoder decoder;
     QImage picture;
-    decodeJpeg(frame, &picture);
+    if (decoder.decode(frame, QSize(), &picture) != JpegDecoder::Result::Decoded)
+        return QImage();
     return picture;
-}
-
-bool FrameAssembler::decodeJpeg(const QByteArray &frame, QImage *into)
-{
-    QBuffer device;
-    device.setData(frame);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device, "JPG");
-    if (reader.read(into))
-        return true;
-    *into = QImage();
-    return false;
 }

@@ -8,9 +8,8 @@
 // A preview datagram carries the chunk count of its frame in byte 0, the
 // chunk's index in byte 4 and a piece of the JPEG from byte 8 on. The
 // assembly state (the bytes collected so far and the index of the last
-// chunk appended, -1 when no frame is under way) lives in the signal's store
-// record and belongs to that signal's receiver thread alone, so the
-// assembler works on state that the caller passes in.
+// chunk appended, -1 when no frame is under way) belongs to one receiver
+// thread alone, so the assembler works on state that the caller passes in.
 class FrameAssembler
 {
 public:
@@ -44,12 +43,8 @@ public:
         return feed(datagram.constData(), datagram.size(), buffer, seq);
     }
 
-    // Decodes one complete frame with the JPEG reader; a frame that does not
-    // decode gives a null picture.
+    // Decodes one complete frame at its full size; a frame that does not
+    // decode, or is larger than a wall output shows, gives a null picture.
+    // The receivers keep a JpegDecoder of their own instead.
     static QImage decodeJpeg(const QByteArray &frame);
-    // The same into a picture of the caller's: when it has the frame's size
-    // and format and nothing else shares its pixels, they are reused instead
-    // of allocating a new picture for every frame. A frame that does not
-    // decode leaves a null picture. Returns whether it decoded.
-    static bool decodeJpeg(const QByteArray &frame, QImage *into);
 };

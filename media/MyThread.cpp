@@ -1,22 +1,29 @@
 #include "MyThread.h"
 
 #include "FrameAssembler.h"
+#include "JpegDecoder.h"
 #include "Log.h"
 #include "MosaicLayout.h"
 #include "MulticastSocket.h"
 #include "PreviewStore.h"
 #include "jpg_data.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <mutex>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 // Fixed numbers of this class's diagnostic lines.
 constexpr int LineMosaic = 19;
 constexpr int LineChunkError = 222;
+constexpr int LineTooLarge = 224;
 constexpr int LineLeave = 245;
 constexpr int LineJoin = 257;
 
@@ -67,6 +74,7 @@ void MyThread::setParam(const QString &source, const QString &portText, const QS
     srcAddress = QHostAddress(srcIp);
     if (srcAddress.protocol() != QAbstractSocket::IPv4Protocol || srcAddress.toString() != srcIp)
         srcAddress = QHostAddress();
+    srcIpv4 = srcAddress.isNull() ? 0 : srcAddress.toIPv4Address();
 }
 
 void MyThread::restartThread()
@@ -94,6 +102,8 @@ void MyThread::findRecords()
     // The store does not change while receivers run, so the records are
     // looked up once instead of for every datagram.
     own = PreviewStore::findFirst(name);
+    if (own)
+        wanted = own->wantedSize();
     tileRecords.clear();
     countdown.clear();
     const QVector<jpg_data *> named = PreviewStore::findAll(name);
@@ -141,8 +151,29 @@ void MyThread::run()
         MulticastSocket::bindWildcard(socket, localPort);
     }
     MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
-    datagram.resize(DatagramCapacity);
-    connect(socket, &QUdpSocket::readyRead, this, &MyThread::processPendingDatagram, Qt::DirectConnection);
+    decoder.reset(new JpegDecoder());
+    frameBuffer.clear();
+    frameSeq = -1;
+    batchStorage.resize(BatchSize * DatagramCapacity);
+    batch.assign(BatchSize, mmsghdr{});
+    batchVectors.assign(BatchSize, iovec{});
+    batchSenders.assign(BatchSize, sockaddr_in{});
+    for (int i = 0; i < BatchSize; ++i) {
+        batchVectors[size_t(i)].iov_base = batchStorage.data() + qsizetype(i) * DatagramCapacity;
+        batchVectors[size_t(i)].iov_len = DatagramCapacity;
+        batch[size_t(i)].msg_hdr.msg_iov = &batchVectors[size_t(i)];
+        batch[size_t(i)].msg_hdr.msg_iovlen = 1;
+        batch[size_t(i)].msg_hdr.msg_name = &batchSenders[size_t(i)];
+    }
+    // The datagrams are read straight from a second descriptor of the same
+    // socket, many per system call, with a notifier of its own; the socket
+    // object keeps the binding and the membership.
+    readFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (readFd >= 0) {
+        notifier = new QSocketNotifier(readFd, QSocketNotifier::Read);
+        connect(notifier, &QSocketNotifier::activated, this, &MyThread::processPendingDatagram,
+                Qt::DirectConnection);
+    }
 
     findRecords();
     joined = joinGroup();
@@ -156,35 +187,70 @@ void MyThread::run()
     timer->stop();
     delete timer;
     timer = nullptr;
+    delete notifier;
+    notifier = nullptr;
+    if (readFd >= 0)
+        ::close(readFd);
+    readFd = -1;
     if (joined)
         leaveGroup();
     socket->abort();
     socket->close();
     delete socket;
     socket = nullptr;
+    // What this thread allocated goes in this thread, where the last use was.
+    decoder.reset();
+    std::vector<mmsghdr>().swap(batch);
+    std::vector<iovec>().swap(batchVectors);
+    std::vector<sockaddr_in>().swap(batchSenders);
+    batchStorage = QByteArray();
+    frameBuffer = QByteArray();
+    frameSeq = -1;
+    spares[0] = spares[1] = QImage();
+    mosaicImage = QImage();
 }
 
 void MyThread::processPendingDatagram()
 {
-    // Bounded, so that the timer and quit get their turn in a flood; what is
-    // left wakes the thread again at once.
-    for (int handled = 0; handled < MaxDatagramsPerWake && socket->hasPendingDatagrams(); ++handled) {
-        const qint64 size = socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-        if (size < 0)
+    // The queue is drained in batches of one system call each, straight from
+    // the socket's own descriptor. Bounded, so that the timer and quit get
+    // their turn in a flood; what is left wakes the thread again at once.
+    int handled = 0;
+    while (handled < MaxDatagramsPerWake) {
+        const int want = qMin(BatchSize, MaxDatagramsPerWake - handled);
+        for (int i = 0; i < want; ++i) {
+            batch[size_t(i)].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            batch[size_t(i)].msg_hdr.msg_flags = 0;
+            batch[size_t(i)].msg_len = 0;
+        }
+        const int got = ::recvmmsg(readFd, batch.data(), unsigned(want), MSG_DONTWAIT, nullptr);
+        if (got <= 0)
             break;
-        // Another sender: dropped, and the rest waits for the next wake-up.
-        if (srcAddress.isNull() || sender != srcAddress)
+        for (int i = 0; i < got; ++i) {
+            const sockaddr_in &from = batchSenders[size_t(i)];
+            // Datagrams of other senders are dropped.
+            if (srcIpv4 == 0 || from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
+                continue;
+            takeDatagram(static_cast<const char *>(batchVectors[size_t(i)].iov_base),
+                         qint64(batch[size_t(i)].msg_len));
+        }
+        handled += got;
+        // The queue was empty before the batch was full.
+        if (got < want)
             break;
-        if (!own)
-            continue;
-        const FrameAssembler::Step step =
-            FrameAssembler::feed(datagram.constData(), size, own->buffer, own->seq);
-        if (step.outcome == FrameAssembler::Outcome::OutOfOrder || step.abandoned)
-            logLine(LineChunkError, "processPendingDatagram")
-                << "error:" << step.count << step.index << step.seq << step.bufferLength;
-        if (step.outcome == FrameAssembler::Outcome::Complete)
-            storeFrame(step.frame);
     }
+}
+
+void MyThread::takeDatagram(const char *data, qint64 size)
+{
+    if (!own)
+        return;
+    const FrameAssembler::Step step = FrameAssembler::feed(data, size, frameBuffer, frameSeq);
+    if (step.outcome == FrameAssembler::Outcome::OutOfOrder || step.abandoned)
+        logLine(LineChunkError, "processPendingDatagram")
+            << "error:" << step.count << step.index << step.seq << step.bufferLength;
+    if (step.outcome == FrameAssembler::Outcome::Complete)
+        storeFrame(step.frame);
 }
 
 void MyThread::storeFrame(const QByteArray &frame)
@@ -192,20 +258,38 @@ void MyThread::storeFrame(const QByteArray &frame)
     // Decoded outside every lock, so the GUI thread's picture requests only
     // wait for the swap.
     if (!mutiMode) {
-        // Into the spare picture, which after the swap holds the previous
-        // one: its pixels are reused for the next frame unless the GUI still
-        // holds that picture, and it is never released inside the lock.
-        FrameAssembler::decodeJpeg(frame, &spare);
-        {
-            std::lock_guard<std::mutex> locker(own->mutex);
-            own->image.swap(spare);
+        // Into a spare picture whose pixels are reused unless the GUI still
+        // holds them; after the swap it holds the previous picture, which is
+        // thus never released inside the lock.
+        QImage &spare = spares[nextSpare];
+        if (decoder->decode(frame, wanted, &spare) == JpegDecoder::Result::TooLarge) {
+            logTooLarge();
+            return;
         }
+        wanted = own->swapImage(spare);
+        nextSpare = 1 - nextSpare;
         completed.fetchAndAddRelease(1);
         return;
     }
-    FrameAssembler::decodeJpeg(frame, &mosaicImage);
+    // The tiles are cut at their full-size places.
+    if (decoder->decode(frame, QSize(), &mosaicImage) == JpegDecoder::Result::TooLarge) {
+        logTooLarge();
+        return;
+    }
     storeTiles();
     completed.fetchAndAddRelease(1);
+}
+
+void MyThread::logTooLarge()
+{
+    // Once per signal: a sender that keeps sending such frames would fill
+    // the log.
+    if (tooLargeLogged)
+        return;
+    tooLargeLogged = true;
+    const QSize size = decoder->lastHeaderSize();
+    logLine(LineTooLarge, "processPendingDatagram")
+        << "frame too large:" << name << size.width() << size.height() << "limit" << JpegDecoder::MaxSide;
 }
 
 void MyThread::storeTiles()

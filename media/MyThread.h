@@ -11,6 +11,14 @@
 
 #include "PreviewCountdown.h"
 
+#include <memory>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+class JpegDecoder;
+class QSocketNotifier;
 class QTimer;
 class QUdpSocket;
 struct jpg_data;
@@ -64,6 +72,8 @@ public:
     // At most this many datagrams are handled per wake-up of the thread, so
     // that a flood cannot keep the timer or quit from running.
     static constexpr int MaxDatagramsPerWake = 64;
+    // Datagrams taken from the socket in one system call.
+    static constexpr int BatchSize = 16;
 
 signals:
     void showimage(jpg_data *data);
@@ -79,7 +89,9 @@ private:
     bool joinGroup();
     void leaveGroup();
     void findRecords();
+    void takeDatagram(const char *data, qint64 size);
     void storeFrame(const QByteArray &frame);
+    void logTooLarge();
     void storeTiles();
 
     QUdpSocket *socket = nullptr;
@@ -92,8 +104,27 @@ private:
     QHostAddress sender;
     quint16 senderPort = 0;
     QImage mosaicImage;
-    // Single mode: the picture the next frame is decoded into.
-    QImage spare;
+    // Single mode: the pictures the next frames are decoded into, taking
+    // turns, so that the one the GUI may still hold is not written to.
+    QImage spares[2];
+    int nextSpare = 0;
+    // The size the next frame is decoded at: what the record's requests ask
+    // for (invalid: the full picture).
+    QSize wanted;
+    // The frame under way, this thread's own: another receiver of the same
+    // id shares the record but never this.
+    QByteArray frameBuffer;
+    int frameSeq = -1;
+    // Created and used in the worker thread.
+    std::unique_ptr<JpegDecoder> decoder;
+    // Whether a frame too large to show has been logged for this signal.
+    bool tooLargeLogged = false;
+    // Room for one batch of datagrams read in one call.
+    QByteArray batchStorage;
+    std::vector<mmsghdr> batch;
+    std::vector<iovec> batchVectors;
+    std::vector<sockaddr_in> batchSenders;
+    quint32 srcIpv4 = 0;
     bool mutiMode = false;
     QTimer *timer = nullptr;
     bool joined = false;
@@ -108,7 +139,9 @@ private:
     jpg_data *own = nullptr;
     QVector<QVector<jpg_data *>> tileRecords;
     PreviewCountdown countdown;
-    QByteArray datagram;
+    // The socket's second descriptor, read in batches, and its notifier.
+    int readFd = -1;
+    QSocketNotifier *notifier = nullptr;
     QAtomicInteger<quint64> completed{0};
     QAtomicInt joinedFlag{0};
 };

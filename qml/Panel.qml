@@ -36,6 +36,14 @@ Item {
 
     signal btSetLayerVisible(var layers, var flg)
 
+    VNOSDDialog {
+        id: osd_dialog
+        objectName: "osd_dialog"
+        cWidth: 500
+        cHeight: 330
+        visible: false
+    }
+
     Component {
         id: com_page
         Item {
@@ -621,6 +629,11 @@ Item {
     // ---------------------------------------------------------------- work-area dialogs
     // (functions and dialogs: WorkArea section at the end of the file)
 
+    VNCropDialog {
+        id: cropDialog
+        objectName: "cropDialog"
+    }
+
     // ---------------------------------------------------------------- logout
 
     function clear() {
@@ -663,6 +676,7 @@ Item {
         function onCallQmlCreateListen(pageIndex, listenMap) { home.createlisten(pageIndex, listenMap); }
         function onCallQmlCreateMatrix(pageIndex, matrixMap) { home.createMatrix(pageIndex, matrixMap); }
         function onCallQmlCreateList(pageIndex, listMap) { home.createlist(pageIndex, listMap); }
+        function onCallQmlSignalMsg(signalMap) { cropDialog.refresh(signalMap); }
 
         function onCallQmlRefreshSlider(sliderMap) {
             var slider = home.firstByUuid(home.sliderarray, sliderMap.uuid);
@@ -1091,7 +1105,6 @@ Item {
         target: ImApi
 
         function onCallCustomProtocol(func, params) { home.customProtocol(func, params); }
-        function onCallQmlSignalMsg(signalMap) { cropDialog.refresh(signalMap); }
         function onCallQmlAddScenes(panelId, sceneIds, sceneNames) { p_list.refreshScene(sceneIds, sceneNames); }
         function onCallQmlAddScene(sceneMap) { p_list.addScene(sceneMap); }
         function onCallQmlRefreshScene(sceneId) { p_list.setScene(sceneId); }
@@ -1375,34 +1388,5 @@ Item {
                 onClicked: home.videoAnswered()
             }
         }
-    }
-
-    // Subtitle dialog and signal tool dialog: the surface the work area uses.
-    Item {
-        id: osd_dialog
-        objectName: "osd_dialog"
-        visible: false
-        property var lastMap: null
-        function refresh(_json) { lastMap = _json; return true; }
-        function showOSD(enable) {
-            if (enable == "1")
-                ImApi.showOSD({});
-            else
-                ImApi.closeOSD({});
-        }
-        function open() { visible = true; }
-        function close() { visible = false; }
-    }
-
-    Item {
-        id: cropDialog
-        objectName: "cropDialog"
-        visible: false
-        property string ip: ""
-        property string hostIp: ""
-        property var signalMap: null
-        function refresh(_map) { signalMap = _map; }
-        function open() { visible = true; }
-        function close() { visible = false; }
     }
 }

@@ -93,6 +93,9 @@ Item {
                 y: cells.height * r / itemRoot.row
                 width: cells.width / itemRoot.col
                 height: cells.height / itemRoot.row
+                // The receiver decodes at the smallest scale that covers the
+                // tile; the picture is stretched over the rest.
+                sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
                 cache: false
                 fillMode: Image.Stretch
 

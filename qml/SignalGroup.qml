@@ -40,6 +40,9 @@ Item {
             id: preview
             anchors.fill: parent
             anchors.margins: 2
+            // The receiver decodes at the smallest scale that covers the
+            // preview; the picture is stretched over the rest.
+            sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
             cache: false
             source: "image://myprovider/ip:" + root.signalIp + "/" + Math.random()
 

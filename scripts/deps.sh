@@ -8,9 +8,9 @@ packages=(
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtquick-particles2
     qml-module-qtgraphicaleffects qml-module-qt-labs-platform qml-module-qttest
-    qt5-image-formats-plugins libx11-dev
+    qt5-image-formats-plugins libx11-dev libturbojpeg0-dev pkg-config
     xvfb xauth fonts-wqy-microhei iproute2 util-linux
-    tftpd-hpa tftp-hpa atftp curl
+    tftpd-hpa tftp-hpa atftp curl linux-perf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -65,12 +65,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // The loader's diagnostic lines are formatted as usual but not printed.
     qInstallMessageHandler(quiet);
-    // Best of many runs, the two sizes taking turns, so that a busy machine
-    // slows both alike.
+    // Many runs, product and floor and the two sizes taking turns, so that a
+    // busy machine slows all alike; the figures are medians.
     const int runs = 15;
 
     struct Result {
-        double parse = 1e300, floor = 1e300;
+        std::vector<double> parses, floors;
+        double parse = 0, floor = 0;
         int widgets = 0, lines = 0;
         qsizetype bytes = 0;
         QByteArray project;
@@ -83,9 +84,17 @@ int main(int argc, char *argv[])
     }
     for (int run = 0; run < runs; ++run) {
         for (Result &x : r) {
-            x.parse = std::min(x.parse, parseMsecs(x.project, &x.widgets));
-            x.floor = std::min(x.floor, floorMsecs(x.project, &x.lines));
+            x.parses.push_back(parseMsecs(x.project, &x.widgets));
+            x.floors.push_back(floorMsecs(x.project, &x.lines));
         }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+    };
+    for (Result &x : r) {
+        x.parse = median(x.parses);
+        x.floor = median(x.floors);
     }
     for (int k = 0; k < 2; ++k)
         std::printf(
@@ -95,7 +104,7 @@ int main(int argc, char *argv[])
             r[k].parse / r[k].floor);
     const double floorRatio = r[0].parse / r[0].floor;
     const double growth = r[1].parse / r[0].parse;
-    std::printf("growth: parse x4/x1 %.2f, floor x4/x1 %.2f (best of %d runs each)\n", growth,
+    std::printf("growth: parse x4/x1 %.2f, floor x4/x1 %.2f (medians of %d interleaved runs each)\n", growth,
                 r[1].floor / r[0].floor, runs);
     std::printf("parse-bench: floor_ratio=%.2f growth_4x=%.2f\n", floorRatio, growth);
     return 0;

@@ -3,15 +3,17 @@
 // for every signal's picture at 20 Hz, as the 50 ms preview tiles do. The
 // encoders are played by preview_bench_sender in the peer namespace.
 #include "BenchPictures.h"
-#include "FrameAssembler.h"
+#include "JpegDecoder.h"
 #include "MyImageProvider.h"
 #include "MyThread.h"
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
 #include "jpg_data.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -89,8 +91,19 @@ QByteArray ask(QUdpSocket &control, const QHostAddress &peer, quint16 port, cons
     return QByteArray();
 }
 
+// The floor's decode: Qt's image reader on the frame's bytes, as the
+// receivers once did it.
+bool readerDecode(const QByteArray &frame, QImage *into)
+{
+    QBuffer device;
+    device.setData(frame);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, "JPG");
+    return reader.read(into);
+}
+
 // CPU time of one decode of the streams' own JPEG bytes, in one thread with
-// the same reader: the floor of the receivers' cost per frame.
+// Qt's image reader: the floor of the receivers' cost per frame.
 double floorNsPerDecode(const QSize &size)
 {
     std::vector<QByteArray> jpegs;
@@ -98,23 +111,52 @@ double floorNsPerDecode(const QSize &size)
         jpegs.push_back(BenchPictures::jpeg(size, v));
     QImage picture;
     for (const QByteArray &j : jpegs) // warm the reader and the caches
-        FrameAssembler::decodeJpeg(j, &picture);
+        readerDecode(j, &picture);
     const int rounds = size.width() >= 640 ? 400 : 1600;
     const qint64 start = ownCpuNs();
     qint64 pixels = 0;
     for (int i = 0; i < rounds; ++i) {
-        FrameAssembler::decodeJpeg(jpegs[size_t(i % jpegs.size())], &picture);
+        readerDecode(jpegs[size_t(i % jpegs.size())], &picture);
         pixels += picture.width();
     }
     const qint64 spent = ownCpuNs() - start;
     return pixels > 0 ? double(spent) / rounds : 0.0;
 }
 
-// The same decode, paced as the streams are: n threads, each decoding one
-// frame every 1/fps seconds. Not the floor, but it tells how much of the gap
-// to the bare loop is the machine (caches gone cold between frames, cores
-// waking up) rather than the receivers' own work.
-double pacedNsPerDecode(const QSize &size, int n, int fps, int seconds)
+// The decoders alone on the streams' bytes, one thread, no network: Qt's
+// reader, and the receivers' decoder at full size and at the tile's size.
+void decodeOnly(const QSize &size, const QSize &tile)
+{
+    std::vector<QByteArray> jpegs;
+    for (int v = 0; v < BenchPictures::Variants; ++v)
+        jpegs.push_back(BenchPictures::jpeg(size, v));
+    const int rounds = 2000;
+    QImage picture;
+    auto measure = [&](auto &&decode) {
+        for (const QByteArray &j : jpegs)
+            decode(j);
+        const qint64 start = ownCpuNs();
+        for (int i = 0; i < rounds; ++i)
+            decode(jpegs[size_t(i % jpegs.size())]);
+        return double(ownCpuNs() - start) / rounds / 1000.0;
+    };
+    JpegDecoder decoder;
+    const double reader = measure([&](const QByteArray &j) { readerDecode(j, &picture); });
+    const double full = measure([&](const QByteArray &j) { decoder.decode(j, QSize(), &picture); });
+    const double scaled = measure([&](const QByteArray &j) { decoder.decode(j, tile, &picture); });
+    std::printf(
+        "decode only, %dx%d: reader %.1f us, decoder full %.1f us, decoder at %dx%d %.1f us (%dx%d)\n",
+        size.width(), size.height(), reader, full, tile.width(), tile.height(), scaled, picture.width(),
+        picture.height());
+    std::fflush(stdout);
+}
+
+// The receivers' decoder at the tile's size in n threads, each decoding one
+// frame every 1/fps seconds, without any network: not the floor, but it
+// shows how much of the receivers' cost per frame is the machine (caches
+// gone cold between frames, cores shared and waking up) rather than the
+// receiving.
+double pacedDecodeUs(const QSize &size, const QSize &tile, int n, int fps, int seconds)
 {
     std::vector<QByteArray> jpegs;
     for (int v = 0; v < BenchPictures::Variants; ++v)
@@ -124,6 +166,7 @@ double pacedNsPerDecode(const QSize &size, int n, int fps, int seconds)
     std::vector<QThread *> workers;
     for (int k = 0; k < n; ++k) {
         workers.push_back(QThread::create([&, k] {
+            JpegDecoder decoder;
             QImage picture;
             QElapsedTimer clock;
             clock.start();
@@ -134,7 +177,7 @@ double pacedNsPerDecode(const QSize &size, int n, int fps, int seconds)
                 if (wait > 0)
                     QThread::usleep(quint64(wait / 1000));
                 const qint64 start = ownCpuNs();
-                FrameAssembler::decodeJpeg(jpegs[size_t(k % jpegs.size())], &picture);
+                decoder.decode(jpegs[size_t(k % jpegs.size())], tile, &picture);
                 mine += ownCpuNs() - start;
                 ++count;
             }
@@ -147,17 +190,30 @@ double pacedNsPerDecode(const QSize &size, int n, int fps, int seconds)
         w->wait();
         delete w;
     }
-    return decodes.loadRelaxed() ? double(spent.loadRelaxed()) / double(decodes.loadRelaxed()) : 0.0;
+    return decodes.loadRelaxed() ? double(spent.loadRelaxed()) / double(decodes.loadRelaxed()) / 1000.0 : 0.0;
 }
 
 struct RunResult {
     quint64 lost = 0;
+    quint64 sent = 0;
     double ratio = 0;
     double p99Ms = 0;
+    double perFrameUs = 0;
+    double floorUs = 0;
 };
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
+}
+
 RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 controlPort, const QString &local,
-                  int n, int fps, int seconds, const QSize &size, MyImageProvider &provider)
+                  int n, int fps, int seconds, const QSize &size, const QSize &tile,
+                  MyImageProvider &provider, bool verbose)
 {
     RunResult result;
     const quint16 port = 6000;
@@ -214,7 +270,7 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
             QElapsedTimer t;
             t.start();
             const QImage picture = provider.requestImage(
-                QStringLiteral("ip:") + id + QStringLiteral("/") + QString::number(round), &out, QSize());
+                QStringLiteral("ip:") + id + QStringLiteral("/") + QString::number(round), &out, tile);
             requestNs.push_back(t.nsecsElapsed());
             Q_UNUSED(picture);
         }
@@ -255,9 +311,10 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
         const quint64 lost = sent > got ? sent - got : 0;
         sentTotal += sent;
         result.lost += lost;
-        std::printf("  stream %3d sent=%llu completed=%llu lost=%llu\n", k,
-                    static_cast<unsigned long long>(sent), static_cast<unsigned long long>(got),
-                    static_cast<unsigned long long>(lost));
+        if (verbose || lost)
+            std::printf("  stream %3d sent=%llu completed=%llu lost=%llu\n", k,
+                        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(got),
+                        static_cast<unsigned long long>(lost));
     }
 
     for (MeasuredThread *t : threads)
@@ -268,9 +325,12 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     }
     PreviewStore::clear();
 
+    // The floor right after the product, in the same run.
     const double floorNs = floorNsPerDecode(size);
-    const double pacedNs = pacedNsPerDecode(size, n, fps, 3);
     const double perFrameNs = completedTotal ? double(cpu) / double(completedTotal) : 0.0;
+    result.sent = sentTotal;
+    result.perFrameUs = perFrameNs / 1000.0;
+    result.floorUs = floorNs / 1000.0;
     result.ratio = floorNs > 0 ? perFrameNs / floorNs : 0.0;
     std::sort(requestNs.begin(), requestNs.end());
     const qint64 p99 =
@@ -279,11 +339,9 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     std::printf("  total sent=%llu completed=%llu lost=%llu\n", static_cast<unsigned long long>(sentTotal),
                 static_cast<unsigned long long>(completedTotal),
                 static_cast<unsigned long long>(result.lost));
-    std::printf("  receiver_cpu_per_frame_us=%.1f bare_decode_us=%.1f cpu_ratio=%.2f request_p99_ms=%.3f "
+    std::printf("  receiver_cpu_per_frame_us=%.1f reader_decode_us=%.1f cpu_ratio=%.2f request_p99_ms=%.3f "
                 "requests=%zu\n",
-                perFrameNs / 1000.0, floorNs / 1000.0, result.ratio, result.p99Ms, requestNs.size());
-    std::printf("  paced_decode_us=%.1f (the same decode in %d threads at %d fps) receiver_vs_paced=%.2f\n",
-                pacedNs / 1000.0, n, fps, pacedNs > 0 ? perFrameNs / pacedNs : 0.0);
+                result.perFrameUs, result.floorUs, result.ratio, result.p99Ms, requestNs.size());
     std::fflush(stdout);
     return result;
 }
@@ -301,33 +359,55 @@ int main(int argc, char *argv[])
     const quint16 controlPort =
         quint16(argValue(args, QStringLiteral("--control-port"), QStringLiteral("7100")).toInt());
     const int fps = argValue(args, QStringLiteral("--fps"), QStringLiteral("25")).toInt();
-    const int seconds = argValue(args, QStringLiteral("--seconds"), QStringLiteral("8")).toInt();
-    const QStringList counts =
-        argValue(args, QStringLiteral("--streams"), QStringLiteral("16,64,128")).split(QLatin1Char(','));
-    const QStringList sizes =
-        argValue(args, QStringLiteral("--sizes"), QStringLiteral("640x360,256x144")).split(QLatin1Char(','));
+    const int seconds = argValue(args, QStringLiteral("--seconds"), QStringLiteral("6")).toInt();
+    const int n = argValue(args, QStringLiteral("--streams"), QStringLiteral("64")).toInt();
+    const int reps = qMax(1, argValue(args, QStringLiteral("--reps"), QStringLiteral("5")).toInt());
+    const QString label = argValue(args, QStringLiteral("--label"), QStringLiteral("preview-bench"));
+    const QString sizeText = argValue(args, QStringLiteral("--size"), QStringLiteral("256x144"));
+    const QSize size(sizeText.section(QLatin1Char('x'), 0, 0).toInt(),
+                     sizeText.section(QLatin1Char('x'), 1, 1).toInt());
+    // The size the tiles show the previews at, which the picture requests
+    // carry; 0x0 asks for the full picture, as a window on the wall does.
+    const QString tileText = argValue(args, QStringLiteral("--tile"), QStringLiteral("128x72"));
+    QSize tile(tileText.section(QLatin1Char('x'), 0, 0).toInt(),
+               tileText.section(QLatin1Char('x'), 1, 1).toInt());
+    if (tile.width() <= 0 && tile.height() <= 0)
+        tile = QSize();
+
+    decodeOnly(size, tile);
+    std::printf("paced decode, %d threads at %d fps, at %dx%d: %.1f us per frame\n", n, fps, tile.width(),
+                tile.height(), pacedDecodeUs(size, tile, n, fps, 3));
+    std::fflush(stdout);
 
     QUdpSocket control;
     control.bind(QHostAddress(local), 0);
     MyImageProvider provider;
 
-    bool haveGoal = false;
-    RunResult goal;
-    for (const QString &sizeText : sizes) {
-        const QSize size(sizeText.section(QLatin1Char('x'), 0, 0).toInt(),
-                         sizeText.section(QLatin1Char('x'), 1, 1).toInt());
-        for (const QString &countText : counts) {
-            const int n = countText.toInt();
-            const RunResult r = runOnce(control, peer, controlPort, local, n, fps, seconds, size, provider);
-            if (n == 64 && size == QSize(256, 144)) {
-                goal = r;
-                haveGoal = true;
-            }
-        }
+    // Product and floor take turns, rep after rep; the figures are medians.
+    std::vector<double> ratios, p99s, perFrame, floors;
+    quint64 lost = 0, sent = 0;
+    for (int rep = 0; rep < reps; ++rep) {
+        std::printf("rep %d of %d, tile %dx%d:\n", rep + 1, reps, tile.width(), tile.height());
+        const RunResult r =
+            runOnce(control, peer, controlPort, local, n, fps, seconds, size, tile, provider, false);
+        ratios.push_back(r.ratio);
+        p99s.push_back(r.p99Ms);
+        perFrame.push_back(r.perFrameUs);
+        floors.push_back(r.floorUs);
+        lost += r.lost;
+        sent += r.sent;
     }
     control.writeDatagram("quit", peer, controlPort);
-    if (haveGoal)
-        std::printf("preview-bench: n=64 lost=%llu cpu_ratio=%.2f request_p99_ms=%.3f\n",
-                    static_cast<unsigned long long>(goal.lost), goal.ratio, goal.p99Ms);
+    std::printf(
+        "median of %d: receiver_cpu_per_frame_us=%.1f reader_decode_us=%.1f cpu_ratio=%.2f (min %.2f max "
+        "%.2f) request_p99_ms=%.3f sent=%llu lost=%llu\n",
+        reps, median(perFrame), median(floors), median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+        median(p99s), static_cast<unsigned long long>(sent), static_cast<unsigned long long>(lost));
+    if (label == QLatin1String("preview-bench"))
+        std::printf("preview-bench: n=%d lost=%llu cpu_ratio=%.2f request_p99_ms=%.3f\n", n,
+                    static_cast<unsigned long long>(lost), median(ratios), median(p99s));
+    else
+        std::printf("%s: n=%d lost=%llu\n", qPrintable(label), n, static_cast<unsigned long long>(lost));
     return 0;
 }

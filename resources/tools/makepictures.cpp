@@ -132,6 +132,22 @@ void fileIcon(const QString &name, const QColor &colour, const QString &label)
     save(QStringLiteral("icon/%1.png").arg(name), img);
 }
 
+// Device icon: one rounded square with its glyph, no pressed form.
+void deviceIcon(const QString &name, const std::function<void(QPainter &)> &glyph)
+{
+    QImage img = canvas(64, 64);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2a, 0x36, 0x4a));
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    p.setPen(glyphPen(false));
+    p.setBrush(Qt::NoBrush);
+    glyph(p);
+    p.end();
+    save(QStringLiteral("icon/%1.png").arg(name), img);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -273,6 +289,45 @@ int main(int argc, char *argv[])
     iconPair(QStringLiteral("icon_rect"), [](QPainter &p, bool on) {
         p.setPen(glyphPen(on));
         p.drawRect(QRectF(16, 20, 32, 24));
+    });
+
+    deviceIcon(QStringLiteral("icon_camera"), [](QPainter &p) {
+        p.drawRoundedRect(QRectF(10, 22, 32, 22), 3, 3);
+        p.drawPolygon(QPolygonF({QPointF(42, 30), QPointF(54, 24), QPointF(54, 42), QPointF(42, 36)}));
+    });
+    deviceIcon(QStringLiteral("icon_DVD"), [](QPainter &p) {
+        p.drawEllipse(QPointF(32, 32), 20, 20);
+        p.drawEllipse(QPointF(32, 32), 5, 5);
+    });
+    deviceIcon(QStringLiteral("icon_switch"), [](QPainter &p) {
+        p.drawArc(QRectF(14, 16, 36, 36), 120 * 16, 300 * 16);
+        p.drawLine(QPointF(32, 10), QPointF(32, 32));
+    });
+    deviceIcon(QStringLiteral("icon_terminal"), [](QPainter &p) {
+        p.drawRoundedRect(QRectF(10, 14, 44, 28), 3, 3);
+        p.drawEllipse(QPointF(32, 28), 6, 6);
+        p.drawLine(QPointF(24, 50), QPointF(40, 50));
+        p.drawLine(QPointF(32, 42), QPointF(32, 50));
+    });
+    deviceIcon(QStringLiteral("icon_TVbox"), [](QPainter &p) {
+        p.drawRoundedRect(QRectF(10, 26, 44, 18), 3, 3);
+        p.drawPoint(QPointF(18, 35));
+        p.drawLine(QPointF(28, 35), QPointF(46, 35));
+        p.drawLine(QPointF(24, 16), QPointF(32, 26));
+        p.drawLine(QPointF(40, 16), QPointF(32, 26));
+    });
+    deviceIcon(QStringLiteral("icon_audio"), [](QPainter &p) {
+        p.drawPolygon(QPolygonF({QPointF(12, 26), QPointF(22, 26), QPointF(32, 16), QPointF(32, 48),
+                                 QPointF(22, 38), QPointF(12, 38)}));
+        p.drawArc(QRectF(30, 22, 14, 20), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(30, 14, 22, 36), -60 * 16, 120 * 16);
+    });
+    deviceIcon(QStringLiteral("icon_board"), [](QPainter &p) {
+        p.drawRect(QRectF(10, 12, 44, 30));
+        p.drawLine(QPointF(32, 42), QPointF(24, 54));
+        p.drawLine(QPointF(32, 42), QPointF(40, 54));
+        p.drawLine(QPointF(18, 22), QPointF(38, 22));
+        p.drawLine(QPointF(18, 30), QPointF(30, 30));
     });
 
     fileIcon(QStringLiteral("file_exe"), QColor(0x55, 0x5f, 0x6e), QStringLiteral("EXE"));

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -77,6 +78,9 @@ private slots:
     void mosaicTilesAndTileKeepsGroup();
     void quitDuringFlood();
     void stopAllEndsEveryThread();
+    void twoReceiversOfOneIdKeepTheirOwnFrames();
+    void decodesAtTheSizeAskedFor();
+    void framesTooLargeToShowAreDroppedAndLoggedOnce();
 
 private:
     // Appends a store record; all records come before the first thread.
@@ -84,7 +88,7 @@ private:
     MyThread *startThread(const QString &id, const QString &group, int port, int tickMs = 2000,
                           const QStringList &mosaic = QStringList(), int type = 0,
                           const QString &source = QString());
-    QImage picture(const QString &id);
+    QImage picture(const QString &id, const QSize &requested = QSize());
 
     std::unique_ptr<MyImageProvider> provider;
     std::vector<MyThread *> threads;
@@ -134,10 +138,10 @@ MyThread *TstMyThread::startThread(const QString &id, const QString &group, int 
     return t;
 }
 
-QImage TstMyThread::picture(const QString &id)
+QImage TstMyThread::picture(const QString &id, const QSize &requested)
 {
     QSize size;
-    return provider->requestImage(QStringLiteral("ip:") + id + QStringLiteral("/0.5"), &size, QSize());
+    return provider->requestImage(QStringLiteral("ip:") + id + QStringLiteral("/0.5"), &size, requested);
 }
 
 void TstMyThread::chunkedFrameReachesProvider()
@@ -345,6 +349,14 @@ void TstMyThread::quitDuringFlood()
         }));
         floods.back()->start();
     }
+    // The floods end with the test, also when a check fails on the way.
+    const auto endFloods = qScopeGuard([&] {
+        stop.store(true);
+        for (QThread *flood : floods) {
+            flood->wait();
+            delete flood;
+        }
+    });
     QTRY_VERIFY(t->completedFrames() > 100);
     // Keep it asked for; the timer still runs, the thread stays joined.
     for (int i = 0; i < 5; ++i) {
@@ -358,11 +370,6 @@ void TstMyThread::quitDuringFlood()
     t->quit();
     QVERIFY(t->wait(3000));
     QVERIFY(clock.elapsed() < 1000);
-    stop.store(true);
-    for (QThread *flood : floods) {
-        flood->wait();
-        delete flood;
-    }
 }
 
 void TstMyThread::stopAllEndsEveryThread()
@@ -381,6 +388,111 @@ void TstMyThread::stopAllEndsEveryThread()
     QVERIFY(clock.elapsed() < 2000);
     for (MyThread *t : list)
         QVERIFY(!t || t->isFinished());
+}
+
+void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()
+{
+    // Two input signals of one id: two records of one name and two
+    // receivers whose sockets both get every chunk of the group. Each puts
+    // the frames together on its own; the picture goes to the first record,
+    // the one the provider answers. (In the thread sanitizer build a shared
+    // frame buffer shows up as a data race here.)
+    const QString id = QStringLiteral("192.0.2.1-30");
+    addRecord(id);
+    addRecord(id);
+    MyThread *first = startThread(id, QStringLiteral("239.30.0.9"), 6108);
+    MyThread *second = startThread(id, QStringLiteral("239.30.0.9"), 6108);
+    QTRY_VERIFY(first->isJoined() && second->isJoined());
+
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.9"), 6108);
+    QVERIFY(encoder.open());
+    const int frames = 20;
+    for (int f = 0; f < frames; ++f) {
+        const QByteArray jpeg = FakeEncoder::toJpeg(FakeEncoder::testPicture(QSize(256, 144), f), 90);
+        QVERIFY(FakeEncoder::chunks(jpeg, 600).size() > 3);
+        encoder.sendFrame(jpeg, 600);
+    }
+    QTRY_COMPARE(first->completedFrames(), quint64(frames));
+    QTRY_COMPARE(second->completedFrames(), quint64(frames));
+    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+
+    const QImage got = picture(id);
+    QCOMPARE(got.size(), QSize(256, 144));
+    const QImage expected = FakeEncoder::testPicture(QSize(256, 144), frames - 1);
+    for (const QPoint p : {QPoint(5, 140), QPoint(128, 10), QPoint(250, 70)})
+        QVERIFY(near(got.pixel(p), QColor(expected.pixel(p))));
+    QVERIFY(PreviewStore::at(1)->image.isNull());
+    QVERIFY(PreviewStore::at(0)->buffer.isEmpty());
+}
+
+void TstMyThread::decodesAtTheSizeAskedFor()
+{
+    const QString id = QStringLiteral("192.0.2.1-31");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.10"), 6109);
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.10"), 6109);
+    QVERIFY(encoder.open());
+    const QImage source = FakeEncoder::testPicture(QSize(640, 360), 7);
+    const QByteArray jpeg = FakeEncoder::toJpeg(source, 95);
+    quint64 sent = 0;
+    auto frame = [&] {
+        encoder.sendFrame(jpeg);
+        ++sent;
+        QTRY_COMPARE(t->completedFrames(), sent);
+    };
+
+    // A tile of 150 x 80: a quarter of the frame covers it. The size asked
+    // for reaches the decoder with the next frame.
+    picture(id, QSize(150, 80));
+    frame();
+    frame();
+    QImage got = picture(id, QSize(150, 80));
+    QCOMPARE(got.size(), QSize(160, 90));
+    const QImage expected = source.scaled(got.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const QPoint p : {QPoint(3, 85), QPoint(80, 5), QPoint(155, 45)})
+        QVERIFY2(near(got.pixel(p), QColor(expected.pixel(p))),
+                 qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
+
+    // A window on the wall asks for the full picture while the tile still
+    // shows: the larger request wins at once.
+    picture(id);
+    frame();
+    frame();
+    QCOMPARE(picture(id, QSize(150, 80)).size(), QSize(640, 360));
+}
+
+void TstMyThread::framesTooLargeToShowAreDroppedAndLoggedOnce()
+{
+    const QString id = QStringLiteral("192.0.2.1-32");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.11"), 6110);
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.11"), 6110);
+    QVERIFY(encoder.open());
+
+    encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::green)));
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+
+    // The frame header claims 40000 x 30000 pixels (4.8 GB decoded); the
+    // data behind it is a small picture's.
+    QByteArray huge = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red));
+    const int sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+    QVERIFY(sof > 0);
+    huge[sof + 5] = char(30000 >> 8);
+    huge[sof + 6] = char(30000 & 0xFF);
+    huge[sof + 7] = char(40000 >> 8);
+    huge[sof + 8] = char(40000 & 0xFF);
+    for (int i = 0; i < 3; ++i)
+        encoder.sendFrame(huge);
+    encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)));
+    QTRY_COMPARE(t->completedFrames(), quint64(2));
+
+    QCOMPARE(linesWith(QStringLiteral("[Line: 224 processPendingDatagram")), 1);
+    QCOMPARE(linesWith(QStringLiteral("frame too large: \"192.0.2.1-32\" 40000 30000")), 1);
+    const QImage got = picture(id);
+    QCOMPARE(got.size(), QSize(64, 64));
+    QVERIFY(near(got.pixel(32, 32), Qt::blue));
 }
 
 QTEST_MAIN(TstMyThread)
