@@ -264,9 +264,18 @@ Item {
         return c;
     }
 
+    // Connections whose receiver is a widget: clear() undoes them before
+    // it destroys the widgets, since home and the page list outlive them.
+    property var layerLinks: []
+    property var pageChangeLinks: []
+
     function connectLayers(parent, item) {
-        if (typeof item.setLayerVisible === "function")
-            parent.btSetLayerVisible.connect(item.setLayerVisible);
+        if (typeof item.setLayerVisible !== "function")
+            return;
+        parent.btSetLayerVisible.connect(item.setLayerVisible);
+        var links = layerLinks;
+        links.push({ "source": parent, "item": item });
+        layerLinks = links;
     }
 
     function append(name, item) {
@@ -380,8 +389,12 @@ Item {
             item.panelCheck.connect(setfocusPanel);
         if (typeof item.bt_click !== "undefined")
             item.bt_click.connect(panelClick);
-        if (typeof item.pageChange === "function")
+        if (typeof item.pageChange === "function") {
             cb_panel_name.activated.connect(item.pageChange);
+            var links = pageChangeLinks;
+            links.push(item);
+            pageChangeLinks = links;
+        }
         console.log("new vscreen:", item.panel_name, item.panel_id, item.toolBarEn);
         append("panelarray", item);
         ImApi.ServerGetWindows(item.panel_id);
@@ -642,6 +655,12 @@ Item {
     // ---------------------------------------------------------------- logout
 
     function clear() {
+        for (var l = 0; l < layerLinks.length; l++)
+            layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].item.setLayerVisible);
+        layerLinks = [];
+        for (var p = 0; p < pageChangeLinks.length; p++)
+            cb_panel_name.activated.disconnect(pageChangeLinks[p].pageChange);
+        pageChangeLinks = [];
         var names = ["pagearray", "panelarray", "sliderarray", "listenarray", "buttonarray", "matrixarray",
                      "searcharray", "previewarray", "listarray", "vnrectarray", "textarray"];
         for (var n = 0; n < names.length; n++) {

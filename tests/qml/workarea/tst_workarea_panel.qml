@@ -224,6 +224,25 @@ FakeMainWindow {
                 compare(dlg(names[i]).visible, false, names[i]);
         }
 
+        // Widgets destroyed by a clear are no longer reached by the layer
+        // switch or the page list.
+        function test_clear_disconnects_widgets() {
+            panel.clear();
+            wait(0);
+            Harness.clearQmlWarnings();
+            FakeCore.setValue("selPanel", "12");
+            ImApi.callCustomProtocol("InlineSetLayerVisible", ["0", "3", "0"]);
+            panel.btSetLayerVisible(["3"], true);
+            findChild(panel, "cb_panel_name").activated(0);
+            compare(Harness.qmlWarnings(), []);
+            compare(FakeCore.value("selPanel"), "12");
+            // New widgets after the clear are switched once each.
+            ImApi.callQmlCreateRect(-1, F.rect(0, 0, 100, 100, "3"));
+            ImApi.callCustomProtocol("InlineSetLayerVisible", ["0", "3", "0"]);
+            compare(panel.vnrectarray[0].visible, false);
+            compare(Harness.qmlWarnings(), []);
+        }
+
         // ---- toolbar
 
         function test_panel_click_data() {

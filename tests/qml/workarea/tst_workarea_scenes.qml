@@ -325,9 +325,12 @@ FakeMainWindow {
         function test_unused_dialogs(data) {
             FakeCore.setValue("panelNum", 2);
             FakeCore.setHandler("getPanelMsg", function (p) { return { "name": "Wall " + p }; });
+            Harness.clearQmlWarnings();
             var d = createTemporaryObject(data.component, ma, { "x": 600, "y": 40 });
             verify(d !== null);
             d.refresh();
+            waitForRendering(ma);
+            compare(Harness.qmlWarnings(), []);
             var spy = signalSpy.createObject(null, { "target": d, "signalName": "clicks" });
             mouseClick(findChild(d, "bt_ok"));
             compare(spy.count, 1);
