@@ -1272,6 +1272,17 @@ Item {
         title: ImApi.language("Edit")
         content: Item {
             DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
+            Text {
+                objectName: "edit_note"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: ImApi.language("The scene takes the windows now on the wall.")
+                color: "#71F4F8"
+                font.pixelSize: 13
+            }
         }
         onClicks: home.editSceneAnswered(bt)
     }

@@ -375,6 +375,7 @@ Rectangle {
         content: Item {
             DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
             Text {
+                objectName: "edit_note"
                 anchors.bottom: parent.bottom
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

@@ -287,6 +287,24 @@ FakeMainWindow {
             grabImage(ma).save(Harness.outputDir + "/workarea_scene_list.png");
         }
 
+        // The wall's own buttons: subtitle asks the panel's status and opens
+        // the subtitle dialog; a double click on the empty wall uploads a
+        // background, asking for the file itself.
+        function test_toolbar_subtitle_and_background() {
+            FakeCore.setValue("selPanel", "");
+            mouseClick(findChild(wall, "bt_osd"));
+            tryCompare(dlg("osd_dialog"), "visible", true);
+            compare(FakeCore.value("selPanel"), "12");
+            compare(FakeCore.allArgs("ServerGetStatus"), [["12"]]);
+            dlg("osd_dialog").visible = false;
+            FakeCore.setValue("selPanel", "");
+            var canvas = findChild(wall, "can");
+            verify(canvas !== null);
+            mouseDoubleClickSequence(canvas, 20, canvas.height - 20);
+            compare(FakeCore.callCount("upLoadBackgroundImage"), 1);
+            compare(FakeCore.value("selPanel"), "12");
+        }
+
         function test_clear_dialog_answers() {
             panel.panelClick("bt_clear");
             dlg("clear_dialog").clicks("Cancle");
@@ -420,6 +438,8 @@ FakeMainWindow {
 
             FakeCore.setValue("selPanel", "7");
             ImApi.callCustomProtocol("InlineEditPanelScene", ["12", "S"]);
+            compare(findChild(dlg("edit_preset_dialog"), "edit_note").text,
+                    "The scene takes the windows now on the wall.");
             var field = findChild(dlg("edit_preset_dialog"), "tf_preset_edit");
             field.text = "x{y}";
             dlg("edit_preset_dialog").clicks("OK");

@@ -181,6 +181,7 @@ FakeMainWindow {
             if (!data.opens)
                 return;
             compare(findChild(list, "tf_preset_edit").text, "B");
+            compare(findChild(d, "edit_note").text, "The scene takes the windows now on the wall.");
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_edit_dialog.png");
             findChild(list, "tf_preset_edit").text = "Bee";
