@@ -1,6 +1,8 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import QtGraphicalEffects 1.12
 import "WidgetValues.js" as WV
+import "SceneNames.js" as SN
 
 // The work area: turns the widget signals of a project load into operator
 // pages and widgets, routes the core object's refresh signals to the widget
@@ -72,13 +74,69 @@ Item {
             }
         }
 
+        // The menu button at the window's top right corner; its two outer
+        // rings turn for ever, one each way.
+        Button {
+            id: bt_menu
+            objectName: "bt_menu"
+            x: home.width - 52
+            y: -home.y
+            width: 52
+            height: 52
+            z: 5
+            checkable: true
+            opacity: 0.5
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            background: Item {
+                Image { id: t3; objectName: "t3"; anchors.fill: parent; source: "qrc:/image/img/t131.png" }
+                Image {
+                    id: t1
+                    objectName: "t1"
+                    anchors.fill: parent
+                    source: "qrc:/image/img/t11.png"
+                    RotationAnimation on rotation { from: 0; to: 360; duration: 10000; loops: Animation.Infinite; direction: RotationAnimation.Clockwise }
+                }
+                Image {
+                    id: t2
+                    objectName: "t2"
+                    anchors.fill: parent
+                    source: "qrc:/image/img/t12.png"
+                    RotationAnimation on rotation { from: 360; to: 0; duration: 10000; loops: Animation.Infinite; direction: RotationAnimation.Counterclockwise }
+                }
+            }
+            onClicked: home.toggleMenu(checked)
+        }
+
         PanelMenu {
             id: p_menu
             objectName: "p_menu"
-            anchors.top: parent.top
-            anchors.right: parent.right
-            width: 150
-            height: 34
+            visible: false
+            anchors.right: bt_menu.left
+            anchors.verticalCenter: bt_menu.verticalCenter
+            width: 0
+            height: 35
+            z: 4
+            clip: true
+            onBt_click: {
+                if (btName === "bt_user")
+                    logout_dialog.open();
+            }
+            onBt_exit_click: exit_dialog.open()
+            onBt_clear_click: clear_dialog.open()
+        }
+
+        ParallelAnimation {
+            id: amt_open
+            NumberAnimation { target: p_menu; property: "width"; from: 0; to: 130; duration: 300; easing.type: Easing.OutCubic }
+            NumberAnimation { target: p_menu; property: "opacity"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
+        }
+        SequentialAnimation {
+            id: amt_close
+            ParallelAnimation {
+                NumberAnimation { target: p_menu; property: "width"; from: 130; to: 0; duration: 300; easing.type: Easing.OutCubic }
+                NumberAnimation { target: p_menu; property: "opacity"; from: 1; to: 0; duration: 200; easing.type: Easing.OutCubic }
+            }
+            ScriptAction { script: p_menu.visible = false }
         }
     }
 
@@ -178,7 +236,7 @@ Item {
 
     // Refused page switch.
     function showPermissionWarning() {
-        console.warn(ImApi.language("No permission access!"));
+        warning_dialog.open();
     }
 
     // ---------------------------------------------------------------- system menu
@@ -206,9 +264,18 @@ Item {
         return c;
     }
 
+    // Connections whose receiver is a widget: clear() undoes them before
+    // it destroys the widgets, since home and the page list outlive them.
+    property var layerLinks: []
+    property var pageChangeLinks: []
+
     function connectLayers(parent, item) {
-        if (typeof item.setLayerVisible === "function")
-            parent.btSetLayerVisible.connect(item.setLayerVisible);
+        if (typeof item.setLayerVisible !== "function")
+            return;
+        parent.btSetLayerVisible.connect(item.setLayerVisible);
+        var links = layerLinks;
+        links.push({ "source": parent, "item": item });
+        layerLinks = links;
     }
 
     function append(name, item) {
@@ -322,8 +389,12 @@ Item {
             item.panelCheck.connect(setfocusPanel);
         if (typeof item.bt_click !== "undefined")
             item.bt_click.connect(panelClick);
-        if (typeof item.pageChange === "function")
+        if (typeof item.pageChange === "function") {
             cb_panel_name.activated.connect(item.pageChange);
+            var links = pageChangeLinks;
+            links.push(item);
+            pageChangeLinks = links;
+        }
         console.log("new vscreen:", item.panel_name, item.panel_id, item.toolBarEn);
         append("panelarray", item);
         ImApi.ServerGetWindows(item.panel_id);
@@ -573,52 +644,23 @@ Item {
         }
     }
 
-    // The wall panel's toolbar buttons.
-    function panelClick(btName) {
-        console.log("panelClick", btName);
-        if (btName === "bt_osd")
-            editSubtitle();
-    }
-
-    // The subtitle dialog for the selected panel, filled from its last
-    // stored subtitle.
-    function editSubtitle() {
-        for (var i = 0; i < panelarray.length; i++) {
-            console.log("panelClick:", panelarray[i].panel_id, ImApi.selPanel);
-            if (panelarray[i].panel_id == ImApi.selPanel) {
-                osd_dialog.refresh(panelarray[i].osdMap);
-                break;
-            }
-        }
-        osd_dialog.open();
-    }
-
-    // A double click on a signal tile: the signal tool dialog for a single
-    // signal.
-    function previewDoubleClicked(signal) {
-        console.log("previewDoubleClicked", signal.signalType, signal.signalIp);
-        if (signal.signalType !== 0)
-            return;
-        var ip = signal.signalIp[0];
-        cropDialog.ip = ip;
-        cropDialog.hostIp = ImApi.serverQueryHostIpFromVenc(ip);
-        ImApi.serverGetSignalMsg(ip);
-        cropDialog.open();
-    }
+    // ---------------------------------------------------------------- work-area dialogs
+    // (functions and dialogs: WorkArea section at the end of the file)
 
     VNCropDialog {
         id: cropDialog
         objectName: "cropDialog"
     }
 
-    // A double click on a scene of a linked scene list.
-    function scenesDoubleClicked(sceneId) {
-        console.log("scenesDoubleClicked", sceneId);
-    }
-
     // ---------------------------------------------------------------- logout
 
     function clear() {
+        for (var l = 0; l < layerLinks.length; l++)
+            layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].item.setLayerVisible);
+        layerLinks = [];
+        for (var p = 0; p < pageChangeLinks.length; p++)
+            cb_panel_name.activated.disconnect(pageChangeLinks[p].pageChange);
+        pageChangeLinks = [];
         var names = ["pagearray", "panelarray", "sliderarray", "listenarray", "buttonarray", "matrixarray",
                      "searcharray", "previewarray", "listarray", "vnrectarray", "textarray"];
         for (var n = 0; n < names.length; n++) {
@@ -743,6 +785,644 @@ Item {
             for (var i = 0; i < home.listarray.length; i++) {
                 if (home.listarray[i].pageSwitch != 1)
                     home.listarray[i].refreshIPC(group);
+            }
+        }
+    }
+
+    // ================================================================ work area
+    // Menu, hosted dialogs, toolbar answers, double clicks, alarm dialogs and
+    // the Inline commands of button scripts.
+
+    // Ends the program; a test replaces it to see the exit.
+    property var quitHandler: function () { Qt.quit(); }
+
+    readonly property var nextAlarmMinutes: ["0", "1", "5", "10", "15", "30", "60", "120"]
+
+    function toggleMenu(open) {
+        if (open) {
+            amt_close.stop();
+            p_menu.visible = true;
+            bt_menu.opacity = 1;
+            t1.scale = 1.3;
+            amt_open.start();
+        } else {
+            amt_open.stop();
+            bt_menu.opacity = 0.5;
+            t1.scale = 1;
+            amt_close.start();
+        }
+    }
+
+    // The first wall panel with that id, or null.
+    function panelById(id) {
+        for (var i = 0; i < panelarray.length; i++) {
+            if (panelarray[i].panel_id == id)
+                return panelarray[i];
+        }
+        return null;
+    }
+
+    function selectedPanel() {
+        return panelById(ImApi.selPanel);
+    }
+
+    function openSceneList() {
+        p_list.open();
+    }
+
+    // The wall panel's toolbar buttons.
+    function panelClick(btName) {
+        console.log("panelClick", btName);
+        if (btName === "bt_clear") {
+            clear_dialog.open();
+        } else if (btName === "bt_refresh") {
+            ImApi.ServerRefresh();
+        } else if (btName === "bt_preset") {
+            openSceneList();
+            ImApi.ServerGetStatus(ImApi.selPanel + "_cycle");
+        } else if (btName === "bt_line") {
+            dio_line.open();
+            fillDockList();
+        } else if (btName === "bt_osd") {
+            editSubtitle();
+        }
+        // "doubleClick": the wall view asks for the background picture
+        // itself, so no file is picked here.
+    }
+
+    // The subtitle dialog for the selected panel, filled from its last
+    // stored subtitle.
+    function editSubtitle() {
+        for (var i = 0; i < panelarray.length; i++) {
+            console.log("panelClick:", panelarray[i].panel_id, ImApi.selPanel);
+            if (panelarray[i].panel_id == ImApi.selPanel) {
+                osd_dialog.refresh(panelarray[i].osdMap);
+                break;
+            }
+        }
+        osd_dialog.open();
+    }
+
+    // ---- layout chooser
+
+    function fillDockList() {
+        dockModel.clear();
+        var names = ImApi.getPanelDocks();
+        for (var i = 0; i < names.length; i++)
+            dockModel.append({ "name": String(names[i]) });
+        var panel = selectedPanel();
+        docklist.currentIndex = panel ? panel.dock : -1;
+    }
+
+    function dockRowClicked(index) {
+        docklist.currentIndex = index;
+        var panel = selectedPanel();
+        if (panel) {
+            panel.dock = index;
+            if (index === 0)
+                panel.restoreDefault();
+            var k = index - WV.num(panel.freeEn) - WV.num(panel.fullEn) - 1;
+            if (k >= 0)
+                panel.dockrect = ImApi.getPanelDock(k);
+            panel.repaint();
+        }
+        dio_line.close();
+    }
+
+    // ---- double clicks
+
+    // A double click on a signal tile: the signal tool dialog for a single
+    // signal.
+    function previewDoubleClicked(signal) {
+        console.log("previewDoubleClicked", signal.signalType, signal.signalIp);
+        if (signal.signalType !== 0)
+            return;
+        var ip = signal.signalIp[0];
+        cropDialog.ip = ip;
+        cropDialog.hostIp = ImApi.serverQueryHostIpFromVenc(ip);
+        ImApi.serverGetSignalMsg(ip);
+        cropDialog.open();
+    }
+
+    // A scene of the selected panel, with that panel's pre-draw flag; no
+    // scene is called without a wall view of the selected panel.
+    function callSceneOnSelected(sceneId) {
+        var panel = selectedPanel();
+        if (panel)
+            ImApi.ServerCallScene(sceneId, panel.yt);
+    }
+
+    // A double click on a scene of a linked scene list.
+    function scenesDoubleClicked(sceneId) {
+        console.log("scenesDoubleClicked", sceneId);
+        callSceneOnSelected(sceneId);
+    }
+
+    // ---- dialog answers
+
+    function clearAnswered(bt) {
+        clear_dialog.close();
+        if (bt !== "OK")
+            return;
+        ImApi.ServerClearWall();
+        var panel = selectedPanel();
+        if (panel)
+            panel.clear_audio();
+    }
+
+    function logoutAnswered(bt) {
+        logout_dialog.close();
+        if (bt !== "OK")
+            return;
+        ImApi.SaveConfig();
+        ma.logOut();
+    }
+
+    function exitAnswered(bt) {
+        exit_dialog.close();
+        if (bt !== "OK")
+            return;
+        ImApi.SaveConfig();
+        quitHandler();
+    }
+
+    function previewsWithUuid(uuid) {
+        var found = [];
+        for (var i = 0; i < previewarray.length; i++) {
+            if (previewarray[i].uuid == uuid)
+                found.push(previewarray[i]);
+        }
+        return found;
+    }
+
+    function deleteSceneAnswered(bt) {
+        del_preset.close();
+        if (bt !== "OK")
+            return;
+        var lists = previewsWithUuid(del_preset.scenes_id);
+        for (var i = 0; i < lists.length; i++) {
+            if (typeof lists[i].delCurrentItem === "function")
+                lists[i].delCurrentItem();
+        }
+    }
+
+    function editSceneAnswered(bt) {
+        if (bt !== "OK") {
+            edit_preset_dialog.close();
+            return;
+        }
+        var name = tf_preset_edit.text;
+        if (!SN.isValid(name)) {
+            tf_preset_edit.message = ImApi.language("A scene name cannot hold ; , { or }");
+            return;
+        }
+        edit_preset_dialog.close();
+        var lists = previewsWithUuid(edit_preset_dialog.scenes_id);
+        for (var i = 0; i < lists.length; i++) {
+            if (typeof lists[i].editCurrentItem === "function")
+                lists[i].editCurrentItem(name);
+        }
+    }
+
+    function saveSceneAnswered(bt) {
+        if (bt !== "OK") {
+            save_preset.close();
+            return;
+        }
+        var name = tf_preset_name.text;
+        if (!SN.isValid(name)) {
+            tf_preset_name.message = ImApi.language("A scene name cannot hold ; , { or }");
+            return;
+        }
+        save_preset.close();
+        var id = SN.newId();
+        console.log("save scene", id);
+        ImApi.ServerSaveScene(id, name);
+    }
+
+    function comboIndexOf(value) {
+        for (var i = 0; i < nextAlarmMinutes.length; i++) {
+            if (nextAlarmMinutes[i] == String(value))
+                return i;
+        }
+        return -1;
+    }
+
+    function audioAnswered(select) {
+        ImApi.serverAudioEvent(audio_event_select.eventID, select, Number(cb_next_time.currentText));
+        audio_event_select.visible = false;
+    }
+
+    function videoAnswered() {
+        ImApi.serverVideoEvent(video_event_select.eventName, Number(cb_next_time_video.currentText),
+                               video_event_select.ip, video_event_select.port);
+        video_event_select.visible = false;
+    }
+
+    // ---- Inline commands
+
+    function setLayerVisibleOn(params) {
+        var page = Number(params[0]);
+        var target = null;
+        if (params[0] === undefined || isNaN(page))
+            return;
+        if (page <= 0)
+            target = home;
+        else if (page < pagearray.length)
+            target = pagearray[page];
+        if (target === null)
+            return;
+        for (var i = 1; i + 1 < params.length; i += 2) {
+            var layers = String(params[i]).split(",");
+            target.btSetLayerVisible(layers, SN.flag(params[i + 1]));
+        }
+    }
+
+    function customProtocol(func, params) {
+        params = params ? params : [];
+        var panel = panelById(params[0]);
+        var i;
+        switch (func) {
+        case "InlineSetPanelDock":
+            if (panel)
+                panel.setLayout(params[1]);
+            break;
+        case "InlineSetPanelPredrawMode":
+            if (panel)
+                panel.yt = SN.flag(params[1]);
+            break;
+        case "InlinePublishPanelPredraw":
+            if (panel)
+                panel.setWindows();
+            break;
+        case "InlineEditSubTitle":
+            if (panelarray.length > 0) {
+                if (panel)
+                    osd_dialog.refresh(panel.osdMap);
+                osd_dialog.open();
+            }
+            break;
+        case "InlineShowSubTitle":
+            osd_dialog.showOSD(params[1]);
+            break;
+        case "InlineClearPanel":
+            if (panel)
+                panel.clear_audio();
+            break;
+        case "InlineShowPanelWindowDem":
+            if (panel)
+                panel.isShowPos = SN.flag(params[1]);
+            break;
+        case "InlineSetLayerVisible":
+            setLayerVisibleOn(params);
+            break;
+        case "InlineSavePanelScene":
+            tf_preset_name.text = "";
+            save_preset.open();
+            break;
+        case "InlineDeletePanelScene":
+            del_preset.scenes_id = params[1] === undefined ? "" : params[1];
+            del_preset.open();
+            break;
+        case "InlineEditPanelScene":
+            edit_preset_dialog.scenes_id = params[1] === undefined ? "" : params[1];
+            tf_preset_edit.text = "";
+            edit_preset_dialog.open();
+            break;
+        case "InlineEditPanelScenePolling":
+            openSceneList();
+            break;
+        case "InlineSwitchPreviewGroup":
+            console.log("InlineSwitchPreviewGroup", previewarray.length, params[0]);
+            for (i = 0; i < previewarray.length; i++) {
+                console.log("InlineSwitchPreviewGroup", previewarray[i].uuid, params[0]);
+                if (previewarray[i].uuid == params[0] && typeof previewarray[i].switchGroup === "function")
+                    previewarray[i].switchGroup(params[1]);
+            }
+            break;
+        case "InlineSwitchListGroup":
+            for (i = 0; i < listarray.length; i++) {
+                if (listarray[i].uuid == params[0] && typeof listarray[i].switchGroup === "function")
+                    listarray[i].switchGroup(params[1]);
+            }
+            break;
+        case "InlineSetPanelCut":
+            if (panel) {
+                panel.dock = 0;
+                panel.cutRow = WV.num(params[1]);
+                panel.cutCol = WV.num(params[2]);
+                panel.repaint();
+            }
+            break;
+        case "InlineScenesPolling":
+            if (panel) {
+                if (params[1] === "1")
+                    openSceneList();
+                else
+                    ImApi.ServerCloseSceneCycle();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    Connections {
+        target: ImApi
+
+        function onCallCustomProtocol(func, params) { home.customProtocol(func, params); }
+        function onCallQmlAddScenes(panelId, sceneIds, sceneNames) { p_list.refreshScene(sceneIds, sceneNames); }
+        function onCallQmlAddScene(sceneMap) { p_list.addScene(sceneMap); }
+        function onCallQmlRefreshScene(sceneId) { p_list.setScene(sceneId); }
+        function onCallQmlRefreshCycle(json_obj) { p_list.refreshCycle(json_obj); }
+        function onCallQmlAudioEvent(eventName, eventID, nextTime) {
+            audio_event_select.eventID = eventID;
+            audio_event_select.eventName = eventName;
+            // Shown even while an earlier opening still runs.
+            audio_event_select.visible = true;
+            audio_event_select.open();
+            var i = home.comboIndexOf(nextTime);
+            if (i >= 0)
+                cb_next_time.currentIndex = i;
+        }
+        function onCallQmlVideoEvent(eventName, nextTime, ip, port) {
+            console.log("callQmlVideoEvent", eventName);
+            video_event_select.eventName = eventName;
+            // Shown even while an earlier opening still runs.
+            video_event_select.visible = true;
+            video_event_select.open();
+            video_event_select.ip = ip;
+            video_event_select.port = port;
+            var i = home.comboIndexOf(nextTime);
+            if (i >= 0)
+                cb_next_time_video.currentIndex = i;
+        }
+        function onCallQmlEventOver(cmd) {
+            if (cmd === "ActiveAudio")
+                audio_event_select.visible = false;
+            else if (cmd === "ActiveInput")
+                video_event_select.visible = false;
+        }
+    }
+
+    // ---- hosted dialogs
+
+    PresetList {
+        id: p_list
+        objectName: "p_list"
+        visible: false
+        onCallScence: home.callSceneOnSelected(sceneId)
+    }
+
+    MyDialogCustom {
+        id: dio_line
+        objectName: "dio_line"
+        visible: false
+        title: ImApi.language("Dock")
+        onClicks: dio_line.close()
+        content: Item {
+            ListView {
+                id: docklist
+                objectName: "docklist"
+                anchors.fill: parent
+                clip: true
+                currentIndex: -1
+                model: ListModel { id: dockModel }
+                highlight: Rectangle { color: "#A0000000"; radius: 5 }
+                delegate: Item {
+                    width: docklist.width
+                    height: 35
+                    Text {
+                        anchors.centerIn: parent
+                        text: name
+                        textFormat: Text.PlainText
+                        font.pixelSize: 17
+                        color: index === docklist.currentIndex ? "#13F83A" : "#71F4F8"
+                    }
+                    MouseArea {
+                        objectName: "dockRow_" + index
+                        anchors.fill: parent
+                        onClicked: home.dockRowClicked(index)
+                    }
+                }
+            }
+            Glow {
+                z: -1
+                anchors.fill: docklist
+                source: docklist
+                radius: 16
+                samples: 33
+                color: "#1DBDD3"
+                transparentBorder: true
+            }
+        }
+    }
+
+    MyDialog {
+        id: clear_dialog
+        objectName: "clear_dialog"
+        visible: false
+        title: ImApi.language("Warning")
+        content: ImApi.language("Clear the panel?")
+        onClicks: home.clearAnswered(bt)
+    }
+
+    MyDialog {
+        id: logout_dialog
+        objectName: "logout_dialog"
+        visible: false
+        title: ImApi.language("Warning")
+        content: ImApi.language("Logout the program?")
+        onClicks: home.logoutAnswered(bt)
+    }
+
+    MyDialog {
+        id: exit_dialog
+        objectName: "exit_dialog"
+        visible: false
+        title: ImApi.language("Warning")
+        content: ImApi.language("Exit the program?")
+        onClicks: home.exitAnswered(bt)
+    }
+
+    MyDialog {
+        id: warning_dialog
+        objectName: "warning_dialog"
+        visible: false
+        title: ImApi.language("Warning")
+        content: ImApi.language("No permission access!")
+        onClicks: warning_dialog.close()
+    }
+
+    MyDialog {
+        id: del_preset
+        objectName: "del_preset"
+        property string scenes_id: ""
+        visible: false
+        title: ImApi.language("Warning")
+        content: ImApi.language("Delete the scene or not？")
+        onClicks: home.deleteSceneAnswered(bt)
+    }
+
+    MyDialogCustom {
+        id: edit_preset_dialog
+        objectName: "edit_preset_dialog"
+        property string scenes_id: ""
+        visible: false
+        title: ImApi.language("Edit")
+        content: Item {
+            DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
+            Text {
+                objectName: "edit_note"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: ImApi.language("The scene takes the windows now on the wall.")
+                color: "#71F4F8"
+                font.pixelSize: 13
+            }
+        }
+        onClicks: home.editSceneAnswered(bt)
+    }
+
+    MyDialogCustom {
+        id: save_preset
+        objectName: "save_preset"
+        visible: false
+        title: ImApi.language("Save")
+        content: Item {
+            DialogTextField { id: tf_preset_name; objectName: "tf_preset_name"; anchors.centerIn: parent }
+        }
+        onClicks: home.saveSceneAnswered(bt)
+    }
+
+    MyDialogCustom {
+        id: audio_event_select
+        objectName: "audio_event_select"
+        property string eventName: ""
+        property string eventID: ""
+        visible: false
+        cWidth: 520
+        cHeight: 330
+        title: "Warning"
+        content: Item {
+            Text {
+                objectName: "audio_event_name"
+                anchors.fill: parent
+                text: audio_event_select.eventName
+                textFormat: Text.PlainText
+                color: "#71F4F8"
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+            }
+        }
+        buttonItem: Item {
+            Text {
+                id: lb_next
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "下一次报警（分钟）:"
+                color: "#71F4F8"
+                font.pixelSize: 15
+            }
+            LComboBox {
+                id: cb_next_time
+                objectName: "cb_next_time"
+                anchors.left: lb_next.right
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 60
+                height: parent.height - 5
+                model: home.nextAlarmMinutes
+                fontColor: "white"
+                backBordColor: "#12BBD0"
+                backColor: "#502CAFEA"
+            }
+            LButton {
+                id: bt_cancle
+                objectName: "bt_cancle"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: parent.height - 5
+                text: ImApi.language("Cancel")
+                font.pixelSize: 15
+                onClicked: home.audioAnswered(false)
+            }
+            LButton {
+                id: bt_ok
+                objectName: "bt_ok"
+                anchors.right: bt_cancle.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: parent.height - 5
+                text: ImApi.language("OK")
+                font.pixelSize: 15
+                onClicked: home.audioAnswered(true)
+            }
+        }
+    }
+
+    MyDialogCustom {
+        id: video_event_select
+        objectName: "video_event_select"
+        property string eventName: ""
+        property string ip: ""
+        property int port: 0
+        visible: false
+        cWidth: 460
+        cHeight: 330
+        title: "Warning"
+        content: Item {
+            Text {
+                objectName: "video_event_name"
+                anchors.fill: parent
+                text: video_event_select.eventName + "视频信号掉线请检查连接设备状态！"
+                textFormat: Text.PlainText
+                color: "#71F4F8"
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+            }
+        }
+        buttonItem: Item {
+            Text {
+                id: lb_next_video
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "下一次报警（分钟）:"
+                color: "#71F4F8"
+                font.pixelSize: 15
+            }
+            LComboBox {
+                id: cb_next_time_video
+                objectName: "cb_next_time_video"
+                anchors.left: lb_next_video.right
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 60
+                height: parent.height - 5
+                model: home.nextAlarmMinutes
+                fontColor: "white"
+                backBordColor: "#12BBD0"
+                backColor: "#502CAFEA"
+            }
+            LButton {
+                id: bt_video_ok
+                objectName: "bt_video_ok"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: parent.height - 5
+                text: ImApi.language("OK")
+                font.pixelSize: 15
+                onClicked: home.videoAnswered()
             }
         }
     }

@@ -65,27 +65,8 @@ VNRect {
     signal isMove(bool ismove)
     signal bt_click(var btName)
 
-    // ---- calls into the core object
-
-    property var missingApi: ({})
-
-    // Calls a method of the core object. A method that the core object does
-    // not offer (yet) leaves a single log line instead of stopping the
-    // caller half-way.
-    function api(name, args) {
-        if (typeof ImApi === "undefined" || typeof ImApi[name] !== "function") {
-            if (!missingApi[name]) {
-                missingApi[name] = true;
-                console.log("VScreen: the core object offers no", name);
-            }
-            return undefined;
-        }
-        return ImApi[name].apply(ImApi, args || []);
-    }
-
     function selectPanel() {
-        if (typeof ImApi !== "undefined")
-            ImApi.selPanel = panel_id;
+        ImApi.selPanel = panel_id;
     }
 
     function mode() {
@@ -230,7 +211,7 @@ VNRect {
         if (i < 0)
             return;
         for (var t = 0; t < block.imgArray.length; t++)
-            api("serverSetSignalSnapDip", [block.imgArray[t].ip, 0]);
+            ImApi.serverSetSignalSnapDip(block.imgArray[t].ip, 0);
         delete enlarged[keyOf(block)];
         blockarray.splice(i, 1);
         block.visible = false;
@@ -289,7 +270,7 @@ VNRect {
         var t = Geo.text(index).trim();
         if (t === "" || isNaN(Number(t)))
             return false;
-        var mm = api("getMultiSignalMsg", [Number(t)]);
+        var mm = ImApi.getMultiSignalMsg(Number(t));
         return !!mm && !!mm.ip && mm.ip.length > 0;
     }
 
@@ -321,7 +302,7 @@ VNRect {
         } else if (type === 1) {
             b.createImageReported(blockMap.src_ip, blockMap.url, blockMap.url2, blockMap.id);
         } else {
-            var name = api("getSignalName", [Geo.text(blockMap.src_ip)]);
+            var name = ImApi.getSignalName(Geo.text(blockMap.src_ip));
             b.createImage2(blockMap.src_ip, name, blockMap.url, blockMap.url2);
         }
         // The channel of a preset window is not in the report; take it from
@@ -371,7 +352,7 @@ VNRect {
         while (blockarray.length > 0) {
             var b = blockarray.shift();
             for (var t = 0; t < b.imgArray.length; t++) {
-                api("serverSetSignalSnapDip", [b.imgArray[t].ip, 0]);
+                ImApi.serverSetSignalSnapDip(b.imgArray[t].ip, 0);
                 console.log("This A");
             }
             b.visible = false;
@@ -413,8 +394,8 @@ VNRect {
         for (i = 0; i < res.sub.length; i++)
             blockarray[i].sub = res.sub[i];
         for (i = 0; i < res.snaps.length; i++)
-            api("serverSetSignalSnapDip", [res.snaps[i].ip, res.snaps[i].size]);
-        api("ServerSetWindows", [panel_id, res.text]);
+            ImApi.serverSetSignalSnapDip(res.snaps[i].ip, res.snaps[i].size);
+        ImApi.ServerSetWindows(panel_id, res.text);
         setAudio();
     }
 
@@ -424,9 +405,9 @@ VNRect {
         var o = opts();
         for (var i = 0; i < areas.length; i++) {
             var ip = Geo.audioArea(areas[i]).ip;
-            var nodeId = api("getPanelIDFromIP", [ip]);
+            var nodeId = ImApi.getPanelIDFromIP(ip);
             var c = Geo.audioCommand(areas[i], nodeId, list, o);
-            api("ServerSetAudios", [c.ip, c.text]);
+            ImApi.ServerSetAudios(c.ip, c.text);
         }
     }
 
@@ -436,8 +417,8 @@ VNRect {
         var o = opts();
         for (var i = 0; i < areas.length; i++) {
             var ip = Geo.audioArea(areas[i]).ip;
-            var c = Geo.audioCommandCanvas(areas[i], api("getPanelIDFromIP", [ip]), list, o);
-            api("ServerSetAudios", [c.ip, c.text]);
+            var c = Geo.audioCommandCanvas(areas[i], ImApi.getPanelIDFromIP(ip), list, o);
+            ImApi.ServerSetAudios(c.ip, c.text);
         }
     }
 
@@ -445,7 +426,7 @@ VNRect {
         var areas = Geo.audioList(audios);
         for (var i = 0; i < areas.length; i++) {
             var c = Geo.clearAudioCommand(areas[i], panel_id);
-            api("ServerSetAudios", [c.ip, c.text]);
+            ImApi.ServerSetAudios(c.ip, c.text);
         }
     }
 
@@ -458,7 +439,7 @@ VNRect {
             return;
         dock = d.dock;
         if (d.preset >= 0)
-            dockrect = api("getPanelDock", [d.preset]);
+            dockrect = ImApi.getPanelDock(d.preset);
         can.requestPaint();
     }
 
@@ -479,8 +460,7 @@ VNRect {
     }
 
     function pageChange(index) {
-        if (typeof ImApi !== "undefined")
-            ImApi.selPanel = -1;
+        ImApi.selPanel = -1;
     }
 
     function setFoucs(flg) {
@@ -492,7 +472,7 @@ VNRect {
 
     Component.onCompleted: {
         Views.add(root);
-        api("ServerGetStatus", [panel_id]);
+        ImApi.ServerGetStatus(panel_id);
     }
     Component.onDestruction: Views.remove(root)
 
@@ -576,6 +556,8 @@ VNRect {
         Label {
             id: lb_OSD
             objectName: "lb_OSD"
+            // The subtitle text comes from the nodes.
+            textFormat: Text.PlainText
             z: 3
             visible: root.osdMap.enable !== undefined && Geo.flag(root.osdMap.enable)
             x: root.egWidth / 2
@@ -599,7 +581,7 @@ VNRect {
             anchors.fill: parent
             onDoubleClicked: {
                 root.selectPanel();
-                root.api("upLoadBackgroundImage", []);
+                ImApi.upLoadBackgroundImage();
             }
         }
     }
@@ -742,7 +724,7 @@ VNRect {
                 picture: "image://myprovider/pic:toolbar_subtitle.png/"
                 onClicked: {
                     root.selectPanel();
-                    root.api("ServerGetStatus", [root.panel_id]);
+                    ImApi.ServerGetStatus(root.panel_id);
                     root.bt_click("bt_osd");
                 }
             }

@@ -231,11 +231,15 @@ FakeMainWindow {
             panel.updatePagelist();
             compare(visiblePages(), [0]);
             var button = fakeButton.createObject(panel, { "pageSwitch": data.button });
-            if (data.user.indexOf(data.button) < 0)
-                ignoreWarning("No permission access!");
+            var warning = findChild(panel, "warning_dialog");
             panel.vnbuttonClicked(button);
             compare(visiblePages(), [data.page]);
             compare(ImApi.currentPage, data.page);
+            compare(warning.visible, data.user.indexOf(data.button) < 0);
+            if (warning.visible) {
+                warning.clicks("OK");
+                tryCompare(warning, "visible", false);
+            }
         }
 
         function test_buttonRadioGroup() {
@@ -346,14 +350,13 @@ FakeMainWindow {
                 delete map.scenePanel;
             else
                 map.scenePanel = data.scenePanel;
-            if (!data.signalList)
-                ignoreWarning(/home\.component\.status unready .*VNSignalListLinkScene\.qml.*/);
             ImApi.callQmlCreatePreview(-1, ["0"], map);
-            compare(panel.previewarray.length, data.signalList ? 1 : 0);
-            if (data.signalList) {
+            compare(panel.previewarray.length, 1);
+            compare(panel.previewarray[0].uuid, "p");
+            // Only the linked scene list shows scenes.
+            compare(typeof panel.previewarray[0].refreshScenes === "function", !data.signalList);
+            if (data.signalList)
                 compare(panel.previewarray[0].group, ["0"]);
-                compare(panel.previewarray[0].uuid, "p");
-            }
         }
 
         function test_clear() {

@@ -25,6 +25,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     auto *core = new FakeImServerApi(recorder, engine);
     recorder->setCore(core);
     auto *harness = new TestHarness(engine);
+    harness->watch(engine);
 
     QQmlContext *root = engine->rootContext();
     root->setContextProperty(QStringLiteral("ImApi"), core);

@@ -6,9 +6,19 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QSaveFile>
 
 TestHarness::TestHarness(QObject *parent) : QObject(parent) {}
+
+void TestHarness::watch(QQmlEngine *engine)
+{
+    connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &errors) {
+        for (const QQmlError &e : errors)
+            m_warnings << e.toString();
+    });
+}
 
 QString TestHarness::outputDir() const
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QQmlEngine;
+
 // Helpers for the QML tests, published as "Harness".
 class TestHarness : public QObject
 {
@@ -35,6 +37,15 @@ public:
     // Writes a picture of one colour into the data directory.
     Q_INVOKABLE bool writeSolidPicture(const QString &name, const QString &color, int width, int height);
 
+    // Records the warnings the engine reports (binding errors, script
+    // errors in handlers and functions, component errors); console.warn is
+    // not among them.
+    void watch(QQmlEngine *engine);
+    // The engine's warnings since the last clear, oldest first.
+    Q_INVOKABLE QStringList qmlWarnings() const { return m_warnings; }
+    Q_INVOKABLE void clearQmlWarnings() { m_warnings.clear(); }
+
 private:
     QStringList m_requests;
+    QStringList m_warnings;
 };

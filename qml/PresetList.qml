@@ -1,0 +1,428 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.3
+import QtGraphicalEffects 1.12
+import "SceneNames.js" as SN
+
+// The scene list of the selected wall panel: call a scene by a click, save
+// the panel's windows as a scene, rename or delete the ticked scenes, start
+// and stop a scene cycle.
+Rectangle {
+    id: root
+
+    property int sel_index: -1
+    property string sel_indexcode: ""
+    property int page_index: 0
+    property int font_size_title: 12
+
+    signal clicks(var bt)
+    signal callScence(var sceneId)
+
+    anchors.fill: parent
+    color: Qt.rgba(0, 0, 0, 0.3)
+
+    function open() {
+        s_model.clear();
+        ImApi.ServerGetScenes();
+        closeAnimation.stop();
+        root.visible = true;
+        openAnimation.start();
+    }
+
+    function close() {
+        openAnimation.stop();
+        closeAnimation.start();
+    }
+
+    function refreshScene(ids, names) {
+        s_model.clear();
+        var n = ids ? ids.length : 0;
+        for (var i = 0; i < n; i++) {
+            var name = names && i < names.length ? String(names[i]) : "";
+            s_model.append({ "name": name, "scene_id": String(ids[i]), "select": false });
+        }
+    }
+
+    function addScene(sceneMap) {
+        if (!sceneMap)
+            return;
+        s_model.append({ "name": String(sceneMap.name === undefined ? "" : sceneMap.name),
+                         "scene_id": String(sceneMap.scene_id === undefined ? "" : sceneMap.scene_id),
+                         "select": false });
+    }
+
+    function setScene(s_id) {
+        if (!root.visible)
+            return;
+        for (var i = 0; i < s_model.count; i++) {
+            if (s_model.get(i).scene_id == s_id) {
+                listPage.currentIndex = i;
+                return;
+            }
+        }
+    }
+
+    function refreshCycle(json_obj) {
+        if (!json_obj)
+            return;
+        tf_cycle_time.text = json_obj.time === undefined ? "" : String(json_obj.time);
+        var memb = json_obj.memb ? json_obj.memb : [];
+        for (var i = 0; i < s_model.count; i++) {
+            var ticked = false;
+            for (var k = 0; k < memb.length; k++) {
+                if (String(memb[k]) === s_model.get(i).scene_id) {
+                    ticked = true;
+                    break;
+                }
+            }
+            s_model.setProperty(i, "select", ticked);
+        }
+    }
+
+    function clearscene() {
+        s_model.clear();
+    }
+
+    function tickedRows() {
+        var rows = [];
+        for (var i = 0; i < s_model.count; i++) {
+            if (s_model.get(i).select)
+                rows.push(i);
+        }
+        return rows;
+    }
+
+    function reload() {
+        s_model.clear();
+        ImApi.ServerGetScenes();
+    }
+
+    // ---- button actions
+
+    function saveClicked() {
+        tf_preset_name.text = "";
+        save_preset.open();
+    }
+
+    function editClicked() {
+        var rows = tickedRows();
+        if (rows.length !== 1)
+            return;
+        tf_preset_edit.text = s_model.get(rows[0]).name;
+        edit_preset_dialog.open();
+    }
+
+    function deleteClicked() {
+        if (tickedRows().length > 0)
+            del_dialog.open();
+    }
+
+    function cycleClicked() {
+        if (tickedRows().length > 0)
+            cycleDialog.open();
+    }
+
+    function saveAnswered(bt) {
+        if (bt !== "OK") {
+            save_preset.close();
+            return;
+        }
+        var name = tf_preset_name.text;
+        if (!SN.isValid(name)) {
+            tf_preset_name.message = ImApi.language("A scene name cannot hold ; , { or }");
+            return;
+        }
+        save_preset.close();
+        var cur = listPage.currentIndex;
+        if (cur >= 0 && cur < s_model.count && s_model.get(cur).name === name)
+            ImApi.ServerSaveScene(s_model.get(cur).scene_id, name);
+        else
+            ImApi.ServerSaveScene(SN.newId(), name);
+        reload();
+        close();
+    }
+
+    function editAnswered(bt) {
+        if (bt !== "OK") {
+            edit_preset_dialog.close();
+            return;
+        }
+        var name = tf_preset_edit.text;
+        if (!SN.isValid(name)) {
+            tf_preset_edit.message = ImApi.language("A scene name cannot hold ; , { or }");
+            return;
+        }
+        edit_preset_dialog.close();
+        var rows = tickedRows();
+        if (rows.length === 1)
+            ImApi.ServerSaveScene(s_model.get(rows[0]).scene_id, name);
+        close();
+    }
+
+    function deleteAnswered(bt) {
+        del_dialog.close();
+        if (bt !== "OK")
+            return;
+        var rows = tickedRows();
+        for (var i = 0; i < rows.length; i++)
+            ImApi.ServerDelScene(s_model.get(rows[i]).scene_id);
+        reload();
+    }
+
+    function cycleAnswered(bt) {
+        if (bt !== "OK") {
+            cycleDialog.close();
+            return;
+        }
+        var secs = tf_cycle_time.text;
+        if (secs === "")
+            return;
+        if (Number(secs) < 1) {
+            tf_cycle_time.message = ImApi.language("The interval is 1 second or more");
+            return;
+        }
+        var ids = [];
+        var rows = tickedRows();
+        for (var i = 0; i < rows.length; i++)
+            ids.push(s_model.get(rows[i]).scene_id);
+        ImApi.ServerCallSceneCycle(ids, secs);
+        cycleDialog.close();
+    }
+
+    // Takes every click that misses the dialog.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        onWheel: wheel.accepted = true
+    }
+
+    ListModel {
+        id: s_model
+        objectName: "s_model"
+    }
+
+    Rectangle {
+        id: mdialog
+        objectName: "mdialog"
+        width: 460
+        height: 330
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: -50
+        clip: true
+        color: "transparent"
+
+        Image {
+            anchors.fill: parent
+            source: "qrc:/image/img/bk1.png"
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.topMargin: 50
+            anchors.bottomMargin: 50
+            anchors.leftMargin: 70
+            anchors.rightMargin: 70
+            spacing: 2
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 30
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    IconButton { id: bt_save; objectName: "bt_save"; face: "save"; onClicked: root.saveClicked() }
+                    IconButton { id: bt_eidt; objectName: "bt_eidt"; face: "edit"; onClicked: root.editClicked() }
+                    IconButton { id: bt_del; objectName: "bt_del"; face: "del"; onClicked: root.deleteClicked() }
+                    IconButton { id: bt_cycle; objectName: "bt_cycle"; face: "cycle"; onClicked: root.cycleClicked() }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: listPage
+                    objectName: "listPage"
+                    anchors.fill: parent
+                    clip: true
+                    model: s_model
+                    currentIndex: -1
+                    snapMode: ListView.SnapToItem
+                    highlight: Rectangle { color: "#A0000000"; radius: 5 }
+                    delegate: Item {
+                        id: row
+                        width: listPage.width
+                        height: 35
+                        property bool current: ListView.isCurrentItem
+
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                listPage.currentIndex = index;
+                                root.callScence(scene_id);
+                            }
+                        }
+                        Rectangle {
+                            objectName: "tick_" + index
+                            width: 26
+                            height: 26
+                            x: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            radius: 3
+                            color: "transparent"
+                            border.width: 1
+                            border.color: select ? "#13F83A" : "#71F4F8"
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 14
+                                height: 14
+                                color: "#17a81a"
+                                visible: select
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: s_model.setProperty(index, "select", !select)
+                            }
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            text: name
+                            textFormat: Text.PlainText
+                            font.pointSize: 17
+                            color: row.current ? "#13F83A" : "#71F4F8"
+                        }
+                    }
+                }
+                Glow {
+                    z: -1
+                    anchors.fill: listPage
+                    source: listPage
+                    radius: 16
+                    samples: 33
+                    color: "#1DBDD3"
+                    transparentBorder: true
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 30
+                LButton {
+                    id: bt_exit
+                    objectName: "bt_exit"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 70
+                    height: parent.height - 5
+                    text: ImApi.language("Cancel")
+                    font.pixelSize: 15
+                    onClicked: root.close()
+                }
+                LButton {
+                    id: bt_ok
+                    objectName: "bt_ok"
+                    anchors.right: bt_exit.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 70
+                    height: parent.height - 5
+                    text: ImApi.language("Close cycle")
+                    font.pixelSize: 15
+                    onClicked: ImApi.ServerCloseSceneCycle()
+                }
+            }
+        }
+    }
+
+    component IconButton: Button {
+        property string face: ""
+        width: 25
+        height: 25
+        background: Image {
+            source: "qrc:/image/icon/icon_" + parent.face + (parent.pressed ? ".png" : "_on.png")
+        }
+    }
+
+    MyDialog {
+        id: del_dialog
+        objectName: "del_dialog"
+        visible: false
+        title: ImApi.language("Warning")
+        content: ImApi.language("Delete the scene or not？")
+        onClicks: root.deleteAnswered(bt)
+    }
+
+    MyDialogCustom {
+        id: save_preset
+        objectName: "save_preset"
+        visible: false
+        title: ImApi.language("Save")
+        content: Item {
+            DialogTextField { id: tf_preset_name; objectName: "tf_preset_name"; anchors.centerIn: parent }
+        }
+        onClicks: root.saveAnswered(bt)
+    }
+
+    MyDialogCustom {
+        id: edit_preset_dialog
+        objectName: "edit_preset_dialog"
+        visible: false
+        title: ImApi.language("Edit")
+        content: Item {
+            DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
+            Text {
+                objectName: "edit_note"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: ImApi.language("The scene takes the windows now on the wall.")
+                color: "#71F4F8"
+                font.pixelSize: 13
+            }
+        }
+        onClicks: root.editAnswered(bt)
+    }
+
+    MyDialogCustom {
+        id: cycleDialog
+        objectName: "cycleDialog"
+        visible: false
+        title: ImApi.language("Patrol time")
+        content: Item {
+            DialogTextField {
+                id: tf_cycle_time
+                objectName: "tf_cycle_time"
+                anchors.centerIn: parent
+                validator: RegExpValidator { regExp: /[0-9]*/ }
+            }
+        }
+        onClicks: root.cycleAnswered(bt)
+    }
+
+    ParallelAnimation {
+        id: openAnimation
+        NumberAnimation { target: root; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutCubic }
+        NumberAnimation { target: mdialog; property: "height"; from: 0; to: 330; duration: 300; easing.type: Easing.OutCubic }
+    }
+
+    ParallelAnimation {
+        id: closeAnimation
+        NumberAnimation { target: root; property: "opacity"; from: 1; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        NumberAnimation { target: mdialog; property: "height"; from: 330; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        onStopped: root.visible = false
+    }
+
+    Component.onCompleted: {
+        var top = root.parent;
+        while (top && top.parent)
+            top = top.parent;
+        if (top)
+            root.parent = top;
+    }
+}
