@@ -5,7 +5,7 @@
 // that every payload a widget sends lands in the node's journal.
 
 #include "AppStartup.h"
-#include "FakeNodeControl.h"
+#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
@@ -86,7 +86,7 @@ private:
     QList<QByteArray> journalFrom(int from);
     void screenshot(const char *name);
 
-    FakeNodeControl fake;
+    FakeControl fake;
     QTemporaryDir files;
     QTemporaryDir data;
     ImServerApi *api = nullptr;
@@ -98,7 +98,7 @@ void TstWidgetsE2e::initTestCase()
 {
     NetnsGuard::require();
     AppStartup::installFontSubstitutes();
-    QVERIFY(fake.open());
+    QVERIFY(fake.openNode());
     QVERIFY(fake.reset());
     QVERIFY(files.isValid() && data.isValid());
     const QByteArray project = sampleOnTheTestLink();
