@@ -1,8 +1,15 @@
 #include "ImServerApi.h"
 
 #include "AlarmEvent.h"
+#include "EncoderCommand.h"
+#include "InlineCommand.h"
+#include "KvmReport.h"
+#include "ScriptPayload.h"
+
+#include "ListenThread.h"
 #include "Log.h"
 #include "LoginLook.h"
+#include "MarkingCommand.h"
 #include "ModelQueries.h"
 #include "MulticastSocket.h"
 #include "MyThread.h"
@@ -104,13 +111,16 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
         QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex()));
 
     LoadConfig();
+    initScripts();
 }
 
 // The program never deletes this object; tests do, so it releases what it
 // made (the sockets would otherwise stay bound for the next one).
 ImServerApi::~ImServerApi()
 {
+    commandQueue.clear();
     stopWorkers();
+    qDeleteAll(listenThreadList);
     delete udpThread;
     delete sendSocket;
     delete scanSocket;
@@ -130,6 +140,8 @@ void ImServerApi::stopWorkers()
     for (const signal_data &signal : qAsConst(signalDataList))
         previewThreads << signal.thread;
     MyThread::stopAll(previewThreads);
+    // ---- level meters
+    ListenThread::stopAll(listenThreadList);
 }
 
 void ImServerApi::LoadConfig()
@@ -211,8 +223,8 @@ void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
     ProjectLoader::Hooks &h = projectLoader.hooks;
-    // stopMeters, deleteMeters and clearHosts stay empty: the level meters
-    // are only recorded in listenDataList, and no file hosts are kept.
+    // clearHosts stays empty: the file hosts answer the discovery of the
+    // login, usually before the project loads, so they are kept across loads.
     h.checkAccount = [this] { return loginFlow.checkAccount(); };
     h.stopLoginTimer = [this] { loginFlow.stopTimer(); };
     h.downloadFile = [this](const QString &file) { loginFlow.downloadFile(file); };
@@ -238,6 +250,17 @@ void ImServerApi::initProjectLoader()
     };
     h.startPreview = [](MyThread *thread) { thread->start(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
+    // ---- level meters: one thread per meter, its readings queued to the
+    // slot listenValue; stopped at the next load and at exit.
+    projectLoader.widgets().startMeter = [this](const listen_data &meter) {
+        listenThreadList.append(
+            ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, context.localIp));
+    };
+    h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
+    h.deleteMeters = [this] {
+        qDeleteAll(listenThreadList);
+        listenThreadList.clear();
+    };
 
     ProjectLoader *l = &projectLoader;
     connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
@@ -463,7 +486,11 @@ QString ImServerApi::getPanelIDFromIP(QString outIp)
 
 bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QString server_ip)
 {
-    return loginFlow.start(name, password, ip, server_ip);
+    if (!loginFlow.start(name, password, ip, server_ip))
+        return false;
+    // After the node discovery, on the sockets the login has bound.
+    ServerScanHost();
+    return true;
 }
 
 void ImServerApi::initLoginFlow()
@@ -629,15 +656,14 @@ void ImServerApi::RecvformUdpSocketFor41237()
 void ImServerApi::RecvformHostSendSocket()
 {
     while (hostSendSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram();
+        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram(FileHosts::maxDatagram + 1);
         analyzHostMsg(NodeContext::plainIpv4(datagram.senderAddress()).toString(), datagram.data());
     }
 }
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
 {
-    // Every answer is recorded in the log with its sender.
-    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
+    fileHosts.handle(ip, data);
 }
 
 bool ImServerApi::ServerClearWall()
@@ -718,12 +744,35 @@ void ImServerApi::ServerCloseSceneCycle()
 
 void ImServerApi::ServerSetStatus(QString uuid, QString data)
 {
-    wallCommands.setStatus(uuid, data);
+    // A matrix value waits there until the matrix's presets are known.
+    matrixPresets.setStatus(uuid, data);
 }
 
 void ImServerApi::ServerGetStatus(QString uuid)
 {
     wallCommands.getStatus(uuid);
+}
+
+// ---------------------------------------------------------------- subtitles and wall background
+
+void ImServerApi::makeOSDImage(QVariantMap osdMap)
+{
+    subtitleTool.make(osdMap);
+}
+
+void ImServerApi::showOSD(QVariantMap osdMap)
+{
+    subtitleTool.show(osdMap);
+}
+
+void ImServerApi::closeOSD(QVariantMap osdMap)
+{
+    subtitleTool.close(osdMap);
+}
+
+void ImServerApi::upLoadBackgroundImage()
+{
+    backgroundUpload.start();
 }
 
 // ---------------------------------------------------------------- alarm answers
@@ -739,11 +788,224 @@ void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
 
 void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
 {
-    const QByteArray bytes = AlarmEvent::videoAnswer(srcIP, time);
+    // The dialog shows, and passes, the name of the encoder's first signal;
+    // the source expects its own "src_ip" back.
+    const QByteArray bytes = AlarmEvent::videoAnswer(eventDispatcher.senders().videoSourceFor(srcIP), time);
     wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
                NodeProtocol::eventPort);
     logLine(1127, "serverVideoEvent") << ip << port;
     QHostAddress address;
     if (address.setAddress(ip))
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
+}
+
+// ---------------------------------------------------------------- KVM, markings, encoder commands, file
+// hosts
+
+void ImServerApi::serverKVMKeyEvent(QString ip, int key, int modifiers)
+{
+    wire.send(KvmReport::keyboard(key, modifiers), Route::encoder(ip, KvmReport::port));
+    // The report bytes are what was typed (passwords of the source computer
+    // too): only the kind of event goes to the log.
+    logLine(4436, "serverKVMKeyEvent") << "key report" << ip;
+}
+
+void ImServerApi::serverKVMKeyReleasedEvent(QString ip)
+{
+    wire.send(KvmReport::release(), Route::encoder(ip, KvmReport::port));
+}
+
+void ImServerApi::serverKVMMouseEvent(QString ip, int button, int x, int y, int wheel)
+{
+    Q_UNUSED(wheel);
+    wire.send(KvmReport::mouse(button, x, y), Route::encoder(ip, KvmReport::port));
+}
+
+void ImServerApi::serverInLabelStartEvent(QString ip)
+{
+    wire.sendText(MarkingCommand::start(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelEndEvent(QString ip)
+{
+    wire.sendText(MarkingCommand::end(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelClearEvent(QString ip)
+{
+    wire.sendText(MarkingCommand::clear(), TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelToPtEvent(QString ip, int x, int y)
+{
+    wire.sendText(MarkingCommand::toPoint(x, y), TextEncoding::Latin1,
+                  Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelRectEvent(QString ip, int x, int y, int w, int h)
+{
+    const QString command = MarkingCommand::frame(x, y, w, h);
+    logLine(4221, "serverInLabelRectEvent") << command;
+    wire.sendText(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverInLabelStartPtEvent(QString ip, int x, int y, int w, QString clr)
+{
+    const QString command = MarkingCommand::startPoint(x, y, w, clr);
+    logLine(4208, "serverInLabelStartPtEvent") << command;
+    wire.sendText(command, TextEncoding::Latin1, Route::encoder(ip, MarkingCommand::port));
+}
+
+void ImServerApi::serverCropSignal(QString sId, int _x, int _y, int _w, int _h)
+{
+    const QByteArray command = EncoderCommand::crop(_x, _y, _w, _h);
+    const QString encoder = NodeRoute::encoderAddress(sId);
+    logLine(4505, "serverCropSignal") << encoder << QString::fromUtf8(command);
+    wire.send(command, Route::encoder(sId, EncoderCommand::port));
+    NodeWire::pause(20);
+    serverGetSignalMsg(encoder);
+}
+
+void ImServerApi::ServerSetInNodeOSD(QVariantMap osdMap)
+{
+    const QByteArray command = EncoderCommand::osd(osdMap);
+    const QString ip = osdMap.value(QStringLiteral("ip")).toString();
+    wire.send(command, Route::encoder(ip, EncoderCommand::port));
+    logLine(4989, "ServerSetInNodeOSD") << ip << QString::fromUtf8(command);
+}
+
+void ImServerApi::serverGetSignalMsg(QString sId)
+{
+    wire.send(EncoderCommand::getSystemMsg(), Route::encoder(sId, EncoderCommand::port));
+}
+
+void ImServerApi::serverSetSignalSnapDip(QString sId, int type)
+{
+    const QByteArray command = EncoderCommand::snap(type, minSnap, maxSnap);
+    wire.send(command, Route::encoder(sId, EncoderCommand::port));
+    logLine(4468, "serverSetSignalSnapDip") << QString::fromUtf8(command);
+}
+
+void ImServerApi::ServerScanHost()
+{
+    wire.send(FileHosts::discoveryRequest(), Route::given(QStringLiteral("255.255.255.255"), FileHosts::port),
+              UdpChannel::HostSend);
+}
+
+void ImServerApi::serverGetHostFileInfo(QString venc_ip)
+{
+    logLine(4517, "serverGetHostFileInfo") << venc_ip;
+    const QString encoder = NodeRoute::encoderAddress(venc_ip);
+    for (const host_data &host : fileHosts.hosts()) {
+        logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
+        if (host.dev_venc != encoder)
+            continue;
+        const QByteArray request = FileHosts::treeRequest();
+        logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
+        wire.send(request, Route::given(host.ip, FileHosts::port), UdpChannel::HostSend);
+        return;
+    }
+}
+
+QJsonArray ImServerApi::serverQueryHostFileInfo(QString venc_ip, QString pid)
+{
+    return fileHosts.folder(venc_ip, pid);
+}
+
+void ImServerApi::serverControlHostFile(int type, QString id, QString cmd, QString ip)
+{
+    const QByteArray command = FileHosts::controlCommand(type, id, cmd);
+    wire.send(command, Route::given(ip, FileHosts::port), UdpChannel::HostSend);
+    logLine(4639, "serverControlHostFile") << ip << QString::fromUtf8(command);
+}
+
+QString ImServerApi::serverQueryHostIpFromVenc(QString venc_ip)
+{
+    return fileHosts.hostIpOf(venc_ip);
+}
+
+// ---------------------------------------------------------------- scripts, Inline commands, presets
+
+void ImServerApi::initScripts()
+{
+    scriptTcp.setSocket(tcpSocket);
+    scriptRunner.setInlineHandler([this](const QByteArray &line) { analyzCustomProtocol(line); });
+    connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
+            &MatrixPresets::presetsLoaded);
+    connect(&matrixPresets, &MatrixPresets::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
+}
+
+void ImServerApi::ServerButtonCmd(QStringList Cmd)
+{
+    scriptRunner.runButton(Cmd);
+}
+
+void ImServerApi::ServerSliderCmd(QString uuid, QString Cmd, float value, int type)
+{
+    scriptRunner.runSlider(uuid, Cmd, double(value), type);
+}
+
+void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
+{
+    scriptRunner.runMatrix(Cmd, xValue, yValue);
+}
+
+QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)
+{
+    return ScriptPayload::replaceMatrixVars(text, x, y);
+}
+
+void ImServerApi::analyzCustomProtocol(QByteArray data)
+{
+    const InlineCommand command = InlineCommand::read(data);
+    if (!command.framed) {
+        logLine(3960, "analyzCustomProtocol") << "not a command in braces, ignored:" << command.text;
+        return;
+    }
+    logLine(3965, "analyzCustomProtocol") << command.parts << command.text;
+    switch (command.step) {
+    case InlineCommand::CoreStep::None:
+        break;
+    case InlineCommand::CoreStep::SelectPanel:
+        context.selPanel = command.panel();
+        break;
+    case InlineCommand::CoreStep::SelectAndGetStatus:
+        context.selPanel = command.panel();
+        ServerGetStatus(context.selPanel);
+        break;
+    case InlineCommand::CoreStep::SelectAndRefresh:
+        context.selPanel = command.panel();
+        ServerRefresh();
+        break;
+    case InlineCommand::CoreStep::SelectAndClear:
+        context.selPanel = command.panel();
+        ServerClearWall();
+        break;
+    }
+    if (command.logSceneSave)
+        logLine(4027, "analyzCustomProtocol") << command.parts << context.selPanel;
+    if (command.emitSignal)
+        emit callCustomProtocol(command.name(), command.params());
+}
+
+QString ImServerApi::ServerSaveMatrixPreset(QString uuid, QString name, QString data)
+{
+    if (matrixPresets.save(uuid, name, data) == MatrixPresets::Result::RefusedName)
+        return language(QStringLiteral("The preset name may not contain *& &* ; , { or }"));
+    return QString();
+}
+
+void ImServerApi::ServerDelMatrixPreset(QString uuid, int index, QString data)
+{
+    matrixPresets.remove(uuid, index, data);
+}
+
+QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
+{
+    return matrixPresets.recall(uuid, index);
+}
+
+void ImServerApi::listenValue(QString uuid, int value)
+{
+    emit callQmlRefreshListen(uuid, value);
 }

@@ -13,14 +13,21 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "BackgroundUpload.h"
 #include "EventDispatcher.h"
+#include "FileHosts.h"
 #include "JsonUiReader.h"
 #include "LoginFlow.h"
+#include "MatrixPresets.h"
 #include "NodeContext.h"
 #include "NodeWire.h"
+#include "PacedQueue.h"
 #include "ProjectLoader.h"
 #include "ProjectModel.h"
 #include "ReplyDispatcher.h"
+#include "ScriptRunner.h"
+#include "ScriptTcpLink.h"
+#include "SubtitleTool.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
 
@@ -152,6 +159,9 @@ private slots:
     void RecvformUdpSocketFor41237();
 
     // ---- slots: level meters
+    // A level-meter thread's reading (queued into the GUI thread), handed on
+    // to QML unchanged.
+    void listenValue(QString uuid, int value);
 
 public:
     // ---- invokables: connection and login
@@ -218,6 +228,37 @@ public:
     // ---- invokables: signal tools
     Q_INVOKABLE void serverAudioEvent(QString eventID, bool select, int time);
     Q_INVOKABLE void serverVideoEvent(QString srcIP, int time, QString ip, int port);
+
+    // ---- invokables: subtitles and wall background
+    // The subtitle map comes from the subtitle dialog; all act on selPanel.
+    Q_INVOKABLE void makeOSDImage(QVariantMap osdMap);
+    Q_INVOKABLE void showOSD(QVariantMap osdMap);
+    Q_INVOKABLE void closeOSD(QVariantMap osdMap);
+    // Asks for a picture file and makes it the selected panel's background.
+    Q_INVOKABLE void upLoadBackgroundImage();
+
+    // ---- invokables: KVM, markings, encoder commands and file hosts
+    // KVM reports to the encoder of a signal id (port 80).
+    Q_INVOKABLE void serverKVMKeyEvent(QString ip, int key, int modifiers);
+    Q_INVOKABLE void serverKVMKeyReleasedEvent(QString ip);
+    Q_INVOKABLE void serverKVMMouseEvent(QString ip, int button, int x, int y, int wheel);
+    // Markings over a signal (port 12346).
+    Q_INVOKABLE void serverInLabelStartEvent(QString ip);
+    Q_INVOKABLE void serverInLabelEndEvent(QString ip);
+    Q_INVOKABLE void serverInLabelClearEvent(QString ip);
+    Q_INVOKABLE void serverInLabelToPtEvent(QString ip, int x, int y);
+    Q_INVOKABLE void serverInLabelRectEvent(QString ip, int x, int y, int w, int h);
+    Q_INVOKABLE void serverInLabelStartPtEvent(QString ip, int x, int y, int w, QString clr);
+    // Encoder JSON commands (port 12345).
+    Q_INVOKABLE void serverCropSignal(QString sId, int _x, int _y, int _w, int _h);
+    Q_INVOKABLE void ServerSetInNodeOSD(QVariantMap osdMap);
+    Q_INVOKABLE void serverGetSignalMsg(QString sId);
+    Q_INVOKABLE void serverSetSignalSnapDip(QString sId, int type);
+    // File hosts (port 3210); venc_ip is a signal id.
+    Q_INVOKABLE void serverGetHostFileInfo(QString venc_ip);
+    Q_INVOKABLE QJsonArray serverQueryHostFileInfo(QString venc_ip, QString pid);
+    Q_INVOKABLE void serverControlHostFile(int type, QString id, QString cmd, QString ip);
+    Q_INVOKABLE QString serverQueryHostIpFromVenc(QString venc_ip);
 
     // ---- invokables: translation
     Q_INVOKABLE QString language(QString str);
@@ -299,6 +340,41 @@ private:
     ReplyDispatcher replyDispatcher{model, &context};
     EventDispatcher eventDispatcher{model.signalDataList, &context};
     void connectReplies();
+
+    // ---- file hosts
+    FileHosts fileHosts;
     // The file-host answers, handed on to the file-host reader.
     void analyzHostMsg(QString ip, QByteArray data);
+    // Broadcasts the file-host discovery (at login).
+    void ServerScanHost();
+
+public:
+    // ---- invokables: command scripts, Inline commands and matrix presets
+    Q_INVOKABLE void ServerButtonCmd(QStringList Cmd);
+    Q_INVOKABLE void ServerSliderCmd(QString uuid, QString Cmd, float value, int type);
+    Q_INVOKABLE void ServerMatrixCmd(QString Cmd, QString xValue, QString yValue);
+    // Empty when the preset was saved (or there is no such matrix); otherwise
+    // the message for the operator (a name the stored form cannot carry),
+    // and nothing was written.
+    Q_INVOKABLE QString ServerSaveMatrixPreset(QString uuid, QString name, QString data);
+    Q_INVOKABLE void ServerDelMatrixPreset(QString uuid, int index, QString data);
+    Q_INVOKABLE QStringList ServerCallMatrixPreset(QString uuid, int index);
+
+private:
+    // ---- command scripts, Inline commands and matrix presets
+    // The send queue of the command socket: script payloads leave through it
+    // in call order, paced, with the event loop free in between.
+    PacedQueue commandQueue;
+    ScriptTcpLink scriptTcp;
+    ScriptRunner scriptRunner{wire, commandQueue, scriptTcp};
+    MatrixPresets matrixPresets{matrixDataList, wallCommands};
+    void initScripts();
+    // An Inline command line of a button script (Latin-1 bytes).
+    void analyzCustomProtocol(QByteArray data);
+    QString replaceMatrixVars(QString text, QStringList x, QStringList y);
+
+    // ---- subtitles, picture and background upload
+    SubtitleTool subtitleTool{wire,          commandQueue,  wallCommands,
+                              panelDataList, context.nodes, context.selPanel};
+    BackgroundUpload backgroundUpload{wire, commandQueue, panelDataList, context.selPanel};
 };

@@ -47,6 +47,7 @@ bool EventDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &s
             logLine(1073, kFunction) << i << signal.ip;
             if (NodeRoute::encoderAddress(signal.ip) == event.sourceIp) {
                 logLine(1076, kFunction) << signal.name;
+                senders_.recordVideoSource(signal.name, event.sourceIp);
                 emit videoEvent(signal.name, event.nextTime, from.toString(), port);
                 break;
             }

@@ -22,8 +22,21 @@ EventSenders::Sender EventSenders::senderFor(const QString &eventId) const
     return last_;
 }
 
+void EventSenders::recordVideoSource(const QString &shownName, const QString &sourceIp)
+{
+    if (!videoSources_.contains(shownName) && videoSources_.size() >= maxEvents)
+        videoSources_.clear();
+    videoSources_.insert(shownName, sourceIp);
+}
+
+QString EventSenders::videoSourceFor(const QString &shownName) const
+{
+    return videoSources_.value(shownName, shownName);
+}
+
 void EventSenders::clear()
 {
+    videoSources_.clear();
     byId_.clear();
     order_.clear();
     last_ = Sender();

@@ -27,10 +27,16 @@ public:
     // sender when the id is unknown (or empty); invalid before any request.
     Sender senderFor(const QString &eventId) const;
     Sender lastRequest() const { return last_; }
+    // A video alarm of the encoder sourceIp is shown under the name of its
+    // first signal; the answer names the encoder again. For a name never
+    // shown the name itself is the source.
+    void recordVideoSource(const QString &shownName, const QString &sourceIp);
+    QString videoSourceFor(const QString &shownName) const;
     void clear();
 
 private:
     QHash<QString, Sender> byId_;
     QList<QString> order_; // ids, oldest first
     Sender last_;
+    QHash<QString, QString> videoSources_; // shown name -> "src_ip", at most maxEvents
 };

@@ -218,10 +218,12 @@ void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8
         if (matrix_data *matrix = findMatrix(uuid)) {
             const StatusValue::MatrixStored stored = StatusValue::splitStored(status);
             matrix->presets = stored.presets;
+            matrix->presetsLoaded = true;
             const QStringList matrixFields = stored.value.split(QLatin1Char('_'));
             QVariantMap map = uuidValue(NodeWire::partAt(matrixFields, 1), QVariant(matrixFields.mid(2)));
             map.insert(QStringLiteral("preset"), StatusValue::presetNames(stored.presets));
             emit refreshMatrix(map);
+            emit matrixPresetsLoaded(uuid);
         }
     }
 }

@@ -60,6 +60,8 @@ signals:
     void refreshButton(QVariantMap buttonMap);
     void refreshMatrix(QVariantMap _map);
     void refreshIPCList(int group);
+    // The first stored-status answer of a matrix has replaced its presets.
+    void matrixPresetsLoaded(QString uuid);
 
 private:
     Outcome handleJson(const QByteArray &datagram, const QJsonObject &object, const QHostAddress &sender);

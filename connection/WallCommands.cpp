@@ -154,10 +154,19 @@ void WallCommands::closeSceneCycle()
 
 void WallCommands::setStatus(const QString &uuid, const QString &data)
 {
+    announceStatus(data);
+    storeStatus(uuid, data);
+}
+
+void WallCommands::announceStatus(const QString &data)
+{
     const QString announce = NodeText::setStatus(data);
     send(announce, TextEncoding::Utf8, Route::group());
     logLine(545, "ServerSetStatus") << announce;
+}
 
+void WallCommands::storeStatus(const QString &uuid, const QString &data)
+{
     QStringList presets;
     if (StatusValue::kindOf(data) == QLatin1String("M")) {
         for (const matrix_data &matrix : matrices_) {

@@ -43,7 +43,10 @@ public:
     void closeSceneCycle();
 
     // ---- status values
+    // Announces the value, then stores it with the matrix's presets.
     void setStatus(const QString &uuid, const QString &data);
+    void announceStatus(const QString &data);
+    void storeStatus(const QString &uuid, const QString &data);
     void getStatus(const QString &uuid);
 
 private:

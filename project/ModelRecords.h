@@ -98,6 +98,9 @@ struct user_data {
 struct matrix_data {
     QString uuid;
     QStringList presets;
+    // Set by the first stored-status answer for this matrix: until then its
+    // presets are not known and its value must not be stored.
+    bool presetsLoaded = false;
 };
 
 // One picture of the picture pack.

@@ -34,6 +34,14 @@ Item {
 
     signal btSetLayerVisible(var layers, var flg)
 
+    VNOSDDialog {
+        id: osd_dialog
+        objectName: "osd_dialog"
+        cWidth: 500
+        cHeight: 330
+        visible: false
+    }
+
     Component {
         id: com_page
         Item {
@@ -563,11 +571,39 @@ Item {
     // The wall panel's toolbar buttons.
     function panelClick(btName) {
         console.log("panelClick", btName);
+        if (btName === "bt_osd")
+            editSubtitle();
     }
 
-    // A double click on a signal tile.
+    // The subtitle dialog for the selected panel, filled from its last
+    // stored subtitle.
+    function editSubtitle() {
+        for (var i = 0; i < panelarray.length; i++) {
+            console.log("panelClick:", panelarray[i].panel_id, ImApi.selPanel);
+            if (panelarray[i].panel_id == ImApi.selPanel) {
+                osd_dialog.refresh(panelarray[i].osdMap);
+                break;
+            }
+        }
+        osd_dialog.open();
+    }
+
+    // A double click on a signal tile: the signal tool dialog for a single
+    // signal.
     function previewDoubleClicked(signal) {
         console.log("previewDoubleClicked", signal.signalType, signal.signalIp);
+        if (signal.signalType !== 0)
+            return;
+        var ip = signal.signalIp[0];
+        cropDialog.ip = ip;
+        cropDialog.hostIp = ImApi.serverQueryHostIpFromVenc(ip);
+        ImApi.serverGetSignalMsg(ip);
+        cropDialog.open();
+    }
+
+    VNCropDialog {
+        id: cropDialog
+        objectName: "cropDialog"
     }
 
     // A double click on a scene of a linked scene list.
@@ -617,6 +653,7 @@ Item {
         function onCallQmlCreateListen(pageIndex, listenMap) { home.createlisten(pageIndex, listenMap); }
         function onCallQmlCreateMatrix(pageIndex, matrixMap) { home.createMatrix(pageIndex, matrixMap); }
         function onCallQmlCreateList(pageIndex, listMap) { home.createlist(pageIndex, listMap); }
+        function onCallQmlSignalMsg(signalMap) { cropDialog.refresh(signalMap); }
 
         function onCallQmlRefreshSlider(sliderMap) {
             var slider = home.firstByUuid(home.sliderarray, sliderMap.uuid);

@@ -89,8 +89,12 @@ void TstConnectionApi::loginSendsTheDiscoveryToTheGroup()
     api.setDatagramSink(&recorder);
     QVERIFY(api.ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("192.0.2.1"),
                             QStringLiteral("10.9.9.9")));
-    // The discovery goes to the group whatever the server address.
-    QCOMPARE(recorder.sent().size(), 1);
+    // The discovery goes to the group whatever the server address; the
+    // file-host discovery follows it.
+    QCOMPARE(recorder.sent().size(), 2);
+    QCOMPARE(recorder.sent().at(1).text(), QStringLiteral("{\"request\":\"GetDev\"}"));
+    QCOMPARE(recorder.sent().at(1).channel, UdpChannel::HostSend);
+    QCOMPARE(recorder.sent().at(1).to(), QStringLiteral("255.255.255.255:3210"));
     const SentDatagram d = recorder.sent().at(0);
     QCOMPARE(d.text(), QStringLiteral("{GetNodes}"));
     QCOMPARE(d.channel, UdpChannel::Scan);

@@ -71,7 +71,8 @@ void TstLoginLockout::lockout()
         QCOMPARE(result, allowed);
         if (allowed) {
             QCOMPARE(message.count(), 0);
-            QCOMPARE(recorder.texts(), QStringList{QStringLiteral("{GetNodes}")});
+            QCOMPARE(recorder.texts(),
+                     (QStringList{QStringLiteral("{GetNodes}"), QStringLiteral("{\"request\":\"GetDev\"}")}));
         } else {
             QCOMPARE(message.count(), 1);
             QCOMPARE(

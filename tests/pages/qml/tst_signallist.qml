@@ -264,6 +264,12 @@ FakeMainWindow {
             compare(doubleSpy.count, 1);
             compare(doubleSpy.signalArguments[0][0], tile);
             compare(doubleSpy.signalArguments[0][0].signalIp[0], "10.0.0.7-1");
+            // The work area opened the signal tool dialog over everything:
+            // closed again before the next double click.
+            var tools = findChild(panel, "cropDialog");
+            verify(tools.visible);
+            tools.close();
+            tryCompare(tools, "visible", false, 2000);
             // A multi-signal tile reports nothing.
             var multi = tileOf(list, 0, 1);
             mouseDoubleClickSequence(multi, multi.width / 2, multi.height / 2);

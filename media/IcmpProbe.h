@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The reachability check of a level meter: one ICMP echo request to a host
+// and a wait of at most 500 ms for its reply.
+//
+// Two kinds of socket can carry it on this system:
+// - the ICMP datagram socket, open to an unprivileged process whose group id
+//   lies in net.ipv4.ping_group_range; the kernel sets the identifier to the
+//   socket's own, hands over only the replies that carry it and strips the
+//   IP header;
+// - the raw ICMP socket (root or CAP_NET_RAW), which sees every ICMP packet
+//   that reaches the host, IP header included.
+// The automatic choice tries them in that order for every check; when
+// neither opens, the check answers false and says so once per process.
+//
+// The 500 ms are one deadline for the whole check: replies to other checks
+// and unrelated ICMP traffic do not extend it. A reply counts only when it is
+// an echo reply with the check's identifier from the host that was pinged.
+// The wait also ends, with false, when the calling thread is asked to stop
+// (QThread::requestInterruption).
+class IcmpProbe
+{
+public:
+    enum class Backend { Automatic, Datagram, Raw };
+    enum class Result { Reply, NoReply, NoSocket };
+
+    static constexpr int TimeoutMs = 500;
+    static constexpr int RequestSize = 40;
+    static constexpr int ReceiveCapacity = 1024;
+
+    explicit IcmpProbe(Backend backend = Backend::Automatic) : m_backend(backend) {}
+
+    // One check of a dotted IPv4 address: true when its echo reply arrives.
+    bool pingHost(const QString &address) { return check(address) == Result::Reply; }
+    Result check(const QString &address);
+    // The socket the last check used: Datagram or Raw, Automatic when none
+    // opened.
+    Backend lastBackend() const { return m_last; }
+
+    // The 40-byte echo request: type 8, code 0, checksum, identifier and
+    // sequence number in the host's byte order, "Zarvelin", 24 zero bytes.
+    static QByteArray echoRequest(quint16 identifier, quint16 sequence);
+    // The Internet checksum (RFC 1071) of the bytes, ready to be stored in
+    // the host's byte order.
+    static quint16 checksum(const QByteArray &bytes);
+    // The identifier of the calling thread: the low 16 bits of its kernel
+    // thread id plus that id shifted right by 16.
+    static quint16 threadIdentifier();
+    static quint16 identifierOf(quint32 threadId);
+    // The next sequence number, shared by every thread of the process.
+    static quint16 nextSequence();
+
+    // Whether a received packet is the echo reply with that identifier:
+    // withIpHeader for the raw socket (the header's own length is read, and
+    // it plus the 8-byte ICMP header must be there), without it for the
+    // datagram socket. identifier is compared as it stands in the packet.
+    static bool isEchoReply(const char *data, qint64 size, bool withIpHeader, quint16 identifier);
+
+private:
+    Result checkOn(int fd, bool raw, quint32 destination);
+
+    Backend m_backend;
+    Backend m_last = Backend::Automatic;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "StandbyFrame.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QThread>
+
+class QUdpSocket;
+
+// A standby preview receiver that nothing creates: it takes the preview
+// datagrams of every source on UDP port 40000 and keeps the raw JPEG bytes
+// of each complete frame in the `frame` of the store record named by the
+// sender's IPv4 address, under jpgMutex. Its frame assembly is its own, one
+// per sender, so it never touches the fields of the records that their
+// preview receivers own.
+class PreviewThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 Port = 40000;
+
+    explicit PreviewThread(QObject *parent = nullptr);
+    ~PreviewThread() override;
+
+    void restartThread();
+
+    // For tests: the port to bind, 40000 unless changed before start.
+    void setPort(quint16 port) { m_port = port; }
+
+    static constexpr int MaxDatagramsPerWake = 64;
+
+protected:
+    void run() override;
+
+private slots:
+    void processPendingDatagram();
+    void socketError(QAbstractSocket::SocketError s);
+
+private:
+    QUdpSocket *socket = nullptr;
+    quint16 m_port = Port;
+    // Assembly per sender address that names a record.
+    QHash<QString, StandbyFrame> assemblies;
+    QByteArray datagram;
+};

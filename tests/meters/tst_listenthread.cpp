@@ -1,0 +1,307 @@
+#include "FakeLevelDevice.h"
+#include "IcmpProbe.h"
+#include "ListenThread.h"
+#include "MeterFixture.h"
+#include "MeterReceiver.h"
+#include "NetnsGuard.h"
+
+#include <QMutex>
+#include <QNetworkInterface>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
+// The level-meter thread against a fake device on the namespace's loopback
+// (the client's address 192.0.2.1), and the reachability check against the
+// namespace itself.
+namespace
+{
+const QString LocalIp = QStringLiteral("192.0.2.1");
+const QString Group = QStringLiteral("224.169.1.71");
+constexpr quint16 DevicePort = 41234;
+constexpr quint16 AnswerPort = 60008;
+
+QMutex linesLock;
+QStringList lines;
+QtMessageHandler previousHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&linesLock);
+        lines << message;
+    }
+    // Every answer has its line; the floods would drown the rest.
+    if (!message.contains(QLatin1String("UDPSocketRecev")))
+        previousHandler(type, context, message);
+}
+
+int linesWith(const QString &text)
+{
+    QMutexLocker locker(&linesLock);
+    int n = 0;
+    for (const QString &l : qAsConst(lines))
+        n += l.contains(text) ? 1 : 0;
+    return n;
+}
+
+// The time of the last diagnostic line holding the text: "hh:mm:ss:zzz]".
+QTime lineTime(const QString &text)
+{
+    QMutexLocker locker(&linesLock);
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        const QString &l = lines.at(i);
+        if (!l.contains(text))
+            continue;
+        const int end = l.indexOf(QLatin1Char(']'));
+        return end < 12 ? QTime() : QTime::fromString(l.mid(end - 12, 12), QStringLiteral("hh:mm:ss:zzz"));
+    }
+    return QTime();
+}
+
+int msecsBetween(const QTime &from, const QTime &to)
+{
+    const int ms = from.msecsTo(to);
+    return ms < 0 ? ms + 24 * 3600 * 1000 : ms;
+}
+
+struct Meters {
+    QList<ListenThread *> threads;
+    ~Meters()
+    {
+        ListenThread::stopAll(threads);
+        qDeleteAll(threads);
+    }
+};
+} // namespace
+
+class TstListenThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void audioLevelSequence();
+    void answersReachTheReceiver_data();
+    void answersReachTheReceiver();
+    void hexQueryOnTheWire();
+    void backends_data();
+    void backends();
+    void meterPingsEachPeriod();
+    void twoThreadsPingAtOnce();
+    void noSocketGivesZeroAndSaysSoOnce();
+    void quitDuringFlood();
+};
+
+void TstListenThread::initTestCase()
+{
+    NetnsGuard::require();
+    previousHandler = qInstallMessageHandler(collect);
+}
+
+void TstListenThread::cleanup()
+{
+    MeterFixture::setPingGroupRange(false);
+}
+
+void TstListenThread::audioLevelSequence()
+{
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    MeterReceiver receiver;
+    QSignalSpy reading(&receiver, &MeterReceiver::reading);
+
+    const QString query = QStringLiteral("{GetAoData;100;224.169.1.71,60008}");
+    Meters m;
+    m.threads << ListenThread::launch("ao", MeterFixture::query(LocalIp, DevicePort, query, 0),
+                                      MeterFixture::answer(Group, AnswerPort, "{GetAoData;&value}", "&value"),
+                                      &receiver, LocalIp);
+    QTRY_COMPARE_WITH_TIMEOUT(queried.count(), 3, 5000);
+    const QList<FakeLevelDevice::Query> &q = device.queries();
+    QCOMPARE(q.at(0).data, QByteArray("{GetAoData;0;224.169.1.71,60008}"));
+    QCOMPARE(q.at(1).data, query.toLatin1());
+    QCOMPARE(q.at(2).data, query.toLatin1());
+    // The spacing as the thread made it: 10 ms between its lines before the
+    // two sends, and the timed query at least 100 ms after the second (timers
+    // may fire 5 % early); a query is read after it was sent.
+    const QTime opening = lineTime("Line: 78 ");
+    const QTime second = lineTime("Line: 84 ");
+    QVERIFY(opening.isValid() && second.isValid());
+    QVERIFY2(msecsBetween(opening, second) >= 10, qPrintable(QString::number(msecsBetween(opening, second))));
+    QVERIFY2(msecsBetween(second, q.at(2).at) >= 95,
+             qPrintable(QString::number(msecsBetween(second, q.at(2).at))));
+
+    QVERIFY(device.answer("{GetAoData;37}", Group, AnswerPort));
+    QVERIFY(reading.wait(5000));
+    QCOMPARE(receiver.readings.size(), 1);
+    QCOMPARE(receiver.readings.at(0).uuid, QStringLiteral("ao"));
+    QCOMPARE(receiver.readings.at(0).value, 37);
+    // Queued into the receiver's own thread.
+    QVERIFY(receiver.readings.at(0).inOwnThread);
+    // Time 0: one timed query only; the answer round trip gave a fourth
+    // its chance.
+    QCOMPARE(device.queries().size(), 3);
+}
+
+void TstListenThread::answersReachTheReceiver_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<QList<int>>("values");
+    QTest::newRow("text, in order") << "{GetAoData;&value}" << false
+                                    << QList<QByteArray>{"{GetAoData;37}", "{GetAoData;x}", "{GetAoData;-4}"}
+                                    << QList<int>{37, 0, -4};
+    QTest::newRow("hex") << "AA01&value55" << true
+                         << QList<QByteArray>{QByteArray::fromHex("AA01341255"),
+                                              QByteArray::fromHex("AA01FFFF55")}
+                         << QList<int>{4660, -1};
+}
+
+void TstListenThread::answersReachTheReceiver()
+{
+    QFETCH(QString, data);
+    QFETCH(bool, hex);
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(QList<int>, values);
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    MeterReceiver receiver;
+    Meters m;
+    m.threads << ListenThread::launch("level", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
+                                      MeterFixture::answer(Group, AnswerPort, data, "&value", hex), &receiver,
+                                      LocalIp);
+    // The thread is in its group once its query goes out.
+    QVERIFY(queried.wait(5000));
+    for (const QByteArray &a : answers)
+        QVERIFY(device.answer(a, Group, AnswerPort));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("level"), values, 5000);
+}
+
+void TstListenThread::hexQueryOnTheWire()
+{
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    Meters m;
+    // Repeating every 50 ms.
+    m.threads << ListenThread::launch("hex", MeterFixture::query(LocalIp, DevicePort, "01 02 ff", 50, true),
+                                      MeterFixture::answer(Group, AnswerPort, "&v", "&v"), nullptr, LocalIp);
+    QTRY_VERIFY_WITH_TIMEOUT(queried.count() >= 3, 5000);
+    for (const FakeLevelDevice::Query &q : device.queries())
+        QCOMPARE(q.data, QByteArray("\x01\x02\xff", 3));
+}
+
+void TstListenThread::backends_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("rangeOpen");
+    QTest::addColumn<int>("used");
+    const int d = int(IcmpProbe::Backend::Datagram), r = int(IcmpProbe::Backend::Raw),
+              a = int(IcmpProbe::Backend::Automatic);
+    QTest::newRow("datagram socket") << d << true << d;
+    QTest::newRow("raw socket") << r << false << r;
+    QTest::newRow("automatic, datagram first") << a << true << d;
+    QTest::newRow("automatic, raw when closed") << a << false << r;
+}
+
+void TstListenThread::backends()
+{
+    QFETCH(int, backend);
+    QFETCH(bool, rangeOpen);
+    QFETCH(int, used);
+    if (used == int(IcmpProbe::Backend::Raw) && ::geteuid() != 0)
+        QSKIP("the raw ICMP socket needs root");
+    QVERIFY(MeterFixture::setPingGroupRange(rangeOpen));
+    IcmpProbe probe{IcmpProbe::Backend(backend)};
+    for (const QString &host : {QStringLiteral("127.0.0.1"), LocalIp}) {
+        QCOMPARE(probe.check(host), IcmpProbe::Result::Reply);
+        QCOMPARE(int(probe.lastBackend()), used);
+    }
+    // Not an address: no reply, no packet.
+    QCOMPARE(probe.check("no-such-host"), IcmpProbe::Result::NoReply);
+}
+
+void TstListenThread::meterPingsEachPeriod()
+{
+    if (::geteuid() != 0)
+        QVERIFY(MeterFixture::setPingGroupRange(true));
+    MeterReceiver receiver;
+    Meters m;
+    m.threads << ListenThread::launch("alive", MeterFixture::query("127.0.0.1", 0, "ping", 100),
+                                      MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 3, 5000);
+    QCOMPARE(receiver.valuesOf("alive").mid(0, 3), (QList<int>{1, 1, 1}));
+}
+
+void TstListenThread::twoThreadsPingAtOnce()
+{
+    if (::geteuid() != 0)
+        QVERIFY(MeterFixture::setPingGroupRange(true));
+    // Two threads, each on its own socket with its own identifier, every
+    // 20 ms: on a raw socket each sees the other's requests and replies.
+    MeterReceiver receiver;
+    Meters m;
+    m.threads << ListenThread::launch("a", MeterFixture::query("127.0.0.1", 0, "ping", 20),
+                                      MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
+    m.threads << ListenThread::launch("b", MeterFixture::query(LocalIp, 0, "ping", 20),
+                                      MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("a").size() >= 10 && receiver.valuesOf("b").size() >= 10,
+                             10000);
+    QVERIFY(!receiver.valuesOf("a").contains(0));
+    QVERIFY(!receiver.valuesOf("b").contains(0));
+}
+
+void TstListenThread::noSocketGivesZeroAndSaysSoOnce()
+{
+    QVERIFY(MeterFixture::setPingGroupRange(false));
+    const int before = linesWith("no ICMP socket");
+    std::atomic<int> results[2] = {{-1}, {-1}};
+    std::atomic<bool> dropped{false};
+    std::thread worker([&] {
+        dropped = MeterFixture::dropNetRawInThisThread();
+        IcmpProbe probe;
+        results[0] = int(probe.check("127.0.0.1"));
+        results[1] = int(probe.check("127.0.0.1"));
+    });
+    worker.join();
+    QVERIFY(dropped);
+    QCOMPARE(results[0].load(), int(IcmpProbe::Result::NoSocket));
+    QCOMPARE(results[1].load(), int(IcmpProbe::Result::NoSocket));
+    QCOMPARE(linesWith("no ICMP socket") - before, 1);
+    // This thread kept its capability.
+    if (::geteuid() == 0)
+        QCOMPARE(IcmpProbe().check("127.0.0.1"), IcmpProbe::Result::Reply);
+}
+
+void TstListenThread::quitDuringFlood()
+{
+    MeterReceiver receiver;
+    QSignalSpy reading(&receiver, &MeterReceiver::reading);
+    Meters m;
+    m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
+                                      MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
+                                      LocalIp);
+    std::atomic<bool> stop{false};
+    std::thread flooder([&] {
+        QUdpSocket s;
+        s.bind(QHostAddress(LocalIp), 0);
+        s.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+        while (!stop)
+            s.writeDatagram("7", QHostAddress(Group), AnswerPort);
+    });
+    QVERIFY(reading.wait(5000));
+    ListenThread::stopAll(m.threads);
+    QVERIFY(m.threads.first()->isFinished());
+    stop = true;
+    flooder.join();
+}
+
+QTEST_GUILESS_MAIN(TstListenThread)
+#include "tst_listenthread.moc"

@@ -1,0 +1,131 @@
+#include "MonitorThread.h"
+#include "MulticastSocket.h"
+#include "NetnsGuard.h"
+#include "PreviewStore.h"
+#include "PreviewThread.h"
+#include "jpg_data.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <mutex>
+
+// The standby preview receiver on UDP port 40000 and the node monitor,
+// inside the test's network namespace.
+namespace
+{
+QByteArray chunk(int count, int index, const QByteArray &piece)
+{
+    QByteArray d(8, '\0');
+    d[0] = char(count);
+    d[4] = char(index);
+    return d + piece;
+}
+
+QByteArray frameOf(jpg_data *record)
+{
+    std::lock_guard<std::mutex> locker(*jpgMutex);
+    return record->frame;
+}
+
+// A sender bound to one address of the namespace, to the receiver's port.
+class Sender
+{
+public:
+    explicit Sender(const QString &address) { socket.bind(QHostAddress(address), 0); }
+    void send(const QByteArray &d)
+    {
+        QCOMPARE(socket.writeDatagram(d, QHostAddress(QStringLiteral("192.0.2.1")), PreviewThread::Port),
+                 qint64(d.size()));
+    }
+    QUdpSocket socket;
+};
+} // namespace
+
+class TstStandbyThreads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void framesPerSender();
+    void monitorAsksForNodes();
+};
+
+void TstStandbyThreads::initTestCase()
+{
+    NetnsGuard::require();
+}
+
+void TstStandbyThreads::cleanup()
+{
+    PreviewStore::clear();
+}
+
+void TstStandbyThreads::framesPerSender()
+{
+    jpg_data *a = PreviewStore::append(QStringLiteral("192.0.2.1"));
+    jpg_data *b = PreviewStore::append(QStringLiteral("127.0.0.1"));
+    // A preview receiver's frame under way in the same record: the standby
+    // receiver must leave it alone.
+    a->buffer = "receiver's own";
+    a->seq = 4;
+
+    PreviewThread thread;
+    thread.start();
+    Sender fromA(QStringLiteral("192.0.2.1"));
+    Sender fromB(QStringLiteral("127.0.0.1"));
+    // The receiver is bound once a datagram to its port is not refused;
+    // until then the first frame is sent again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            fromA.send(chunk(1, 0, "ready"));
+            return frameOf(a) == "ready";
+        }(),
+        5000);
+
+    // Two senders interleaved: each frame is put together on its own.
+    fromA.send(chunk(3, 0, "AAA"));
+    fromB.send(chunk(2, 0, "bb"));
+    fromA.send(chunk(3, 1, "BB"));
+    fromB.send(chunk(2, 1, "cc"));
+    fromA.send(chunk(3, 2, "C"));
+    QTRY_COMPARE_WITH_TIMEOUT(frameOf(a), QByteArray("AAABBC"), 5000);
+    QCOMPARE(frameOf(b), QByteArray("bbcc"));
+
+    // Chunks 0 and 2: the assembly resets and the frame stays; a short
+    // datagram in the middle of the next frame changes nothing.
+    fromA.send(chunk(3, 0, "x"));
+    fromA.send(chunk(3, 2, "z"));
+    fromA.send(chunk(3, 0, "1"));
+    fromA.send(QByteArray("\x03\0\0\0\x01", 5));
+    fromA.send(chunk(3, 1, "2"));
+    fromA.send(chunk(3, 2, "3"));
+    QTRY_COMPARE_WITH_TIMEOUT(frameOf(a), QByteArray("123"), 5000);
+
+    thread.quit();
+    QVERIFY(thread.wait(5000));
+    QCOMPARE(a->buffer, QByteArray("receiver's own"));
+    QCOMPARE(a->seq, 4);
+    QVERIFY(b->buffer.isEmpty());
+    QCOMPARE(b->seq, -1);
+}
+
+void TstStandbyThreads::monitorAsksForNodes()
+{
+    QUdpSocket listener;
+    QVERIFY(MulticastSocket::bindWildcard(&listener, 41234));
+    QVERIFY(MulticastSocket::joinGroup(&listener, QHostAddress(QStringLiteral("224.168.1.1")),
+                                       QStringLiteral("192.0.2.1")));
+    MonitorThread monitor(nullptr);
+    QSignalSpy ready(&listener, &QUdpSocket::readyRead);
+    QVERIFY(QMetaObject::invokeMethod(&monitor, "timeOutSlot"));
+    QVERIFY(ready.wait(5000));
+    const QNetworkDatagram d = listener.receiveDatagram();
+    QCOMPARE(d.data(), QByteArray("{GetNodes}"));
+}
+
+QTEST_GUILESS_MAIN(TstStandbyThreads)
+#include "tst_standbythreads.moc"

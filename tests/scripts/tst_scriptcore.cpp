@@ -1,0 +1,154 @@
+#include "DatagramRecorder.h"
+#include "ImServerApi.h"
+#include "NetnsGuard.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QUdpSocket>
+#include <QtTest>
+
+// A level-meter stand-in: emits readings from its own thread.
+class MeterStandIn : public QObject
+{
+    Q_OBJECT
+signals:
+    void recvStep(QString uuid, int value);
+};
+
+// The core object's script, Inline and preset invokables, and its level
+// slot. The client is 192.0.2.1 in a private namespace; what it sends is
+// recorded.
+class TstScriptCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void inlineCommandThenNextScript_data();
+    void inlineCommandThenNextScript();
+    void replyDuringTheWaitComesFirst();
+    void presetInvokables();
+    void levelReadingCrossesThreads();
+
+private:
+    ImServerApi *api = nullptr;
+    DatagramRecorder recorder;
+};
+
+void TstScriptCore::initTestCase()
+{
+    NetnsGuard::require();
+    api = new ImServerApi();
+    QVERIFY(
+        api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
+    api->setDatagramSink(&recorder);
+}
+
+void TstScriptCore::cleanupTestCase()
+{
+    api->setDatagramSink(nullptr);
+    delete api;
+}
+
+void TstScriptCore::init()
+{
+    recorder.clear();
+    api->setSelPanel(QStringLiteral("1"));
+}
+
+void TstScriptCore::inlineCommandThenNextScript_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("selPanel");
+    QTest::addColumn<QStringList>("signal"); // name, then the parameters; empty: none
+    QTest::addColumn<QString>("firstSent");  // the first datagram's text, then the next script's
+    QTest::newRow("clear") << "{InlineClearPanel;3}"
+                           << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}";
+    QTest::newRow("trailing blank") << "{InlineClearPanel;3} "
+                                    << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}";
+    QTest::newRow("refresh, no signal") << "{InlineRefreshPanel;4}"
+                                        << "4" << QStringList() << "next"; // no node carries panel 4
+    QTest::newRow("needs a panel, has none") << "{InlineClearPanel}"
+                                             << "1" << QStringList() << "next";
+    QTest::newRow("not in braces") << "InlineClearPanel;3"
+                                   << "1" << QStringList() << "next";
+    QTest::newRow("layers") << "{InlineSetLayerVisible;p;4;1}"
+                            << "1" << QStringList{"InlineSetLayerVisible", "p", "4", "1"} << "next";
+}
+
+void TstScriptCore::inlineCommandThenNextScript()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, selPanel);
+    QFETCH(QStringList, signal);
+    QFETCH(QString, firstSent);
+    QSignalSpy custom(api, &ImServerApi::callCustomProtocol);
+    api->ServerButtonCmd({QStringLiteral("IP=127.0.0.1\r\nData=") + data +
+                              QStringLiteral("\r\nIP=192.0.2.9\r\nPort=5000\r\nData=abc"),
+                          QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nData=next")});
+    QCOMPARE(api->getSelPanel(), selPanel);
+    if (signal.isEmpty()) {
+        QCOMPARE(custom.size(), 0);
+    } else {
+        QCOMPARE(custom.size(), 1);
+        QCOMPARE(custom.at(0).at(0).toString(), signal.first());
+        QCOMPARE(custom.at(0).at(1).toStringList(), signal.mid(1));
+    }
+    QTRY_VERIFY(recorder.texts().contains(QStringLiteral("next")));
+    QCOMPARE(recorder.texts().first(), firstSent);
+    QVERIFY(!recorder.texts().contains(QStringLiteral("abc")));
+}
+
+void TstScriptCore::replyDuringTheWaitComesFirst()
+{
+    QUdpSocket node;
+    QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    int sentWhenDispatched = -1;
+    QMetaObject::Connection c = connect(api, &ImServerApi::callQmlClearBlock, this,
+                                        [&] { sentWhenDispatched = recorder.sent().size(); });
+    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nTime=200\r\nData=start")});
+    node.writeDatagram("{GetWindows;2}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
+    QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("start")});
+    disconnect(c);
+    QCOMPARE(sentWhenDispatched, 0);
+}
+
+void TstScriptCore::presetInvokables()
+{
+    // No such matrix in the empty project: nothing is written.
+    QVERIFY(api->ServerCallMatrixPreset(QStringLiteral("m1"), 0).isEmpty());
+    QVERIFY(api->ServerSaveMatrixPreset(QStringLiteral("m1"), QStringLiteral("A"), QStringLiteral("M_m1_0"))
+                .isEmpty());
+    api->ServerDelMatrixPreset(QStringLiteral("m1"), 0, QStringLiteral("M_m1_0"));
+    QCOMPARE(recorder.texts(), QStringList());
+    // A name the stored form cannot carry comes back as a message.
+    QVERIFY(
+        !api->ServerSaveMatrixPreset(QStringLiteral("m1"), QStringLiteral("a;b"), QStringLiteral("M_m1_0"))
+             .isEmpty());
+    QCOMPARE(recorder.texts(), QStringList());
+}
+
+void TstScriptCore::levelReadingCrossesThreads()
+{
+    QThread thread;
+    MeterStandIn meter;
+    meter.moveToThread(&thread);
+    // Connected by name, as the widget parser connects each meter thread.
+    QVERIFY(connect(&meter, SIGNAL(recvStep(QString, int)), api, SLOT(listenValue(QString, int))));
+    thread.start();
+    QSignalSpy refresh(api, &ImServerApi::callQmlRefreshListen);
+    QThread *gui = QThread::currentThread();
+    QThread *ranIn = nullptr;
+    connect(api, &ImServerApi::callQmlRefreshListen, this, [&] { ranIn = QThread::currentThread(); });
+    QMetaObject::invokeMethod(&meter, [&meter] { emit meter.recvStep(QStringLiteral("-7531891"), 4095); });
+    QVERIFY(refresh.wait(3000));
+    QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("-7531891"));
+    QCOMPARE(refresh.at(0).at(1).toInt(), 4095);
+    QCOMPARE(ranIn, gui);
+    thread.quit();
+    thread.wait();
+}
+
+QTEST_GUILESS_MAIN(TstScriptCore)
+#include "tst_scriptcore.moc"

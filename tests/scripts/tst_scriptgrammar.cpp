@@ -1,0 +1,207 @@
+#include "ScriptGrammar.h"
+#include "ScriptPayload.h"
+
+#include <QtTest>
+
+#include <limits>
+
+// The script grammar and the payload builders.
+class TstScriptGrammar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lines_data();
+    void lines();
+    void numbers_data();
+    void numbers();
+    void payloadBytes_data();
+    void payloadBytes();
+    void sliderText_data();
+    void sliderText();
+    void placeValue_data();
+    void placeValue();
+    void matrixVars_data();
+    void matrixVars();
+};
+
+void TstScriptGrammar::lines_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("value holds '='") << "Data=A=B" << QStringList{"Data"} << QStringList{"A=B"};
+    QTest::newRow("CR LF, empty lines skipped")
+        << "IP=10.0.0.5\r\n\r\nPort=5000\r\n"
+        << QStringList{"IP", "Port"} << QStringList{"10.0.0.5", "5000"};
+    QTest::newRow("LF alone is no line end")
+        << "IP=1\nPort=2" << QStringList{"IP"} << QStringList{"1\nPort=2"};
+    QTest::newRow("no '=': all key") << "Data" << QStringList{"Data"} << QStringList{QString()};
+    QTest::newRow("blanks belong to key and value")
+        << " IP = 1 " << QStringList{" IP "} << QStringList{" 1 "};
+    QTest::newRow("empty value") << "Key=" << QStringList{"Key"} << QStringList{QString()};
+}
+
+void TstScriptGrammar::lines()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+    const QList<ScriptLine> got = ScriptGrammar::lines(script);
+    QStringList gotKeys, gotValues;
+    for (const ScriptLine &line : got) {
+        gotKeys << line.key;
+        gotValues << line.value;
+    }
+    QCOMPARE(gotKeys, keys);
+    QCOMPARE(gotValues, values);
+}
+
+void TstScriptGrammar::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("port");
+    QTest::newRow("decimal") << "5000" << 5000 << 5000;
+    QTest::newRow("leading zero is decimal") << "010" << 10 << 10;
+    QTest::newRow("hex text is no number") << "0x10" << 0 << 0;
+    QTest::newRow("word") << "abc" << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("port low 16 bits") << "70000" << 70000 << 4464;
+    QTest::newRow("negative port") << "-1" << -1 << 65535;
+    QTest::newRow("beyond int") << "99999999999" << 0 << 0;
+}
+
+void TstScriptGrammar::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    QFETCH(int, port);
+    QCOMPARE(ScriptGrammar::number(text), number);
+    QCOMPARE(int(ScriptGrammar::port(text)), port);
+}
+
+void TstScriptGrammar::payloadBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text as it stands") << "abc" << false << QByteArray("abc");
+    QTest::newRow("outside Latin-1 is '?'")
+        << QString::fromUtf8("a\xe4\xb8\xad") << false << QByteArray("a?");
+    QTest::newRow("Latin-1 kept") << QString::fromUtf8("\xc3\xa9") << false << QByteArray("\xe9");
+    QTest::newRow("hex pairs with blanks") << "81 01 06 01" << true << QByteArray("\x81\x01\x06\x01", 4);
+    QTest::newRow("odd hex count") << "abc" << true << QByteArray("\x0a\xbc", 2);
+}
+
+void TstScriptGrammar::payloadBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ScriptPayload::bytes(text, hex), bytes);
+}
+
+void TstScriptGrammar::sliderText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("-12.5") << -12.5 << false << "-12.5";
+    QTest::newRow("-100") << -100.0 << false << "-100";
+    QTest::newRow("1e+06") << 1e6 << false << "1e+06";
+    QTest::newRow("six digits") << 33.3333333 << false << "33.3333";
+    QTest::newRow("hex 100") << 100.0 << true << "6400";
+    QTest::newRow("hex 300") << 300.0 << true << "2c01";
+    QTest::newRow("hex 5") << 5.0 << true << "0500";
+    QTest::newRow("hex -10") << -10.0 << true << "f6ff";
+    QTest::newRow("hex 70000") << 70000.0 << true << "7011";
+    QTest::newRow("hex truncates toward zero") << -10.9 << true << "f6ff";
+    // Beyond the int range the value is clamped before it is truncated.
+    QTest::newRow("hex huge") << 1e12 << true << "ffff";
+    QTest::newRow("hex huge negative") << -1e12 << true << "0000";
+    QTest::newRow("hex NaN") << std::numeric_limits<double>::quiet_NaN() << true << "0000";
+}
+
+void TstScriptGrammar::sliderText()
+{
+    QFETCH(double, value);
+    QFETCH(bool, hex);
+    QFETCH(QString, text);
+    QCOMPARE(ScriptPayload::sliderText(value, hex), text);
+}
+
+void TstScriptGrammar::placeValue_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("valueText");
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("key replaced") << "{SetAoMixWeight;-1:$data}"
+                                  << "$data"
+                                  << "-12.5"
+                                  << "{SetAoMixWeight;-1:-12.5}";
+    QTest::newRow("first occurrence only") << "$data $data"
+                                           << "$data"
+                                           << "-12.5"
+                                           << "-12.5 $data";
+    QTest::newRow("hex key") << "AA XX BB"
+                             << "XX"
+                             << "6400"
+                             << "AA 6400 BB";
+    QTest::newRow("key absent") << "abc"
+                                << "$v"
+                                << "5"
+                                << "abc";
+    QTest::newRow("key case-sensitive") << "$DATA"
+                                        << "$data"
+                                        << "5"
+                                        << "$DATA";
+    QTest::newRow("empty key in front") << "abc"
+                                        << ""
+                                        << "5"
+                                        << "5abc";
+}
+
+void TstScriptGrammar::placeValue()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, key);
+    QFETCH(QString, valueText);
+    QFETCH(QString, payload);
+    QCOMPARE(ScriptPayload::placeValue(data, key, valueText), payload);
+}
+
+void TstScriptGrammar::matrixVars_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("result");
+    const QString x = QStringLiteral("192.168.1.77;Output 1;101;0,0,1920,1080;;1");
+    const QString y = QStringLiteral("192.168.1.12-0;Box;udp://224.168.1.12:30000:30000;;;1");
+    QTest::newRow("CD4 both") << "$X_CD4V$Y_CD4" << x << y << "1V1";
+    QTest::newRow("audio example") << "{SetAudios;$X_CD1;0|$Y_CD1}" << x << y
+                                   << "{SetAudios;101;0|udp://224.168.1.12:30000:30000}";
+    QTest::newRow("every occurrence") << "$X_IP/$X_IP" << x << y << "192.168.1.77/192.168.1.77";
+    QTest::newRow("addresses and empty fields") << "$Y_IP|$X_CD3|$Y_CD2" << x << y << "192.168.1.12-0||";
+    QTest::newRow("fewer than six fields") << "[$X_IP][$X_CD1][$X_CD4][$Y_CD1]"
+                                           << "10.0.0.1;A"
+                                           << ""
+                                           << "[10.0.0.1][][][]";
+    QTest::newRow("name has no variable") << "$X_NAME" << x << y << "$X_NAME";
+    QTest::newRow("case-sensitive") << "$x_ip" << x << y << "$x_ip";
+}
+
+void TstScriptGrammar::matrixVars()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, result);
+    QCOMPARE(ScriptPayload::replaceMatrixVars(text, ScriptPayload::matrixFields(x),
+                                              ScriptPayload::matrixFields(y)),
+             result);
+}
+
+QTEST_GUILESS_MAIN(TstScriptGrammar)
+#include "tst_scriptgrammar.moc"

@@ -1,0 +1,330 @@
+#include "FileHostTree.h"
+#include "FileHosts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+// The file-host records: tree linking, the answers of the hosts, the
+// requests and the folder listings the signal tool dialog asks for.
+class TstFileHost : public QObject
+{
+    Q_OBJECT
+private slots:
+    void linkTree_data();
+    void linkTree();
+    void findIsPreOrder();
+    void requests();
+    void discoveryAnswers();
+    void treeAnswers_data();
+    void treeAnswers();
+    void treeOnlyFromKnownHost();
+    void folderListing_data();
+    void folderListing();
+    void hostAddressOfEncoder();
+};
+
+namespace
+{
+// Nodes written as "id:pid" separated by blanks.
+QList<host_file_data> flat(const QString &spec)
+{
+    QList<host_file_data> nodes;
+    const QStringList items = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &item : items) {
+        host_file_data node;
+        node.id = item.section(QLatin1Char(':'), 0, 0);
+        node.pid = item.section(QLatin1Char(':'), 1, 1);
+        node.name = QStringLiteral("n") + node.id;
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+// A tree as text: "id(child child) id".
+QString shape(const QList<host_file_data> &nodes)
+{
+    QStringList parts;
+    for (const host_file_data &node : nodes)
+        parts << (node.children.isEmpty()
+                      ? node.id
+                      : node.id + QLatin1Char('(') + shape(node.children) + QLatin1Char(')'));
+    return parts.join(QLatin1Char(' '));
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray discovery(const QString &id, const QString &venc, int code = 0)
+{
+    return json(QJsonObject{
+        {QStringLiteral("response"), QStringLiteral("GetDev")},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("msg"), QStringLiteral("ok")},
+        {QStringLiteral("data"), QJsonObject{{QStringLiteral("dev_id"), id},
+                                             {QStringLiteral("dev_name"), QStringLiteral("Host ") + id},
+                                             {QStringLiteral("dev_venc"), venc}}}});
+}
+
+QJsonObject node(const QJsonValue &id, const QJsonValue &pid, const QString &name, int type)
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("pid"), pid},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("type"), type},
+                       {QStringLiteral("area"), QStringLiteral("a")}};
+}
+
+QByteArray tree(const QJsonArray &nodes)
+{
+    return json(QJsonObject{{QStringLiteral("response"), QStringLiteral("GetDevStructureTree")},
+                            {QStringLiteral("code"), 0},
+                            {QStringLiteral("data"), nodes}});
+}
+
+// A host at 192.0.2.30 behind encoder 192.0.2.20: Films (12) holding two
+// videos, a picture at the top, a program whose folder is missing.
+FileHosts sampleHosts()
+{
+    FileHosts hosts;
+    hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    hosts.handle(
+        QStringLiteral("192.0.2.30"),
+        tree(QJsonArray{node(QStringLiteral("21"), QStringLiteral("12"), QStringLiteral("Intro.mp4"), 2),
+                        node(QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("Films"), 0),
+                        node(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("Logo.png"), 1),
+                        node(QStringLiteral("22"), QStringLiteral("12"), QStringLiteral("Main.mp4"), 2),
+                        node(QStringLiteral("9"), QStringLiteral("77"), QStringLiteral("Tool.exe"), 5)}));
+    return hosts;
+}
+} // namespace
+
+void TstFileHost::linkTree_data()
+{
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("tree");
+
+    QTest::newRow("parent first") << "1:0 2:1 3:2 4:0"
+                                  << "1(2(3)) 4";
+    QTest::newRow("child before parent") << "3:2 2:1 1:0 4:0"
+                                         << "1(2(3)) 4";
+    QTest::newRow("children keep answer order") << "1:0 b:1 a:1 c:1"
+                                                << "1(b a c)";
+    QTest::newRow("missing parent stays at the top") << "1:0 2:9 3:2"
+                                                     << "1 2(3)";
+    QTest::newRow("00 is a parent id, not the top") << "5:00 00:0"
+                                                    << "00(5)";
+    QTest::newRow("00 without such a node") << "5:00"
+                                            << "5";
+    QTest::newRow("empty pid is looked up") << "7: 1:0"
+                                            << "7 1";
+    QTest::newRow("numeric ids") << "10:0 100:10 1000:100"
+                                 << "10(100(1000))";
+    // Regression rows: a node is never linked under itself or its subtree.
+    QTest::newRow("self parent") << "1:0 2:2 3:2"
+                                 << "1 2(3)";
+    QTest::newRow("two-node loop") << "a:b b:a"
+                                   << "b(a)";
+    QTest::newRow("three-node loop") << "a:c b:a c:b"
+                                     << "c(a(b))";
+    QTest::newRow("loop beside a sound tree") << "1:0 x:y y:x 2:1"
+                                              << "1(2) y(x)";
+}
+
+void TstFileHost::linkTree()
+{
+    QFETCH(QString, nodes);
+    QFETCH(QString, tree);
+    QList<host_file_data> list = flat(nodes);
+    FileHostTree::CallHostFileTree(list);
+    QCOMPARE(shape(list), tree);
+}
+
+void TstFileHost::findIsPreOrder()
+{
+    // Two nodes share the id "x": the one met first in a depth-first,
+    // pre-order walk is found, a descendant before a later top-level node.
+    QList<host_file_data> list = flat(QStringLiteral("1:0 2:1 x:2 y:0"));
+    FileHostTree::CallHostFileTree(list);
+    host_file_data later;
+    later.id = QStringLiteral("x");
+    later.name = QStringLiteral("later");
+    list.append(later);
+    const host_file_data *found = FileHostTree::findHostFileNode(QStringLiteral("x"), list);
+    QVERIFY(found);
+    QCOMPARE(found->name, QStringLiteral("nx"));
+    QVERIFY(!FileHostTree::findHostFileNode(QStringLiteral("nope"), list));
+
+    // A node found through a copy changes the copy only.
+    const QList<host_file_data> original = list;
+    FileHostTree::findHostFileNode(QStringLiteral("x"), list)->name = QStringLiteral("changed");
+    QCOMPARE(FileHostTree::findHostFileNode(QStringLiteral("x"), original)->name, QStringLiteral("nx"));
+}
+
+void TstFileHost::requests()
+{
+    QCOMPARE(FileHosts::discoveryRequest(), QByteArrayLiteral("{\"request\":\"GetDev\"}"));
+    QCOMPARE(FileHosts::treeRequest(), QByteArrayLiteral("{\"request\":\"GetDevStructureTree\"}"));
+    QCOMPARE(FileHosts::controlCommand(2, QStringLiteral("21"), QStringLiteral("play")),
+             QByteArrayLiteral(
+                 "{\"data\":{\"act\":\"play\",\"id\":\"21\",\"type\":2},\"request\":\"ControlNode\"}"));
+}
+
+void TstFileHost::discoveryAnswers()
+{
+    FileHosts hosts;
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
+                          discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
+             FileHosts::Outcome::HostAdded);
+    // Every login asks again: the same device id adds nothing, even from
+    // another address.
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.31"),
+                          discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.21"))),
+             FileHosts::Outcome::HostKnown);
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.32"),
+                          discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.22"))),
+             FileHosts::Outcome::HostAdded);
+    // Failures and what is not understood change nothing.
+    QCOMPARE(
+        hosts.handle(QStringLiteral("192.0.2.33"), discovery(QStringLiteral("h3"), QStringLiteral("x"), 5)),
+        FileHosts::Outcome::Ignored);
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.33"), QByteArrayLiteral("{\"response\":\"GetDev\",")),
+             FileHosts::Outcome::Ignored);
+    QCOMPARE(
+        hosts.handle(QStringLiteral("192.0.2.33"), QByteArrayLiteral("{\"response\":\"Other\",\"code\":0}")),
+        FileHosts::Outcome::Ignored);
+
+    QCOMPARE(hosts.hosts().size(), 2);
+    const host_data &first = hosts.hosts().at(0);
+    QCOMPARE(first.dev_id, QStringLiteral("h1"));
+    QCOMPARE(first.dev_name, QStringLiteral("Host h1"));
+    QCOMPARE(first.dev_venc, QStringLiteral("192.0.2.20"));
+    QCOMPARE(first.ip, QStringLiteral("192.0.2.30"));
+    QVERIFY(first.tree.isEmpty());
+
+    // Any node may answer: the list has a bound.
+    FileHosts flood;
+    for (int i = 0; i < FileHosts::maxHosts + 10; ++i)
+        flood.handle(QStringLiteral("192.0.2.40"),
+                     discovery(QString::number(i), QStringLiteral("192.0.2.20")));
+    QCOMPARE(flood.hosts().size(), FileHosts::maxHosts);
+}
+
+void TstFileHost::treeAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("tree");
+
+    QTest::newRow("ids as texts")
+        << tree(QJsonArray{node(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("b"), 1),
+                           node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("a"), 0)})
+        << "1(2)";
+    // Ids given as JSON numbers read as empty texts: an empty pid is not the
+    // top marker, and an empty id is never a parent of anything else.
+    QTest::newRow("ids as numbers") << tree(QJsonArray{node(1, 0, QStringLiteral("a"), 0),
+                                                       node(QStringLiteral("3"), QStringLiteral("0"),
+                                                            QStringLiteral("c"), 0)})
+                                    << " 3";
+    QTest::newRow("empty list") << tree(QJsonArray()) << "";
+    QTest::newRow("not a list") << json(QJsonObject{
+                                       {QStringLiteral("response"), QStringLiteral("GetDevStructureTree")},
+                                       {QStringLiteral("data"), QStringLiteral("x")}})
+                                << "";
+}
+
+void TstFileHost::treeAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, tree);
+    FileHosts hosts;
+    hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), answer), FileHosts::Outcome::TreeStored);
+    QCOMPARE(shape(hosts.hosts().at(0).tree), tree);
+}
+
+void TstFileHost::treeOnlyFromKnownHost()
+{
+    FileHosts hosts = sampleHosts();
+    const QString before = shape(hosts.hosts().at(0).tree);
+    QCOMPARE(hosts.handle(
+                 QStringLiteral("192.0.2.99"),
+                 tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"), 0)})),
+             FileHosts::Outcome::Ignored);
+    QCOMPARE(shape(hosts.hosts().at(0).tree), before);
+
+    // A new answer from the host replaces its tree.
+    QCOMPARE(hosts.handle(
+                 QStringLiteral("192.0.2.30"),
+                 tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"), 0)})),
+             FileHosts::Outcome::TreeStored);
+    QCOMPARE(shape(hosts.hosts().at(0).tree), QStringLiteral("1"));
+
+    // A tree beyond the node limit is dropped whole.
+    QJsonArray huge;
+    for (int i = 0; i <= FileHosts::maxNodes; ++i)
+        huge.append(node(QString::number(i + 1), QStringLiteral("0"), QStringLiteral("n"), 1));
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), tree(huge)), FileHosts::Outcome::Ignored);
+    QCOMPARE(shape(hosts.hosts().at(0).tree), QStringLiteral("1"));
+}
+
+void TstFileHost::folderListing_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("pid");
+    QTest::addColumn<QString>("listing");
+
+    QTest::newRow("top: /: first, then roots and orphans in order")
+        << "192.0.2.20-1"
+        << "0"
+        << "0|/:|0|0, 12|Films|0|0, 5|Logo.png|0|1, 9|Tool.exe|77|5";
+    QTest::newRow("folder 12: itself with a colon, then its children")
+        << "192.0.2.20-2"
+        << "12"
+        << "12|Films:|0|0, 21|Intro.mp4|12|2, 22|Main.mp4|12|2";
+    QTest::newRow("a file lists itself alone") << "192.0.2.20"
+                                               << "5"
+                                               << "5|Logo.png:|0|1";
+    QTest::newRow("unknown folder") << "192.0.2.20-1"
+                                    << "404"
+                                    << "";
+    QTest::newRow("encoder without a host") << "192.0.2.21-1"
+                                            << "0"
+                                            << "";
+}
+
+void TstFileHost::folderListing()
+{
+    QFETCH(QString, signal);
+    QFETCH(QString, pid);
+    QFETCH(QString, listing);
+    const FileHosts hosts = sampleHosts();
+    QStringList rows;
+    const QJsonArray array = hosts.folder(signal, pid);
+    for (const QJsonValue &v : array) {
+        const QJsonObject o = v.toObject();
+        QCOMPARE(o.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("pid"),
+                                        QStringLiteral("type")}));
+        QVERIFY(o.value(QStringLiteral("type")).isDouble());
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("name")).toString(),
+                         o.value(QStringLiteral("pid")).toString())
+                    .arg(o.value(QStringLiteral("type")).toInt());
+    }
+    QCOMPARE(rows.join(QStringLiteral(", ")), listing);
+}
+
+void TstFileHost::hostAddressOfEncoder()
+{
+    FileHosts hosts = sampleHosts();
+    hosts.handle(QStringLiteral("192.0.2.31"), discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.20")));
+    // The first host of the encoder, whatever the channel.
+    QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.20-3")), QStringLiteral("192.0.2.30"));
+    QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.20")), QStringLiteral("192.0.2.30"));
+    QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.2-1")), QString());
+}
+
+QTEST_APPLESS_MAIN(TstFileHost)
+#include "tst_filehost.moc"
