@@ -1,6 +1,7 @@
 #include "ImServerApi.h"
 
 #include "AlarmEvent.h"
+#include "ByteUtils.h"
 #include "EncoderCommand.h"
 #include "InlineCommand.h"
 #include "KvmReport.h"
@@ -797,6 +798,18 @@ void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port
     QHostAddress address;
     if (address.setAddress(ip))
         wire.write(UdpChannel::Event, bytes, address, quint16(port));
+}
+
+// ---------------------------------------------------------------- byte helpers
+
+QByteArray ImServerApi::getWInt(int num)
+{
+    return ByteUtils::wordBytes(num);
+}
+
+QByteArray ImServerApi::ReverseData(QByteArray data)
+{
+    return ByteUtils::reversed(data);
 }
 
 // ---------------------------------------------------------------- KVM, markings, encoder commands, file

@@ -163,6 +163,10 @@ private slots:
     // to QML unchanged.
     void listenValue(QString uuid, int value);
 
+    // ---- slots: byte helpers
+    QByteArray getWInt(int num);
+    QByteArray ReverseData(QByteArray data);
+
 public:
     // ---- invokables: connection and login
     Q_INVOKABLE bool ServerLogin(QString name, QString password, QString ip, QString server_ip);

@@ -19,6 +19,8 @@ void ChunkCollector::clearChunks()
     expected_ = 0;
     held_ = 0;
     bytesHeld_ = 0;
+    rivalCount_ = 0;
+    rivalSeen_ = 0;
     payloads_ = QVector<QByteArray>();
     have_ = QBitArray();
 }
@@ -48,7 +50,23 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
         payloads_.resize(count);
         have_.resize(count);
     } else if (count != expected_) {
-        return std::nullopt;
+        // A count that more chunks in a row contradict than the transfer
+        // holds was not the node's (a forged or stray first chunk): the
+        // transfer starts again with the count of the chunks that follow.
+        if (count == rivalCount_)
+            ++rivalSeen_;
+        else {
+            rivalCount_ = count;
+            rivalSeen_ = 1;
+        }
+        if (rivalSeen_ <= held_)
+            return std::nullopt;
+        clearChunks();
+        expected_ = count;
+        payloads_.resize(count);
+        have_.resize(count);
+    } else {
+        rivalSeen_ = 0;
     }
     // An index with its top bit set reads as 0 but names no chunk of ours.
     const quint32 rawIndex = quint32(quint8(datagram.at(4))) | quint32(quint8(datagram.at(5))) << 8 |

@@ -29,7 +29,7 @@ public:
     void cancel();
 
     bool outstanding() const { return outstanding_; }
-    // The chunk count of the transfer, fixed by its first chunk; 0 before.
+    // The chunk count of the transfer, set by its first chunk; 0 before.
     int expected() const { return expected_; }
     int held() const { return held_; }
 
@@ -42,6 +42,8 @@ public:
     // Takes one datagram. Nothing (the datagram is ignored) when no transfer
     // is outstanding, it comes from another sender, it is shorter than the
     // header, or its count is 0, above the cap or not the transfer's count.
+    // When more chunks in a row carry one other count than the transfer
+    // holds chunks, the transfer starts again with that count.
     // A repeated index keeps the first copy; an index not below the count is
     // not stored; both still count as a step of the burst.
     std::optional<Step> take(const QByteArray &datagram, const QHostAddress &from);
@@ -68,6 +70,9 @@ private:
     int expected_ = 0;
     int held_ = 0;
     qint64 bytesHeld_ = 0;
+    // Chunks in a row whose count contradicts the transfer's.
+    int rivalCount_ = 0;
+    int rivalSeen_ = 0;
     QVector<QByteArray> payloads_;
     QBitArray have_;
 };

@@ -20,6 +20,10 @@ LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, 
     // A coarse timer may end the discovery up to 5 % early.
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &LoginFlow::expire);
+    // A refusal of the loader (a project it cannot use, or the account) is
+    // the login's end: its message is the outcome the operator sees.
+    if (loader_)
+        connect(loader_, &ProjectLoader::callLoginMsgError, this, &LoginFlow::endRefused);
 }
 
 QString LoginFlow::translate(const QString &text) const
@@ -125,8 +129,31 @@ void LoginFlow::requestMissing(const QString &file, const QString &missingChunks
     const node_data *node = context_->chosenNode();
     if (!node)
         return;
-    wire_->sendText(NodeText::downloadMissing(node->id, file, context_->localIp, missingChunks),
-                    TextEncoding::Latin1, Route::chosenNode());
+    // A long list goes out in several requests, each within one datagram.
+    const QStringList parts = missingRequests(missingChunks);
+    for (const QString &part : parts)
+        wire_->sendText(NodeText::downloadMissing(node->id, file, context_->localIp, part),
+                        TextEncoding::Latin1, Route::chosenNode());
+    if (parts.size() > 1)
+        logLine(4660, "DownloadFile") << "missing chunks asked in" << parts.size() << "requests";
+}
+
+QStringList LoginFlow::missingRequests(const QString &missingChunks)
+{
+    QStringList parts;
+    QString part;
+    for (const QStringRef &index : missingChunks.splitRef(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!part.isEmpty() && part.size() + 1 + index.size() > maxMissingListChars) {
+            parts.append(part);
+            part.clear();
+        }
+        if (!part.isEmpty())
+            part.append(QLatin1Char(','));
+        part.append(index);
+    }
+    if (!part.isEmpty())
+        parts.append(part);
+    return parts;
 }
 
 void LoginFlow::fileArrived(const QByteArray &data, bool complete)
@@ -146,6 +173,17 @@ void LoginFlow::chunkArrived()
         timer_->stop();
         timer_->start(timeouts_.chunkMsecs);
     }
+}
+
+void LoginFlow::endRefused()
+{
+    timer_->stop();
+    if (!pending_)
+        return;
+    pending_ = false;
+    transfer_->cancelTransfer();
+    requested_.clear();
+    logLine(2395, "loginRefused") << "login ended by the refusal";
 }
 
 void LoginFlow::stopTimer()

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -74,8 +75,14 @@ public:
     // ---- the download
     // Asks the chosen node for a whole file ("pic.dat" or "config_host.cfg").
     void downloadFile(const QString &file);
-    // Asks the chosen node again for the chunks still missing.
+    // Asks the chosen node again for the chunks still missing; a list longer
+    // than one request holds goes out in several.
     void requestMissing(const QString &file, const QString &missingChunks);
+    // The characters of a missing-chunk list one request carries.
+    static constexpr int maxMissingListChars = 7000;
+    // A missing-chunk list ("1,3,17") cut at commas into lists of at most
+    // maxMissingListChars characters.
+    static QStringList missingRequests(const QString &missingChunks);
     // The download thread's result for the outstanding request.
     void fileArrived(const QByteArray &data, bool complete);
     // One chunk arrived: during a login the chunk time-out starts again.
@@ -83,6 +90,8 @@ public:
     void stopTimer();
     // Ends the login as its time-out does (the timer's slot).
     void expire();
+    // Ends a pending login that the loader refused; its message has gone out.
+    void endRefused();
 
     // ---- the download state
     int fileStage() const { return fileStage_; }

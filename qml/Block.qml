@@ -131,8 +131,10 @@ Rectangle {
             signalIp = listOf(mm.ip);
             signalUrl = listOf(mm.url);
             signalUrl2 = listOf(mm.url2);
-            row = Geo.num(mm.row);
-            col = Geo.num(mm.col);
+            // A multi-signal of 0 rows or columns still makes one tile, so
+            // the block stays in the window list.
+            row = Math.max(1, Geo.num(mm.row));
+            col = Math.max(1, Geo.num(mm.col));
             wId = signalIndex + "_" + Date.now();
         }
         buildTiles();
@@ -160,6 +162,16 @@ Rectangle {
         width = width * col;
         height = height * row;
         buildTiles();
+    }
+
+    // A reported multi-signal window whose multi-signal the project does
+    // not know: the block keeps the window's own source, URLs and id, so
+    // that the next window list sends it back unchanged.
+    function createImageReported(s_ip, s_url, s_url2, s_id) {
+        wId = Geo.text(s_id);
+        signalType = 1;
+        signalName = Geo.text(s_ip);
+        addTile(0, 0, s_ip, s_url, s_url2);
     }
 
     function pos() {

@@ -217,6 +217,11 @@ Item {
         home[name] = list;
     }
 
+    // A number of the map, or fallback when the project leaves it out.
+    function numOr(value, fallback) {
+        return WV.text(value) === "" ? fallback : WV.num(value);
+    }
+
     function geometry(pos) {
         return WV.scaled(pos, ma.multiplierW, ma.multiplierH);
     }
@@ -385,13 +390,13 @@ Item {
         var item = cpButton.createObject(parent, withGeometry({
             "state0Map": state0,
             "state1Map": state1,
-            "textEn": map.textEn,
-            "pageSwitch": map.pageSwitch,
-            "link": map.link,
-            "uuid": map.uuid,
+            "textEn": WV.num(map.textEn),
+            "pageSwitch": WV.num(map.pageSwitch),
+            "link": WV.text(map.link) === "" ? -1 : WV.num(map.link),
+            "uuid": WV.text(map.uuid),
             "linkLayer": map.linkLayer,
-            "isCheck": map.isCheck,
-            "mode": map.mode,
+            "isCheck": WV.num(map.isCheck),
+            "mode": WV.num(map.mode),
             "layerNum": WV.num(map.layer)
         }, state0 ? state0.globalPos : undefined));
         if (item === null)
@@ -413,15 +418,15 @@ Item {
         if (cpSlider.status !== Component.Ready)
             return;
         var item = cpSlider.createObject(parent, withGeometry({
-            "uuid": map.uuid,
-            "min": map.min,
-            "max": map.max,
-            "mode": map.mode,
-            "cmd": map.cmd,
-            "textEn": map.textEn,
-            "startAngle": map.startAngle,
-            "totalAngle": map.totalAngle,
-            "textMap": map.textMap,
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
+            "cmd": WV.text(map.cmd),
+            "textEn": WV.num(map.textEn),
+            "startAngle": numOr(map.startAngle, 270),
+            "totalAngle": numOr(map.totalAngle, 270),
+            "textMap": map.textMap ? map.textMap : {},
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
             "vnButton": map.Button
@@ -454,13 +459,13 @@ Item {
         if (cpListen.status !== Component.Ready)
             return;
         var item = cpListen.createObject(parent, withGeometry({
-            "uuid": map.uuid,
-            "min": map.min,
-            "max": map.max,
-            "mode": map.mode,
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
             "cmd": map.cmd,
-            "textEn": map.textEn,
-            "textMap": map.textMap,
+            "textEn": WV.num(map.textEn),
+            "textMap": map.textMap ? map.textMap : {},
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect
         }, map.globalPos));
@@ -478,21 +483,21 @@ Item {
         if (cpMatrix.status !== Component.Ready)
             return;
         var item = cpMatrix.createObject(parent, withGeometry({
-            "row": map.row,
-            "col": map.col,
-            "uuid": map.uuid,
-            "egWidth": map.egWidth,
-            "egClr": map.egClr,
-            "sceneEn": map.sceneEn,
-            "toolBarEn": map.toolBarEn,
-            "textH": map.textH,
-            "textClr": map.textClr,
-            "tool": map.tool,
-            "ylist": map.ylist,
-            "xlist": map.xlist,
-            "fullLine": map.fullLine,
-            "spaceX": map.spaceX,
-            "spaceY": map.spaceY,
+            "row": WV.num(map.row),
+            "col": WV.num(map.col),
+            "uuid": WV.text(map.uuid),
+            "egWidth": WV.num(map.egWidth),
+            "egClr": WV.text(map.egClr),
+            "sceneEn": WV.num(map.sceneEn),
+            "toolBarEn": WV.num(map.toolBarEn),
+            "textH": WV.num(map.textH),
+            "textClr": WV.text(map.textClr),
+            "tool": map.tool ? map.tool : {},
+            "ylist": map.ylist ? map.ylist : [],
+            "xlist": map.xlist ? map.xlist : [],
+            "fullLine": WV.num(map.fullLine),
+            "spaceX": WV.num(map.spaceX),
+            "spaceY": WV.num(map.spaceY),
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
             "vnButton": map.Button
@@ -672,14 +677,16 @@ Item {
                 matrix.setValue(_map.value);
             }
         }
+        // A stored or announced state shows without running the button's
+        // scripts; the value arrives as a text ("0", "1").
         function onCallQmlRefreshButton(buttonMap) {
             var button = home.firstByUuid(home.buttonarray, buttonMap.uuid);
             if (!button)
                 return;
             button.isSendState = false;
-            button.checked = buttonMap.value != 0;
+            button.checked = WV.num(buttonMap.value) !== 0;
             console.log("UUid", buttonMap.uuid, "check", buttonMap.value, button.checked);
-            button.sendLinkSignal();
+            button.sendLinkSignal(button.checked);
             button.isSendState = true;
         }
         function onCallQmlRefreshButtonAct(buttonMap) {
@@ -687,7 +694,7 @@ Item {
             if (!button || button.pageSwitch != 0 || (button.linkLayer && button.linkLayer.length > 0))
                 return;
             button.isSendState = false;
-            button.checked = buttonMap.value != 0;
+            button.checked = WV.num(buttonMap.value) !== 0;
             button.isSendState = true;
         }
         // The subtitle text comes from the nodes: a text that is no JSON

@@ -612,7 +612,7 @@ Rectangle {
 
     MyDialogCustom {
         id: osd_dialog
-        objectName: "osd_dialog"
+        objectName: "caption_dialog"
         visible: false
         z: root.z + 1
         title: "OSD"

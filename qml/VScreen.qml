@@ -274,9 +274,20 @@ VNRect {
 
     // ---- blocks from the nodes' report
 
+    function multiSignalKnown(index) {
+        var t = Geo.text(index).trim();
+        if (t === "" || isNaN(Number(t)))
+            return false;
+        var mm = api("getMultiSignalMsg", [Number(t)]);
+        return !!mm && !!mm.ip && mm.ip.length > 0;
+    }
+
     function createblock(blockMap, maxbordw, maxbordh) {
         var type = Geo.num(blockMap.type);
-        if (type === 1) {
+        // A multi-signal the project does not know cannot be rebuilt from
+        // the project: each reported tile stays a block of its own.
+        var known = type === 1 && multiSignalKnown(blockMap.index);
+        if (known) {
             for (var i = 0; i < blockarray.length; i++)
                 if (blockarray[i].wId === Geo.text(blockMap.id))
                     return;
@@ -292,8 +303,10 @@ VNRect {
         if (b === null)
             return;
         connectBlock(b);
-        if (type === 1) {
+        if (known) {
             b.createImage3(blockMap.index, blockMap.id);
+        } else if (type === 1) {
+            b.createImageReported(blockMap.src_ip, blockMap.url, blockMap.url2, blockMap.id);
         } else {
             var name = api("getSignalName", [Geo.text(blockMap.src_ip)]);
             b.createImage2(blockMap.src_ip, name, blockMap.url, blockMap.url2);

@@ -46,6 +46,20 @@ function flag(v) {
     return Number(v) === 1;
 }
 
+// A cell count or a size used as a divisor: at least 1, so that a project
+// or report giving 0 (or nothing) never divides by zero.
+function atLeastOne(v) {
+    var n = num(v);
+    return n >= 1 ? n : 1;
+}
+
+// The subtitle band's height when it leaves room below it; a band as high
+// as the panel or higher (or none) leaves the whole height to the windows.
+function osdBand(o) {
+    var osd = num(o.osdHeight);
+    return (o.suspend && osd > 0 && osd < num(o.pixH)) ? osd : 0;
+}
+
 function text(v) {
     return (v === undefined || v === null) ? "" : String(v);
 }
@@ -122,8 +136,8 @@ function dropRect(x, y, w, h, canW, canH, cutRow, cutCol, grid) {
     var r = { x: x, y: y, width: w, height: h };
     if (!grid)
         return r;
-    var cw = canW / num(cutCol);
-    var ch = canH / num(cutRow);
+    var cw = canW / atLeastOne(cutCol);
+    var ch = canH / atLeastOne(cutRow);
     if (r.width > cw) {
         r.x += (r.width - cw) / 2;
         r.width = cw;
@@ -139,10 +153,12 @@ function dropRect(x, y, w, h, canW, canH, cutRow, cutCol, grid) {
 // the nearest cell line; a block thinner than half a cell keeps the cell it
 // mostly lies in rather than vanishing.
 function snapGrid(x, y, w, h, canW, canH, cutRow, cutCol) {
-    cutRow = num(cutRow);
-    cutCol = num(cutCol);
+    cutRow = atLeastOne(cutRow);
+    cutCol = atLeastOne(cutCol);
     var cw = canW / cutCol;
     var ch = canH / cutRow;
+    if (cw <= 0 || ch <= 0)
+        return { x: x, y: y, width: w, height: h };
     var c = snapSpan(x / cw, (x + w) / cw, cutCol);
     var r = snapSpan(y / ch, (y + h) / ch, cutRow);
     return { x: c[0] * cw, y: r[0] * ch, width: (c[1] - c[0]) * cw, height: (r[1] - r[0]) * ch };
@@ -184,10 +200,10 @@ function snapFree(x, y, w, h, maxW, canH) {
 // A preset rectangle (wall pixels) scaled to the canvas.
 function presetToCanvas(rect, o) {
     return {
-        x: num(rect.x) * o.canW / o.pixW,
-        y: num(rect.y) * o.canH / o.pixH,
-        width: num(rect.width) * o.canW / o.pixW,
-        height: num(rect.height) * o.canH / o.pixH
+        x: num(rect.x) * o.canW / atLeastOne(o.pixW),
+        y: num(rect.y) * o.canH / atLeastOne(o.pixH),
+        width: num(rect.width) * o.canW / atLeastOne(o.pixW),
+        height: num(rect.height) * o.canH / atLeastOne(o.pixH)
     };
 }
 
@@ -333,6 +349,8 @@ function pinchEndRect(x, y, w, h, maxW, maxH, step) {
 
 // The position label of a block: its rectangle in wall pixels.
 function posText(x, y, w, h, pixW, pixH, cw, ch) {
+    cw = atLeastOne(cw);
+    ch = atLeastOne(ch);
     return Math.round(pixW * x / cw) + "," + Math.round(pixH * y / ch) + "," +
            Math.round(pixW * w / cw) + "x" + Math.round(pixH * h / ch);
 }
@@ -347,16 +365,18 @@ function evenUp(v) {
 // odd values raised to even; under a docked subtitle the canvas maps into
 // the band below it.
 function wallRect(x, y, w, h, o) {
-    var X = Math.round(o.pixW * x / o.canW);
-    var W = Math.round(o.pixW * w / o.canW);
+    var canW = atLeastOne(o.canW), canH = atLeastOne(o.canH);
+    var X = Math.round(o.pixW * x / canW);
+    var W = Math.round(o.pixW * w / canW);
     var Y, H;
-    if (o.suspend) {
-        var band = o.pixH - num(o.osdHeight);
-        Y = Math.round(band * y / o.canH) + num(o.osdHeight);
-        H = Math.round(band * h / o.canH);
+    var osd = osdBand(o);
+    if (osd > 0) {
+        var band = o.pixH - osd;
+        Y = Math.round(band * y / canH) + osd;
+        H = Math.round(band * h / canH);
     } else {
-        Y = Math.round(o.pixH * y / o.canH);
-        H = Math.round(o.pixH * h / o.canH);
+        Y = Math.round(o.pixH * y / canH);
+        H = Math.round(o.pixH * h / canH);
     }
     return { x: evenUp(X), y: evenUp(Y), width: evenUp(W), height: evenUp(H) };
 }
@@ -366,16 +386,18 @@ function wallRect(x, y, w, h, o) {
 // subtitle, so reported windows are mapped back through that band; mapping
 // them over the whole height would move and shrink them at every report.
 function reportToCanvas(report, o) {
-    var x = o.canW * num(report.x) / o.pixW;
-    var w = o.canW * num(report.w) / o.pixW;
+    var pixW = atLeastOne(o.pixW), pixH = atLeastOne(o.pixH);
+    var x = o.canW * num(report.x) / pixW;
+    var w = o.canW * num(report.w) / pixW;
     var y, h;
-    if (o.suspend) {
-        var band = o.pixH - num(o.osdHeight);
-        y = o.canH * (num(report.y) - num(o.osdHeight)) / band;
+    var osd = osdBand(o);
+    if (osd > 0) {
+        var band = pixH - osd;
+        y = o.canH * (num(report.y) - osd) / band;
         h = o.canH * num(report.h) / band;
     } else {
-        y = o.canH * num(report.y) / o.pixH;
-        h = o.canH * num(report.h) / o.pixH;
+        y = o.canH * num(report.y) / pixH;
+        h = o.canH * num(report.h) / pixH;
     }
     return { x: x, y: y, width: w, height: h };
 }
@@ -473,7 +495,8 @@ function windowList(panelId, blocks, o) {
             } else {
                 url = tileUrl(tile, sub);
             }
-            if (url !== null) {
+            // A tile without a source would replace a window with nothing.
+            if (url !== null && text(tile.ip) !== "") {
                 cmd += ";" + text(tile.ip) + "," + url + "," + r.x + "," + r.y + "," + r.width + "," + r.height;
                 if (num(b.signalType) === 1)
                     cmd += "," + text(b.wId);
@@ -518,8 +541,9 @@ function audioCommandCanvas(entry, nodeId, blocks, o) {
     var a = audioArea(entry);
     var cmd = "{SetAudios;" + text(nodeId);
     var url = null;
-    var ax = a.x * o.canW / o.pixW, ay = a.y * o.canH / o.pixH;
-    var aw = a.width * o.canW / o.pixW, ah = a.height * o.canH / o.pixH;
+    var pixW = atLeastOne(o.pixW), pixH = atLeastOne(o.pixH);
+    var ax = a.x * o.canW / pixW, ay = a.y * o.canH / pixH;
+    var aw = a.width * o.canW / pixW, ah = a.height * o.canH / pixH;
     for (var i = 0; i < blocks.length; i++) {
         var b = blocks[i];
         if (!b.tiles || b.tiles.length === 0)

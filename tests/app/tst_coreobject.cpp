@@ -14,6 +14,8 @@ private slots:
     void initialProperties();
     void chooseLocalIp_data();
     void chooseLocalIp();
+    void byteHelpers_data();
+    void byteHelpers();
 };
 
 void TstCoreObject::initTestCase()
@@ -157,6 +159,40 @@ void TstCoreObject::chooseLocalIp()
     for (const QString &a : addresses)
         list << QHostAddress(a);
     QCOMPARE(ImServerApi::chooseLocalIp(list), chosen);
+}
+
+// getWInt: the value's hexadecimal text padded to four characters, read
+// back as two bytes, low pair first; ReverseData reverses the bytes.
+void TstCoreObject::byteHelpers_data()
+{
+    QTest::addColumn<int>("num");
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("reversed");
+    QTest::newRow("one") << 1 << QByteArray("\x01\x00", 2) << QByteArray() << QByteArray();
+    QTest::newRow("4660") << 4660 << QByteArray("\x34\x12") << QByteArray("a") << QByteArray("a");
+    QTest::newRow("zero") << 0 << QByteArray("\x00\x00", 2) << QByteArray("ab\0c", 4)
+                          << QByteArray("c\0ba", 4);
+    QTest::newRow("65535") << 65535 << QByteArray("\xff\xff") << QByteArray("xyz") << QByteArray("zyx");
+    // Five hexadecimal digits: characters 3-4 and 1-2 of "10000".
+    QTest::newRow("65536") << 65536 << QByteArray("\x00\x10", 2) << QByteArray() << QByteArray();
+    // "00-1": the pair "-1" reads as -1, its low byte 0xff.
+    QTest::newRow("minus one") << -1 << QByteArray("\xff\x00", 2) << QByteArray() << QByteArray();
+}
+
+void TstCoreObject::byteHelpers()
+{
+    QFETCH(int, num);
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, reversed);
+    ImServerApi api;
+    QByteArray out;
+    QVERIFY(QMetaObject::invokeMethod(&api, "getWInt", Q_RETURN_ARG(QByteArray, out), Q_ARG(int, num)));
+    QCOMPARE(out.toHex(), word.toHex());
+    QVERIFY(QMetaObject::invokeMethod(&api, "ReverseData", Q_RETURN_ARG(QByteArray, out),
+                                      Q_ARG(QByteArray, data)));
+    QCOMPARE(out, reversed);
 }
 
 QTEST_GUILESS_MAIN(TstCoreObject)

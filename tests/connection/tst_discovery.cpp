@@ -1,6 +1,8 @@
 // Discovery answers and the lock-out rules of the login.
+#include "LoginFlow.h"
 #include "LoginGuard.h"
 #include "NodeDiscovery.h"
+#include "ProjectModel.h"
 
 #include <QtTest>
 
@@ -240,15 +242,34 @@ void TstDiscovery::countFailure()
 
 void TstDiscovery::successDoesNotResetTheCount()
 {
-    // Four failures 60 s apart, a success (which changes nothing), one more
-    // failure: the operator is locked out.
-    int fail = 0;
-    qint64 time = 0;
-    qint64 now = 1700000000;
-    for (int i = 0; i < 5; ++i, now += 60)
-        LoginGuard::countFailure(fail, time, now);
-    QCOMPARE(fail, 5);
-    QCOMPARE(LoginGuard::remainingLockSeconds(fail, time, time + 100), qint64(500));
+    // Four refused account checks, an accepted one, one more refusal: the
+    // success leaves the count and its time alone, so the fifth failure
+    // locks the operator out.
+    ProjectModel model;
+    model.userDataList.append({QStringLiteral("op"), QStringLiteral("pw"), {}});
+    LoginFlow flow(nullptr, nullptr, &model, nullptr, nullptr);
+    int saved = 0;
+    flow.hooks.saveSettings = [&saved] { ++saved; };
+    flow.account.username = QStringLiteral("op");
+    flow.account.password = QStringLiteral("wrong");
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!flow.checkAccount());
+    QCOMPARE(flow.account.loginfail, 4);
+    const qint64 failedAt = flow.account.logintime;
+    QVERIFY(failedAt > 0);
+
+    flow.account.password = QStringLiteral("pw");
+    QVERIFY(flow.checkAccount());
+    QCOMPARE(model.currentUser, &model.userDataList[0]);
+    QCOMPARE(flow.account.loginfail, 4);
+    QCOMPARE(flow.account.logintime, failedAt);
+    QCOMPARE(saved, 4);
+
+    flow.account.password = QStringLiteral("wrong");
+    QVERIFY(!flow.checkAccount());
+    QCOMPARE(flow.account.loginfail, 5);
+    QVERIFY(LoginGuard::remainingLockSeconds(flow.account.loginfail, flow.account.logintime,
+                                             flow.account.logintime) > 0);
 }
 
 QTEST_GUILESS_MAIN(TstDiscovery)

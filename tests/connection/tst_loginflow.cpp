@@ -22,6 +22,9 @@ private slots:
     void chosenNodeIsAskedAndASilentTransferEndsTheLogin();
     void laterTimeOutsAndChunksDoNothing();
     void lockedOutLoginSendsNothing();
+    void refusedProjectEndsTheLogin_data();
+    void refusedProjectEndsTheLogin();
+    void longMissingListIsAskedInSeveralRequests();
 };
 
 namespace
@@ -141,6 +144,64 @@ void TstLoginFlow::lockedOutLoginSendsNothing()
     QVERIFY2(error.at(0).at(0).toString().startsWith(
                  QStringLiteral("[Failed too often. Please try again later.] ")),
              qPrintable(error.at(0).at(0).toString()));
+}
+
+void TstLoginFlow::refusedProjectEndsTheLogin_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    QTest::newRow("no UI block") << QByteArray("Signal{\r\n}\r\n");
+    QTest::newRow("UISize 0x0") << QByteArray("UI{\r\nUISize=0x0\r\n}\r\n");
+    QTest::newRow("UISize unreadable") << QByteArray("UI{\r\nUISize=wide\r\n}\r\n");
+}
+
+void TstLoginFlow::refusedProjectEndsTheLogin()
+{
+    QFETCH(QByteArray, project);
+    // Long time-outs: the refusal, not a time-out, must end the login.
+    Flow f(LoginFlow::Timeouts{60000, 60000});
+    QSignalSpy error(&f.loader, &ProjectLoader::callLoginMsgError);
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    QCOMPARE(f.flow.requestedFile(), QStringLiteral("pic.dat"));
+    QCOMPARE(f.loader.loadProject(project), ProjectLoader::Outcome::ProjectRejected);
+    QCOMPARE(error.count(), 1);
+    QVERIFY(!f.flow.isPending());
+    QVERIFY(f.flow.requestedFile().isEmpty());
+    // The login is over: neither a late chunk nor the time-out reports a
+    // second outcome.
+    f.flow.chunkArrived();
+    f.flow.expire();
+    QCOMPARE(f.login.count(), 0);
+}
+
+// Regression: a missing list of 382 KB did not fit one datagram and the
+// repeat was dropped silently; it goes out in requests that each fit.
+void TstLoginFlow::longMissingListIsAskedInSeveralRequests()
+{
+    Flow f;
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    f.recorder.clear();
+    QStringList indexes;
+    for (int i = 0; i < 65536; i += 2)
+        indexes << QString::number(i);
+    f.flow.requestMissing(QStringLiteral("config_host.cfg"), indexes.join(QLatin1Char(',')));
+    const QString head = QStringLiteral("{DownloadFile;7;config_host.cfg;192.0.2.1,5000,7000,1000;");
+    QStringList asked;
+    QVERIFY(f.recorder.sent().size() > 1);
+    for (const SentDatagram &d : f.recorder.sent()) {
+        const QString text = d.text();
+        QVERIFY2(text.startsWith(head) && text.endsWith(QLatin1Char('}')), qPrintable(text.left(80)));
+        QVERIFY(d.to() == QStringLiteral("192.0.2.2:41234"));
+        QVERIFY2(text.size() <= 8000, qPrintable(QString::number(text.size())));
+        asked += text.mid(head.size(), text.size() - head.size() - 1).split(QLatin1Char(','));
+    }
+    QCOMPARE(asked, indexes);
+    // A short list stays one request.
+    f.recorder.clear();
+    f.flow.requestMissing(QStringLiteral("pic.dat"), QStringLiteral("1,3"));
+    QCOMPARE(f.sent(), QStringList{QStringLiteral(
+                           "{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000;1,3} -> 192.0.2.2:41234")});
 }
 
 QTEST_GUILESS_MAIN(TstLoginFlow)

@@ -229,6 +229,16 @@ void TstUdpThread::rejected_data()
         << QList<Action>{begin(),          chunk(3, 0, a), chunk(2, 1, "zz"),
                          chunk(1, 0, "x"), chunk(3, 1, b), chunk(3, 2, c)}
         << QList<Handover>{{abc, true}};
+    // Regression: a forged first chunk announcing 65,536 chunks fixed the
+    // count, every real chunk was refused and the login timed out.
+    QTest::newRow("forged count before the real chunks")
+        << QList<Action>{begin(),        chunk(65536, 0, "evil"), chunk(3, 0, a), chunk(3, 1, b),
+                         chunk(3, 2, c), awaitHandovers(1),       chunk(3, 0, a)}
+        << QList<Handover>{{"0", false}, {abc, true}};
+    QTest::newRow("a stray count amid the transfer does not restart it")
+        << QList<Action>{begin(),          chunk(3, 0, a),   chunk(3, 1, b),
+                         chunk(7, 5, "x"), chunk(7, 6, "x"), chunk(3, 2, c)}
+        << QList<Handover>{{abc, true}};
     QTest::newRow("a chunk after the file is ignored")
         << QList<Action>{begin(), chunk(1, 0, a), awaitHandovers(1), chunk(1, 0, b)}
         << QList<Handover>{{a, true}};

@@ -75,9 +75,27 @@ Item {
             verify(framed.flags & Qt.Window);
         }
 
+        // Without a project look: the built-in background, the blue box
+        // centred 100 px above the middle, the remembered values in its fields.
         function test_login_screen_default_look() {
             verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
+            compare(String(child("back_image").source), "qrc:/image/img/bk3.jpg");
+            var login = child("login");
+            compare(login.visible, true);
+            compare(login.bkMode, 0);
+            var root = win.contentItem;
+            var p = login.mapToItem(root, 0, 0);
+            verify(Math.abs(p.x - (root.width - 380) / 2) <= 1, "box x " + p.x);
+            verify(Math.abs(p.y - ((root.height - 350) / 2 - 100)) <= 1, "box y " + p.y);
+            compare(child("tf_user").text, "operator");
+            compare(child("tf_localIp").text, "192.0.2.1");
             shot("login_default.png");
+            // The box's corner (no field there) shows its own blue.
+            var img = grabImage(root);
+            var cx = Math.round(p.x) + 374, cy = Math.round(p.y) + 4;
+            verify(Math.abs(img.red(cx, cy) - 0x11) <= 8, "red " + img.red(cx, cy));
+            verify(Math.abs(img.green(cx, cy) - 0x60) <= 8, "green " + img.green(cx, cy));
+            verify(Math.abs(img.blue(cx, cy) - 0xbb) <= 8, "blue " + img.blue(cx, cy));
         }
 
         function test_remembered_values_data() {

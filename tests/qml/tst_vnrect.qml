@@ -161,6 +161,8 @@ Item {
             compare(five.visible, true);
         }
 
+        // The six looks side by side: the picture that is saved shows each
+        // of them as its settings ask.
         function test_zz_screenshot() {
             make({ "x": 10, "y": 10, "bkMode": 0, "clr": "#1160BB", "egWidth": 2, "egClr": "#ffffff" });
             make({ "x": 130, "y": 10, "bkMode": 1, "clr": "#ff8000", "clr2": "#202020" });
@@ -169,7 +171,28 @@ Item {
             make({ "x": 490, "y": 10, "bkMode": 0, "clr": "#ff0000", "trans": 50 });
             make({ "x": 610, "y": 10, "bkMode": 0, "clr": "#ff0000", "trans": 100, "egWidth": 3, "egClr": "#ffffff" });
             waitForRendering(scene);
-            grabImage(scene).save(Harness.outputDir + "/vnrect_modes.png");
+            var img = grabImage(scene);
+            img.save(Harness.outputDir + "/vnrect_modes.png");
+            // Solid fill (it lies over its border).
+            near(img.red(60, 60), 0x11 / 255, "solid red");
+            near(img.green(60, 60), 0x60 / 255, "solid green");
+            near(img.blue(60, 60), 0xbb / 255, "solid blue");
+            // Vertical gradient: orange at the top, dark grey at the bottom.
+            near(img.red(180, 12), 1, "vertical top");
+            near(img.green(180, 12), 0x80 / 255, "vertical top green");
+            near(img.red(180, 108), 0x20 / 255, "vertical bottom");
+            // Horizontal gradient: cyan at the left, dark blue at the right.
+            near(img.green(252, 60), 0xc0 / 255, "horizontal left");
+            near(img.red(347, 60), 0x20 / 255, "horizontal right red");
+            near(img.blue(347, 60), 0x80 / 255, "horizontal right blue");
+            // The picture from the provider.
+            near(img.green(420, 60), 1, "picture");
+            near(img.red(420, 60), 0, "picture hides the fill");
+            // Half-transparent red over the black scene.
+            near(img.red(540, 60), 0.5, "half transparent");
+            // Fully transparent: only the border shows.
+            near(img.red(660, 60), 0, "transparent fill");
+            near(img.red(611, 60), 1, "border of the transparent fill");
         }
     }
 }

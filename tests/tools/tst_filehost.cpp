@@ -28,10 +28,10 @@ private slots:
 namespace
 {
 // Nodes written as "id:pid" separated by blanks.
-QList<host_file_data> flat(const QString &spec)
+QList<host_file_data> flat(const QString &layout)
 {
     QList<host_file_data> nodes;
-    const QStringList items = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList items = layout.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &item : items) {
         host_file_data node;
         node.id = item.section(QLatin1Char(':'), 0, 0);

@@ -253,19 +253,14 @@ FakeMainWindow {
             verify(a.checked);
         }
 
-        function test_missingComponentsAreSkipped() {
-            ignoreWarning(/home\.component\.status unready VNButton\.qml.*/);
-            ImApi.callQmlCreateButton(-1, { "uuid": "b1", "pageSwitch": "0", "link": "-1" },
-                                      { "globalPos": Qt.rect(0, 0, 10, 10) }, {});
-            compare(panel.buttonarray.length, 0);
-            ignoreWarning(/home\.component\.status unready VNSlider\.qml.*/);
-            ImApi.callQmlCreateSlider(-1, { "uuid": "s1", "globalPos": Qt.rect(0, 0, 10, 10) });
-            compare(panel.sliderarray.length, 0);
-            // Refreshes for widgets that do not exist are ignored.
+        // Refreshes for widgets that do not exist are ignored.
+        function test_refreshForUnknownWidgetsIsIgnored() {
             ImApi.callQmlRefreshButton({ "uuid": "b1", "value": 1 });
+            ImApi.callQmlRefreshButtonAct({ "uuid": "b1", "value": 1 });
             ImApi.callQmlRefreshSlider({ "uuid": "s1", "value": 3 });
             ImApi.callQmlRefreshListen("l1", 3);
             ImApi.callQmlRefreshMatrix({ "uuid": "m1", "preset": "", "value": "" });
+            compare(panel.buttonarray.length, 0);
         }
 
         function test_routingToWallPanels() {

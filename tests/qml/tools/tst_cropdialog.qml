@@ -70,7 +70,7 @@ Item {
         }
 
         function cleanup() {
-            var names = ["crop_dialog", "osd_dialog", "error_dialog"];
+            var names = ["crop_dialog", "caption_dialog", "error_dialog"];
             for (var i = 0; i < names.length; i++) {
                 var d = child(names[i]);
                 if (d.visible) {
@@ -320,7 +320,7 @@ Item {
         function test_caption() {
             showDialog();
             mouseClick(child("bt_osd"));
-            var osd = child("osd_dialog");
+            var osd = child("caption_dialog");
             tryCompare(osd, "opacity", 1, 2000);
             compare(child("menu_bar").currentIndex, 1);
             child("tf_osdText").text = "Hall";

@@ -517,6 +517,60 @@ TestCase {
         }
     }
 
+    // Regression: a cut or a size of 0, or a subtitle band at least as high
+    // as the panel, divided by zero (or by a negative band) and sent NaN or
+    // negative rectangles. Every result stays finite and inside sense.
+    function finiteRect(r, what) {
+        var v = rectOf(r);
+        for (var i = 0; i < 4; i++)
+            verify(isFinite(v[i]), what + ": " + JSON.stringify(v));
+        verify(v[2] >= 0 && v[3] >= 0, what + ": " + JSON.stringify(v));
+    }
+
+    function test_zeroSizesAndBands_data() {
+        return [
+            { tag: "cuts of 0", o: wall({}), cut: [0, 0] },
+            { tag: "cuts as empty texts", o: wall({}), cut: ["", ""] },
+            { tag: "canvas of 0 x 0", o: wall({ canW: 0, canH: 0 }), cut: [2, 2] },
+            { tag: "panel of 0 x 0 pixels", o: wall({ pixW: 0, pixH: 0 }), cut: [2, 2] },
+            { tag: "band as high as the panel", o: wall({ suspend: true, osdHeight: 2160 }), cut: [2, 2] },
+            { tag: "band higher than the panel", o: wall({ suspend: true, osdHeight: "5000" }), cut: [2, 2] }
+        ];
+    }
+
+    function test_zeroSizesAndBands(d) {
+        var o = d.o;
+        finiteRect(Geo.dropRect(100, 100, 200, 112, o.canW, o.canH, d.cut[0], d.cut[1], true), "drop");
+        finiteRect(Geo.snapGrid(100, 100, 200, 112, o.canW, o.canH, d.cut[0], d.cut[1]), "snap");
+        finiteRect(Geo.wallRect(100, 100, 200, 112, o), "wall");
+        finiteRect(Geo.reportToCanvas({ x: "0", y: "120", w: "1920", h: "960" }, o), "report");
+        finiteRect(Geo.presetToCanvas({ x: 0, y: 0, width: 1920, height: 1080 }, o), "preset");
+        var pos = Geo.posText(100, 100, 200, 112, o.pixW, o.pixH, o.canW, o.canH);
+        verify(!/NaN|Infinity/.test(pos), pos);
+        var list = Geo.windowList("P1", [single("10.0.0.5-1", 0, 0, 640, 360)], o).text;
+        verify(!/NaN|Infinity|,-/.test(list), list);
+        var audio = Geo.audioCommandCanvas("0,0,1920x1080,10.0.0.9", "N9",
+                                           [single("10.0.0.5-1", 0, 0, 640, 360)], o).text;
+        verify(!/NaN|Infinity/.test(audio), audio);
+    }
+
+    // A band as high as the panel leaves no room below it: windows map over
+    // the whole height, both ways, as without a subtitle.
+    function test_bandAsHighAsThePanelIsIgnored() {
+        var o = wall({ suspend: true, osdHeight: 2160 });
+        compare(rectOf(Geo.wallRect(640, 360, 320, 180, o)), [1920, 1080, 960, 540]);
+        compare(rectOf(Geo.reportToCanvas({ x: "1920", y: "1080", w: "960", h: "540" }, o)),
+                [640, 360, 320, 180]);
+    }
+
+    // A tile without a source is left out of the window list: sent, it would
+    // replace the window on the wall with an empty one.
+    function test_windowListLeavesOutTilesWithoutASource() {
+        var b = single("", 0, 0, 640, 360);
+        var list = Geo.windowList("P1", [b, single("10.0.0.5-1", 640, 0, 640, 360)], wall({})).text;
+        compare(list, "{SetWindows;P1;10.0.0.5-1,main:10.0.0.5-1,1920,0,1920,1080}");
+    }
+
     // Regression: a block rebuilt from a report gets the channel of the
     // preset rectangle its window was sent from, so a window the preset
     // leaves out stays out and a fixed stream stays fixed.

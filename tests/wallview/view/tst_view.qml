@@ -293,6 +293,60 @@ Item {
             compare(view.blockarray.length, 1);
         }
 
+        // Regression: a reported multi-signal window whose index the project
+        // does not know became a block without source or URLs, and the next
+        // window list sent ";,,x,y,w,h,id" over the other client's window.
+        function test_unknownMultiSignalIsSentBackUnchanged_data() {
+            return [
+                { tag: "index beyond the project", index: "7" },
+                { tag: "index that is no number", index: "x" },
+                { tag: "no index", index: undefined }
+            ];
+        }
+
+        function test_unknownMultiSignalIsSentBackUnchanged(d) {
+            makeView({});
+            var items = [
+                { src_ip: "x-1", url: "rtsp://x/1", x: "0", y: "0", w: "1920", h: "1080", type: 1,
+                  id: "7_1600000000123", index: d.index },
+                { src_ip: "x-2", url: "rtsp://x/2", x: "1920", y: "0", w: "1920", h: "1080", type: 1,
+                  id: "7_1600000000123", index: d.index }
+            ];
+            report(view, items);
+            compare(view.blockarray.length, 2);
+            view.setWindows();
+            compare(windowLists(), ["{SetWindows;P1;x-1,rtsp://x/1,0,0,1920,1080,7_1600000000123;"
+                                    + "x-2,rtsp://x/2,1920,0,1920,1080,7_1600000000123}"]);
+        }
+
+        // Regression: a multi-signal of 0 rows or columns made a block with
+        // no tiles, which fell out of the window list; it has one row or
+        // column at least.
+        function test_dropOfAMultiSignalWithoutRowsKeepsOneTile_data() {
+            return [
+                { tag: "0 rows", row: 0, col: 2 },
+                { tag: "0 columns", row: 2, col: 0 },
+                { tag: "neither", row: 0, col: 0 }
+            ];
+        }
+
+        function test_dropOfAMultiSignalWithoutRowsKeepsOneTile(d) {
+            var list = ImApi.multiList;
+            list.push({ name: "Flat", row: d.row, col: d.col, ip: ["f-0", "f-1"], url: ["g0", "g1"],
+                        url2: ["h0", "h1"] });
+            ImApi.multiList = list;
+            makeView({});
+            dropAt(320, 180, 2, 1);
+            compare(view.blockarray.length, 1);
+            var b = view.blockarray[0];
+            compare(b.imgArray.length, Math.max(1, d.row) * Math.max(1, d.col));
+            compare(b.imgArray[0].ip, "f-0");
+            var sent = windowLists();
+            compare(sent.length, 1);
+            verify(sent[0].indexOf(";f-0,g0,0,0,") > 0, sent[0]);
+            verify(sent[0].indexOf("," + b.wId) > 0, sent[0]);
+        }
+
         function test_reportedSingleWindow() {
             makeView({});
             report(view, [{ src_ip: "10.0.0.6-1", url: "rtsp://b/main", url2: "rtsp://b/sub",

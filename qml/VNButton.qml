@@ -1,0 +1,167 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "WidgetValues.js" as WV
+
+// A page button: two looks, two script lists; momentary (mode 1) or
+// two-state. It can switch pages, join an exclusive group, show and hide
+// layers of its page and keep its state in the nodes.
+Button {
+    id: root
+
+    property int mode: 0
+    property int link: -1
+    property string uuid: ""
+    property int pageSwitch: 0
+    property var layerNum: 0
+    property var linkLayer: -1
+    property int textEn: 0
+    property int defaultstate: 0
+    property int isCheck: 0
+    property bool isSendState: false
+    property var state0Map: []
+    property var state1Map: []
+
+    readonly property var look: (root.down || root.checked) ? root.state1Map : root.state0Map
+
+    signal _clicked(var _layers, var flg)
+    signal bt_clicked(Button button)
+
+    checkable: mode !== 1
+    z: WV.num(layerNum)
+    padding: 0
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+
+    function lookValue(key) {
+        return look ? look[key] : undefined;
+    }
+
+    // The scripts of a state; a state the project does not give has none.
+    function scriptsOf(stateMap) {
+        if (!stateMap || !stateMap.cmd || typeof stateMap.cmd === "string")
+            return [];
+        var list = [];
+        for (var i = 0; i < stateMap.cmd.length; i++)
+            list.push(WV.text(stateMap.cmd[i]));
+        return list;
+    }
+
+    function hasState(stateMap) {
+        return !!stateMap && stateMap.cmd !== undefined && stateMap.cmd !== null;
+    }
+
+    function isNoLink(layers) {
+        if (layers === undefined || layers === null || layers === "")
+            return true;
+        if (typeof layers === "object" && layers.length !== undefined) {
+            if (layers.length === 0)
+                return true;
+            return layers.length === 1 && layers[0] == -1;
+        }
+        return layers == -1;
+    }
+
+    function sendLinkSignal(flg) {
+        if (!isNoLink(linkLayer))
+            root._clicked(linkLayer, flg);
+    }
+
+    function setLayerVisible(layers, flg) {
+        if (WV.inLayers(layers, layerNum))
+            visible = flg;
+    }
+
+    // Runs the scripts of stateMap and stores value, unless the state has no
+    // scripts of its own or its first script is a command to the client.
+    function runState(stateMap, value) {
+        var scripts = scriptsOf(stateMap);
+        ImApi.ServerButtonCmd(scripts);
+        if (!hasState(stateMap))
+            return;
+        if (scripts.length > 0 && scripts[0].indexOf("Inline") >= 0)
+            return;
+        ImApi.ServerSetStatus(uuid, "B_" + uuid + "_" + value);
+    }
+
+    // A momentary button that loses its press (released outside) ends its
+    // press as a release does, so the device is never left in state 1.
+    function endPress() {
+        if (mode !== 1)
+            return;
+        sendLinkSignal(false);
+        ImApi.ServerButtonCmd(scriptsOf(state0Map));
+    }
+
+    onPressed: {
+        if (mode !== 1)
+            return;
+        sendLinkSignal(true);
+        ImApi.ServerButtonCmd(scriptsOf(state1Map));
+    }
+    onReleased: endPress()
+    onCanceled: endPress()
+
+    onClicked: {
+        if (link !== -1) {
+            console.log("linkLayer", JSON.stringify(linkLayer));
+            checked = true;
+        }
+        root.bt_clicked(root);
+    }
+
+    onCheckedChanged: {
+        console.log("VNButton", uuid, "checked", checked, "isSendState", isSendState);
+        sendLinkSignal(checked);
+        if (!isSendState)
+            return;
+        if (checked)
+            runState(state0Map, 1);
+        else
+            runState(state1Map, 0);
+    }
+
+    Connections {
+        target: ImApi
+        function onCallQmlInitPanel() {
+            if (root.checkable)
+                root.checked = root.isCheck !== 0;
+            root.sendLinkSignal(root.checked);
+            root.isSendState = true;
+            if (root.uuid !== "")
+                ImApi.ServerGetStatus(root.uuid);
+        }
+    }
+
+    background: VNRect {
+        z: 0
+        bkMode: WV.num(root.lookValue("bkMode"))
+        trans: WV.num(root.lookValue("trans"))
+        egWidth: WV.num(root.lookValue("egWidth"))
+        egClr: WV.text(root.lookValue("egClr"))
+        clr: WV.text(root.lookValue("clr"))
+        clr2: WV.text(root.lookValue("clr2"))
+        bkPic: WV.text(root.lookValue("bkPic"))
+    }
+
+    contentItem: Item {
+        z: 1
+        VNText {
+            id: _t
+            objectName: "buttonText"
+            readonly property var pos: WV.scaled(root.lookValue("pos"), ma.multiplierW, ma.multiplierH)
+            x: pos.x
+            y: pos.y
+            width: pos.width
+            height: pos.height
+            text: WV.text(root.lookValue("text"))
+            clr: WV.text(root.lookValue("texClr"))
+            family: root.lookValue("font") ? WV.text(root.lookValue("font")) : ma.font_f
+            align: WV.num(root.lookValue("align"))
+            px: WV.num(root.lookValue("px")) * ma.multiplierH
+            time: 0
+            visible: root.textEn === 1
+        }
+    }
+}

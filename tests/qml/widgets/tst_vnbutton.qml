@@ -1,0 +1,184 @@
+import QtQuick 2.12
+import QtTest 1.2
+import KovaTest 1.0
+import "qrc:/"
+import "WidgetFixtures.js" as F
+
+// Page buttons built by the page factory: what the operator's presses and
+// the nodes' status values make the button call.
+FakeMainWindow {
+    id: ma
+    width: 960
+    height: 540
+
+    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
+    FakeFollowArea { id: followArea }
+
+    Panel {
+        id: panel
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "VNButton"
+        when: windowShown
+
+        function init() {
+            panel.clear();
+            wait(0);
+            FakeCore.reset();
+            FakeCore.setHandler("checkPermission", function (id) { return true; });
+            FakeCore.setHandler("pageNames", function () { return ["Page 1", "Page 2"]; });
+        }
+
+        function c() {
+            return JSON.stringify(Array.prototype.slice.call(arguments));
+        }
+
+        function makeButton(page, uuid, opts, cmd0, cmd1, x) {
+            var s0 = cmd0 === null ? {} : F.stateMap(x || 20, 20, 120, 40, "off", "#304050", cmd0);
+            var s1 = cmd1 === null ? {} : F.stateMap(x || 20, 20, 120, 40, "on", "#20a060", cmd1);
+            ImApi.callQmlCreateButton(page, F.buttonMap(uuid, opts), s0, s1);
+            return panel.buttonarray[panel.buttonarray.length - 1];
+        }
+
+        function run(button, events) {
+            for (var i = 0; i < events.length; i++) {
+                var e = events[i];
+                if (e === "init")
+                    ImApi.callQmlInitPanel();
+                else if (e === "press")
+                    mousePress(button);
+                else if (e === "release")
+                    mouseRelease(button);
+                else if (e === "click")
+                    mouseClick(button);
+                else if (e.indexOf("refresh:") === 0)
+                    ImApi.callQmlRefreshButton({ "uuid": button.uuid, "value": e.substring(8) });
+                else if (e.indexOf("act:") === 0)
+                    ImApi.callQmlRefreshButtonAct({ "uuid": button.uuid, "value": e.substring(4) });
+            }
+        }
+
+        function test_events_data() {
+            var s0 = [F.script("s0")];
+            var s1 = [F.script("s1")];
+            var inline = ["IP=127.0.0.1\r\nPort=0\r\nData={InlineClearPanel;3}\r\n"];
+            return [
+                { tag: "momentary, scripts only in state 0", opts: { "mode": "1" }, cmd0: s0, cmd1: [],
+                  events: ["press", "release"], checked: false,
+                  calls: [c("ServerButtonCmd", []), c("ServerButtonCmd", ["data:s0"])] },
+                { tag: "init with isCheck 1: checked, nothing sent but the query",
+                  opts: { "isCheck": "1" }, cmd0: s0, cmd1: s1, events: ["init"], checked: true,
+                  calls: [c("ServerGetStatus", "b1")] },
+                { tag: "toggle off runs the state-1 scripts and writes _0", opts: { "isCheck": "1" },
+                  cmd0: s0, cmd1: s1, events: ["init", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerSetStatus", "b1", "B_b1_0")] },
+                { tag: "toggle on runs the state-0 scripts and writes _1", opts: {}, cmd0: s0, cmd1: s1,
+                  events: ["init", "click"], checked: true,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s0"]),
+                          c("ServerSetStatus", "b1", "B_b1_1")] },
+                { tag: "Inline first script writes no status", opts: {}, cmd0: inline, cmd1: s1,
+                  events: ["init", "click"], checked: true,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:{InlineClearPanel;3}"])] },
+                { tag: "before init a change runs nothing", opts: {}, cmd0: s0, cmd1: s1, events: ["click"],
+                  checked: true, calls: [] },
+                { tag: "stored value 1 checks without scripts", opts: {}, cmd0: s0, cmd1: s1,
+                  events: ["init", "refresh:1"], checked: true, calls: [c("ServerGetStatus", "b1")] },
+                { tag: "stored value 0 unchecks without scripts", opts: { "isCheck": "1" }, cmd0: s0, cmd1: s1,
+                  events: ["init", "refresh:0"], checked: false, calls: [c("ServerGetStatus", "b1")] },
+                { tag: "announcement checks a plain button", opts: {}, cmd0: s0, cmd1: s1,
+                  events: ["init", "act:1"], checked: true, calls: [c("ServerGetStatus", "b1")] },
+                { tag: "announcement leaves a page button", opts: { "pageSwitch": "2" }, cmd0: s0, cmd1: s1,
+                  events: ["init", "act:1"], checked: false, calls: [c("ServerGetStatus", "b1")] },
+                { tag: "announcement leaves a layer button", opts: { "linkLayer": ["5"] }, cmd0: s0, cmd1: s1,
+                  events: ["init", "act:1"], checked: false, calls: [c("ServerGetStatus", "b1")] },
+                { tag: "checked group button clicked: off, then on again", opts: { "link": "4", "isCheck": "1" },
+                  cmd0: s0, cmd1: s1, events: ["init", "click"], checked: true,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerSetStatus", "b1", "B_b1_0"), c("ServerButtonCmd", ["data:s0"]),
+                          c("ServerSetStatus", "b1", "B_b1_1")] },
+                { tag: "a state the project does not give runs nothing and writes nothing", opts: {},
+                  cmd0: s0, cmd1: null, events: ["init", "click", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s0"]),
+                          c("ServerSetStatus", "b1", "B_b1_1"), c("ServerButtonCmd", [])] },
+            ];
+        }
+
+        function test_events(data) {
+            var button = makeButton(-1, "b1", data.opts, data.cmd0, data.cmd1);
+            verify(button !== undefined && button !== null);
+            FakeCore.clearCalls();
+            run(button, data.events);
+            compare(F.calls(FakeCore), data.calls);
+            compare(button.checked, data.checked);
+        }
+
+        // The look follows state 1 while the button is on.
+        function test_look() {
+            var button = makeButton(-1, "b1", {}, [], []);
+            ImApi.callQmlInitPanel();
+            compare(button.background.clr, "#304050");
+            compare(F.findAll(button, "buttonText")[0].text, "off");
+            mouseClick(button);
+            compare(button.background.clr, "#20a060");
+            compare(F.findAll(button, "buttonText")[0].text, "on");
+        }
+
+        // Layers listed in linkLayer show while a two-state button is on,
+        // also when the state comes from the nodes.
+        function test_linkLayers_data() {
+            return [
+                { tag: "operator toggles", events: ["init", "click"], shown: true },
+                { tag: "operator toggles twice", events: ["init", "click", "click"], shown: false },
+                { tag: "stored value 1", events: ["init", "refresh:1"], shown: true },
+                { tag: "stored value 0", events: ["init", "refresh:1", "refresh:0"], shown: false },
+            ];
+        }
+
+        function test_linkLayers(data) {
+            ImApi.callQmlCreateRect(-1, { "globalPos": Qt.rect(300, 20, 50, 50), "bkMode": "0", "bkPic": "",
+                                          "clr": "#ff0000", "clr2": "", "egWidth": "0", "egClr": "",
+                                          "trans": "0", "layer": "5" });
+            var layer = panel.vnrectarray[0];
+            var button = makeButton(-1, "b1", { "linkLayer": ["5"] }, [], []);
+            run(button, data.events);
+            compare(layer.visible, data.shown);
+        }
+
+        function test_radioGroup() {
+            var a = makeButton(-1, "ra", { "link": "1" }, [], [], 20);
+            var b = makeButton(-1, "rb", { "link": "1" }, [], [], 200);
+            var other = makeButton(-1, "rc", { "link": "2" }, [], [], 380);
+            ImApi.callQmlInitPanel();
+            mouseClick(a);
+            mouseClick(other);
+            verify(a.checked);
+            mouseClick(b);
+            verify(b.checked);
+            verify(!a.checked);
+            verify(other.checked);
+            mouseClick(b);
+            verify(b.checked);
+        }
+
+        function test_pageSwitchByPageId() {
+            ImApi.callQmlCreatePage("1");
+            ImApi.callQmlCreatePage("2");
+            var toSecond = makeButton(-1, "p2", { "pageSwitch": "2", "link": "1" }, [], [], 20);
+            var toFirst = makeButton(-1, "p1", { "pageSwitch": "1", "link": "1" }, [], [], 200);
+            ImApi.callQmlInitPanel();
+            panel.updatePagelist();
+            verify(panel.pagearray[0].visible);
+            mouseClick(toSecond);
+            verify(!panel.pagearray[0].visible);
+            verify(panel.pagearray[1].visible);
+            compare(ImApi.currentPage, 1);
+            mouseClick(toFirst);
+            verify(panel.pagearray[0].visible);
+            verify(!panel.pagearray[1].visible);
+            verify(!toSecond.checked);
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick 2.12
+import QtTest 1.2
+import KovaTest 1.0
+import "qrc:/"
+import "WidgetFixtures.js" as F
+
+// Level meters built by the page factory: the bar drawn for a reading.
+FakeMainWindow {
+    id: ma
+    width: 960
+    height: 540
+
+    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
+    FakeFollowArea { id: followArea }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#000000"
+    }
+
+    Panel {
+        id: panel
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "VNListen"
+        when: windowShown
+
+        function init() {
+            panel.clear();
+            wait(0);
+            FakeCore.reset();
+        }
+
+        function isBar(img, x, y) {
+            return Qt.colorEqual(img.pixel(x, y), "#ff0000");
+        }
+
+        // A 40 x 200 meter at (100, 100) of 0..60000; (x, y) in window
+        // pixels, inside the meter, above it and right of it.
+        function test_bar_data() {
+            return [
+                { tag: "vertical half", mode: "1", reading: 30000, label: "50",
+                  bar: [[120, 295], [120, 205]], empty: [[120, 195], [120, 110]] },
+                { tag: "vertical above max grows past the meter", mode: "1", reading: 75000, label: "125",
+                  bar: [[120, 295], [120, 110], [120, 60]], empty: [[120, 30]] },
+                { tag: "vertical nothing", mode: "1", reading: 0, label: "0",
+                  bar: [], empty: [[120, 295], [120, 150]] },
+                { tag: "horizontal half", mode: "0", reading: 30000, label: "50",
+                  bar: [[105, 200], [118, 200]], empty: [[122, 200], [135, 200]] },
+                { tag: "mode 2 draws no bar", mode: "2", reading: 60000, label: "100",
+                  bar: [], empty: [[120, 295], [120, 150], [105, 200]] },
+            ];
+        }
+
+        function test_bar(data) {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", data.mode, 100, 100, 40, 200));
+            var meter = panel.listenarray[0];
+            compare(F.findAll(meter, "listenText")[0].text, "");
+            ImApi.callQmlRefreshListen("l1", data.reading);
+            compare(meter.value, data.reading);
+            compare(F.findAll(meter, "listenText")[0].text, data.label);
+            waitForRendering(panel);
+            var img = grabImage(panel);
+            img.save(Harness.outputDir + "/listen_" + data.tag.replace(/ /g, "_") + ".png");
+            for (var i = 0; i < data.bar.length; i++)
+                verify(isBar(img, data.bar[i][0], data.bar[i][1]), "bar at " + data.bar[i]);
+            for (var j = 0; j < data.empty.length; j++)
+                verify(!isBar(img, data.empty[j][0], data.empty[j][1]), "no bar at " + data.empty[j]);
+        }
+
+        function test_readingsReachTheirMeterOnly() {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200));
+            ImApi.callQmlCreateListen(-1, F.listenMap("-7531891", "1", 200, 100, 40, 200));
+            ImApi.callQmlRefreshListen("-7531891", 4095);
+            compare(panel.listenarray[0].value, 0);
+            compare(panel.listenarray[1].value, 4095);
+            compare(F.calls(FakeCore), []);
+        }
+    }
+}
