@@ -2,6 +2,7 @@
 
 #include "AlarmEvent.h"
 #include "ByteUtils.h"
+#include "DatagramBudget.h"
 #include "EncoderCommand.h"
 #include "InlineCommand.h"
 #include "KvmReport.h"
@@ -491,10 +492,10 @@ void ImServerApi::InitSocket()
 
 void ImServerApi::RecvformScanSocket()
 {
-    while (scanSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = scanSocket->receiveDatagram(NodeDiscovery::maxAnswerBytes + 1);
-        loginFlow.discoveryAnswer(datagram.data(), datagram.senderAddress());
-    }
+    DatagramBudget::read(
+        scanSocket, NodeDiscovery::maxAnswerBytes + 1,
+        [this](const QNetworkDatagram &d) { loginFlow.discoveryAnswer(d.data(), d.senderAddress()); }, this,
+        [this] { RecvformScanSocket(); });
 }
 
 void ImServerApi::downProgress(float percent)
@@ -607,33 +608,36 @@ void ImServerApi::connectReplies()
 
 void ImServerApi::RecvformSendSocket()
 {
-    while (sendSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = sendSocket->receiveDatagram();
-        // Own replies looped back are skipped; the datagrams after them are
-        // still read now rather than waiting for the next notification.
-        replyDispatcher.dispatch(datagram.data(), datagram.senderAddress());
-    }
+    // Own replies looped back are skipped; the datagrams after them are
+    // still read rather than waiting for the next notification.
+    DatagramBudget::read(
+        sendSocket, ReplyDispatcher::maxReplyBytes + 1,
+        [this](const QNetworkDatagram &d) { replyDispatcher.dispatch(d.data(), d.senderAddress()); }, this,
+        [this] { RecvformSendSocket(); });
 }
 
 void ImServerApi::RecvformUdpSocketFor41237()
 {
-    while (udpSocketFor41237->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram =
-            udpSocketFor41237->receiveDatagram(EventDispatcher::maxDatagram + 1);
-        const quint16 port = quint16(datagram.senderPort());
-        if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
-            lastEventAddress = eventDispatcher.senders().lastRequest().address;
-            lastEventPort = eventDispatcher.senders().lastRequest().port;
-        }
-    }
+    DatagramBudget::read(
+        udpSocketFor41237, EventDispatcher::maxDatagram + 1,
+        [this](const QNetworkDatagram &datagram) {
+            const quint16 port = quint16(datagram.senderPort());
+            if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
+                lastEventAddress = eventDispatcher.senders().lastRequest().address;
+                lastEventPort = eventDispatcher.senders().lastRequest().port;
+            }
+        },
+        this, [this] { RecvformUdpSocketFor41237(); });
 }
 
 void ImServerApi::RecvformHostSendSocket()
 {
-    while (hostSendSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = hostSendSocket->receiveDatagram(FileHosts::maxDatagram + 1);
-        analyzHostMsg(NodeContext::plainIpv4(datagram.senderAddress()).toString(), datagram.data());
-    }
+    DatagramBudget::read(
+        hostSendSocket, FileHosts::maxDatagram + 1,
+        [this](const QNetworkDatagram &d) {
+            analyzHostMsg(NodeContext::plainIpv4(d.senderAddress()).toString(), d.data());
+        },
+        this, [this] { RecvformHostSendSocket(); });
 }
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)

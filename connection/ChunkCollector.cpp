@@ -17,12 +17,10 @@ void ChunkCollector::cancel()
 void ChunkCollector::clearChunks()
 {
     expected_ = 0;
-    held_ = 0;
     bytesHeld_ = 0;
     rivalCount_ = 0;
     rivalSeen_ = 0;
-    payloads_ = QVector<QByteArray>();
-    have_ = QBitArray();
+    chunks_.clear();
 }
 
 int ChunkCollector::readField(const QByteArray &bytes, int offset)
@@ -47,8 +45,6 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
         return std::nullopt;
     if (expected_ == 0) {
         expected_ = count;
-        payloads_.resize(count);
-        have_.resize(count);
     } else if (count != expected_) {
         // A count that more chunks in a row contradict than the transfer
         // holds was not the node's (a forged or stray first chunk): the
@@ -59,12 +55,10 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
             rivalCount_ = count;
             rivalSeen_ = 1;
         }
-        if (rivalSeen_ <= held_)
+        if (rivalSeen_ <= chunks_.size())
             return std::nullopt;
         clearChunks();
         expected_ = count;
-        payloads_.resize(count);
-        have_.resize(count);
     } else {
         rivalSeen_ = 0;
     }
@@ -73,13 +67,12 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
                              quint32(quint8(datagram.at(6))) << 16 | quint32(quint8(datagram.at(7))) << 24;
     const int index = rawIndex > 0x7fffffffu ? count : int(rawIndex);
     const qint64 payloadSize = datagram.size() - headerSize;
-    if (index < count && !have_.testBit(index) && bytesHeld_ + payloadSize <= maxBytes) {
-        have_.setBit(index);
+    if (index < count && !chunks_.contains(index) && bytesHeld_ + payloadSize <= maxBytes) {
         bytesHeld_ += payloadSize;
-        payloads_[index] = datagram.mid(headerSize);
-        ++held_;
+        chunks_.insert(index, datagram.mid(headerSize));
     }
-    return Step{count, index, held_, float(held_) / float(expected_)};
+    const int held = int(chunks_.size());
+    return Step{count, index, held, float(held) / float(expected_)};
 }
 
 std::optional<ChunkCollector::Handover> ChunkCollector::silence()
@@ -87,9 +80,9 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
     if (!outstanding_ || expected_ == 0)
         return std::nullopt;
     Handover out;
-    if (held_ == expected_) {
+    if (chunks_.size() == expected_) {
         out.data.reserve(int(bytesHeld_));
-        for (const QByteArray &p : qAsConst(payloads_))
+        for (const QByteArray &p : qAsConst(chunks_))
             out.data.append(p);
         out.complete = true;
         // The file is handed over; the transfer is over, so a chunk that
@@ -99,14 +92,21 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
         expected_ = count;
         return out;
     }
+    // The gaps between the chunks held, in ascending order.
     QByteArray list;
-    for (int i = 0; i < expected_; ++i) {
-        if (!have_.testBit(i)) {
+    auto appendRange = [&list](int from, int to) {
+        for (int i = from; i < to; ++i) {
             if (!list.isEmpty())
                 list.append(',');
             list.append(QByteArray::number(i));
         }
+    };
+    int next = 0;
+    for (auto it = chunks_.cbegin(); it != chunks_.cend(); ++it) {
+        appendRange(next, it.key());
+        next = it.key() + 1;
     }
+    appendRange(next, expected_);
     out.data = list;
     return out;
 }

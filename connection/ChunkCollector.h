@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QBitArray>
 #include <QByteArray>
 #include <QHostAddress>
-#include <QVector>
+#include <QMap>
 
 #include <optional>
 
@@ -31,7 +30,7 @@ public:
     bool outstanding() const { return outstanding_; }
     // The chunk count of the transfer, set by its first chunk; 0 before.
     int expected() const { return expected_; }
-    int held() const { return held_; }
+    int held() const { return int(chunks_.size()); }
 
     struct Step {
         int count = 0;
@@ -68,11 +67,11 @@ private:
     bool outstanding_ = false;
     QHostAddress node_;
     int expected_ = 0;
-    int held_ = 0;
     qint64 bytesHeld_ = 0;
     // Chunks in a row whose count contradicts the transfer's.
     int rivalCount_ = 0;
     int rivalSeen_ = 0;
-    QVector<QByteArray> payloads_;
-    QBitArray have_;
+    // The chunks held, by index. Only chunks that arrived take memory: the
+    // count a chunk states allocates nothing.
+    QMap<int, QByteArray> chunks_;
 };

@@ -20,6 +20,11 @@ QVariantMap uuidValue(const QString &uuid, const QVariant &value)
 ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent)
     : QObject(parent), model_(model), context_(context)
 {
+    clock_.start();
+    timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the pause is a lower bound.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ReplyDispatcher::runDueFollowUps);
 }
 
 void ReplyDispatcher::setFollowUps(std::function<void(const QString &)> getWindows,
@@ -38,6 +43,11 @@ bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &add
 
 ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &sender)
 {
+    if (datagram.size() > maxReplyBytes) {
+        logLine(1217, kFunction) << NodeContext::plainIpv4(sender).toString() << "reply of more than"
+                                 << maxReplyBytes << "bytes refused";
+        return Outcome::Ignored;
+    }
     const bool own = fromAddress(sender, context_->localIp);
 
     QJsonParseError error;
@@ -70,14 +80,14 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
         sceneNames(parts, gbk);
     } else if (name == QLatin1String("SetWindows") || name == QLatin1String("ResizeWindows") ||
                name == QLatin1String("ReurlWindows") || name == QLatin1String("RecropWindows")) {
-        followUp(getWindows_, panel);
+        followUp(FollowUp::Windows, panel);
     } else if (name == QLatin1String("SaveScene")) {
-        followUp(getScenesMsg_, panel);
+        followUp(FollowUp::Scenes, panel);
     } else if (name == QLatin1String("CallScene")) {
         logLine(1301, kFunction) << "-" << gbk;
         if (parts.size() == 3)
             emit refreshScene(parts.at(2));
-        followUp(getWindows_, panel);
+        followUp(FollowUp::Windows, panel);
     } else if (name == QLatin1String("GetScenes")) {
         if (own)
             return Outcome::OwnReply;
@@ -228,9 +238,72 @@ void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8
     }
 }
 
-void ReplyDispatcher::followUp(const std::function<void(const QString &)> &request, const QString &panelId)
+void ReplyDispatcher::followUp(FollowUp kind, const QString &panelId)
 {
-    NodeWire::pause(followUpPause);
-    if (request)
-        request(panelId);
+    const qint64 now = clock_.elapsed();
+    for (Pending &p : pending_) {
+        if (p.kind == kind && p.panelId == panelId) {
+            // Already waiting: the one query answers this notification too.
+            p.lastMs = now;
+            armTimer();
+            return;
+        }
+    }
+    if (int(pending_.size()) >= maxPendingFollowUps) {
+        logLine(1217, kFunction) << "follow-up queue full, notification dropped for panel"
+                                 << panelId.left(64);
+        return;
+    }
+    pending_.push_back(Pending{kind, panelId, now, now});
+    armTimer();
+}
+
+qint64 ReplyDispatcher::dueMs(const Pending &p) const
+{
+    qint64 due = qMin(p.lastMs + followUpPause, p.firstMs + maxDelay_);
+    // Follow-ups leave at least the pause apart, as the sleeps spaced them.
+    if (lastFollowUpMs_ >= 0)
+        due = qMax(due, lastFollowUpMs_ + followUpPause);
+    return due;
+}
+
+void ReplyDispatcher::armTimer()
+{
+    if (pending_.empty()) {
+        timer_.stop();
+        return;
+    }
+    qint64 due = dueMs(pending_.front());
+    for (const Pending &p : pending_)
+        due = qMin(due, dueMs(p));
+    timer_.start(int(qMax<qint64>(0, due - clock_.elapsed())));
+}
+
+void ReplyDispatcher::runDueFollowUps()
+{
+    // One follow-up per wake-up: each is one datagram, and the next one
+    // waits for the spacing anyway. The earliest due goes first; of equal
+    // ones, the panel notified first.
+    const qint64 now = clock_.elapsed();
+    auto next = pending_.end();
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (next == pending_.end() || dueMs(*it) < dueMs(*next))
+            next = it;
+    }
+    if (next != pending_.end() && dueMs(*next) <= now) {
+        const FollowUp kind = next->kind;
+        const QString panelId = next->panelId;
+        if (next->lastMs + followUpPause <= now) {
+            pending_.erase(next);
+        } else {
+            // Sent while notifications keep coming: the last of them is
+            // asked for again after its own pause.
+            next->firstMs = now;
+        }
+        lastFollowUpMs_ = now;
+        const auto &request = kind == FollowUp::Windows ? getWindows_ : getScenesMsg_;
+        if (request)
+            request(panelId);
+    }
+    armTimer();
 }

@@ -5,21 +5,26 @@
 #include "ProjectModel.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 // Everything that reaches the command port: the answers to the wall, scene
 // and status commands, the nodes' notifications that a wall changed, the
 // encoders' settings answer and the server's camera tree. Each datagram
 // becomes signals for QML (emitted here under the core object's names, less
-// the "callQml" prefix) or a follow-up request after a 30 ms pause. Runs in
-// the GUI thread; the pauses block it.
+// the "callQml" prefix) or a follow-up request at least 30 ms later. Runs
+// in the GUI thread. The follow-ups wait on a timer, so the event loop runs
+// meanwhile; a panel has at most one query of each kind waiting, and a burst
+// of notifications for it asks once.
 class ReplyDispatcher : public QObject
 {
     Q_OBJECT
@@ -45,6 +50,18 @@ public:
     void forgetCameras() { cameras_.forget(); }
 
     static constexpr int followUpPause = 30; // ms before each follow-up request
+    // The longest reply taken: the largest UDP payload over IPv4. A longer
+    // one (read with one byte more than this) is refused with a log line.
+    static constexpr int maxReplyBytes = 65507;
+    // Follow-ups waiting at once; notifications for further panels are
+    // dropped with a log line until the queue has room.
+    static constexpr int maxPendingFollowUps = 256;
+    // A panel notified without a break is still asked this often (ms).
+    static constexpr int maxFollowUpDelay = 250;
+    void setMaxFollowUpDelay(int ms) { maxDelay_ = ms; }
+
+    // Follow-ups waiting, for the tests.
+    int pendingFollowUps() const { return int(pending_.size()); }
 
 signals:
     void signalMsg(QVariantMap signalMap);
@@ -74,7 +91,10 @@ private:
     void quotedValue(const QString &utf8Text, const QString &logText, bool withCycle, int valueLine,
                      int errorLine);
     matrix_data *findMatrix(const QString &uuid);
-    void followUp(const std::function<void(const QString &)> &request, const QString &panelId);
+    enum class FollowUp { Windows, Scenes };
+    void followUp(FollowUp kind, const QString &panelId);
+    void runDueFollowUps();
+    void armTimer();
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
 
     ProjectModel &model_;
@@ -82,4 +102,20 @@ private:
     std::function<void(const QString &)> getWindows_;
     std::function<void(const QString &)> getScenesMsg_;
     CameraGroup cameras_;
+
+    // A follow-up waiting: it answers every notification from `firstMs` to
+    // `lastMs`. It is due `followUpPause` after the last of them, or, while
+    // they keep coming, the longest delay after the first.
+    struct Pending {
+        FollowUp kind;
+        QString panelId;
+        qint64 firstMs;
+        qint64 lastMs;
+    };
+    qint64 dueMs(const Pending &p) const;
+    std::vector<Pending> pending_; // in the order of their first notification
+    QElapsedTimer clock_;
+    qint64 lastFollowUpMs_ = -1; // when the last follow-up was sent
+    QTimer timer_;
+    int maxDelay_ = maxFollowUpDelay;
 };

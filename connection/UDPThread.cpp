@@ -1,5 +1,6 @@
 #include "UDPThread.h"
 
+#include "DatagramBudget.h"
 #include "MulticastSocket.h"
 
 #include <QDebug>
@@ -62,8 +63,16 @@ void UDPThread::run()
 
 void UDPThread::UDP54322Recev()
 {
-    while (socket_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_->receiveDatagram();
+    // The socket lives in the worker thread: the rest of a flood is read
+    // there, from its event loop.
+    DatagramBudget::read(
+        socket_, -1, [this](const QNetworkDatagram &datagram) { takeChunk(datagram); }, socket_,
+        [this] { UDP54322Recev(); });
+}
+
+void UDPThread::takeChunk(const QNetworkDatagram &datagram)
+{
+    {
         const QByteArray data = datagram.data();
         std::optional<ChunkCollector::Step> step;
         {
@@ -73,7 +82,7 @@ void UDPThread::UDP54322Recev()
             step = chunks_.take(data, lastSender_);
         }
         if (!step)
-            continue;
+            return;
         silence_->start();
         emit recvStep(step->fraction);
         qDebug() << QStringLiteral("接收:<<<<") << step->count << step->index << step->held << data.size();

@@ -4,6 +4,7 @@
 #include "NodeProtocol.h"
 
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QThread>
 
 #include <atomic>
@@ -58,6 +59,8 @@ protected:
     void run() override;
 
 private:
+    void takeChunk(const QNetworkDatagram &datagram);
+
     // A standard mutex (not QMutex): the thread checker understands it.
     std::mutex lock_;
     ChunkCollector chunks_;

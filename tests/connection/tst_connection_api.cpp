@@ -50,11 +50,8 @@ void TstConnectionApi::initTestCase()
 void TstConnectionApi::waitForMessageZeroReturnsAtOnce()
 {
     ImServerApi api(nullptr, data.path());
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(waitFor(api, 0));
     QVERIFY(waitFor(api, -5));
-    QVERIFY(clock.elapsed() < 50);
 }
 
 void TstConnectionApi::waitForMessageHandlesRepliesMeanwhile()

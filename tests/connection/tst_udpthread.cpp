@@ -172,6 +172,12 @@ void TstUdpThread::transfer_data()
         << QList<Action>{begin(),           chunk(5, 0, a), chunk(5, 2, c), chunk(5, 4, e),
                          awaitHandovers(1), chunk(5, 3, d), chunk(5, 1, b)}
         << QList<Handover>{{"1,3", false}, {a + b + c + d + e, true}};
+    // The chunks are held by index: the gaps before the first, between and
+    // after the last held chunk are listed.
+    QTest::newRow("missing at both ends")
+        << QList<Action>{begin(),        chunk(6, 2, c), chunk(6, 3, d), awaitHandovers(1),
+                         chunk(6, 0, a), chunk(6, 1, b), chunk(6, 5, e), chunk(6, 4, d)}
+        << QList<Handover>{{"0,1,4,5", false}, {a + b + c + d + d + e, true}};
     QTest::newRow("one chunk") << QList<Action>{begin(), chunk(1, 0, "only")}
                                << QList<Handover>{{"only", true}};
     QTest::newRow("empty payloads") << QList<Action>{begin(), chunk(2, 1, ""), chunk(2, 0, "")}

@@ -119,9 +119,16 @@ Item {
             return null;
         }
 
+        // Open until both halves of the opening have ended: the overlay's
+        // opacity and the panel's height, which places the buttons, and a
+        // frame drawn after that.
         function openFully(d) {
             d.open();
-            tryCompare(d, "opacity", 1, 1000);
+            tryCompare(d, "opacity", 1, 5000);
+            var panel = panelOf(d);
+            if (panel)
+                tryCompare(panel, "height", d.cHeight !== undefined ? d.cHeight : 330, 5000);
+            waitForRendering(d);
         }
 
         function test_covers_the_window_from_deep_inside() {

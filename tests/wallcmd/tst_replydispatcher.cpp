@@ -15,6 +15,10 @@ private slots:
     void cameraTreeReplacesEarlierAnswer();
     void cameraTreeAfterProjectReload();
     void gbkSceneNames();
+    void burstAsksOncePerPanel();
+    void floodStillAsksAndEndsOnTheLast();
+    void followUpsKeepTheirSpacing();
+    void pendingFollowUpsAreCapped();
 };
 
 using Rows = QStringList;
@@ -176,14 +180,15 @@ void TstReplyDispatcher::dispatch()
 
     WallFixture f;
     f.context.serverIp = serverIp;
-    QElapsedTimer clock;
-    clock.start();
     DatagramRecorder recorder; // its clock starts with the reply
     f.wire.setSink(&recorder);
     f.dispatcher.dispatch(datagram, QHostAddress(sender));
-    const qint64 took = clock.elapsed();
-
+    // Nothing is sent from inside the dispatch: a follow-up waits on a timer.
+    QVERIFY(recorder.sent().isEmpty());
     QCOMPARE(f.emitted, emitted);
+    QCOMPARE(f.dispatcher.pendingFollowUps(), gap > 0 ? 1 : 0);
+    QTRY_COMPARE(f.dispatcher.pendingFollowUps(), 0);
+
     QStringList got;
     for (const SentDatagram &d : recorder.sent())
         got << d.text() + QStringLiteral(" -> ") + d.to();
@@ -191,21 +196,6 @@ void TstReplyDispatcher::dispatch()
     if (!sent.isEmpty())
         QVERIFY2(recorder.sent().at(0).msecs >= gap,
                  qPrintable(QString::number(recorder.sent().at(0).msecs)));
-    else if (gap > 0)
-        QVERIFY(took >= gap);
-    else {
-        // A pause would make every run last 30 ms; a busy machine may slow
-        // one run, so the quickest of a few counts.
-        qint64 quickest = took;
-        for (int i = 0; i < 3 && quickest >= ReplyDispatcher::followUpPause; ++i) {
-            WallFixture again;
-            again.context.serverIp = serverIp;
-            clock.restart();
-            again.dispatcher.dispatch(datagram, QHostAddress(sender));
-            quickest = qMin(quickest, clock.elapsed());
-        }
-        QVERIFY2(quickest < ReplyDispatcher::followUpPause, "a reply without a follow-up must not pause");
-    }
 }
 
 void TstReplyDispatcher::storedMatrixReplacesPresets()
@@ -278,6 +268,97 @@ void TstReplyDispatcher::gbkSceneNames()
     f.dispatcher.dispatch(gbk->fromUnicode(QString::fromUtf8("{GetSceneNames;1;11,早上}")),
                           QHostAddress("192.0.2.2"));
     QCOMPARE(f.emitted, QStringList{QString::fromUtf8("addScenes 1 11 早上")});
+}
+
+void TstReplyDispatcher::burstAsksOncePerPanel()
+{
+    // A burst of notifications for two panels: each panel is asked once,
+    // at least the pause after its last notification, and the dispatch of
+    // the burst returns before anything is sent.
+    WallFixture f;
+    // However long the burst takes on a busy machine, it is one burst.
+    f.dispatcher.setMaxFollowUpDelay(600000);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 200; ++i) {
+        f.dispatcher.dispatch(i % 2 ? "{ResizeWindows;2}" : "{SetWindows;1;a-1,u,0,0,1,1}",
+                              QHostAddress("192.0.2.2"));
+    }
+    const qint64 burstEnd = clock.elapsed();
+    QVERIFY(f.recorder.sent().isEmpty());
+    QCOMPARE(f.dispatcher.pendingFollowUps(), 2);
+    // The event loop runs while the queries wait.
+    bool loopRan = false;
+    QTimer::singleShot(0, [&loopRan] { loopRan = true; });
+    QTRY_VERIFY(loopRan);
+    QTRY_COMPARE(f.dispatcher.pendingFollowUps(), 0);
+    QCOMPARE(f.sent(),
+             (QStringList{"{GetWindows;1} -> 192.0.2.2:41234", "{GetWindows;2} -> 192.0.2.3:41234"}));
+    // The recorder's clock started with the fixture, before the burst.
+    QVERIFY(f.recorder.sent().at(0).msecs >= burstEnd + ReplyDispatcher::followUpPause - 1);
+    QVERIFY(f.recorder.sent().at(1).msecs - f.recorder.sent().at(0).msecs >= ReplyDispatcher::followUpPause);
+}
+
+void TstReplyDispatcher::floodStillAsksAndEndsOnTheLast()
+{
+    // Notifications keep coming for longer than the longest delay: the panel
+    // is still asked meanwhile, never has more than one query waiting, and is
+    // asked once more at least the pause after the last notification.
+    WallFixture f;
+    f.dispatcher.setMaxFollowUpDelay(100);
+    QElapsedTimer clock; // started after the recorder's
+    clock.start();
+    int ticks = 0;
+    int mostPending = 0;
+    int duringFlood = 0;
+    qint64 lastNotification = 0;
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        f.dispatcher.dispatch("{SetWindows;1}", QHostAddress("192.0.2.2"));
+        lastNotification = clock.elapsed();
+        mostPending = qMax(mostPending, f.dispatcher.pendingFollowUps());
+        if (++ticks == 40) {
+            feeder.stop();
+            duringFlood = f.recorder.sent().size();
+        }
+    });
+    feeder.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!feeder.isActive(), 20000);
+    QVERIFY2(duringFlood >= 1, "a panel notified without a break is still asked");
+    QTRY_COMPARE(f.dispatcher.pendingFollowUps(), 0);
+    QCOMPARE(mostPending, 1);
+    QVERIFY(f.recorder.sent().size() > duringFlood);
+    QVERIFY(f.recorder.sent().last().msecs >= lastNotification + ReplyDispatcher::followUpPause);
+    for (const SentDatagram &d : f.recorder.sent())
+        QCOMPARE(d.text(), QStringLiteral("{GetWindows;1}"));
+}
+
+void TstReplyDispatcher::followUpsKeepTheirSpacing()
+{
+    // Notifications of different kinds and panels, one each: every query
+    // leaves, in the order of the notifications, the pause after the one
+    // before it.
+    WallFixture f;
+    f.context.serverIp = QStringLiteral("192.0.2.9");
+    for (const char *n : {"{SetWindows;1}", "{SaveScene;2;11,M}", "{CallScene;2;11}", "{RecropWindows;3}"})
+        f.dispatcher.dispatch(n, QHostAddress("192.0.2.2"));
+    QTRY_COMPARE(f.dispatcher.pendingFollowUps(), 0);
+    QCOMPARE(f.sent(),
+             (QStringList{"{GetWindows;1} -> 192.0.2.9:41234", "{GetScenes;2} -> 192.0.2.3:41234",
+                          "{GetWindows;2} -> 192.0.2.9:41234", "{GetWindows;3} -> 192.0.2.9:41234"}));
+    for (int i = 1; i < f.recorder.sent().size(); ++i)
+        QVERIFY(f.recorder.sent().at(i).msecs - f.recorder.sent().at(i - 1).msecs >=
+                ReplyDispatcher::followUpPause);
+}
+
+void TstReplyDispatcher::pendingFollowUpsAreCapped()
+{
+    // Every notification names another panel: the waiting queries stop at
+    // the cap.
+    WallFixture f;
+    for (int i = 0; i < ReplyDispatcher::maxPendingFollowUps + 50; ++i)
+        f.dispatcher.dispatch("{SetWindows;p" + QByteArray::number(i) + "}", QHostAddress("192.0.2.2"));
+    QCOMPARE(f.dispatcher.pendingFollowUps(), ReplyDispatcher::maxPendingFollowUps);
 }
 
 QTEST_GUILESS_MAIN(TstReplyDispatcher)

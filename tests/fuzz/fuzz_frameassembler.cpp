@@ -1,0 +1,33 @@
+#include "FrameAssembler.h"
+#include "FuzzSupport.h"
+#include "JpegDecoder.h"
+
+#include <QImage>
+
+// A preview stream: the input is a run of chunk datagrams, each preceded by
+// a 16-bit little-endian length. Every frame the assembler completes goes
+// through the receivers' JPEG decode at full and at reduced size.
+KOVA_FUZZ_INIT
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static JpegDecoder decoder;
+    QByteArray buffer;
+    int seq = -1;
+    QImage picture;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const size_t n = size_t(data[at]) | (size_t(data[at + 1]) << 8);
+        at += 2;
+        const size_t take = qMin(n, size - at);
+        const FrameAssembler::Step step =
+            FrameAssembler::feed(reinterpret_cast<const char *>(data + at), qint64(take), buffer, seq);
+        at += take;
+        if (step.outcome == FrameAssembler::Outcome::Complete) {
+            decoder.headerSize(step.frame);
+            decoder.decode(step.frame, QSize(), &picture);
+            decoder.decode(step.frame, QSize(160, 90), &picture);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "FuzzSupport.h"
+#include "ProjectLoader.h"
+
+// Input: a 32-bit little-endian length, that many bytes of picture pack,
+// then the project file bytes.
+KOVA_FUZZ_INIT
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray input = fuzz::bytes(data, size);
+    const quint32 packLength = fuzz::takeField(input);
+    const int n = int(qMin<quint32>(packLength, quint32(input.size())));
+    const QByteArray pack = input.left(n);
+    const QByteArray project = input.mid(n);
+
+    ProjectModel model;
+    ProjectLoader loader(model);
+    ProjectLoader::Hooks &h = loader.hooks;
+    h.checkAccount = [&model] {
+        if (model.userDataList.isEmpty())
+            model.userDataList.append(user_data());
+        model.currentUser = &model.userDataList.first();
+        return true;
+    };
+    h.stopLoginTimer = [] {};
+    h.downloadFile = [](const QString &) {};
+    h.requestMissing = [](const QString &, const QString &) {};
+    h.saveConfig = [] {};
+    h.requestCameraTree = [] {};
+    h.stopPreviews = [](const QList<MyThread *> &) {};
+    h.clearPreviewStore = [] {};
+    h.createPreview = [](const PreviewSetup &) { return static_cast<MyThread *>(nullptr); };
+    h.startPreview = [](MyThread *) {};
+    h.stopMeters = [] {};
+    h.deleteMeters = [] {};
+    h.clearHosts = [] {};
+
+    loader.loadPicturePack(pack);
+    loader.loadProject(project);
+    // A second project over the first tears the first down.
+    loader.loadProject(project);
+    return 0;
+}
