@@ -75,7 +75,8 @@ public:
         PackLoaded,     // the picture pack is in; the project file is next
         ProjectLoaded,  // a project is loaded and the account accepted
         AccountRefused, // the model was torn down, the account refused
-        ProjectRejected // no UI block, a UISize below the minimum or more input signals than receivers: old model and cache kept
+        ProjectRejected // no UI block, a UISize below the minimum or more input signals than receivers: old
+                        // model and cache kept
     };
 
     explicit ProjectLoader(ProjectModel &model, QObject *parent = nullptr);

@@ -16,11 +16,13 @@ Rectangle {
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.3)
 
+    // Opening again while the opening runs keeps it running; a dialog hidden
+    // meanwhile is shown again.
     function open() {
-        if (openAnimation.running)
-            return;
-        closeAnimation.stop();
-        openAnimation.start();
+        if (!openAnimation.running) {
+            closeAnimation.stop();
+            openAnimation.start();
+        }
         root.visible = true;
     }
 

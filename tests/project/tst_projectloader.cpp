@@ -614,7 +614,8 @@ void TstProjectLoader::refusesMoreSignalsThanReceivers()
     QFETCH(int, capacity);
     QFETCH(bool, loads);
     Harness h;
-    const QByteArray small = ProjectFixture::project("InNodes{\n9.9.9.9-0,only,u,v,224.9.9.9:1\n}\nUI{\nUISize=800x600\n}\n");
+    const QByteArray small =
+        ProjectFixture::project("InNodes{\n9.9.9.9-0,only,u,v,224.9.9.9:1\n}\nUI{\nUISize=800x600\n}\n");
     QCOMPARE(h.loader.loadProject(small), ProjectLoader::Outcome::ProjectLoaded);
     h.calls.clear();
     h.loader.hooks.previewCapacity = [capacity] { return capacity; };

@@ -179,6 +179,18 @@ Item {
             tryCompare(dialog, "visible", false, 1000);
         }
 
+        // A dialog hidden directly while it opens is shown by the next open().
+        function test_open_after_hidden_while_opening() {
+            dialog.open();
+            dialog.visible = false;
+            dialog.open();
+            compare(dialog.visible, true);
+            tryCompare(panelOf(dialog), "height", 330, 1000);
+            compare(dialog.visible, true);
+            dialog.close();
+            tryCompare(dialog, "visible", false, 1000);
+        }
+
         function test_buttons_report_ok_and_cancle() {
             FakeCore.setHandler("language", function (key) { return key === "Cancel" ? "取消" : key; });
             openFully(dialog);

@@ -1,10 +1,10 @@
 // The wall, scene, status and event paths against the fake node (192.0.2.2,
 // id 7) and the second peer (192.0.2.3: another client and an event source)
 // of the peer namespace; the client is 192.0.2.1.
+#include "FakeControl.h"
 #include "FakeWallStore.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
-#include "FakeControl.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import KovaTest 1.0
 import "qrc:/"
-import "../../pages/qml/PageFixtures.js" as F
+import "../harness/Fixtures.js" as F
 
 // The work area's menu, dialogs, toolbar answers, double clicks, alarm
 // dialogs and Inline commands, on the real Panel.qml with a wall panel, two
