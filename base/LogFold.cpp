@@ -6,13 +6,13 @@ QStringList LogFold::take(const QString &entry)
 {
     const QString text = cut(entry);
     const QString key = repeatKey(text);
-    if (m_any && key == m_lastKey) {
-        ++m_repeats;
+    if (any_ && key == lastKey_) {
+        ++repeats_;
         return QStringList();
     }
     QStringList lines = flush();
-    m_any = true;
-    m_lastKey = key;
+    any_ = true;
+    lastKey_ = key;
     lines.append(text);
     return lines;
 }
@@ -20,11 +20,11 @@ QStringList LogFold::take(const QString &entry)
 QStringList LogFold::flush()
 {
     QStringList lines;
-    if (m_repeats > 0)
-        lines.append(QStringLiteral("[Info]\tlast line repeated %1 times").arg(m_repeats));
-    m_repeats = 0;
-    m_any = false;
-    m_lastKey.clear();
+    if (repeats_ > 0)
+        lines.append(QStringLiteral("[Info]\tlast line repeated %1 times").arg(repeats_));
+    repeats_ = 0;
+    any_ = false;
+    lastKey_.clear();
     return lines;
 }
 

@@ -25,7 +25,7 @@ public:
     static QString repeatKey(const QString &entry);
 
 private:
-    QString m_lastKey;
-    bool m_any = false;
-    int m_repeats = 0;
+    QString lastKey_;
+    bool any_ = false;
+    int repeats_ = 0;
 };

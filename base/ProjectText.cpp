@@ -13,18 +13,18 @@ const QChar kEq(QLatin1Char('='));
 class LineCursor
 {
 public:
-    explicit LineCursor(QStringView text) : m_text(text) {}
+    explicit LineCursor(QStringView text) : text_(text) {}
     bool next(QStringView &line)
     {
-        const qsizetype n = m_text.size();
-        const QChar *d = m_text.data();
-        while (m_pos < n) {
-            qsizetype stop = m_pos;
+        const qsizetype n = text_.size();
+        const QChar *d = text_.data();
+        while (pos_ < n) {
+            qsizetype stop = pos_;
             while (stop < n &&
                    !(d[stop].unicode() == u'\r' && stop + 1 < n && d[stop + 1].unicode() == u'\n'))
                 ++stop;
-            line = m_text.mid(m_pos, stop - m_pos);
-            m_pos = stop < n ? stop + 2 : n;
+            line = text_.mid(pos_, stop - pos_);
+            pos_ = stop < n ? stop + 2 : n;
             if (!line.isEmpty())
                 return true;
         }
@@ -32,8 +32,8 @@ public:
     }
 
 private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
+    QStringView text_;
+    qsizetype pos_ = 0;
 };
 
 // The line-based key scan shared by getKeyValue and getKeyValues. Calls

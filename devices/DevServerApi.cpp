@@ -352,18 +352,18 @@ void DevServerApi::processPendingDatagram()
             break;
         if (!fromServer(datagram.senderAddress()))
             continue;
-        m_data = datagram.data();
-        getJson(m_data);
-        qDebug().noquote() << QString::fromUtf8(m_data);
+        data_ = datagram.data();
+        getJson(data_);
+        qDebug().noquote() << QString::fromUtf8(data_);
         // A handler may have replaced the sockets.
         if (socket != recvSocket)
             break;
     }
 }
 
-void DevServerApi::getJson(QByteArray m_data)
+void DevServerApi::getJson(QByteArray data_)
 {
-    const DeviceReplyParser::Reply reply = DeviceReplyParser::parse(m_data);
+    const DeviceReplyParser::Reply reply = DeviceReplyParser::parse(data_);
     switch (reply.kind) {
     case DeviceReplyParser::Kind::Connect:
         analyzeDevJson(reply.object);

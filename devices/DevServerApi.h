@@ -87,7 +87,7 @@ signals:
     void callQmlRefeshDev();
 
 public slots:
-    void getJson(QByteArray m_data);
+    void getJson(QByteArray data_);
     void analyzeDevJson(QJsonObject obj);
     void analyzeAudioQuaryJson(QJsonObject obj);
     void analyzeSwitchQuaryJson(QJsonObject obj);
@@ -107,7 +107,7 @@ private:
 
     QUdpSocket *sendSocket = nullptr;
     QUdpSocket *recvSocket = nullptr;
-    QByteArray m_data;
+    QByteArray data_;
     DeviceLists lists_;
     QStringList callAddressList;
     int currentTerminalRow_ = -1;

@@ -116,7 +116,7 @@ bool IcmpProbe::isEchoReply(const char *data, qint64 size, bool withIpHeader, qu
 
 IcmpProbe::Result IcmpProbe::check(const QString &address)
 {
-    m_last = Backend::Automatic;
+    last_ = Backend::Automatic;
     const QHostAddress host(address);
     bool isV4 = false;
     const quint32 destination = host.toIPv4Address(&isV4);
@@ -124,15 +124,15 @@ IcmpProbe::Result IcmpProbe::check(const QString &address)
         return Result::NoReply;
 
     int fd = -1;
-    if (m_backend != Backend::Raw) {
+    if (backend_ != Backend::Raw) {
         fd = openSocket(Backend::Datagram);
         if (fd >= 0)
-            m_last = Backend::Datagram;
+            last_ = Backend::Datagram;
     }
-    if (fd < 0 && m_backend != Backend::Datagram) {
+    if (fd < 0 && backend_ != Backend::Datagram) {
         fd = openSocket(Backend::Raw);
         if (fd >= 0)
-            m_last = Backend::Raw;
+            last_ = Backend::Raw;
     }
     if (fd < 0) {
         if (!noSocketLogged.exchange(true))
@@ -141,7 +141,7 @@ IcmpProbe::Result IcmpProbe::check(const QString &address)
                 << "socket (CAP_NET_RAW) opens; reachability checks report 0";
         return Result::NoSocket;
     }
-    const Result result = checkOn(fd, m_last == Backend::Raw, destination);
+    const Result result = checkOn(fd, last_ == Backend::Raw, destination);
     ::close(fd);
     return result;
 }

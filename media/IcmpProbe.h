@@ -31,14 +31,14 @@ public:
     static constexpr int RequestSize = 40;
     static constexpr int ReceiveCapacity = 1024;
 
-    explicit IcmpProbe(Backend backend = Backend::Automatic) : m_backend(backend) {}
+    explicit IcmpProbe(Backend backend = Backend::Automatic) : backend_(backend) {}
 
     // One check of a dotted IPv4 address: true when its echo reply arrives.
     bool pingHost(const QString &address) { return check(address) == Result::Reply; }
     Result check(const QString &address);
     // The socket the last check used: Datagram or Raw, Automatic when none
     // opened.
-    Backend lastBackend() const { return m_last; }
+    Backend lastBackend() const { return last_; }
 
     // The 40-byte echo request: type 8, code 0, checksum, identifier and
     // sequence number in the host's byte order, "Zarvelin", 24 zero bytes.
@@ -62,6 +62,6 @@ public:
 private:
     Result checkOn(int fd, bool raw, quint32 destination);
 
-    Backend m_backend;
-    Backend m_last = Backend::Automatic;
+    Backend backend_;
+    Backend last_ = Backend::Automatic;
 };

@@ -13,23 +13,23 @@ ListenTemplate::ListenTemplate(const QVariantMap &recvMap)
 {
     const QString data = textValue(recvMap, QStringLiteral("data"));
     const QString key = textValue(recvMap, QStringLiteral("key"));
-    m_keyPos = data.indexOf(key);
-    m_tailLen = data.size() - m_keyPos - key.size();
-    m_hex = intValue(recvMap, QStringLiteral("hex")) != 0;
+    keyPos_ = data.indexOf(key);
+    tailLen_ = data.size() - keyPos_ - key.size();
+    hex_ = intValue(recvMap, QStringLiteral("hex")) != 0;
 }
 
 int ListenTemplate::valueOf(const QByteArray &answer) const
 {
-    const QByteArray text = m_hex ? answer.toHex() : answer;
-    if (m_keyPos < 0 || m_tailLen < 0)
+    const QByteArray text = hex_ ? answer.toHex() : answer;
+    if (keyPos_ < 0 || tailLen_ < 0)
         return 0;
-    const int length = text.size() - m_keyPos - m_tailLen;
+    const int length = text.size() - keyPos_ - tailLen_;
     // An answer shorter than the template's fixed parts carries no value.
     if (length <= 0)
         return 0;
-    const QByteArray cut = text.mid(m_keyPos, length);
+    const QByteArray cut = text.mid(keyPos_, length);
     bool ok = false;
-    if (!m_hex) {
+    if (!hex_) {
         const int value = cut.toInt(&ok, 10);
         return ok ? value : 0;
     }

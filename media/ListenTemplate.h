@@ -16,9 +16,9 @@ public:
     // does not), tailLen how many characters of "data" follow the key.
     explicit ListenTemplate(const QVariantMap &recvMap);
 
-    int keyPos() const { return m_keyPos; }
-    int tailLen() const { return m_tailLen; }
-    bool hexMode() const { return m_hex; }
+    int keyPos() const { return keyPos_; }
+    int tailLen() const { return tailLen_; }
+    bool hexMode() const { return hex_; }
 
     // The value an answer carries. Text mode: the answer's characters from
     // keyPos up to tailLen before its end, read as a decimal number. Hex
@@ -44,7 +44,7 @@ public:
     static QString audioLevelOpening(const QString &query);
 
 private:
-    int m_keyPos = -1;
-    int m_tailLen = 0;
-    bool m_hex = false;
+    int keyPos_ = -1;
+    int tailLen_ = 0;
+    bool hex_ = false;
 };

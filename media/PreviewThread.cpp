@@ -46,7 +46,7 @@ void PreviewThread::restartThread()
 void PreviewThread::run()
 {
     socket = new QUdpSocket();
-    MulticastSocket::bindWildcard(socket, m_port);
+    MulticastSocket::bindWildcard(socket, port_);
     MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
     datagram.resize(DatagramCapacity);
     connect(socket, &QUdpSocket::readyRead, this, &PreviewThread::processPendingDatagram,

@@ -28,7 +28,7 @@ public:
     void restartThread();
 
     // For tests: the port to bind, 40000 unless changed before start.
-    void setPort(quint16 port) { m_port = port; }
+    void setPort(quint16 port) { port_ = port; }
 
     static constexpr int MaxDatagramsPerWake = 64;
 
@@ -41,7 +41,7 @@ private slots:
 
 private:
     QUdpSocket *socket = nullptr;
-    quint16 m_port = Port;
+    quint16 port_ = Port;
     // Assembly per sender address that names a record.
     QHash<QString, StandbyFrame> assemblies;
     QByteArray datagram;

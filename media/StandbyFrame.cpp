@@ -6,17 +6,17 @@ bool StandbyFrame::feed(const char *data, qint64 size, QByteArray *frame)
         return false;
     const int count = int(uchar(data[0]));
     const int index = int(uchar(data[4]));
-    if (index != m_seq + 1) {
-        m_seq = -1;
-        m_buffer.clear();
+    if (index != seq_ + 1) {
+        seq_ = -1;
+        buffer_.clear();
         return false;
     }
-    ++m_seq;
-    m_buffer.append(data + HeaderSize, int(size - HeaderSize));
-    if (m_seq + 1 != count)
+    ++seq_;
+    buffer_.append(data + HeaderSize, int(size - HeaderSize));
+    if (seq_ + 1 != count)
         return false;
-    *frame = m_buffer;
-    m_buffer.clear();
-    m_seq = -1;
+    *frame = buffer_;
+    buffer_.clear();
+    seq_ = -1;
     return true;
 }

@@ -20,10 +20,10 @@ public:
         return feed(datagram.constData(), datagram.size(), frame);
     }
 
-    int seq() const { return m_seq; }
-    int collected() const { return m_buffer.size(); }
+    int seq() const { return seq_; }
+    int collected() const { return buffer_.size(); }
 
 private:
-    QByteArray m_buffer;
-    int m_seq = -1;
+    QByteArray buffer_;
+    int seq_ = -1;
 };

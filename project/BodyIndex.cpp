@@ -78,7 +78,7 @@ BodyIndex::BodyIndex(QStringView text)
                 close = true;
                 --braceDepth;
                 if (braceDepth == 0 && bodyStart >= 0) {
-                    m_blocks.append({head, text.mid(bodyStart, i - bodyStart)});
+                    blocks_.append({head, text.mid(bodyStart, i - bodyStart)});
                     bodyStart = -1;
                 }
             } else if (c == u'=') {
@@ -96,13 +96,13 @@ BodyIndex::BodyIndex(QStringView text)
                     qsizetype stop = eq + 1;
                     while (stop < i && d[stop].unicode() != u'=')
                         ++stop;
-                    m_keys.append({key, text.mid(eq + 1, stop - eq - 1)});
-                    if (m_keys.size() == kScanKeys + 1) {
-                        m_keyHash.reserve(64);
-                        for (int k = 0; k < m_keys.size(); ++k)
-                            m_keyHash.insert(m_keys[k].key, k);
-                    } else if (m_keys.size() > kScanKeys + 1) {
-                        m_keyHash.insert(key, m_keys.size() - 1);
+                    keys_.append({key, text.mid(eq + 1, stop - eq - 1)});
+                    if (keys_.size() == kScanKeys + 1) {
+                        keyHash_.reserve(64);
+                        for (int k = 0; k < keys_.size(); ++k)
+                            keyHash_.insert(keys_[k].key, k);
+                    } else if (keys_.size() > kScanKeys + 1) {
+                        keyHash_.insert(key, keys_.size() - 1);
                     }
                 }
             }
@@ -123,7 +123,7 @@ BodyIndex::BodyIndex(QStringView text)
 QVector<QStringView> BodyIndex::bodies(QStringView name) const
 {
     QVector<QStringView> result;
-    for (const Block &b : m_blocks) {
+    for (const Block &b : blocks_) {
         if (b.head == name)
             result.append(b.body);
     }
@@ -132,7 +132,7 @@ QVector<QStringView> BodyIndex::bodies(QStringView name) const
 
 QStringView BodyIndex::first(QStringView name) const
 {
-    for (const Block &b : m_blocks) {
+    for (const Block &b : blocks_) {
         if (b.head == name)
             return b.body;
     }
@@ -142,7 +142,7 @@ QStringView BodyIndex::first(QStringView name) const
 int BodyIndex::count(QStringView name) const
 {
     int k = 0;
-    for (const Block &b : m_blocks) {
+    for (const Block &b : blocks_) {
         if (b.head == name)
             ++k;
     }
@@ -151,11 +151,11 @@ int BodyIndex::count(QStringView name) const
 
 const QStringView *BodyIndex::findKey(QStringView key) const
 {
-    if (!m_keyHash.isEmpty()) {
-        const auto it = m_keyHash.constFind(key);
-        return it == m_keyHash.constEnd() ? nullptr : &m_keys[it.value()].value;
+    if (!keyHash_.isEmpty()) {
+        const auto it = keyHash_.constFind(key);
+        return it == keyHash_.constEnd() ? nullptr : &keys_[it.value()].value;
     }
-    for (const Key &k : m_keys) {
+    for (const Key &k : keys_) {
         if (k.key == key)
             return &k.value;
     }

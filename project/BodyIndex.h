@@ -45,9 +45,9 @@ private:
         QStringView key;
         QStringView value;
     };
-    QVarLengthArray<Block, 16> m_blocks;
-    QVarLengthArray<Key, 32> m_keys;
-    // Key name to its first entry in m_keys, built once a text has more
+    QVarLengthArray<Block, 16> blocks_;
+    QVarLengthArray<Key, 32> keys_;
+    // Key name to its first entry in keys_, built once a text has more
     // keys than a short scan handles well.
-    QHash<QStringView, int> m_keyHash;
+    QHash<QStringView, int> keyHash_;
 };

@@ -5,7 +5,7 @@
 #include <QJsonParseError>
 #include <QSize>
 
-JsonUiReader::JsonUiReader(ProjectModel &model, QObject *parent) : QObject(parent), m_model(model) {}
+JsonUiReader::JsonUiReader(ProjectModel &model, QObject *parent) : QObject(parent), model_(model) {}
 
 void JsonUiReader::analyzJsonUi(const QByteArray &json)
 {
@@ -25,8 +25,8 @@ void JsonUiReader::analyzJsonUi(const QByteArray &json)
         emit callQmlCreatePage(record.id);
         // Panels belong to their own page, whose index is its place in the
         // page list.
-        const int pageIndex = m_model.pageDataList.size();
-        m_model.pageDataList.append(record);
+        const int pageIndex = model_.pageDataList.size();
+        model_.pageDataList.append(record);
         for (const QJsonValue &widgetValue : page.value(QLatin1String("item")).toArray()) {
             const QJsonObject widget = widgetValue.toObject();
             if (widget.value(QLatin1String("class")).toString() == QLatin1String("VideoWallWidget"))
@@ -100,7 +100,7 @@ void JsonUiReader::analyzJsonPanel(int pageIndex, const QJsonObject &widget)
         }
     }
     emit callQmlCreatePanel(pageIndex, map);
-    m_model.panelDataList.append(panel);
+    model_.panelDataList.append(panel);
 }
 
 QVariantMap JsonUiReader::jsonWidgetProps(const QJsonObject &widget)

@@ -33,5 +33,5 @@ signals:
     void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
 
 private:
-    ProjectModel &m_model;
+    ProjectModel &model_;
 };

@@ -43,12 +43,12 @@ template <typename Signal> QVariantMap addressFields(const Signal &s)
 
 const group_data *ModelQueries::group(int index) const
 {
-    return entryAt(m_model.groupDataList, index);
+    return entryAt(model_.groupDataList, index);
 }
 
 const panel_data *ModelQueries::selectedPanel(const QString &selPanel) const
 {
-    for (const panel_data &panel : m_model.panelDataList) {
+    for (const panel_data &panel : model_.panelDataList) {
         if (panel.id == selPanel)
             return &panel;
     }
@@ -71,13 +71,13 @@ QVariant ModelQueries::getMultiSignalNum(int index) const
 
 QVariantMap ModelQueries::getSignalMsg(int index) const
 {
-    const signal_data *s = entryAt(m_model.signalDataList, index);
+    const signal_data *s = entryAt(model_.signalDataList, index);
     return s ? addressFields(*s) : QVariantMap();
 }
 
 QVariantMap ModelQueries::getMultiSignalMsg(int index) const
 {
-    const multi_signal_data *m = entryAt(m_model.multiSignalDataList, index);
+    const multi_signal_data *m = entryAt(model_.multiSignalDataList, index);
     if (!m)
         return QVariantMap();
     QVariantMap map = addressFields(*m);
@@ -96,7 +96,7 @@ QString ModelQueries::getSignalGroupName(int index) const
 
 QString ModelQueries::getSignalName(const QString &ip) const
 {
-    for (const signal_data &s : m_model.signalDataList) {
+    for (const signal_data &s : model_.signalDataList) {
         if (s.ip == ip)
             return s.name;
     }
@@ -107,13 +107,13 @@ QVariant ModelQueries::searchSignal(const QStringList &groups, const QString &st
 {
     logLine(LogSearch, "searchSignal") << groups << str;
     QList<int> result;
-    QVector<bool> listed(m_model.signalDataList.size(), false);
+    QVector<bool> listed(model_.signalDataList.size(), false);
     for (const QString &entry : groups) {
         const group_data *g = group(entry.toInt());
         if (!g)
             continue;
         for (const int index : g->signalIndexes) {
-            const signal_data *s = entryAt(m_model.signalDataList, index);
+            const signal_data *s = entryAt(model_.signalDataList, index);
             if (!s || listed.at(index))
                 continue;
             const QString &name = s->name;
@@ -169,7 +169,7 @@ template <typename Field> QStringList ModelQueries::groupField(int index, Field 
     if (!g)
         return list;
     for (const int i : g->signalIndexes) {
-        if (const signal_data *s = entryAt(m_model.signalDataList, i))
+        if (const signal_data *s = entryAt(model_.signalDataList, i))
             list.append(s->*field);
     }
     return list;
@@ -196,7 +196,7 @@ QStringList ModelQueries::getSignalNames(int group) const
 QVariantMap ModelQueries::getPanelMsg(int currentPage, int index) const
 {
     QVariantMap map;
-    const page_data *page = entryAt(m_model.pageDataList, currentPage);
+    const page_data *page = entryAt(model_.pageDataList, currentPage);
     if (const panel_data *p = page ? entryAt(page->panels, index) : nullptr) {
         map.insert(QStringLiteral("name"), p->name);
         map.insert(QStringLiteral("id"), p->id);

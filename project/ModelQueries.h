@@ -17,7 +17,7 @@
 class ModelQueries
 {
 public:
-    explicit ModelQueries(const ProjectModel &model) : m_model(model) {}
+    explicit ModelQueries(const ProjectModel &model) : model_(model) {}
 
     QVariant getSignalNum(int group) const;
     QVariant getMultiSignalNum(int group) const;
@@ -43,5 +43,5 @@ private:
     const panel_data *selectedPanel(const QString &selPanel) const;
     template <typename Field> QStringList groupField(int index, Field field) const;
 
-    const ProjectModel &m_model;
+    const ProjectModel &model_;
 };

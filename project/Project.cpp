@@ -15,13 +15,13 @@ QStringList pageListOf(const user_data *user)
 
 Project::Project(QObject *parent) : QObject(parent)
 {
-    ProjectLoader *l = &m_loader;
+    ProjectLoader *l = &loader_;
     connect(l, &ProjectLoader::callQmlLoad, this, &Project::callQmlLoad);
     connect(l, &ProjectLoader::callQmlCreatePage, this, &Project::callQmlCreatePage);
     connect(l, &ProjectLoader::callQmlLogin, this, &Project::callQmlLogin);
     connect(l, &ProjectLoader::callQmlInitPanel, this, &Project::callQmlInitPanel);
     connect(l, &ProjectLoader::callLoginMsgError, this, &Project::callLoginMsgError);
-    WidgetParser *w = &m_loader.widgets();
+    WidgetParser *w = &loader_.widgets();
     connect(w, &WidgetParser::callQmlCreatePanel, this, &Project::callQmlCreatePanel);
     connect(w, &WidgetParser::callQmlCreateButton, this, &Project::callQmlCreateButton);
     connect(w, &WidgetParser::callQmlCreatePreview, this, &Project::callQmlCreatePreview);
@@ -32,13 +32,13 @@ Project::Project(QObject *parent) : QObject(parent)
     connect(w, &WidgetParser::callQmlCreateList, this, &Project::callQmlCreateList);
     connect(w, &WidgetParser::callQmlCreateMatrix, this, &Project::callQmlCreateMatrix);
     connect(w, &WidgetParser::callQmlCreateSearchBox, this, &Project::callQmlCreateSearchBox);
-    connect(&m_jsonUi, &JsonUiReader::callQmlCreatePage, this, &Project::callQmlCreatePage);
-    connect(&m_jsonUi, &JsonUiReader::callQmlCreatePanel, this, &Project::callQmlCreatePanel);
+    connect(&jsonUi_, &JsonUiReader::callQmlCreatePage, this, &Project::callQmlCreatePage);
+    connect(&jsonUi_, &JsonUiReader::callQmlCreatePanel, this, &Project::callQmlCreatePanel);
 }
 
 QString Project::language(const QString &text) const
 {
-    return language(m_model.languageMap, text);
+    return language(model_.languageMap, text);
 }
 
 QString Project::language(const QMap<QString, QString> &table, const QString &text)
@@ -51,36 +51,36 @@ QString Project::language(const QMap<QString, QString> &table, const QString &te
 
 void Project::readLanguageTable(const QByteArray &projectFile)
 {
-    ProjectText::readLanguageTable(projectFile, m_model.languageMap);
+    ProjectText::readLanguageTable(projectFile, model_.languageMap);
 }
 
 bool Project::checkPermission(const QString &pageId) const
 {
-    logLine(2023, "checkPermission") << pageListOf(m_model.currentUser) << pageId;
-    return PagePermissions::allows(m_model.currentUser, pageId);
+    logLine(2023, "checkPermission") << pageListOf(model_.currentUser) << pageId;
+    return PagePermissions::allows(model_.currentUser, pageId);
 }
 
 QStringList Project::pageNames() const
 {
-    logLine(2029, "pageNames") << pageListOf(m_model.currentUser);
-    return PagePermissions::pageNames(m_model.currentUser, m_model.pageDataList);
+    logLine(2029, "pageNames") << pageListOf(model_.currentUser);
+    return PagePermissions::pageNames(model_.currentUser, model_.pageDataList);
 }
 
 void Project::setCurrentPageFromPrivate(int position)
 {
-    const int page = PagePermissions::pageIndexAt(m_model.currentUser, m_model.pageDataList, position);
+    const int page = PagePermissions::pageIndexAt(model_.currentUser, model_.pageDataList, position);
     if (page < 0)
         return;
-    m_currentPage = page;
+    currentPage_ = page;
     logLine(1965, "setCurrentPageFromPrivate")
-        << pageListOf(m_model.currentUser) << m_model.pageDataList.at(page).id << m_currentPage;
+        << pageListOf(model_.currentUser) << model_.pageDataList.at(page).id << currentPage_;
 }
 
 int Project::panelCount() const
 {
-    if (m_currentPage < 0 || m_currentPage >= m_model.pageDataList.size())
+    if (currentPage_ < 0 || currentPage_ >= model_.pageDataList.size())
         return 0;
-    return m_model.pageDataList.at(m_currentPage).panels.size();
+    return model_.pageDataList.at(currentPage_).panels.size();
 }
 
 QStringList Project::panelDocks(const QString &selPanel) const
@@ -90,5 +90,5 @@ QStringList Project::panelDocks(const QString &selPanel) const
 
 QVariantMap Project::panelMsg(int index) const
 {
-    return queries().getPanelMsg(m_currentPage, index);
+    return queries().getPanelMsg(currentPage_, index);
 }

@@ -23,12 +23,12 @@ class Project : public QObject
 public:
     explicit Project(QObject *parent = nullptr);
 
-    ProjectModel &model() { return m_model; }
-    const ProjectModel &model() const { return m_model; }
-    ProjectLoader &loader() { return m_loader; }
-    WidgetParser &widgets() { return m_loader.widgets(); }
-    JsonUiReader &jsonUi() { return m_jsonUi; }
-    ModelQueries queries() const { return ModelQueries(m_model); }
+    ProjectModel &model() { return model_; }
+    const ProjectModel &model() const { return model_; }
+    ProjectLoader &loader() { return loader_; }
+    WidgetParser &widgets() { return loader_.widgets(); }
+    JsonUiReader &jsonUi() { return jsonUi_; }
+    ModelQueries queries() const { return ModelQueries(model_); }
 
     // ---- translation
     // The display text of an English key; the key itself when the table has
@@ -39,8 +39,8 @@ public:
     void readLanguageTable(const QByteArray &projectFile);
 
     // ---- pages and permissions
-    int currentPage() const { return m_currentPage; }
-    void setCurrentPage(int page) { m_currentPage = page; }
+    int currentPage() const { return currentPage_; }
+    void setCurrentPage(int page) { currentPage_ = page; }
     // Whether the logged-in user may open the page with that id.
     bool checkPermission(const QString &pageId) const;
     // The names of the user's pages, in the user's order.
@@ -74,8 +74,8 @@ signals:
     void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
 
 private:
-    ProjectModel m_model;
-    ProjectLoader m_loader{m_model};
-    JsonUiReader m_jsonUi{m_model};
-    int m_currentPage = 0;
+    ProjectModel model_;
+    ProjectLoader loader_{model_};
+    JsonUiReader jsonUi_{model_};
+    int currentPage_ = 0;
 };

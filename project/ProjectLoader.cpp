@@ -66,13 +66,13 @@ const QString ProjectLoader::PictureFile = QString::fromLatin1(NodeProtocol::pic
 const QString ProjectLoader::ProjectFile = QString::fromLatin1(NodeProtocol::projectFile);
 
 ProjectLoader::ProjectLoader(ProjectModel &model, QObject *parent)
-    : QObject(parent), m_model(model), m_widgets(model)
+    : QObject(parent), model_(model), widgets_(model)
 {
 }
 
 QString ProjectLoader::language(const QString &text) const
 {
-    return Project::language(m_model.languageMap, text);
+    return Project::language(model_.languageMap, text);
 }
 
 ProjectLoader::Outcome ProjectLoader::handleDownload(const QByteArray &data, bool complete,
@@ -105,9 +105,9 @@ ProjectLoader::Outcome ProjectLoader::handleDownload(const QByteArray &data, boo
 
 void ProjectLoader::loadPicturePack(const QByteArray &bytes)
 {
-    if (writeDataFile(m_dataDir, PictureFile, bytes))
+    if (writeDataFile(dataDir_, PictureFile, bytes))
         logLine(LogPackSize, kFn) << "pic.dat size:" << bytes.size();
-    m_model.picDataList.clear();
+    model_.picDataList.clear();
     for (const QByteArray &picture : splitPack(bytes)) {
         auto pic = QSharedPointer<pic_data>::create();
         // The place in the pack stays taken, so the names still match; a
@@ -115,15 +115,15 @@ void ProjectLoader::loadPicturePack(const QByteArray &bytes)
         const QSize size = pictureSize(picture);
         if (size.width() > InputLimits::maxPictureSide || size.height() > InputLimits::maxPictureSide) {
             logLine(LogPictureTooLarge, kFn)
-                << "picture" << m_model.picDataList.size() << "of" << size.width() << "x" << size.height()
+                << "picture" << model_.picDataList.size() << "of" << size.width() << "x" << size.height()
                 << "refused, more than" << InputLimits::maxPictureSide << "pixels a side";
             pic->refused = true;
         } else {
             pic->data = picture;
         }
-        m_model.picDataList.append(pic);
+        model_.picDataList.append(pic);
     }
-    logLine(LogPictures, kFn) << "pictures:" << m_model.picDataList.size();
+    logLine(LogPictures, kFn) << "pictures:" << model_.picDataList.size();
 }
 
 ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
@@ -172,28 +172,28 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     }
 
     teardown();
-    writeDataFile(m_dataDir, ProjectFile, bytes);
+    writeDataFile(dataDir_, ProjectFile, bytes);
 
     readUsers(top);
     const QString encrypt = top.value(u"Encrypt");
-    m_model.encryptFlag = encrypt == QLatin1String("1");
+    model_.encryptFlag = encrypt == QLatin1String("1");
     logLine(LogEncrypt, kFn) << "encrypt" << encrypt;
 
     // The translation table comes before the account check so that a
     // refusal reaches the operator in the project's language.
     const QStringView languageBlock = top.first(u"Language");
     if (!languageBlock.isNull())
-        ProjectText::addLanguageLines(languageBlock, m_model.languageMap);
+        ProjectText::addLanguageLines(languageBlock, model_.languageMap);
 
     bool accepted;
     if (hooks.checkAccount) {
         accepted = hooks.checkAccount();
     } else {
         // Without an account check only a project without users opens.
-        accepted = m_model.userDataList.isEmpty();
+        accepted = model_.userDataList.isEmpty();
         if (accepted) {
-            m_model.userDataList.append(user_data());
-            m_model.currentUser = &m_model.userDataList.last();
+            model_.userDataList.append(user_data());
+            model_.currentUser = &model_.userDataList.last();
         }
     }
     if (hooks.stopLoginTimer)
@@ -209,12 +209,12 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     readMultiSignals(top);
     readGroups(top);
 
-    m_model.uiSize = size;
+    model_.uiSize = size;
     readUi(ui, uiIndex);
 
-    user_data *user = m_model.currentUser;
+    user_data *user = model_.currentUser;
     if (user && user->name.isEmpty() && user->password.isEmpty()) {
-        for (const page_data &page : qAsConst(m_model.pageDataList))
+        for (const page_data &page : qAsConst(model_.pageDataList))
             user->pageIds.append(page.id);
     }
 
@@ -224,36 +224,36 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         hooks.saveConfig();
     if (hooks.requestCameraTree)
         hooks.requestCameraTree();
-    logLine(LogDone, kFn) << "project loaded:" << m_model.signalDataList.size() << "signals"
-                          << m_model.pageDataList.size() << "pages";
+    logLine(LogDone, kFn) << "project loaded:" << model_.signalDataList.size() << "signals"
+                          << model_.pageDataList.size() << "pages";
     return Outcome::ProjectLoaded;
 }
 
 void ProjectLoader::teardown()
 {
-    m_model.currentUser = nullptr;
-    m_model.userDataList.clear();
-    m_model.pageDataList.clear();
-    m_model.panelDataList.clear();
-    m_model.groupDataList.clear();
-    m_model.multiSignalDataList.clear();
-    m_model.matrixDataList.clear();
-    m_model.listenDataList.clear();
+    model_.currentUser = nullptr;
+    model_.userDataList.clear();
+    model_.pageDataList.clear();
+    model_.panelDataList.clear();
+    model_.groupDataList.clear();
+    model_.multiSignalDataList.clear();
+    model_.matrixDataList.clear();
+    model_.listenDataList.clear();
     if (hooks.clearHosts)
         hooks.clearHosts();
-    m_model.languageMap.clear();
+    model_.languageMap.clear();
     logLine(LogTeardown, kFn) << "lists cleared";
 
     // Every preview thread has ended before the store goes: they find their
     // records in it.
     QList<MyThread *> threads;
-    for (const signal_data &signal : qAsConst(m_model.signalDataList)) {
+    for (const signal_data &signal : qAsConst(model_.signalDataList)) {
         if (signal.thread)
             threads.append(signal.thread);
     }
     if (hooks.stopPreviews && !threads.isEmpty())
         hooks.stopPreviews(threads);
-    m_model.signalDataList.clear();
+    model_.signalDataList.clear();
     logLine(LogTeardown, kFn) << "preview threads stopped";
     if (hooks.stopMeters)
         hooks.stopMeters();
@@ -273,18 +273,18 @@ void ProjectLoader::readUsers(const BodyIndex &top)
         user.name = k.value(u"Name");
         user.password = k.value(u"Password");
         user.pageIds = k.value(u"PageList").split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        m_model.userDataList.append(user);
+        model_.userDataList.append(user);
     }
     logLine(LogUsers, kFn) << "users:" << users.size();
 }
 
 void ProjectLoader::namePictures(const BodyIndex &top)
 {
-    if (m_model.picDataList.isEmpty())
+    if (model_.picDataList.isEmpty())
         return;
     const QStringList names = top.first(u"PicFiles").toString().split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    for (int k = 0; k < m_model.picDataList.size(); ++k) {
-        pic_data &pic = *m_model.picDataList[k];
+    for (int k = 0; k < model_.picDataList.size(); ++k) {
+        pic_data &pic = *model_.picDataList[k];
         if (k < names.size())
             pic.name = QString(names.at(k)).remove(QStringLiteral("\r\n"));
         if (pic.name.isEmpty() || pic.refused)
@@ -298,7 +298,7 @@ void ProjectLoader::namePictures(const BodyIndex &top)
             logLine(LogPictureRefused, kFn) << "picture name refused:" << pic.name;
             continue;
         }
-        if (!writeDataFile(m_dataDir, pic.name, pic.data) && !m_dataDir.isEmpty())
+        if (!writeDataFile(dataDir_, pic.name, pic.data) && !dataDir_.isEmpty())
             logLine(LogPictureWrite, kFn) << "picture not written:" << pic.name;
     }
 }
@@ -360,21 +360,21 @@ void ProjectLoader::readSignals(const BodyIndex &top)
             signal.thread = hooks.createPreview(setup);
         if (setup.configured && signal.thread)
             toStart.append(signal.thread);
-        m_model.signalDataList.append(signal);
+        model_.signalDataList.append(signal);
     }
     // All store records exist now; the threads may look theirs up.
     if (hooks.startPreview) {
         for (MyThread *thread : qAsConst(toStart))
             hooks.startPreview(thread);
     }
-    logLine(LogSignals, kFn) << "InNodes end:" << m_model.signalDataList.size();
+    logLine(LogSignals, kFn) << "InNodes end:" << model_.signalDataList.size();
 }
 
 void ProjectLoader::readMultiSignals(const BodyIndex &top)
 {
     if (top.count(u"MultiInNodes") != 1)
         return;
-    const QHash<QString, int> first = firstSignalOfId(m_model.signalDataList);
+    const QHash<QString, int> first = firstSignalOfId(model_.signalDataList);
     for (const QString &line : ProjectText::splitLines(top.first(u"MultiInNodes"))) {
         if (hasBrace(line))
             continue;
@@ -399,21 +399,21 @@ void ProjectLoader::readMultiSignals(const BodyIndex &top)
                     multi.url.append(QStringLiteral("url://"));
                     multi.url2.append(QStringLiteral("url://"));
                 } else {
-                    const signal_data &s = m_model.signalDataList.at(index);
+                    const signal_data &s = model_.signalDataList.at(index);
                     multi.ip.append(s.ip);
                     multi.url.append(s.url);
                     multi.url2.append(s.url2);
                 }
             }
         }
-        m_model.multiSignalDataList.append(multi);
+        model_.multiSignalDataList.append(multi);
     }
-    logLine(LogMulti, kFn) << "MultiInNodes end:" << m_model.multiSignalDataList.size();
+    logLine(LogMulti, kFn) << "MultiInNodes end:" << model_.multiSignalDataList.size();
 }
 
 void ProjectLoader::readGroups(const BodyIndex &top)
 {
-    const QHash<QString, int> first = firstSignalOfId(m_model.signalDataList);
+    const QHash<QString, int> first = firstSignalOfId(model_.signalDataList);
     for (const QStringView body : top.bodies(u"SignalGroup")) {
         const BodyIndex k(body);
         group_data group;
@@ -426,7 +426,7 @@ void ProjectLoader::readGroups(const BodyIndex &top)
         }
         for (const QString &n : k.value(u"MultiList").split(QLatin1Char(','), Qt::SkipEmptyParts))
             group.multiIndexes.append(n.toInt());
-        m_model.groupDataList.append(group);
+        model_.groupDataList.append(group);
         logLine(LogGroup, kFn) << "file new_group<<" << group.name << group.signalIndexes
                                << group.multiIndexes;
     }
@@ -435,7 +435,7 @@ void ProjectLoader::readGroups(const BodyIndex &top)
 void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
 {
     emit callQmlLoad(true, k.value(u"SysEn").toInt());
-    m_widgets.analyzWidgetFromStr(-1, ui);
+    widgets_.analyzWidgetFromStr(-1, ui);
     const QVector<QStringView> pages = k.bodies(u"Page");
     logLine(LogPages, kFn) << "Page:" << pages.size();
     for (int i = 0; i < pages.size(); ++i) {
@@ -444,8 +444,8 @@ void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
         page.id = p.value(u"ID");
         page.name = cappedName(p.value(u"Name"));
         emit callQmlCreatePage(page.id);
-        m_model.pageDataList.append(page);
-        m_widgets.analyzWidgetFromStr(i, pages.at(i));
+        model_.pageDataList.append(page);
+        widgets_.analyzWidgetFromStr(i, pages.at(i));
     }
 }
 

@@ -83,9 +83,9 @@ public:
 
     Hooks hooks;
     // Where the cached files and pictures go; empty writes nothing.
-    void setDataDir(const QString &dir) { m_dataDir = dir; }
-    QString dataDir() const { return m_dataDir; }
-    WidgetParser &widgets() { return m_widgets; }
+    void setDataDir(const QString &dir) { dataDir_ = dir; }
+    QString dataDir() const { return dataDir_; }
+    WidgetParser &widgets() { return widgets_; }
 
     // What the download thread hands over, for the file that was requested:
     // PictureFile, ProjectFile, or empty while no request is outstanding
@@ -134,7 +134,7 @@ private:
     void readGroups(const class BodyIndex &top);
     void readUi(QStringView ui, const class BodyIndex &index);
 
-    ProjectModel &m_model;
-    WidgetParser m_widgets;
-    QString m_dataDir;
+    ProjectModel &model_;
+    WidgetParser widgets_;
+    QString dataDir_;
 };

@@ -294,7 +294,7 @@ void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 
 } // namespace
 
-WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), m_model(model) {}
+WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model) {}
 
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 {
@@ -597,7 +597,7 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
         m.insert(QStringLiteral("tool"), toolMap(tool));
 
     emit callQmlCreatePanel(pageIndex, m);
-    m_model.panelDataList.append(panel);
+    model_.panelDataList.append(panel);
 }
 
 void WidgetParser::parseListen(int pageIndex, QStringView body)
@@ -619,9 +619,9 @@ void WidgetParser::parseListen(int pageIndex, QStringView body)
         meter.uuid = m.value(QStringLiteral("uuid")).toString();
         meter.sendMap = meterTemplate(cmds.at(0));
         meter.recvMap = meterTemplate(cmds.at(1));
-        m_model.listenDataList.append(meter);
+        model_.listenDataList.append(meter);
         if (startMeter)
-            startMeter(m_model.listenDataList.last());
+            startMeter(model_.listenDataList.last());
     } else {
         logLine(LogMeter, kFn) << "level meter" << m.value(QStringLiteral("uuid")).toString() << "has"
                                << cmds.size() << "of its two Cmd blocks; it is not polled";
@@ -648,7 +648,7 @@ void WidgetParser::parseMatrix(int pageIndex, QStringView body)
     };
     addKeys(m, k, keys);
     const QString uuid = m.value(QStringLiteral("uuid")).toString();
-    m_model.matrixDataList.append(matrix_data{uuid, QStringList()});
+    model_.matrixDataList.append(matrix_data{uuid, QStringList()});
 
     const QStringView ylist = inner.first(u"YList");
     if (!ylist.isNull())

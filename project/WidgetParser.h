@@ -56,5 +56,5 @@ private:
     void parseListen(int pageIndex, QStringView body);
     void parseMatrix(int pageIndex, QStringView body);
 
-    ProjectModel &m_model;
+    ProjectModel &model_;
 };

@@ -10,15 +10,15 @@ namespace
 class Writer
 {
 public:
-    void line(const QString &text) { m_lines.append(text); }
+    void line(const QString &text) { lines_.append(text); }
     void lines(std::initializer_list<QString> list)
     {
         for (const QString &l : list)
-            m_lines.append(l);
+            lines_.append(l);
     }
     QByteArray bytes() const
     {
-        return QTextCodec::codecForName("GBK")->fromUnicode(m_lines.join(QStringLiteral("\r\n")) +
+        return QTextCodec::codecForName("GBK")->fromUnicode(lines_.join(QStringLiteral("\r\n")) +
                                                             QStringLiteral("\r\n"));
     }
 
@@ -201,7 +201,7 @@ public:
     }
 
 private:
-    QStringList m_lines;
+    QStringList lines_;
 };
 
 } // namespace

@@ -28,25 +28,25 @@ private slots:
 
 private:
     QString logFile() const;
-    QTemporaryDir *m_dir = nullptr;
-    QString m_oldCwd;
+    QTemporaryDir *dir_ = nullptr;
+    QString oldCwd_;
 };
 
 void TstLog::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_oldCwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    dir_ = new QTemporaryDir;
+    QVERIFY(dir_->isValid());
+    oldCwd_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
     QVERIFY(QDir().mkdir(QStringLiteral("log")));
 }
 
 void TstLog::cleanup()
 {
     qInstallMessageHandler(nullptr);
-    QDir::setCurrent(m_oldCwd);
-    delete m_dir;
-    m_dir = nullptr;
+    QDir::setCurrent(oldCwd_);
+    delete dir_;
+    dir_ = nullptr;
 }
 
 QString TstLog::logFile() const
@@ -145,7 +145,7 @@ void TstLog::fatalIsWrittenBeforeAbort()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KOVA_LOG_FATAL_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
-    child.setWorkingDirectory(m_dir->path());
+    child.setWorkingDirectory(dir_->path());
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);

@@ -14,14 +14,14 @@ private slots:
     void startAndClose();
 
 private:
-    QString m_binary;
+    QString binary_;
 };
 
 void TstStartup::initTestCase()
 {
     NetnsGuard::require();
-    m_binary = QString::fromLocal8Bit(qgetenv("KOVA_TEST_BIN")) + QStringLiteral("/kova");
-    QVERIFY2(QFileInfo::exists(m_binary), qPrintable(m_binary));
+    binary_ = QString::fromLocal8Bit(qgetenv("KOVA_TEST_BIN")) + QStringLiteral("/kova");
+    QVERIFY2(QFileInfo::exists(binary_), qPrintable(binary_));
 }
 
 void TstStartup::startAndClose_data()
@@ -43,7 +43,7 @@ void TstStartup::startAndClose()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString exe = dir.filePath(QStringLiteral("kova"));
-    QVERIFY(QFile::copy(m_binary, exe));
+    QVERIFY(QFile::copy(binary_, exe));
     if (!settings.isEmpty()) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
         QFile ini(dir.filePath(QStringLiteral("data/control.ini")));

@@ -9,20 +9,20 @@ bool FakeControl::openNode()
 
 bool FakeControl::open(const QHostAddress &peer, quint16 port)
 {
-    m_peer = peer;
-    m_port = port;
-    return !m_peer.isNull() &&
-           m_socket.bind(QHostAddress(QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"))), 0);
+    peer_ = peer;
+    port_ = port;
+    return !peer_.isNull() &&
+           socket_.bind(QHostAddress(QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"))), 0);
 }
 
 QByteArray FakeControl::ask(const QByteArray &command)
 {
-    while (m_socket.hasPendingDatagrams())
-        m_socket.receiveDatagram();
-    m_socket.writeDatagram(command, m_peer, m_port);
-    if (!m_socket.hasPendingDatagrams() && !m_socket.waitForReadyRead(2000))
+    while (socket_.hasPendingDatagrams())
+        socket_.receiveDatagram();
+    socket_.writeDatagram(command, peer_, port_);
+    if (!socket_.hasPendingDatagrams() && !socket_.waitForReadyRead(2000))
         return QByteArray();
-    return m_socket.receiveDatagram().data();
+    return socket_.receiveDatagram().data();
 }
 
 bool FakeControl::command(const QByteArray &name, const QByteArray &arguments)

@@ -23,7 +23,7 @@ public:
     bool openNode();
     // A fake at address, steered on port.
     bool open(const QHostAddress &peer, quint16 port);
-    QHostAddress peer() const { return m_peer; }
+    QHostAddress peer() const { return peer_; }
 
     // Sends a fixture command and returns the answer (empty after 2 s).
     QByteArray ask(const QByteArray &command);
@@ -50,7 +50,7 @@ public:
     QList<QByteArray> received() { return lines("{PeerReceived}"); }
 
 private:
-    QHostAddress m_peer;
-    quint16 m_port = 0;
-    QUdpSocket m_socket;
+    QHostAddress peer_;
+    quint16 port_ = 0;
+    QUdpSocket socket_;
 };

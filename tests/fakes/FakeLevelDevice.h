@@ -26,7 +26,7 @@ public:
     ~FakeLevelDevice() override;
 
     bool open();
-    const QList<Query> &queries() const { return m_queries; }
+    const QList<Query> &queries() const { return queries_; }
     bool answer(const QByteArray &data, const QString &to, quint16 port);
 
 signals:
@@ -35,8 +35,8 @@ signals:
 private:
     void readAll();
 
-    QString m_address;
-    quint16 m_port;
-    QUdpSocket *m_socket = nullptr;
-    QList<Query> m_queries;
+    QString address_;
+    quint16 port_;
+    QUdpSocket *socket_ = nullptr;
+    QList<Query> queries_;
 };

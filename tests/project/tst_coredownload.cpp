@@ -40,19 +40,19 @@ private:
     bool waitForCommand(const QString &text);
     void sendChunks(const QByteArray &file, const QList<int> &indexes);
 
-    QUdpSocket m_command; // the node's port 41234, joined to the command group
-    QUdpSocket m_node;    // the node's own address, from which it answers and sends
-    QHostAddress m_client{QStringLiteral("192.0.2.1")};
-    DatagramRecorder m_recorder;
+    QUdpSocket command_; // the node's port 41234, joined to the command group
+    QUdpSocket node_;    // the node's own address, from which it answers and sends
+    QHostAddress client_{QStringLiteral("192.0.2.1")};
+    DatagramRecorder recorder_;
 };
 
 void TstCoreDownload::initTestCase()
 {
     NetnsGuard::require();
     QDir(dataDir()).removeRecursively();
-    QVERIFY(m_command.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
-    QVERIFY(m_command.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
-    QVERIFY(m_node.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    QVERIFY(command_.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
+    QVERIFY(command_.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
+    QVERIFY(node_.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
 }
 
 QNetworkDatagram TstCoreDownload::waitFor(const QByteArray &start)
@@ -60,8 +60,8 @@ QNetworkDatagram TstCoreDownload::waitFor(const QByteArray &start)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
-        while (m_command.hasPendingDatagrams()) {
-            const QNetworkDatagram d = m_command.receiveDatagram();
+        while (command_.hasPendingDatagrams()) {
+            const QNetworkDatagram d = command_.receiveDatagram();
             if (d.data().startsWith(start))
                 return d;
         }
@@ -75,7 +75,7 @@ bool TstCoreDownload::waitForCommand(const QString &text)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
-        for (const SentDatagram &d : m_recorder.take()) {
+        for (const SentDatagram &d : recorder_.take()) {
             if (d.text() == text && d.to() == QLatin1String("127.0.0.1:41234"))
                 return true;
         }
@@ -90,7 +90,7 @@ void TstCoreDownload::sendChunks(const QByteArray &file, const QList<int> &index
     for (const int i : indexes) {
         QByteArray chunk = ProjectFixture::packRecord(quint32(count), QByteArray());
         chunk += ProjectFixture::packRecord(quint32(i), file.mid(i * 7000, 7000));
-        m_node.writeDatagram(chunk, m_client, 5000);
+        node_.writeDatagram(chunk, client_, 5000);
     }
 }
 
@@ -115,11 +115,11 @@ void TstCoreDownload::loginDownloadsAndLoads()
     QVERIFY(projectBytes.size() > 14000);
     const QByteArray pack = ProjectFixture::picturePack({ProjectFixture::png("red")});
 
-    QVERIFY(api.ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), m_client.toString(), QString()));
+    QVERIFY(api.ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client_.toString(), QString()));
     const QNetworkDatagram scan = waitFor("{GetNodes}");
     QVERIFY(!scan.isNull());
-    m_node.writeDatagram("{node;7;1,0123456789abcdef}", scan.senderAddress(), quint16(scan.senderPort()));
-    api.setDatagramSink(&m_recorder);
+    node_.writeDatagram("{node;7;1,0123456789abcdef}", scan.senderAddress(), quint16(scan.senderPort()));
+    api.setDatagramSink(&recorder_);
 
     QVERIFY(waitForCommand("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));
     sendChunks(pack, {0});

@@ -21,12 +21,12 @@ private slots:
     void previewUrl();
 
 private:
-    ProjectModel m_model;
+    ProjectModel model_;
 };
 
 void TstModelQueries::initTestCase()
 {
-    ProjectLoader loader(m_model);
+    ProjectLoader loader(model_);
     const auto outcome = loader.loadProject(ProjectFixture::project(R"(
         InNodes{
         10.0.0.1-0,Alpha,udp://a1,udp://a2,224.1.1.1:1
@@ -75,7 +75,7 @@ void TstModelQueries::initTestCase()
 
 void TstModelQueries::groupsAndSignals()
 {
-    const ModelQueries q(m_model);
+    const ModelQueries q(model_);
     QCOMPARE(q.getSignalNum(0).value<QList<int>>(), (QList<int>{2, 0}));
     QCOMPARE(q.getMultiSignalNum(0).value<QList<int>>(), (QList<int>{0, 5}));
     const QVariantMap s = q.getSignalMsg(1);
@@ -106,7 +106,7 @@ void TstModelQueries::outOfRange_data()
 void TstModelQueries::outOfRange()
 {
     QFETCH(int, index);
-    const ModelQueries q(m_model);
+    const ModelQueries q(model_);
     QVERIFY(q.getSignalNum(index).value<QList<int>>().isEmpty());
     QVERIFY(q.getMultiSignalNum(index).value<QList<int>>().isEmpty());
     QVERIFY(q.getSignalMsg(index).isEmpty());
@@ -137,12 +137,12 @@ void TstModelQueries::search()
     QFETCH(QStringList, groups);
     QFETCH(QString, text);
     QFETCH(QList<int>, found);
-    QCOMPARE(ModelQueries(m_model).searchSignal(groups, text).value<QList<int>>(), found);
+    QCOMPARE(ModelQueries(model_).searchSignal(groups, text).value<QList<int>>(), found);
 }
 
 void TstModelQueries::panelDocks()
 {
-    const ModelQueries q(m_model);
+    const ModelQueries q(model_);
     const auto tr = [](const QString &s) { return QStringLiteral("<%1>").arg(s); };
     QCOMPARE(q.getPanelDocks("P", tr), (QStringList{"<default>", "<free>", "A", "B"}));
     QCOMPARE(q.getPanelDocks("Q", tr), (QStringList{"<default>", "<free>", "<full screen>"}));
@@ -151,18 +151,18 @@ void TstModelQueries::panelDocks()
 
 void TstModelQueries::panelDock()
 {
-    const QVariantList windows = ModelQueries(m_model).getPanelDock("P", 0);
+    const QVariantList windows = ModelQueries(model_).getPanelDock("P", 0);
     QCOMPARE(windows.size(), 2);
     QCOMPARE(windows.at(1).toMap(),
              (QVariantMap{{"x", 10}, {"y", 0}, {"width", 30}, {"height", 40}, {"chn", 2}}));
-    QVERIFY(ModelQueries(m_model).getPanelDock("none", 0).isEmpty());
+    QVERIFY(ModelQueries(model_).getPanelDock("none", 0).isEmpty());
 }
 
 void TstModelQueries::panelMsgIsEmpty()
 {
     // Pages hold no panel lists of their own.
-    QVERIFY(ModelQueries(m_model).getPanelMsg(0, 0).isEmpty());
-    QVERIFY(ModelQueries(m_model).getPanelMsg(5, 0).isEmpty());
+    QVERIFY(ModelQueries(model_).getPanelMsg(0, 0).isEmpty());
+    QVERIFY(ModelQueries(model_).getPanelMsg(5, 0).isEmpty());
 }
 
 void TstModelQueries::previewUrl()

@@ -461,10 +461,10 @@ private slots:
     void meterWithoutTemplates();
 
 private:
-    QString m_text;
-    Recorder *m_rec = nullptr;
-    ProjectModel m_model;
-    WidgetParser *m_parser = nullptr;
+    QString text_;
+    Recorder *rec_ = nullptr;
+    ProjectModel model_;
+    WidgetParser *parser_ = nullptr;
 };
 
 static QString projectText(const char *readable)
@@ -474,10 +474,10 @@ static QString projectText(const char *readable)
 
 void TstWidgetParser::initTestCase()
 {
-    m_text = projectText(kEveryKind);
-    m_parser = new WidgetParser(m_model, this);
-    m_rec = new Recorder(*m_parser);
-    m_parser->analyzWidgetFromStr(3, m_text);
+    text_ = projectText(kEveryKind);
+    parser_ = new WidgetParser(model_, this);
+    rec_ = new Recorder(*parser_);
+    parser_->analyzWidgetFromStr(3, text_);
 }
 
 void TstWidgetParser::everyKey_data()
@@ -696,7 +696,7 @@ void TstWidgetParser::everyKey()
     QFETCH(QString, kind);
     QFETCH(QString, path);
     QFETCH(QVariant, expected);
-    const Emitted *e = m_rec->first(kind);
+    const Emitted *e = rec_->first(kind);
     QVERIFY2(e, qPrintable(kind));
     QCOMPARE(e->page, 3);
     bool found = false;
@@ -729,7 +729,7 @@ void TstWidgetParser::absentKeys()
 {
     QFETCH(QString, kind);
     QFETCH(QString, path);
-    const Emitted *e = m_rec->first(kind);
+    const Emitted *e = rec_->first(kind);
     QVERIFY(e);
     bool found = true;
     valueAt(*e, path, &found);
@@ -738,8 +738,8 @@ void TstWidgetParser::absentKeys()
 
 void TstWidgetParser::panelRecord()
 {
-    QCOMPARE(m_model.panelDataList.size(), 1);
-    const panel_data &p = m_model.panelDataList.first();
+    QCOMPARE(model_.panelDataList.size(), 1);
+    const panel_data &p = model_.panelDataList.first();
     QCOMPARE(p.id, QStringLiteral("P1"));
     QCOMPARE(p.size, QSize(3840, 2160));
     QCOMPARE(p.splitSize, QSize(1, 2));
@@ -757,15 +757,15 @@ void TstWidgetParser::panelRecord()
     QVERIFY(p.globalPos.isNull());
     QVERIFY(p.name.isEmpty());
 
-    QCOMPARE(m_model.matrixDataList.size(), 1);
-    QCOMPARE(m_model.matrixDataList.first().uuid, QStringLiteral("MX"));
-    QVERIFY(m_model.matrixDataList.first().presets.isEmpty());
+    QCOMPARE(model_.matrixDataList.size(), 1);
+    QCOMPARE(model_.matrixDataList.first().uuid, QStringLiteral("MX"));
+    QVERIFY(model_.matrixDataList.first().presets.isEmpty());
 }
 
 void TstWidgetParser::meterRecorded()
 {
-    QCOMPARE(m_model.listenDataList.size(), 1);
-    const listen_data &m = m_model.listenDataList.first();
+    QCOMPARE(model_.listenDataList.size(), 1);
+    const listen_data &m = model_.listenDataList.first();
     QCOMPARE(m.uuid, QStringLiteral("LS"));
     const QVariantMap send{{"ip", "10.0.0.7"}, {"port", "60008"}, {"hex", "0"},
                            {"time", "100"},    {"key", ""},       {"data", "{GetAoData;100}"}};
@@ -778,16 +778,16 @@ void TstWidgetParser::meterRecorded()
 void TstWidgetParser::passOrderAndNesting()
 {
     // Passes go by kind whatever the file order; nested blocks are no widgets.
-    QCOMPARE(m_rec->kinds(), (QStringList{"rect", "text", "text", "panel", "preview", "button", "slider",
-                                          "search", "listen", "matrix", "list"}));
+    QCOMPARE(rec_->kinds(), (QStringList{"rect", "text", "text", "panel", "preview", "button", "slider",
+                                         "search", "listen", "matrix", "list"}));
     // The clock: time 1, its Type as text, the second Text block's keys.
-    const Emitted &clock = m_rec->all.at(2);
+    const Emitted &clock = rec_->all.at(2);
     QCOMPARE(clock.map.value("time"), QVariant(1));
     QCOMPARE(clock.map.value("type").toString(), QStringLiteral("2"));
     QCOMPARE(clock.map.value("text").toString(), QStringLiteral("second"));
     QCOMPARE(clock.map.value("globalPos").toRect(), QRect(5, 6, 70, 80));
     QCOMPARE(clock.map.value("clr").toString(), QStringLiteral("#0000ff"));
-    QCOMPARE(m_rec->first("preview")->groups, (QStringList{"0", "1"}));
+    QCOMPARE(rec_->first("preview")->groups, (QStringList{"0", "1"}));
 
     ProjectModel model;
     WidgetParser parser(model);

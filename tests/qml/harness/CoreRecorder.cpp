@@ -42,18 +42,18 @@ CoreRecorder::CoreRecorder(QObject *parent) : QObject(parent) {}
 
 QVariant CoreRecorder::invoke(const QString &name, const QVariantList &args)
 {
-    m_calls.append({name, args});
+    calls_.append({name, args});
     emit called(name, args);
 
-    const auto handler = m_handlers.constFind(name);
-    if (handler != m_handlers.constEnd())
+    const auto handler = handlers_.constFind(name);
+    if (handler != handlers_.constEnd())
         return handler.value()(args);
-    const auto jsHandler = m_jsHandlers.constFind(name);
-    if (jsHandler != m_jsHandlers.constEnd()) {
+    const auto jsHandler = jsHandlers_.constFind(name);
+    if (jsHandler != jsHandlers_.constEnd()) {
         QJSValue function = jsHandler.value();
         QJSValueList jsArgs;
         for (const QVariant &arg : args)
-            jsArgs << (m_engine ? m_engine->toScriptValue(arg) : QJSValue(arg.toString()));
+            jsArgs << (engine_ ? engine_->toScriptValue(arg) : QJSValue(arg.toString()));
         const QJSValue result = function.call(jsArgs);
         if (result.isError()) {
             qWarning("FakeCore: handler of %s failed: %s", qPrintable(name), qPrintable(result.toString()));
@@ -61,8 +61,8 @@ QVariant CoreRecorder::invoke(const QString &name, const QVariantList &args)
         }
         return result.toVariant();
     }
-    const auto result = m_results.constFind(name);
-    if (result != m_results.constEnd())
+    const auto result = results_.constFind(name);
+    if (result != results_.constEnd())
         return result.value();
     if (name == QLatin1String("language") && !args.isEmpty())
         return args.first();
@@ -71,11 +71,11 @@ QVariant CoreRecorder::invoke(const QString &name, const QVariantList &args)
 
 QVariant CoreRecorder::propertyValue(const QString &name) const
 {
-    const auto it = m_properties.constFind(name);
-    if (it != m_properties.constEnd())
+    const auto it = properties_.constFind(name);
+    if (it != properties_.constEnd())
         return it.value();
-    if (m_core) {
-        const QMetaObject *meta = m_core->metaObject();
+    if (core_) {
+        const QMetaObject *meta = core_->metaObject();
         const int index = meta->indexOfProperty(name.toLatin1().constData());
         if (index >= 0)
             return QVariant(meta->property(index).userType(), nullptr);
@@ -85,29 +85,29 @@ QVariant CoreRecorder::propertyValue(const QString &name) const
 
 void CoreRecorder::writeProperty(const QString &name, const QVariant &value)
 {
-    m_properties.insert(name, value);
+    properties_.insert(name, value);
 }
 
 void CoreRecorder::setResultValue(const QString &name, const QVariant &value)
 {
-    m_results.insert(name, value);
+    results_.insert(name, value);
 }
 
 void CoreRecorder::setHandlerFunction(const QString &name, Handler handler)
 {
-    m_handlers.insert(name, std::move(handler));
+    handlers_.insert(name, std::move(handler));
 }
 
 void CoreRecorder::setPropertyValue(const QString &name, const QVariant &value)
 {
-    m_properties.insert(name, value);
+    properties_.insert(name, value);
 }
 
 bool CoreRecorder::emitSignalValues(const QString &name, const QVariantList &args)
 {
-    if (!m_core || args.size() > 10)
+    if (!core_ || args.size() > 10)
         return false;
-    const QMetaObject *meta = m_core->metaObject();
+    const QMetaObject *meta = core_->metaObject();
     const QByteArray wanted = name.toLatin1();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
@@ -126,7 +126,7 @@ bool CoreRecorder::emitSignalValues(const QString &name, const QVariantList &arg
                 type == QMetaType::QVariant ? static_cast<const void *>(&values[k]) : values[k].constData();
             generic[k] = QGenericArgument(QMetaType::typeName(type), data);
         }
-        return method.invoke(m_core, Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3],
+        return method.invoke(core_, Qt::DirectConnection, generic[0], generic[1], generic[2], generic[3],
                              generic[4], generic[5], generic[6], generic[7], generic[8], generic[9]);
     }
     qWarning("FakeCore: no signal %s with %d arguments", wanted.constData(), int(args.size()));
@@ -136,16 +136,16 @@ bool CoreRecorder::emitSignalValues(const QString &name, const QVariantList &arg
 int CoreRecorder::callCount(const QString &name) const
 {
     int count = 0;
-    for (const Call &call : m_calls)
+    for (const Call &call : calls_)
         count += call.name == name ? 1 : 0;
     return count;
 }
 
 QVariantList CoreRecorder::lastArgs(const QString &name) const
 {
-    for (int i = m_calls.size() - 1; i >= 0; --i) {
-        if (m_calls.at(i).name == name)
-            return m_calls.at(i).args;
+    for (int i = calls_.size() - 1; i >= 0; --i) {
+        if (calls_.at(i).name == name)
+            return calls_.at(i).args;
     }
     return {};
 }
@@ -153,7 +153,7 @@ QVariantList CoreRecorder::lastArgs(const QString &name) const
 QVariantList CoreRecorder::allArgs(const QString &name) const
 {
     QVariantList all;
-    for (const Call &call : m_calls) {
+    for (const Call &call : calls_) {
         if (call.name == name)
             all.append(QVariant(call.args));
     }
@@ -163,32 +163,32 @@ QVariantList CoreRecorder::allArgs(const QString &name) const
 QStringList CoreRecorder::callNames() const
 {
     QStringList names;
-    for (const Call &call : m_calls)
+    for (const Call &call : calls_)
         names << call.name;
     return names;
 }
 
 void CoreRecorder::clearCalls()
 {
-    m_calls.clear();
+    calls_.clear();
 }
 
 void CoreRecorder::setResult(const QString &name, const QJSValue &value)
 {
-    m_results.insert(name, value.toVariant());
+    results_.insert(name, value.toVariant());
 }
 
 void CoreRecorder::setHandler(const QString &name, const QJSValue &function)
 {
     if (function.isCallable())
-        m_jsHandlers.insert(name, function);
+        jsHandlers_.insert(name, function);
     else
-        m_jsHandlers.remove(name);
+        jsHandlers_.remove(name);
 }
 
 void CoreRecorder::setValue(const QString &property, const QJSValue &value)
 {
-    m_properties.insert(property, value.toVariant());
+    properties_.insert(property, value.toVariant());
 }
 
 QVariant CoreRecorder::value(const QString &property) const
@@ -211,9 +211,9 @@ bool CoreRecorder::emitSignal(const QString &name, const QJSValue &args)
 
 void CoreRecorder::reset()
 {
-    m_calls.clear();
-    m_results.clear();
-    m_handlers.clear();
-    m_jsHandlers.clear();
-    m_properties.clear();
+    calls_.clear();
+    results_.clear();
+    handlers_.clear();
+    jsHandlers_.clear();
+    properties_.clear();
 }

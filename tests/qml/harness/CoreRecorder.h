@@ -35,10 +35,10 @@ public:
 
     // The fake whose signals emitSignal raises and whose property types give
     // the default values.
-    void setCore(QObject *core) { m_core = core; }
-    QObject *core() const { return m_core; }
+    void setCore(QObject *core) { core_ = core; }
+    QObject *core() const { return core_; }
     // The engine that runs the JavaScript handlers of setHandler.
-    void setEngine(QJSEngine *engine) { m_engine = engine; }
+    void setEngine(QJSEngine *engine) { engine_ = engine; }
 
     // Called by the fake.
     QVariant invoke(const QString &name, const QVariantList &args);
@@ -83,13 +83,13 @@ private:
         QVariantList args;
     };
 
-    QObject *m_core = nullptr;
-    QJSEngine *m_engine = nullptr;
-    QList<Call> m_calls;
-    QHash<QString, QVariant> m_results;
-    QHash<QString, Handler> m_handlers;
-    QHash<QString, QJSValue> m_jsHandlers;
-    QHash<QString, QVariant> m_properties;
+    QObject *core_ = nullptr;
+    QJSEngine *engine_ = nullptr;
+    QList<Call> calls_;
+    QHash<QString, QVariant> results_;
+    QHash<QString, Handler> handlers_;
+    QHash<QString, QJSValue> jsHandlers_;
+    QHash<QString, QVariant> properties_;
 };
 
 // What an invokable or property of the fake returns, from the recorder's

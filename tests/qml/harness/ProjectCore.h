@@ -26,8 +26,8 @@ public:
 
     // What QML sees as "ImApi".
     QObject *core() const;
-    CoreRecorder &recorder() { return m_recorder; }
-    Project &project() { return m_project; }
+    CoreRecorder &recorder() { return recorder_; }
+    Project &project() { return project_; }
     // The fake's "currentPage", which the page list changes.
     int currentPage() const;
 
@@ -36,10 +36,10 @@ private:
     void raiseProjectSignals();
     void login(const QString &name, const QString &password);
 
-    CoreRecorder m_recorder;
-    FakeImServerApi *m_core = nullptr;
-    Project m_project;
-    QByteArray m_projectFile;
-    QString m_username;
-    QString m_password;
+    CoreRecorder recorder_;
+    FakeImServerApi *core_ = nullptr;
+    Project project_;
+    QByteArray projectFile_;
+    QString username_;
+    QString password_;
 };

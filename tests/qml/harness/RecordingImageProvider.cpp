@@ -3,13 +3,13 @@
 #include "TestHarness.h"
 
 RecordingImageProvider::RecordingImageProvider(TestHarness *harness)
-    : QQuickImageProvider(QQuickImageProvider::Image), m_harness(harness)
+    : QQuickImageProvider(QQuickImageProvider::Image), harness_(harness)
 {
 }
 
 QImage RecordingImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    if (m_harness)
-        m_harness->noteProviderRequest(id);
-    return m_provider.requestImage(id, size, requestedSize);
+    if (harness_)
+        harness_->noteProviderRequest(id);
+    return provider_.requestImage(id, size, requestedSize);
 }

@@ -20,6 +20,6 @@ public:
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 private:
-    TestHarness *m_harness;
-    MyImageProvider m_provider;
+    TestHarness *harness_;
+    MyImageProvider provider_;
 };

@@ -16,7 +16,7 @@ void TestHarness::watch(QQmlEngine *engine)
 {
     connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &errors) {
         for (const QQmlError &e : errors)
-            m_warnings << e.toString();
+            warnings_ << e.toString();
     });
 }
 

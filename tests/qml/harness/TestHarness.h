@@ -25,11 +25,11 @@ public:
     QString sourceDir() const;
     QString dataDir() const;
 
-    void noteProviderRequest(const QString &id) { m_requests << id; }
+    void noteProviderRequest(const QString &id) { requests_ << id; }
 
     // Ids asked of "MyProvider" since the last clear, oldest first.
-    Q_INVOKABLE QStringList providerRequests() const { return m_requests; }
-    Q_INVOKABLE void clearProviderRequests() { m_requests.clear(); }
+    Q_INVOKABLE QStringList providerRequests() const { return requests_; }
+    Q_INVOKABLE void clearProviderRequests() { requests_.clear(); }
     // The locale that QLocale() and the QML formatting functions use.
     Q_INVOKABLE void setDefaultLocale(const QString &name);
     // Writes a file into the data directory (for pictures and cached files).
@@ -42,10 +42,10 @@ public:
     // not among them.
     void watch(QQmlEngine *engine);
     // The engine's warnings since the last clear, oldest first.
-    Q_INVOKABLE QStringList qmlWarnings() const { return m_warnings; }
-    Q_INVOKABLE void clearQmlWarnings() { m_warnings.clear(); }
+    Q_INVOKABLE QStringList qmlWarnings() const { return warnings_; }
+    Q_INVOKABLE void clearQmlWarnings() { warnings_.clear(); }
 
 private:
-    QStringList m_requests;
-    QStringList m_warnings;
+    QStringList requests_;
+    QStringList warnings_;
 };

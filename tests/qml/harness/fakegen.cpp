@@ -89,14 +89,14 @@ int main(int argc, char **argv)
         QString line = QStringLiteral("    Q_PROPERTY(%1 %2 READ fakeRead_%2").arg(type, name);
         accessors +=
             QStringLiteral("    %1 fakeRead_%2() const\n    {\n        return "
-                           "fakeResult<%1>(m_recorder->propertyValue(QStringLiteral(\"%2\")));\n    }\n")
+                           "fakeResult<%1>(recorder_->propertyValue(QStringLiteral(\"%2\")));\n    }\n")
                 .arg(type, name);
         if (p.isWritable()) {
             line += QStringLiteral(" WRITE fakeWrite_%1").arg(name);
             accessors +=
                 QStringLiteral(
                     "    void fakeWrite_%2(%1 value)\n    {\n        "
-                    "m_recorder->writeProperty(QStringLiteral(\"%2\"), QVariant::fromValue(value));\n    }\n")
+                    "recorder_->writeProperty(QStringLiteral(\"%2\"), QVariant::fromValue(value));\n    }\n")
                     .arg(type, name);
         }
         if (p.isConstant())
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
         else
             continue;
         const QString call =
-            QStringLiteral("m_recorder->invoke(QStringLiteral(\"%1\"), %2)").arg(name, argumentPack(m));
+            QStringLiteral("recorder_->invoke(QStringLiteral(\"%1\"), %2)").arg(name, argumentPack(m));
         QString body;
         if (ret == QLatin1String("void"))
             body = QStringLiteral("    %1;\n").arg(call);
@@ -149,7 +149,7 @@ int main(int argc, char **argv)
         QStringList args;
         for (const QString &n : m.parameterNames)
             args << QStringLiteral("QVariant::fromValue(%1)").arg(n);
-        const QString call = QStringLiteral("m_recorder->invoke(QStringLiteral(\"%1\"), QVariantList{%2})")
+        const QString call = QStringLiteral("recorder_->invoke(QStringLiteral(\"%1\"), QVariantList{%2})")
                                  .arg(m.name, args.join(QStringLiteral(", ")));
         const QString body = m.returnType == QLatin1String("void")
                                  ? QStringLiteral("    %1;\n").arg(call)
@@ -171,12 +171,12 @@ int main(int argc, char **argv)
             "class FakeImServerApi : public QObject\n{\n    Q_OBJECT\n%1\n"
             "public:\n"
             "    explicit FakeImServerApi(CoreRecorder *recorder, QObject *parent = nullptr)\n"
-            "        : QObject(parent), m_recorder(recorder)\n    {\n    }\n\n"
+            "        : QObject(parent), recorder_(recorder)\n    {\n    }\n\n"
             "%2\n"
             "signals:\n%3\n"
             "public slots:\n%4\n"
             "public:\n%5\n"
-            "private:\n    CoreRecorder *m_recorder;\n};\n")
+            "private:\n    CoreRecorder *recorder_;\n};\n")
             .arg(props, accessors, signalDecls, slotDecls, invokableDecls);
     const QString source =
         QStringLiteral(
