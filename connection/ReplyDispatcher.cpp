@@ -238,9 +238,15 @@ void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8
     }
 }
 
+qint64 ReplyDispatcher::stampMs() const
+{
+    // Rounded up: a pause counted from a stamp is never a fraction short.
+    return (clock_.nsecsElapsed() + 999999) / 1000000;
+}
+
 void ReplyDispatcher::followUp(FollowUp kind, const QString &panelId)
 {
-    const qint64 now = clock_.elapsed();
+    const qint64 now = stampMs();
     for (Pending &p : pending_) {
         if (p.kind == kind && p.panelId == panelId) {
             // Already waiting: the one query answers this notification too.
@@ -300,10 +306,10 @@ void ReplyDispatcher::runDueFollowUps()
             // asked for again after its own pause.
             next->firstMs = now;
         }
-        lastFollowUpMs_ = now;
         const auto &request = kind == FollowUp::Windows ? getWindows_ : getScenesMsg_;
         if (request)
             request(panelId);
+        lastFollowUpMs_ = stampMs();
     }
     armTimer();
 }

@@ -95,6 +95,7 @@ private:
     void followUp(FollowUp kind, const QString &panelId);
     void runDueFollowUps();
     void armTimer();
+    qint64 stampMs() const;
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
 
     ProjectModel &model_;

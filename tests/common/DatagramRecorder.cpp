@@ -5,7 +5,8 @@
 qint64 DatagramRecorder::writeDatagram(UdpChannel channel, const QByteArray &data,
                                        const QHostAddress &address, quint16 port)
 {
-    sent_.append(SentDatagram{channel, data, address, port, clock_.elapsed()});
+    const qint64 ns = clock_.nsecsElapsed();
+    sent_.append(SentDatagram{channel, data, address, port, ns / 1000000, ns});
     return result_ == -2 ? data.size() : result_;
 }
 

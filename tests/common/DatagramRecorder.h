@@ -15,8 +15,10 @@ struct SentDatagram {
     QByteArray data;
     QHostAddress address;
     quint16 port = 0;
-    // Milliseconds since the recorder was made (monotonic clock).
+    // Milliseconds since the recorder was made (monotonic clock), and the
+    // same in nanoseconds for spacing checks finer than a millisecond.
     qint64 msecs = 0;
+    qint64 nsecs = 0;
 
     QString text() const { return QString::fromLatin1(data); }
     QString to() const { return QStringLiteral("%1:%2").arg(address.toString()).arg(port); }

@@ -296,7 +296,8 @@ void TstReplyDispatcher::burstAsksOncePerPanel()
              (QStringList{"{GetWindows;1} -> 192.0.2.2:41234", "{GetWindows;2} -> 192.0.2.3:41234"}));
     // The recorder's clock started with the fixture, before the burst.
     QVERIFY(f.recorder.sent().at(0).msecs >= burstEnd + ReplyDispatcher::followUpPause - 1);
-    QVERIFY(f.recorder.sent().at(1).msecs - f.recorder.sent().at(0).msecs >= ReplyDispatcher::followUpPause);
+    QVERIFY(f.recorder.sent().at(1).nsecs - f.recorder.sent().at(0).nsecs >=
+            ReplyDispatcher::followUpPause * qint64(1000000));
 }
 
 void TstReplyDispatcher::floodStillAsksAndEndsOnTheLast()
@@ -347,8 +348,8 @@ void TstReplyDispatcher::followUpsKeepTheirSpacing()
              (QStringList{"{GetWindows;1} -> 192.0.2.9:41234", "{GetScenes;2} -> 192.0.2.3:41234",
                           "{GetWindows;2} -> 192.0.2.9:41234", "{GetWindows;3} -> 192.0.2.9:41234"}));
     for (int i = 1; i < f.recorder.sent().size(); ++i)
-        QVERIFY(f.recorder.sent().at(i).msecs - f.recorder.sent().at(i - 1).msecs >=
-                ReplyDispatcher::followUpPause);
+        QVERIFY(f.recorder.sent().at(i).nsecs - f.recorder.sent().at(i - 1).nsecs >=
+                ReplyDispatcher::followUpPause * qint64(1000000));
 }
 
 void TstReplyDispatcher::pendingFollowUpsAreCapped()
