@@ -188,9 +188,8 @@ QString ProjectBuilder::loginLook(const QString &background, const QString &box)
                                  {"Trans", "0"},
                                  {"Layer", "1"}},
                                 {});
-    const QString dialog =
-        lines(QStringLiteral("LoginDlg"),
-              {QStringLiteral("BkPic=") + background, QStringLiteral("TextClr=255,224,138"), frame});
+    const QString dialog = lines(QStringLiteral("LoginDlg"), {QStringLiteral("BkPic=") + background,
+                                                              QStringLiteral("TextClr=255,224,138"), frame});
     return lines(QStringLiteral("UI"), {QStringLiteral("UISize=1920x1080"), dialog}) + QLatin1Char('\n');
 }
 

@@ -25,7 +25,8 @@ QString dataPath(const QString &name)
 
 void writeProject(const QString &text)
 {
-    QVERIFY(ProjectFixture::writeFile(dataPath(QStringLiteral("config_host.cfg")), ProjectFixture::project(text)));
+    QVERIFY(ProjectFixture::writeFile(dataPath(QStringLiteral("config_host.cfg")),
+                                      ProjectFixture::project(text)));
 }
 
 void writeSettings(bool remember)
@@ -87,13 +88,12 @@ void TstLoadLocalfile::loginLook_data()
                                << QStringLiteral(
                                       "UI{\r\nLoginDlg{\r\nBkPic=a.png\r\nTextClr=1,2,3\r\n}\r\n}\r\n")
                                << QStringList{QStringLiteral("LbkPic"), QStringLiteral("textClr")};
-    QTest::newRow("full block") << true << ProjectBuilder::loginLook(QString::fromUtf8("登录.jpg"), QStringLiteral("box.png"))
-                                << QStringList{QStringLiteral("LbkPic"),  QStringLiteral("bkMode"),
-                                               QStringLiteral("bkPic"),   QStringLiteral("clr"),
-                                               QStringLiteral("clr2"),    QStringLiteral("egClr"),
-                                               QStringLiteral("egWidth"), QStringLiteral("globalPos"),
-                                               QStringLiteral("layer"),   QStringLiteral("textClr"),
-                                               QStringLiteral("trans")};
+    QTest::newRow("full block")
+        << true << ProjectBuilder::loginLook(QString::fromUtf8("登录.jpg"), QStringLiteral("box.png"))
+        << QStringList{QStringLiteral("LbkPic"),  QStringLiteral("bkMode"),    QStringLiteral("bkPic"),
+                       QStringLiteral("clr"),     QStringLiteral("clr2"),      QStringLiteral("egClr"),
+                       QStringLiteral("egWidth"), QStringLiteral("globalPos"), QStringLiteral("layer"),
+                       QStringLiteral("textClr"), QStringLiteral("trans")};
 }
 
 void TstLoadLocalfile::loginLook()
