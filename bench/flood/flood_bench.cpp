@@ -3,10 +3,12 @@
 // wall page; a small item that turns all the time keeps the window painting
 // every frame. Then the peer changes the wall panel's windows N times a
 // second for S seconds, each change announced to the command group. The
-// figures: the longest gap between two swapped frames during a quiet spell
-// before (the floor) and during the flood, the resident memory before the
-// flood and after the client has settled, and whether the wall ends on the
-// node's window list. The last line reads
+// figures: the longest gap between two swapped frames during the flood and
+// during a quiet spell before and one after it (the floor: the same four
+// windows drawn without the flood), the resident memory before the flood and
+// after the quiet spell after it, and whether the wall ends on the node's
+// window list. The last two lines read
+//   flood-bench-floor: quiet_gap_ms=Q gap_ratio=G/Q
 //   flood-bench: max_gap_ms=G rss_growth=R wall_ok=1
 // (R: growth as a fraction of the memory before the flood).
 #include "AppStartup.h"
@@ -31,6 +33,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -50,6 +53,14 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// CPU time of the calling thread in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 // Runs the event loop until `done` holds (checked every 20 ms) or `ms` pass.
@@ -149,8 +160,13 @@ int main(int argc, char *argv[])
         quint16(argValue(args, QStringLiteral("--control-port"), QStringLiteral("7200")).toInt());
     const int rate = argValue(args, QStringLiteral("--rate"), QStringLiteral("2000")).toInt();
     const int seconds = argValue(args, QStringLiteral("--seconds"), QStringLiteral("10")).toInt();
-    const int quietMs = argValue(args, QStringLiteral("--quiet"), QStringLiteral("3000")).toInt();
-    const int settleMs = argValue(args, QStringLiteral("--settle"), QStringLiteral("3000")).toInt();
+    // Each quiet spell (before and after the flood) lasts half the flood:
+    // together they are as long as the flood.
+    const int quietMs = argValue(args, QStringLiteral("--quiet"), QString::number(seconds * 500)).toInt();
+    // --trace: each gap of more than 50 ms during the flood, with the wall
+    // reports that fell into it, goes to the error output.
+    const bool trace = args.contains(QStringLiteral("--trace"));
+    QVector<QPair<qint64, QByteArray>> events;
 
     // No settings, cached project or pack of an earlier run.
     for (const char *name : {"control.ini", "config_host.cfg", "pic.dat"})
@@ -178,12 +194,20 @@ int main(int argc, char *argv[])
 
         // The window list the client shows, from its reports to QML.
         QStringList shown;
-        QObject::connect(api, &ImServerApi::callQmlClearBlock, [&](const QString &) { shown.clear(); });
+        QObject::connect(api, &ImServerApi::callQmlClearBlock, [&](const QString &) {
+            shown.clear();
+            if (trace)
+                events.append({clock.elapsed(), "clear"});
+        });
         QObject::connect(api, &ImServerApi::callQmlAddBlock, [&](const QString &, const QVariantMap &m) {
             shown << QStringList{m.value(QStringLiteral("src_ip")).toString(),
-                                 m.value(QStringLiteral("x")).toString(), m.value(QStringLiteral("y")).toString(),
-                                 m.value(QStringLiteral("w")).toString(), m.value(QStringLiteral("h")).toString()}
+                                 m.value(QStringLiteral("x")).toString(),
+                                 m.value(QStringLiteral("y")).toString(),
+                                 m.value(QStringLiteral("w")).toString(),
+                                 m.value(QStringLiteral("h")).toString()}
                          .join(QLatin1Char(','));
+            if (trace)
+                events.append({clock.elapsed(), "add"});
         });
 
         if (!runUntil([&] { return window->isExposed(); }, 10000)) {
@@ -217,26 +241,47 @@ int main(int argc, char *argv[])
             return 1;
         }
         spin->setParentItem(window->contentItem());
+        // ---- the wall shows four windows before the quiet spell, as it
+        // will through the flood, so that both draw the same scene
+        QUdpSocket control;
+        control.bind(QHostAddress(local), 0);
+        FakeControl node;
+        node.open(QHostAddress(peer), FakeControl::nodePort);
+        const QByteArray getWindows = "{GetWindows;" + WallE2eProject::panelId().toLatin1() + "}";
+        control.writeDatagram("{SetWindows;" + WallE2eProject::panelId().toLatin1() +
+                                  ";192.0.2.2-1,rtsp://192.0.2.2/main,0,0,960,540"
+                                  ";192.0.2.2-2,rtsp://192.0.2.2/main2,1920,0,960,540"
+                                  ";192.0.2.2-1,rtsp://192.0.2.2/main,0,1080,960,540"
+                                  ";192.0.2.2-2,rtsp://192.0.2.2/main2,1920,1080,960,540}",
+                              QHostAddress(peer), FakeControl::nodePort);
+        const QStringList seeded = nodeWindows(node.ask(getWindows));
+        if (seeded.size() != 4 || !runUntil([&] { return shown == seeded; }, 10000)) {
+            std::fprintf(stderr, "flood-bench: the wall did not show the first windows\n");
+            return 1;
+        }
         runFor(1000);
+        window->grabWindow().save(QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/flood-before.png"));
+        runFor(500);
 
-        // ---- quiet spell: the floor
+        // ---- quiet spell before: half of the floor
         const qint64 quietFrom = clock.elapsed();
+        const double quietCpu0 = threadCpuMs();
         runFor(quietMs);
+        const double quietCpu = threadCpuMs() - quietCpu0;
         const qint64 quietTo = clock.elapsed();
         int quietFrames = 0;
         const qint64 quietGap = maxGap(frames, quietFrom, quietTo, &quietFrames);
-        window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/flood-before.png"));
         const qint64 rssBefore = residentKiB();
 
         // ---- the flood
-        QUdpSocket control;
-        control.bind(QHostAddress(local), 0);
         QByteArray done;
         QObject::connect(&control, &QUdpSocket::readyRead, [&] {
             while (control.hasPendingDatagrams())
                 done = control.receiveDatagram(256).data();
         });
         const qint64 floodFrom = clock.elapsed();
+        const double floodCpu0 = threadCpuMs();
         control.writeDatagram("flood " + QByteArray::number(rate) + ' ' + QByteArray::number(seconds),
                               QHostAddress(peer), controlPort);
         if (!runUntil([&] { return done.startsWith("done"); }, seconds * 1000 + 30000)) {
@@ -244,14 +289,30 @@ int main(int argc, char *argv[])
             return 1;
         }
         const qint64 floodTo = clock.elapsed();
+        const double floodCpu = threadCpuMs() - floodCpu0;
         int floodFrames = 0;
         const qint64 floodGap = maxGap(frames, floodFrom, floodTo, &floodFrames);
         const qint64 rssFlood = residentKiB();
+        if (trace) {
+            std::fprintf(stderr, "flood from %lld to %lld ms\n", floodFrom, floodTo);
+            int e = 0;
+            for (int i = 1; i < frames.size(); ++i) {
+                if (frames.at(i) < floodFrom || frames.at(i) > floodTo ||
+                    frames.at(i) - frames.at(i - 1) <= 50)
+                    continue;
+                QByteArray inside;
+                while (e < events.size() && events.at(e).first <= frames.at(i)) {
+                    if (events.at(e).first >= frames.at(i - 1))
+                        inside += ' ' + events.at(e).second + '@' + QByteArray::number(events.at(e).first);
+                    ++e;
+                }
+                std::fprintf(stderr, "gap %lld ms at %lld:%s\n", frames.at(i) - frames.at(i - 1),
+                             frames.at(i - 1), inside.constData());
+            }
+        }
 
-        // ---- settling: the wall ends on the node's list
-        FakeControl node;
-        node.open(QHostAddress(peer), FakeControl::nodePort);
-        const QStringList held = nodeWindows(node.ask("{GetWindows;" + WallE2eProject::panelId().toLatin1() + "}"));
+        // ---- the wall ends on the node's list
+        const QStringList held = nodeWindows(node.ask(getWindows));
         const qint64 settleFrom = clock.elapsed();
         const bool wallOk = runUntil(
             [&] {
@@ -260,25 +321,50 @@ int main(int argc, char *argv[])
             },
             10000);
         const qint64 settledMs = clock.elapsed() - settleFrom;
-        runFor(settleMs);
+
+        // ---- quiet spell after: the other half of the floor, and the
+        // client settles
+        const qint64 afterFrom = clock.elapsed();
+        const double afterCpu0 = threadCpuMs();
+        runFor(quietMs);
+        const double afterCpu = threadCpuMs() - afterCpu0;
+        const qint64 afterTo = clock.elapsed();
+        int afterFrames = 0;
+        const qint64 afterGap = maxGap(frames, afterFrom, afterTo, &afterFrames);
         const qint64 rssAfter = residentKiB();
-        window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/flood-after.png"));
+        window->grabWindow().save(QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/flood-after.png"));
         control.writeDatagram("quit", QHostAddress(peer), controlPort);
 
+        const qint64 floorGap = qMax(quietGap, afterGap);
         const double growth = rssBefore > 0 ? double(rssAfter - rssBefore) / double(rssBefore) : -1;
         std::printf("flood: %s over %.1f s (%d per second asked)\n", done.constData(),
                     double(floodTo - floodFrom) / 1000.0, rate);
-        std::printf("frames: quiet %d in %lld ms, longest gap %lld ms; flood %d in %lld ms, longest gap %lld ms\n",
-                    quietFrames, quietTo - quietFrom, quietGap, floodFrames, floodTo - floodFrom, floodGap);
+        std::printf(
+            "frames: quiet before %d in %lld ms, longest gap %lld ms; flood %d in %lld ms, longest gap "
+            "%lld ms; quiet after %d in %lld ms, longest gap %lld ms\n",
+            quietFrames, quietTo - quietFrom, quietGap, floodFrames, floodTo - floodFrom, floodGap,
+            afterFrames, afterTo - afterFrom, afterGap);
+        // The GUI thread's CPU time per swapped frame: drawing costs the
+        // same in both, so the difference is the flood's work.
+        std::printf(
+            "GUI thread CPU: quiet %.2f ms a frame (%.0f %% busy), flood %.2f ms a frame (%.0f %% busy)\n",
+            (quietCpu + afterCpu) / qMax(1, quietFrames + afterFrames),
+            100.0 * (quietCpu + afterCpu) /
+                double(qMax<qint64>(1, quietTo - quietFrom + afterTo - afterFrom)),
+            floodCpu / qMax(1, floodFrames), 100.0 * floodCpu / double(qMax<qint64>(1, floodTo - floodFrom)));
         std::printf("memory: before %lld KiB, end of flood %lld KiB, after settling %lld KiB (%+.1f %%)\n",
                     rssBefore, rssFlood, rssAfter, growth * 100.0);
-        std::printf("wall: node holds %d windows, client shows %d, %s after %lld ms\n", int(held.size()),
-                    int(shown.size()), wallOk ? "equal" : "DIFFERENT", settledMs);
+        std::printf("wall: node holds %d windows, client shows %d, %s %lld ms after the flood\n",
+                    int(held.size()), int(shown.size()), wallOk ? "equal" : "DIFFERENT", settledMs);
         if (!wallOk) {
             std::printf("  node:   %s\n  client: %s\n", qPrintable(held.join(QLatin1Char(' '))),
                         qPrintable(shown.join(QLatin1Char(' '))));
         }
-        std::printf("flood-bench: max_gap_ms=%lld rss_growth=%.3f wall_ok=%d\n", floodGap, growth, wallOk ? 1 : 0);
+        std::printf("flood-bench-floor: quiet_gap_ms=%lld gap_ratio=%.2f\n", floorGap,
+                    floorGap > 0 ? double(floodGap) / double(floorGap) : 0.0);
+        std::printf("flood-bench: max_gap_ms=%lld rss_growth=%.3f wall_ok=%d\n", floodGap, growth,
+                    wallOk ? 1 : 0);
         std::fflush(stdout);
         result = 0;
     }
