@@ -283,6 +283,8 @@ FakeMainWindow {
             ImApi.callQmlAddScenes("12", ["1700000000001", "1700000000002"], ["Morning", "Evening"]);
             var list = findChild(dlg("p_list"), "listPage");
             tryCompare(list, "count", 2);
+            tryCompare(dlg("p_list"), "opacity", 1);
+            tryCompare(findChild(dlg("p_list"), "mdialog"), "height", 330);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_scene_list.png");
         }
@@ -310,6 +312,7 @@ FakeMainWindow {
             dlg("clear_dialog").clicks("Cancle");
             compare(FakeCore.callCount("ServerClearWall"), 0);
             panel.panelClick("bt_clear");
+            tryCompare(dlg("clear_dialog"), "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_clear_dialog.png");
             dlg("clear_dialog").clicks("OK");
@@ -340,6 +343,7 @@ FakeMainWindow {
             compare(list.count, 5);
             compare(list.currentIndex, 2);
             if (data.row === 3) {
+                tryCompare(dlg("dio_line"), "opacity", 1);
                 waitForRendering(ma);
                 grabImage(ma).save(Harness.outputDir + "/workarea_layout_chooser.png");
             }
@@ -458,6 +462,7 @@ FakeMainWindow {
             tryCompare(d, "visible", true);
             compare(findChild(d, "audio_event_name").text, "Fire");
             compare(findChild(d, "cb_next_time").currentText, "5");
+            tryCompare(d, "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_audio_alarm.png");
             // A time not in the list leaves the choice where it was.
@@ -475,14 +480,16 @@ FakeMainWindow {
         }
 
         function test_video_alarm_and_event_over() {
-            ImApi.callQmlAudioEvent("Fire", "ev-1", 5);
             ImApi.callQmlVideoEvent("Cam 1", 10, "192.0.2.9", 41237);
             var v = dlg("video_event_select");
             tryCompare(v, "visible", true);
             compare(findChild(v, "video_event_name").text, "Cam 1视频信号掉线请检查连接设备状态！");
             compare(findChild(v, "cb_next_time_video").currentText, "10");
+            tryCompare(v, "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_video_alarm.png");
+            ImApi.callQmlAudioEvent("Fire", "ev-1", 5);
+            tryCompare(dlg("audio_event_select"), "visible", true);
             ImApi.callQmlEventOver("ActiveInput");
             compare(v.visible, false);
             compare(dlg("audio_event_select").visible, true);
@@ -505,6 +512,14 @@ FakeMainWindow {
         // ---- menu, logout, exit, warning
 
         function test_menu_button_opens_and_closes() {
+            // A project that enables all three system buttons (exit,
+            // minimise, change user), with their pack pictures.
+            var faces = { "main_menu_user.png": "#3fa9f5", "main_menu_min.png": "#f5c33f", "main_menu_exit.png": "#f55a3f" };
+            for (var f in faces)
+                verify(Harness.writeSolidPicture(f, faces[f], 24, 24));
+            panel.setPanelMenu(1);
+            panel.setPanelMenu(2);
+            panel.setPanelMenu(3);
             var button = findChild(ma, "bt_menu");
             var menu = findChild(ma, "p_menu");
             compare(button.x, panel.width - 52);
@@ -512,10 +527,29 @@ FakeMainWindow {
             mouseClick(button);
             verify(menu.visible);
             tryCompare(menu, "width", 130);
+            tryCompare(menu, "opacity", 1);
             tryCompare(button, "opacity", 1);
             compare(findChild(ma, "t1").scale, 1.3);
+            // The open strip shows the three buttons left of the menu button,
+            // each whole inside it.
+            verify(menu.x + menu.width <= button.x);
+            var names = ["bt_user", "bt_min", "bt_exit"];
+            for (var i = 0; i < names.length; i++) {
+                var b = findChild(menu, names[i]);
+                verify(b.visible, names[i]);
+                var at = b.mapToItem(menu, 0, 0);
+                verify(at.x >= 0 && at.x + b.width <= menu.width, names[i] + " x " + at.x);
+                verify(at.y >= 0 && at.y + b.height <= menu.height, names[i] + " y " + at.y);
+            }
             waitForRendering(ma);
-            grabImage(ma).save(Harness.outputDir + "/workarea_menu.png");
+            var shot = grabImage(ma);
+            shot.save(Harness.outputDir + "/workarea_menu.png");
+            // The user button's picture is drawn in the strip.
+            var user = findChild(menu, "bt_user");
+            var centre = user.mapToItem(ma, user.width / 2, user.height / 2);
+            var drawn = String(shot.pixel(centre.x, centre.y));
+            var behind = String(shot.pixel(menu.mapToItem(ma, 0, 0).x - 60, centre.y));
+            verify(drawn !== behind, "user button drawn: " + drawn + " " + behind);
             mouseClick(button);
             tryCompare(menu, "visible", false);
             compare(menu.width, 0);
