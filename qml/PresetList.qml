@@ -288,6 +288,7 @@ Rectangle {
                             }
                         }
                         Text {
+                            objectName: "name"
                             anchors.centerIn: parent
                             text: name
                             textFormat: Text.PlainText

@@ -194,14 +194,19 @@ FakeMainWindow {
             ImApi.callCustomProtocol("InlineSwitchListGroup", ["L", "2"]);
             compare(panel.listarray[0].groupList, 2);
             compare(panel.listarray[1].groupList, 2);
-            // The linked scene list shares the uuid and has no switchGroup:
-            // the signal lists after it still switch.
+            // The linked scene list (the third preview) shares the uuid and
+            // has no switchGroup: the signal list made after it still
+            // switches, and nothing throws.
+            ImApi.callQmlCreatePreview(0, ["0", "1", "2"], F.preview("S", 0, 400, 600, 150));
+            compare(panel.previewarray.length, 4);
+            Harness.clearQmlWarnings();
             FakeCore.clearCalls();
             ImApi.callCustomProtocol("InlineSwitchPreviewGroup", ["S", "1"]);
+            compare(Harness.qmlWarnings(), []);
             var asked = FakeCore.allArgs("getSignalNum");
-            compare(asked.length, 2);
-            compare(asked[0], [1]);
-            compare(asked[1], [1]);
+            compare(asked.length, 3);
+            for (var i = 0; i < asked.length; i++)
+                compare(asked[i], [1]);
         }
 
         function test_inline_unknown_does_nothing_data() {
@@ -502,11 +507,30 @@ FakeMainWindow {
             compare(v.visible, false);
         }
 
+        // Alarm names, scene names and the subtitle come from the network:
+        // shown as they are, never as styled text.
         function test_network_texts_are_plain() {
-            ImApi.callQmlAudioEvent("<b>x</b><img src=\"file:/etc/x.png\">", "ev", 0);
+            var styled = "<b>x</b><img src=\"file:/etc/x.png\">";
+            ImApi.callQmlAudioEvent(styled, "ev", 0);
             ImApi.callQmlVideoEvent("<i>v</i>", 0, "192.0.2.9", 1);
-            compare(findChild(dlg("audio_event_select"), "audio_event_name").textFormat, Text.PlainText);
+            var audioName = findChild(dlg("audio_event_select"), "audio_event_name");
+            compare(audioName.textFormat, Text.PlainText);
+            compare(audioName.text, styled);
             compare(findChild(dlg("video_event_select"), "video_event_name").textFormat, Text.PlainText);
+
+            panel.panelClick("bt_preset");
+            ImApi.callQmlAddScenes("12", ["1700000000001"], [styled]);
+            var rows = findChild(dlg("p_list"), "listPage");
+            tryVerify(function () { return rows.itemAtIndex(0) !== null; });
+            var sceneName = findChild(rows.itemAtIndex(0), "name");
+            compare(sceneName.textFormat, Text.PlainText);
+            compare(sceneName.text, styled);
+
+            wall.updataOSD({ "enable": true, "string": styled, "height": 60, "y": 0, "fontsize": 30 });
+            var band = findChild(wall, "lb_OSD");
+            verify(band.visible);
+            compare(band.textFormat, Text.PlainText);
+            compare(band.text, styled);
         }
 
         // ---- menu, logout, exit, warning
