@@ -58,6 +58,7 @@ private slots:
     void cleanupTestCase();
     void sceneButtonListsAndCallsTheNodesScenes();
     void audioAlarmAnsweredToItsPeer();
+    void videoAlarmAnswerNamesTheEncoder();
 
 private:
     QQuickItem *named(const char *name) const;
@@ -244,6 +245,36 @@ void TstWallScenesE2e::audioAlarmAnsweredToItsPeer()
     QCOMPARE(peer.received(), QList<QByteArray>{answer});
     // The node did not raise it and hears nothing of it.
     QVERIFY(fake.journal("ActiveAudio").isEmpty());
+}
+
+void TstWallScenesE2e::videoAlarmAnswerNamesTheEncoder()
+{
+    QQuickItem *dialog = named("video_event_select");
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(peer.ask("{PeerReset}"), QByteArray("{PeerReset;ok}"));
+
+    // ---- the peer reports the encoder 192.0.2.2 (the project's first two
+    // signals) as lost; the dialog names its first signal
+    QVERIFY(peer.event("224.169.1.1", 41237,
+                       R"({"data":{"next_time":10,"src_ip":"192.0.2.2"},"request":"ActiveInput"})"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    QTRY_COMPARE(dialog->property("opacity").toDouble(), 1.0);
+    QCOMPARE(dialog->findChild<QQuickItem *>(QStringLiteral("video_event_name"))->property("text").toString(),
+             QString::fromUtf8("Encoder One视频信号掉线请检查连接设备状态！"));
+    QCOMPARE(dialog->findChild<QQuickItem *>(QStringLiteral("cb_next_time_video"))
+                 ->property("currentText")
+                 .toString(),
+             QStringLiteral("10"));
+    grab("scenes-e2e-video-alarm.png");
+
+    // ---- OK: the answer carries the encoder's address, not the name shown
+    click(dialog->findChild<QQuickItem *>(QStringLiteral("bt_video_ok")));
+    QTRY_VERIFY(!dialog->isVisible());
+    const QByteArray answer(
+        R"({"code":"0","data":{"next_time":10,"src_ip":"192.0.2.2"},"msg":"ok","response":"ActiveInput"})");
+    QTRY_VERIFY_WITH_TIMEOUT(peer.received().contains(answer), 5000);
+    QCOMPARE(peer.received(), QList<QByteArray>{answer});
 }
 
 QTEST_MAIN(TstWallScenesE2e)
