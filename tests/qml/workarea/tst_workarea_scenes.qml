@@ -157,11 +157,16 @@ FakeMainWindow {
             compare(FakeCore.callCount("ServerSaveScene"), 0);
             verify(findChild(list, "save_preset").visible);
             verify(findChild(list, "tf_preset_name").message !== "");
+            findChild(list, "save_preset").clicks("Cancle");
+            tryCompare(findChild(list, "save_preset"), "visible", false);
             tick(0);
             mouseClick(child("bt_eidt"));
+            tryCompare(findChild(list, "edit_preset_dialog"), "visible", true);
             findChild(list, "tf_preset_edit").text = data.name;
             findChild(list, "edit_preset_dialog").clicks("OK");
             compare(FakeCore.callCount("ServerSaveScene"), 0);
+            verify(findChild(list, "edit_preset_dialog").visible);
+            verify(findChild(list, "tf_preset_edit").message !== "");
         }
 
         function test_edit_needs_exactly_one_tick_data() {
