@@ -288,6 +288,7 @@ Rectangle {
                             }
                         }
                         Text {
+                            objectName: "name"
                             anchors.centerIn: parent
                             text: name
                             textFormat: Text.PlainText
@@ -316,7 +317,8 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 70
+                    // 70 wide, wider when its text needs it.
+                    width: Math.max(70, implicitContentWidth + leftPadding + rightPadding)
                     height: parent.height - 5
                     text: ImApi.language("Cancel")
                     font.pixelSize: 15
@@ -328,7 +330,8 @@ Rectangle {
                     anchors.right: bt_exit.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 70
+                    // 70 wide, wider when its text needs it.
+                    width: Math.max(70, implicitContentWidth + leftPadding + rightPadding)
                     height: parent.height - 5
                     text: ImApi.language("Close cycle")
                     font.pixelSize: 15

@@ -193,9 +193,11 @@ Rectangle {
         }
 
         ScrollBar.horizontal: ScrollBar {
+            objectName: "scrollBarH"
             policy: ScrollBar.AlwaysOn
             visible: root.posEn !== 0 && root.sideways
             height: root.scrollW
+            padding: 0
             contentItem: Rectangle {
                 implicitWidth: 100
                 implicitHeight: root.scrollW
@@ -204,9 +206,11 @@ Rectangle {
             }
         }
         ScrollBar.vertical: ScrollBar {
+            objectName: "scrollBarV"
             policy: ScrollBar.AlwaysOn
             visible: root.posEn !== 0 && !root.sideways
             width: root.scrollW
+            padding: 0
             contentItem: Rectangle {
                 implicitWidth: root.scrollW
                 implicitHeight: 100

@@ -25,6 +25,11 @@ QByteArray FakeControl::ask(const QByteArray &command)
     return socket_.receiveDatagram().data();
 }
 
+bool FakeControl::post(const QByteArray &datagram)
+{
+    return socket_.writeDatagram(datagram, peer_, port_) == datagram.size();
+}
+
 bool FakeControl::command(const QByteArray &name, const QByteArray &arguments)
 {
     const QByteArray text = arguments.isEmpty() ? "{" + name + "}" : "{" + name + ";" + arguments + "}";

@@ -27,6 +27,9 @@ public:
 
     // Sends a fixture command and returns the answer (empty after 2 s).
     QByteArray ask(const QByteArray &command);
+    // Sends a datagram that gets no answer (a node command for the fake to
+    // keep); true when it went out whole.
+    bool post(const QByteArray &datagram);
     // "{name;arguments}" (or "{name}"), true when answered "{name;ok}".
     bool command(const QByteArray &name, const QByteArray &arguments = QByteArray());
     // The answer to a command as lines (it ends with a line end).

@@ -194,14 +194,19 @@ FakeMainWindow {
             ImApi.callCustomProtocol("InlineSwitchListGroup", ["L", "2"]);
             compare(panel.listarray[0].groupList, 2);
             compare(panel.listarray[1].groupList, 2);
-            // The linked scene list shares the uuid and has no switchGroup:
-            // the signal lists after it still switch.
+            // The linked scene list (the third preview) shares the uuid and
+            // has no switchGroup: the signal list made after it still
+            // switches, and nothing throws.
+            ImApi.callQmlCreatePreview(0, ["0", "1", "2"], F.preview("S", 0, 400, 600, 150));
+            compare(panel.previewarray.length, 4);
+            Harness.clearQmlWarnings();
             FakeCore.clearCalls();
             ImApi.callCustomProtocol("InlineSwitchPreviewGroup", ["S", "1"]);
+            compare(Harness.qmlWarnings(), []);
             var asked = FakeCore.allArgs("getSignalNum");
-            compare(asked.length, 2);
-            compare(asked[0], [1]);
-            compare(asked[1], [1]);
+            compare(asked.length, 3);
+            for (var i = 0; i < asked.length; i++)
+                compare(asked[i], [1]);
         }
 
         function test_inline_unknown_does_nothing_data() {
@@ -283,6 +288,8 @@ FakeMainWindow {
             ImApi.callQmlAddScenes("12", ["1700000000001", "1700000000002"], ["Morning", "Evening"]);
             var list = findChild(dlg("p_list"), "listPage");
             tryCompare(list, "count", 2);
+            tryCompare(dlg("p_list"), "opacity", 1);
+            tryCompare(findChild(dlg("p_list"), "mdialog"), "height", 330);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_scene_list.png");
         }
@@ -310,6 +317,7 @@ FakeMainWindow {
             dlg("clear_dialog").clicks("Cancle");
             compare(FakeCore.callCount("ServerClearWall"), 0);
             panel.panelClick("bt_clear");
+            tryCompare(dlg("clear_dialog"), "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_clear_dialog.png");
             dlg("clear_dialog").clicks("OK");
@@ -340,6 +348,7 @@ FakeMainWindow {
             compare(list.count, 5);
             compare(list.currentIndex, 2);
             if (data.row === 3) {
+                tryCompare(dlg("dio_line"), "opacity", 1);
                 waitForRendering(ma);
                 grabImage(ma).save(Harness.outputDir + "/workarea_layout_chooser.png");
             }
@@ -458,6 +467,7 @@ FakeMainWindow {
             tryCompare(d, "visible", true);
             compare(findChild(d, "audio_event_name").text, "Fire");
             compare(findChild(d, "cb_next_time").currentText, "5");
+            tryCompare(d, "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_audio_alarm.png");
             // A time not in the list leaves the choice where it was.
@@ -475,14 +485,16 @@ FakeMainWindow {
         }
 
         function test_video_alarm_and_event_over() {
-            ImApi.callQmlAudioEvent("Fire", "ev-1", 5);
             ImApi.callQmlVideoEvent("Cam 1", 10, "192.0.2.9", 41237);
             var v = dlg("video_event_select");
             tryCompare(v, "visible", true);
             compare(findChild(v, "video_event_name").text, "Cam 1视频信号掉线请检查连接设备状态！");
             compare(findChild(v, "cb_next_time_video").currentText, "10");
+            tryCompare(v, "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_video_alarm.png");
+            ImApi.callQmlAudioEvent("Fire", "ev-1", 5);
+            tryCompare(dlg("audio_event_select"), "visible", true);
             ImApi.callQmlEventOver("ActiveInput");
             compare(v.visible, false);
             compare(dlg("audio_event_select").visible, true);
@@ -495,16 +507,43 @@ FakeMainWindow {
             compare(v.visible, false);
         }
 
+        // Alarm names, scene names and the subtitle come from the network:
+        // shown as they are, never as styled text.
         function test_network_texts_are_plain() {
-            ImApi.callQmlAudioEvent("<b>x</b><img src=\"file:/etc/x.png\">", "ev", 0);
+            var styled = "<b>x</b><img src=\"file:/etc/x.png\">";
+            ImApi.callQmlAudioEvent(styled, "ev", 0);
             ImApi.callQmlVideoEvent("<i>v</i>", 0, "192.0.2.9", 1);
-            compare(findChild(dlg("audio_event_select"), "audio_event_name").textFormat, Text.PlainText);
+            var audioName = findChild(dlg("audio_event_select"), "audio_event_name");
+            compare(audioName.textFormat, Text.PlainText);
+            compare(audioName.text, styled);
             compare(findChild(dlg("video_event_select"), "video_event_name").textFormat, Text.PlainText);
+
+            panel.panelClick("bt_preset");
+            ImApi.callQmlAddScenes("12", ["1700000000001"], [styled]);
+            var rows = findChild(dlg("p_list"), "listPage");
+            tryVerify(function () { return rows.itemAtIndex(0) !== null; });
+            var sceneName = findChild(rows.itemAtIndex(0), "name");
+            compare(sceneName.textFormat, Text.PlainText);
+            compare(sceneName.text, styled);
+
+            wall.updataOSD({ "enable": true, "string": styled, "height": 60, "y": 0, "fontsize": 30 });
+            var band = findChild(wall, "lb_OSD");
+            verify(band.visible);
+            compare(band.textFormat, Text.PlainText);
+            compare(band.text, styled);
         }
 
         // ---- menu, logout, exit, warning
 
         function test_menu_button_opens_and_closes() {
+            // A project that enables all three system buttons (exit,
+            // minimise, change user), with their pack pictures.
+            var faces = { "main_menu_user.png": "#3fa9f5", "main_menu_min.png": "#f5c33f", "main_menu_exit.png": "#f55a3f" };
+            for (var f in faces)
+                verify(Harness.writeSolidPicture(f, faces[f], 24, 24));
+            panel.setPanelMenu(1);
+            panel.setPanelMenu(2);
+            panel.setPanelMenu(3);
             var button = findChild(ma, "bt_menu");
             var menu = findChild(ma, "p_menu");
             compare(button.x, panel.width - 52);
@@ -512,10 +551,29 @@ FakeMainWindow {
             mouseClick(button);
             verify(menu.visible);
             tryCompare(menu, "width", 130);
+            tryCompare(menu, "opacity", 1);
             tryCompare(button, "opacity", 1);
             compare(findChild(ma, "t1").scale, 1.3);
+            // The open strip shows the three buttons left of the menu button,
+            // each whole inside it.
+            verify(menu.x + menu.width <= button.x);
+            var names = ["bt_user", "bt_min", "bt_exit"];
+            for (var i = 0; i < names.length; i++) {
+                var b = findChild(menu, names[i]);
+                verify(b.visible, names[i]);
+                var at = b.mapToItem(menu, 0, 0);
+                verify(at.x >= 0 && at.x + b.width <= menu.width, names[i] + " x " + at.x);
+                verify(at.y >= 0 && at.y + b.height <= menu.height, names[i] + " y " + at.y);
+            }
             waitForRendering(ma);
-            grabImage(ma).save(Harness.outputDir + "/workarea_menu.png");
+            var shot = grabImage(ma);
+            shot.save(Harness.outputDir + "/workarea_menu.png");
+            // The user button's picture is drawn in the strip.
+            var user = findChild(menu, "bt_user");
+            var centre = user.mapToItem(ma, user.width / 2, user.height / 2);
+            var drawn = String(shot.pixel(centre.x, centre.y));
+            var behind = String(shot.pixel(menu.mapToItem(ma, 0, 0).x - 60, centre.y));
+            verify(drawn !== behind, "user button drawn: " + drawn + " " + behind);
             mouseClick(button);
             tryCompare(menu, "visible", false);
             compare(menu.width, 0);

@@ -31,7 +31,8 @@ FakeMainWindow {
             textH: 16
             textClr: "#ffffff"
             posEn: 1
-            bkRect: ({ "bkMode": "0", "clr": "#18222e", "egWidth": "1", "egClr": "#2f7fbf", "trans": "0" })
+            scrollTrans: 0
+            bkRect: ({ "bkMode": "0", "clr": "#18222e", "egWidth": "2", "egClr": "#2f7fbf", "trans": "30" })
         }
     }
 
@@ -156,11 +157,16 @@ FakeMainWindow {
             compare(FakeCore.callCount("ServerSaveScene"), 0);
             verify(findChild(list, "save_preset").visible);
             verify(findChild(list, "tf_preset_name").message !== "");
+            findChild(list, "save_preset").clicks("Cancle");
+            tryCompare(findChild(list, "save_preset"), "visible", false);
             tick(0);
             mouseClick(child("bt_eidt"));
+            tryCompare(findChild(list, "edit_preset_dialog"), "visible", true);
             findChild(list, "tf_preset_edit").text = data.name;
             findChild(list, "edit_preset_dialog").clicks("OK");
             compare(FakeCore.callCount("ServerSaveScene"), 0);
+            verify(findChild(list, "edit_preset_dialog").visible);
+            verify(findChild(list, "tf_preset_edit").message !== "");
         }
 
         function test_edit_needs_exactly_one_tick_data() {
@@ -182,6 +188,7 @@ FakeMainWindow {
                 return;
             compare(findChild(list, "tf_preset_edit").text, "B");
             compare(findChild(d, "edit_note").text, "The scene takes the windows now on the wall.");
+            tryCompare(d, "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_edit_dialog.png");
             findChild(list, "tf_preset_edit").text = "Bee";
@@ -197,6 +204,7 @@ FakeMainWindow {
             tick(0);
             mouseClick(child("bt_del"));
             tryCompare(findChild(list, "del_dialog"), "visible", true);
+            tryCompare(findChild(list, "del_dialog"), "opacity", 1);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_delete_dialog.png");
             FakeCore.clearCalls();
@@ -224,6 +232,7 @@ FakeMainWindow {
             tryCompare(d, "visible", true);
             findChild(list, "tf_cycle_time").text = data.secs;
             if (data.secs === "20") {
+                tryCompare(d, "opacity", 1);
                 waitForRendering(ma);
                 grabImage(ma).save(Harness.outputDir + "/scenes_cycle_dialog.png");
             }
@@ -249,6 +258,14 @@ FakeMainWindow {
 
         function test_close_cycle_and_cancel() {
             openWith(["1"], ["A"]);
+            // Both texts fit inside their buttons.
+            var names = ["bt_ok", "bt_exit"];
+            for (var i = 0; i < names.length; i++) {
+                var b = child(names[i]);
+                verify(b.width >= 70, names[i]);
+                verify(b.contentItem.implicitWidth <= b.availableWidth,
+                       names[i] + ": " + b.contentItem.implicitWidth + " in " + b.availableWidth);
+            }
             mouseClick(child("bt_ok"));
             compare(FakeCore.callCount("ServerCloseSceneCycle"), 1);
             verify(list.visible);
@@ -282,6 +299,10 @@ FakeMainWindow {
             compare(lv.currentIndex, 1);
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0], "101");
+            // The scroll bar is as thick as the list asks.
+            var bar = findChild(linked, "scrollBarH");
+            verify(bar.visible);
+            compare(bar.contentItem.height, 6);
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_linked_list.png");
             spy.destroy();
