@@ -48,7 +48,7 @@ public:
 
     // "r,g,b" in decimal to "#rrggbb" (lower-case hex, at least two digits per
     // component, not clamped); null for an empty text.
-    static QString rgbToColor(const QString &rgb);
+    static QString rgbToColor(QStringView rgb);
 
     // Exactly 4 bytes, least significant first.
     static QByteArray intToBytes(qint32 value);

@@ -210,7 +210,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     readGroups(top);
 
     model_.uiSize = size;
-    readUi(ui, uiIndex);
+    readUi(uiIndex);
 
     user_data *user = model_.currentUser;
     if (user && user->name.isEmpty() && user->password.isEmpty()) {
@@ -432,10 +432,10 @@ void ProjectLoader::readGroups(const BodyIndex &top)
     }
 }
 
-void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
+void ProjectLoader::readUi(const BodyIndex &k)
 {
     emit callQmlLoad(true, k.value(u"SysEn").toInt());
-    widgets_.analyzWidgetFromStr(-1, ui);
+    widgets_.analyzWidgetFromStr(-1, k);
     const QVector<QStringView> pages = k.bodies(u"Page");
     logLine(LogPages, kFn) << "Page:" << pages.size();
     for (int i = 0; i < pages.size(); ++i) {
@@ -445,7 +445,7 @@ void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
         page.name = cappedName(p.value(u"Name"));
         emit callQmlCreatePage(page.id);
         model_.pageDataList.append(page);
-        widgets_.analyzWidgetFromStr(i, pages.at(i));
+        widgets_.analyzWidgetFromStr(i, p);
     }
 }
 
