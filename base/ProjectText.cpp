@@ -149,7 +149,9 @@ QString ProjectText::rgbToColor(QStringView rgb)
             qsizetype end = rgb.indexOf(QLatin1Char(','), start);
             if (end < 0)
                 end = rgb.size();
-            value = rgb.mid(start, end - start).toInt();
+            const QStringView field = rgb.mid(start, end - start);
+            if (!plainDecimal(field, &value))
+                value = field.toInt();
             start = end + 1;
         }
         if (value >= 0 && value < 256) {

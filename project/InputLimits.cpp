@@ -1,11 +1,20 @@
 #include "InputLimits.h"
 
+#include "ProjectText.h"
+
 #include <QStringList>
 
 int InputLimits::boundedInt(QStringView text, int low, int high, bool *outOfRange)
 {
     bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
+    int plain = 0;
+    qlonglong n = 0;
+    if (ProjectText::plainDecimal(text, &plain)) {
+        ok = true;
+        n = plain;
+    } else {
+        n = text.trimmed().toLongLong(&ok);
+    }
     const bool beyond = !ok || n < low || n > high;
     if (outOfRange && beyond && !text.trimmed().isEmpty())
         *outOfRange = true;
