@@ -132,28 +132,31 @@ QStringList ProjectText::getKeyValues(QStringView text, QStringView key)
     return result;
 }
 
-QString ProjectText::rgbToColor(const QString &rgb)
+QString ProjectText::rgbToColor(QStringView rgb)
 {
     if (rgb.isEmpty())
         return QString();
     // The first three comma-separated fields, each as two hex digits; a
     // missing one counts 0. Read in place, without a list of fields.
+    static const char hex[] = "0123456789abcdef";
     QString color;
     color.reserve(7);
     color += QLatin1Char('#');
-    int start = 0;
+    qsizetype start = 0;
     for (int field = 0; field < 3; ++field) {
         int value = 0;
         if (start <= rgb.size()) {
-            int end = rgb.indexOf(QLatin1Char(','), start);
+            qsizetype end = rgb.indexOf(QLatin1Char(','), start);
             if (end < 0)
                 end = rgb.size();
-            value = rgb.midRef(start, end - start).toInt();
+            const QStringView field = rgb.mid(start, end - start);
+            if (!plainDecimal(field, &value))
+                value = field.toInt();
             start = end + 1;
         }
-        if (value >= 0 && value < 16) {
-            color += QLatin1Char('0');
-            color += QLatin1Char("0123456789abcdef"[value]);
+        if (value >= 0 && value < 256) {
+            color += QLatin1Char(hex[value >> 4]);
+            color += QLatin1Char(hex[value & 15]);
         } else {
             color += QString::number(value, 16).rightJustified(2, QLatin1Char('0'));
         }

@@ -48,7 +48,26 @@ public:
 
     // "r,g,b" in decimal to "#rrggbb" (lower-case hex, at least two digits per
     // component, not clamped); null for an empty text.
-    static QString rgbToColor(const QString &rgb);
+    static QString rgbToColor(QStringView rgb);
+    // A plain decimal of one to nine digits, "-" before it or not, read
+    // without the general number conversion; false for any other text,
+    // which the caller converts the general way.
+    static bool plainDecimal(QStringView text, int *value)
+    {
+        qsizetype i = text.size() > 0 && text.front() == QLatin1Char('-') ? 1 : 0;
+        const qsizetype digits = text.size() - i;
+        if (digits < 1 || digits > 9)
+            return false;
+        int n = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            n = n * 10 + int(c - u'0');
+        }
+        *value = text.front() == QLatin1Char('-') ? -n : n;
+        return true;
+    }
 
     // Exactly 4 bytes, least significant first.
     static QByteArray intToBytes(qint32 value);

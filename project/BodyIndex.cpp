@@ -42,6 +42,25 @@ qsizetype nextMarker(const QChar *d, qsizetype i, qsizetype n)
         ++i;
     return i;
 }
+
+// The index of the first brace at or after i, or n.
+qsizetype nextBrace(const QChar *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(short(u'{'));
+    const __m128i close = _mm_set1_epi16(short(u'}'));
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+        i += 8;
+    }
+#endif
+    while (i < n && d[i].unicode() != u'{' && d[i].unicode() != u'}')
+        ++i;
+    return i;
+}
 } // namespace
 
 BodyIndex::BodyIndex(QStringView text)
@@ -117,6 +136,28 @@ BodyIndex::BodyIndex(QStringView text)
         lineStart = i + 1;
         eq = -1;
         open = close = false;
+        if (lineDepth != 0 && i + 1 < n) {
+            // Inside a nested level a line without braces changes nothing:
+            // no key is taken there and the depths stay. Go straight to the
+            // next brace, with the head and line starts it would have had.
+            const qsizetype from = i + 1;
+            const qsizetype brace = nextBrace(d, from, n);
+            if (brace == n)
+                break;
+            for (qsizetype k = brace - 1; k >= from; --k) {
+                if (d[k].unicode() == u'\n') {
+                    headStart = k + 1;
+                    break;
+                }
+            }
+            for (qsizetype k = brace - 1; k > from; --k) {
+                if (d[k].unicode() == u'\n' && d[k - 1].unicode() == u'\r') {
+                    lineStart = k + 1;
+                    break;
+                }
+            }
+            i = brace - 1;
+        }
     }
 }
 
@@ -168,6 +209,12 @@ QString BodyIndex::value(QStringView key) const
     if (!v)
         return QString();
     return v->isEmpty() ? QString(QLatin1String("")) : v->toString();
+}
+
+QStringView BodyIndex::view(QStringView key) const
+{
+    const QStringView *v = findKey(key);
+    return v ? *v : QStringView();
 }
 
 bool BodyIndex::has(QStringView key) const

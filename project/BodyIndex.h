@@ -32,6 +32,8 @@ public:
 
     // The value, or a null string when the key has no line at depth 0.
     QString value(QStringView key) const;
+    // The value in place, or a null view when the key has no line at depth 0.
+    QStringView view(QStringView key) const;
     bool has(QStringView key) const;
 
 private:

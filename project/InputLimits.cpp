@@ -1,11 +1,20 @@
 #include "InputLimits.h"
 
+#include "ProjectText.h"
+
 #include <QStringList>
 
 int InputLimits::boundedInt(QStringView text, int low, int high, bool *outOfRange)
 {
     bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
+    int plain = 0;
+    qlonglong n = 0;
+    if (ProjectText::plainDecimal(text, &plain)) {
+        ok = true;
+        n = plain;
+    } else {
+        n = text.trimmed().toLongLong(&ok);
+    }
     const bool beyond = !ok || n < low || n > high;
     if (outOfRange && beyond && !text.trimmed().isEmpty())
         *outOfRange = true;
@@ -14,22 +23,47 @@ int InputLimits::boundedInt(QStringView text, int low, int high, bool *outOfRang
     return int(qBound<qlonglong>(low, n, high));
 }
 
-QRect InputLimits::rectFrom(const QString &pos, bool *outOfRange)
+namespace
 {
-    const QStringList f = pos.split(QLatin1Char(','));
-    const QStringList wh = f.size() > 2 ? f.at(2).split(QLatin1Char('x')) : QStringList();
-    const int x = boundedInt(f.value(0), -maxCoordinate, maxCoordinate, outOfRange);
-    const int y = boundedInt(f.value(1), -maxCoordinate, maxCoordinate, outOfRange);
-    const int w = boundedInt(wh.value(0), 0, maxCoordinate, outOfRange);
-    const int h = boundedInt(wh.value(1), 0, maxCoordinate, outOfRange);
+// The piece of text before the first sep, and the rest after it (null when
+// there is no sep), as a split at sep would give its first field and the
+// remaining ones.
+QStringView takeField(QStringView &rest, QChar sep)
+{
+    const qsizetype at = rest.indexOf(sep);
+    if (at < 0) {
+        const QStringView field = rest;
+        rest = QStringView();
+        return field;
+    }
+    const QStringView field = rest.left(at);
+    rest = rest.mid(at + 1);
+    return field;
+}
+} // namespace
+
+QRect InputLimits::rectFrom(QStringView pos, bool *outOfRange)
+{
+    // Fields read in place: "x", "y", then "WxH" up to the next comma.
+    QStringView rest = pos;
+    const QStringView fx = takeField(rest, QLatin1Char(','));
+    const QStringView fy = rest.isNull() ? QStringView() : takeField(rest, QLatin1Char(','));
+    QStringView wh = rest.isNull() ? QStringView() : takeField(rest, QLatin1Char(','));
+    const QStringView fw = wh.isNull() ? QStringView() : takeField(wh, QLatin1Char('x'));
+    const QStringView fh = wh.isNull() ? QStringView() : takeField(wh, QLatin1Char('x'));
+    const int x = boundedInt(fx, -maxCoordinate, maxCoordinate, outOfRange);
+    const int y = boundedInt(fy, -maxCoordinate, maxCoordinate, outOfRange);
+    const int w = boundedInt(fw, 0, maxCoordinate, outOfRange);
+    const int h = boundedInt(fh, 0, maxCoordinate, outOfRange);
     return QRect(x, y, w, h);
 }
 
-QSize InputLimits::sizeFrom(const QString &text, bool *outOfRange)
+QSize InputLimits::sizeFrom(QStringView text, bool *outOfRange)
 {
-    const QStringList wh = text.split(QLatin1Char('x'));
-    return QSize(boundedInt(wh.value(0), 0, maxCoordinate, outOfRange),
-                 boundedInt(wh.value(1), 0, maxCoordinate, outOfRange));
+    QStringView rest = text;
+    const QStringView fw = takeField(rest, QLatin1Char('x'));
+    const QStringView fh = rest.isNull() ? QStringView() : takeField(rest, QLatin1Char('x'));
+    return QSize(boundedInt(fw, 0, maxCoordinate, outOfRange), boundedInt(fh, 0, maxCoordinate, outOfRange));
 }
 
 int InputLimits::capLines(QString &text)

@@ -35,9 +35,9 @@ public:
 
     // "x,y,WxH" to a rectangle, coordinates within +-maxCoordinate, sizes
     // within 0..maxCoordinate.
-    static QRect rectFrom(const QString &pos, bool *outOfRange = nullptr);
+    static QRect rectFrom(QStringView pos, bool *outOfRange = nullptr);
     // "WxH" to a size within 0..maxCoordinate.
-    static QSize sizeFrom(const QString &text, bool *outOfRange = nullptr);
+    static QSize sizeFrom(QStringView text, bool *outOfRange = nullptr);
 
     // Cuts every line (CR LF or LF ended) of the text to maxLineLength
     // characters; returns how many lines were cut.

@@ -210,7 +210,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     readGroups(top);
 
     model_.uiSize = size;
-    readUi(ui, uiIndex);
+    readUi(uiIndex);
 
     user_data *user = model_.currentUser;
     if (user && user->name.isEmpty() && user->password.isEmpty()) {
@@ -307,6 +307,10 @@ void ProjectLoader::readSignals(const BodyIndex &top)
 {
     // Relays of camera previews: one per transmit node address.
     QList<transmit_data> relays;
+    // Relay address to its place in relays, and each tile id to the first
+    // relay that lists it.
+    QHash<QString, int> relayOfAddress;
+    QHash<QString, int> relayOfTile;
     if (top.count(u"TransmitNodes") == 1) {
         for (const QString &line : ProjectText::splitLines(top.first(u"TransmitNodes"))) {
             if (hasBrace(line))
@@ -316,12 +320,20 @@ void ProjectLoader::readSignals(const BodyIndex &top)
             if (relayIp == QLatin1String("0.0.0.0"))
                 continue;
             const QString tile = f.value(1).section(QLatin1Char('-'), 0, 0) + QStringLiteral("-IPC");
-            auto it = std::find_if(relays.begin(), relays.end(),
-                                   [&](const transmit_data &r) { return r.relayIp == relayIp; });
-            if (it != relays.end())
-                it->ids.append(tile);
-            else
+            const auto it = relayOfAddress.constFind(relayIp);
+            int relay;
+            if (it != relayOfAddress.constEnd()) {
+                relay = it.value();
+                relays[relay].ids.append(tile);
+            } else {
+                relay = relays.size();
+                relayOfAddress.insert(relayIp, relay);
                 relays.append(transmit_data{{tile}, relayIp, f.value(0).toInt()});
+            }
+            // A relay earlier in the list keeps a tile that a later one lists too.
+            const auto known = relayOfTile.constFind(tile);
+            if (known == relayOfTile.constEnd() || known.value() > relay)
+                relayOfTile.insert(tile, relay);
         }
     }
 
@@ -344,9 +356,9 @@ void ProjectLoader::readSignals(const BodyIndex &top)
         const int colon = preview.indexOf(QLatin1Char(':'));
         setup.group = colon < 0 ? preview : preview.left(colon);
         setup.port = colon < 0 ? QString() : preview.mid(colon + 1);
-        const auto relay = std::find_if(relays.cbegin(), relays.cend(),
-                                        [&](const transmit_data &r) { return r.ids.contains(signal.ip); });
-        if (relay == relays.cend()) {
+        const int relayIndex = relayOfTile.value(signal.ip, -1);
+        const transmit_data *relay = relayIndex < 0 ? nullptr : &relays.at(relayIndex);
+        if (!relay) {
             setup.configured = true;
             setup.source = signal.ip;
         } else if (relay->ids.first() == signal.ip) {
@@ -432,10 +444,10 @@ void ProjectLoader::readGroups(const BodyIndex &top)
     }
 }
 
-void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
+void ProjectLoader::readUi(const BodyIndex &k)
 {
     emit callQmlLoad(true, k.value(u"SysEn").toInt());
-    widgets_.analyzWidgetFromStr(-1, ui);
+    widgets_.analyzWidgetFromStr(-1, k);
     const QVector<QStringView> pages = k.bodies(u"Page");
     logLine(LogPages, kFn) << "Page:" << pages.size();
     for (int i = 0; i < pages.size(); ++i) {
@@ -445,7 +457,7 @@ void ProjectLoader::readUi(QStringView ui, const BodyIndex &k)
         page.name = cappedName(p.value(u"Name"));
         emit callQmlCreatePage(page.id);
         model_.pageDataList.append(page);
-        widgets_.analyzWidgetFromStr(i, pages.at(i));
+        widgets_.analyzWidgetFromStr(i, p);
     }
 }
 

@@ -132,7 +132,7 @@ private:
     void readSignals(const class BodyIndex &top);
     void readMultiSignals(const class BodyIndex &top);
     void readGroups(const class BodyIndex &top);
-    void readUi(QStringView ui, const class BodyIndex &index);
+    void readUi(const class BodyIndex &index);
 
     ProjectModel &model_;
     WidgetParser widgets_;

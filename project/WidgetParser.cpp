@@ -45,7 +45,7 @@ enum class As {
 
 // One map key read from one project key.
 struct KeyRead {
-    const char *mapKey;
+    QString mapKey;
     const char16_t *projectKey;
     As as;
 };
@@ -67,29 +67,46 @@ QString valueOf(const BodyIndex &k, QStringView key)
     return v;
 }
 
+// The same in place, for values read into numbers or colours.
+QStringView viewOf(const BodyIndex &k, QStringView key)
+{
+    QStringView v = k.view(key);
+    if (v.size() > InputLimits::maxLineLength) {
+        logLine(LogValueCut, kFn) << "value of" << key << "of" << v.size() << "characters cut to"
+                                  << InputLimits::maxLineLength;
+        v.truncate(InputLimits::maxLineLength);
+    }
+    return v;
+}
+
 QString color(const BodyIndex &k, QStringView key)
 {
-    return ProjectText::rgbToColor(valueOf(k, key));
+    return ProjectText::rgbToColor(viewOf(k, key));
 }
 
 // "x,y,WxH" to a rectangle; numbers beyond the coordinate range are clamped
 // with a log line.
-QRect rectFrom(const QString &pos)
+QRect rectFrom(QStringView pos)
 {
     bool beyond = false;
     const QRect r = InputLimits::rectFrom(pos, &beyond);
     if (beyond)
-        logLine(LogRange, kFn) << "position out of range, clamped:" << pos.left(64);
+        logLine(LogRange, kFn) << "position out of range, clamped:" << pos.left(64).toString();
     return r;
 }
 
+QRect rectFrom(const BodyIndex &k, QStringView key)
+{
+    return rectFrom(viewOf(k, key));
+}
+
 // "WxH" to a size, clamped like a rectangle.
-QSize sizeFrom(const QString &text)
+QSize sizeFrom(QStringView text)
 {
     bool beyond = false;
     const QSize size = InputLimits::sizeFrom(text, &beyond);
     if (beyond)
-        logLine(LogRange, kFn) << "size out of range, clamped:" << text.left(64);
+        logLine(LogRange, kFn) << "size out of range, clamped:" << text.left(64).toString();
     return size;
 }
 
@@ -102,7 +119,7 @@ QStringList listFrom(const QString &text)
 template <std::size_t N> void addKeys(QVariantMap &m, const BodyIndex &k, const KeyRead (&table)[N])
 {
     for (const KeyRead &r : table) {
-        const QString mapKey = QString::fromLatin1(r.mapKey);
+        const QString &mapKey = r.mapKey;
         const QStringView key(r.projectKey);
         switch (r.as) {
         case As::Text:
@@ -115,7 +132,7 @@ template <std::size_t N> void addKeys(QVariantMap &m, const BodyIndex &k, const 
             m.insert(mapKey, listFrom(valueOf(k, key)));
             break;
         case As::Rect:
-            m.insert(mapKey, rectFrom(valueOf(k, key)));
+            m.insert(mapKey, rectFrom(k, key));
             break;
         }
     }
@@ -134,9 +151,10 @@ QStringList bodiesAsText(const QVector<QStringView> &views)
 void addRectKeys(QVariantMap &m, const BodyIndex &k)
 {
     static const KeyRead keys[] = {
-        {"bkMode", u"Mode", As::Text},  {"bkPic", u"Pic", As::Text}, {"egWidth", u"EgWidth", As::Text},
-        {"egClr", u"EgClr", As::Color}, {"clr", u"Clr", As::Color},  {"clr2", u"Clr2", As::Color},
-        {"trans", u"Trans", As::Text},
+        {QStringLiteral("bkMode"), u"Mode", As::Text},     {QStringLiteral("bkPic"), u"Pic", As::Text},
+        {QStringLiteral("egWidth"), u"EgWidth", As::Text}, {QStringLiteral("egClr"), u"EgClr", As::Color},
+        {QStringLiteral("clr"), u"Clr", As::Color},        {QStringLiteral("clr2"), u"Clr2", As::Color},
+        {QStringLiteral("trans"), u"Trans", As::Text},
     };
     addKeys(m, k, keys);
 }
@@ -145,7 +163,7 @@ void addRectKeys(QVariantMap &m, const BodyIndex &k)
 void addBkRect(QVariantMap &m, QStringView bkRect)
 {
     const BodyIndex k(bkRect);
-    m.insert(QStringLiteral("globalPos"), rectFrom(valueOf(k, u"Pos")));
+    m.insert(QStringLiteral("globalPos"), rectFrom(k, u"Pos"));
     addRectKeys(m, k);
 }
 
@@ -157,7 +175,7 @@ void addWidgetBkRect(QVariantMap &m, const BodyIndex &blocks)
     if (bk.isNull())
         return;
     const BodyIndex k(bk);
-    m.insert(QStringLiteral("globalPos"), rectFrom(valueOf(k, u"Pos")));
+    m.insert(QStringLiteral("globalPos"), rectFrom(k, u"Pos"));
     QVariantMap rect;
     addRectKeys(rect, k);
     rect.insert(QStringLiteral("layer"), valueOf(k, u"Layer"));
@@ -168,9 +186,10 @@ void addWidgetBkRect(QVariantMap &m, const BodyIndex &blocks)
 void addTextKeys(QVariantMap &m, const BodyIndex &k)
 {
     static const KeyRead keys[] = {
-        {"globalPos", u"Pos", As::Rect}, {"clr", u"Clr", As::Color},  {"align", u"Align", As::Text},
-        {"layer", u"Layer", As::Text},   {"text", u"Text", As::Text}, {"family", u"Font", As::Text},
-        {"angle", u"Angle", As::Text},   {"px", u"TextH", As::Text},
+        {QStringLiteral("globalPos"), u"Pos", As::Rect}, {QStringLiteral("clr"), u"Clr", As::Color},
+        {QStringLiteral("align"), u"Align", As::Text},   {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("text"), u"Text", As::Text},     {QStringLiteral("family"), u"Font", As::Text},
+        {QStringLiteral("angle"), u"Angle", As::Text},   {QStringLiteral("px"), u"TextH", As::Text},
     };
     addKeys(m, k, keys);
 }
@@ -179,8 +198,9 @@ void addTextKeys(QVariantMap &m, const BodyIndex &k)
 QVariantMap meterTextMap(QStringView text)
 {
     static const KeyRead keys[] = {
-        {"text", u"Text", As::Text},   {"textClr", u"Clr", As::Color}, {"align", u"Align", As::Text},
-        {"family", u"Font", As::Text}, {"px", u"TextH", As::Text},     {"globalPos", u"Pos", As::Rect},
+        {QStringLiteral("text"), u"Text", As::Text},   {QStringLiteral("textClr"), u"Clr", As::Color},
+        {QStringLiteral("align"), u"Align", As::Text}, {QStringLiteral("family"), u"Font", As::Text},
+        {QStringLiteral("px"), u"TextH", As::Text},    {QStringLiteral("globalPos"), u"Pos", As::Rect},
     };
     QVariantMap m;
     addKeys(m, BodyIndex(text), keys);
@@ -195,12 +215,13 @@ QVariantMap stateMap(const BodyIndex &blocks, bool full)
     const QStringView text = blocks.first(u"Text");
     if (!text.isNull()) {
         static const KeyRead matrixKeys[] = {
-            {"text", u"Text", As::Text},
-            {"texClr", u"Clr", As::Color},
+            {QStringLiteral("text"), u"Text", As::Text},
+            {QStringLiteral("texClr"), u"Clr", As::Color},
         };
         static const KeyRead fullKeys[] = {
-            {"text", u"Text", As::Text},   {"texClr", u"Clr", As::Color}, {"font", u"Font", As::Text},
-            {"align", u"Align", As::Text}, {"pos", u"Pos", As::Rect},     {"px", u"TextH", As::Text},
+            {QStringLiteral("text"), u"Text", As::Text}, {QStringLiteral("texClr"), u"Clr", As::Color},
+            {QStringLiteral("font"), u"Font", As::Text}, {QStringLiteral("align"), u"Align", As::Text},
+            {QStringLiteral("pos"), u"Pos", As::Rect},   {QStringLiteral("px"), u"TextH", As::Text},
         };
         const BodyIndex k(text);
         if (full)
@@ -232,10 +253,10 @@ void buttonStates(const BodyIndex &blocks, bool full, QVariantMap &state0, QVari
 QVariantMap nestedButton(QStringView button, bool full)
 {
     static const KeyRead keys[] = {
-        {"layer", u"Layer", As::Text},
-        {"textEn", u"TextEn", As::Text},
-        {"pageSwitch", u"PageSwitch", As::Text},
-        {"mode", u"Mode", As::Text},
+        {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("textEn"), u"TextEn", As::Text},
+        {QStringLiteral("pageSwitch"), u"PageSwitch", As::Text},
+        {QStringLiteral("mode"), u"Mode", As::Text},
     };
     const BodyIndex k(button);
     QVariantMap m;
@@ -252,13 +273,13 @@ QVariantMap nestedButton(QStringView button, bool full)
 QVariantMap toolMap(QStringView toolBar)
 {
     static const KeyRead keys[] = {
-        {"mode", u"Mode", As::Text},
-        {"fix", u"Fix", As::Text},
-        {"selClr", u"SelClr", As::Color},
+        {QStringLiteral("mode"), u"Mode", As::Text},
+        {QStringLiteral("fix"), u"Fix", As::Text},
+        {QStringLiteral("selClr"), u"SelClr", As::Color},
     };
     const BodyIndex k(toolBar);
     QVariantMap m;
-    m.insert(QStringLiteral("size"), sizeFrom(valueOf(k, u"Size")));
+    m.insert(QStringLiteral("size"), sizeFrom(viewOf(k, u"Size")));
     addKeys(m, k, keys);
     const QStringView bk = k.first(u"BkRect");
     if (!bk.isNull()) {
@@ -273,8 +294,9 @@ QVariantMap toolMap(QStringView toolBar)
 QVariantMap meterTemplate(QStringView cmd)
 {
     static const KeyRead keys[] = {
-        {"ip", u"IP", As::Text},     {"port", u"Port", As::Text}, {"hex", u"Hex", As::Text},
-        {"time", u"Time", As::Text}, {"key", u"Key", As::Text},   {"data", u"Data", As::Text},
+        {QStringLiteral("ip"), u"IP", As::Text},   {QStringLiteral("port"), u"Port", As::Text},
+        {QStringLiteral("hex"), u"Hex", As::Text}, {QStringLiteral("time"), u"Time", As::Text},
+        {QStringLiteral("key"), u"Key", As::Text}, {QStringLiteral("data"), u"Data", As::Text},
     };
     QVariantMap m;
     addKeys(m, BodyIndex(cmd), keys);
@@ -285,9 +307,10 @@ QVariantMap meterTemplate(QStringView cmd)
 void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 {
     static const KeyRead keys[] = {
-        {"layer", u"Layer", As::Text},    {"min", u"Min", As::Text}, {"max", u"Max", As::Text},
-        {"mode", u"Mode", As::Text},      {"ip", u"IP", As::Text},   {"uuid", u"UUID", As::Text},
-        {"textEn", u"Text_en", As::Text},
+        {QStringLiteral("layer"), u"Layer", As::Text},    {QStringLiteral("min"), u"Min", As::Text},
+        {QStringLiteral("max"), u"Max", As::Text},        {QStringLiteral("mode"), u"Mode", As::Text},
+        {QStringLiteral("ip"), u"IP", As::Text},          {QStringLiteral("uuid"), u"UUID", As::Text},
+        {QStringLiteral("textEn"), u"Text_en", As::Text},
     };
     addKeys(m, k, keys);
 }
@@ -298,8 +321,12 @@ WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(paren
 
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 {
+    analyzWidgetFromStr(pageIndex, BodyIndex(text));
+}
+
+void WidgetParser::analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks)
+{
     logLine(LogStart, kFn) << "analyzWidgetFromStr";
-    const BodyIndex blocks(text);
 
     for (const QStringView body : blocks.bodies(u"BkRect"))
         parseRect(pageIndex, body);
@@ -344,7 +371,7 @@ void WidgetParser::parseRect(int pageIndex, QStringView body)
     const BodyIndex k(body);
     logLine(LogRectPic, kFn) << valueOf(k, u"Pic");
     QVariantMap rectMap;
-    rectMap.insert(QStringLiteral("globalPos"), rectFrom(valueOf(k, u"Pos")));
+    rectMap.insert(QStringLiteral("globalPos"), rectFrom(k, u"Pos"));
     addRectKeys(rectMap, k);
     rectMap.insert(QStringLiteral("layer"), valueOf(k, u"Layer"));
     emit callQmlCreateRect(pageIndex, rectMap);
@@ -375,24 +402,24 @@ void WidgetParser::parseTime(int pageIndex, QStringView body)
 void WidgetParser::parsePreview(int pageIndex, QStringView body)
 {
     static const KeyRead keys[] = {
-        {"layer", u"Layer", As::Text},
-        {"mode", u"Mode", As::Text},
-        {"uuid", u"UUID", As::Text},
-        {"winNum", u"WinNum", As::Text},
-        {"winOffset", u"WinOffset", As::Text},
-        {"textOffset", u"TextOffset", As::Text},
-        {"textOffsetx", u"TextOffsetX", As::Text},
-        {"padding", u"Padding", As::List},
-        {"textH", u"TextH", As::Text},
-        {"posEn", u"PosEn", As::Text},
-        {"dragEn", u"DragEn", As::Text},
-        {"scenePanel", u"ScenePanel", As::Text},
-        {"sceneMatirx", u"SceneMatirx", As::Text},
-        {"textClr", u"TextClr", As::Color},
-        {"scrollW", u"ScrollW", As::Text},
-        {"scrollClr", u"ScrollClr", As::Color},
-        {"scrollTrans", u"ScrollTrans", As::Text},
-        {"audioEn", u"AudioEn", As::Text},
+        {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("mode"), u"Mode", As::Text},
+        {QStringLiteral("uuid"), u"UUID", As::Text},
+        {QStringLiteral("winNum"), u"WinNum", As::Text},
+        {QStringLiteral("winOffset"), u"WinOffset", As::Text},
+        {QStringLiteral("textOffset"), u"TextOffset", As::Text},
+        {QStringLiteral("textOffsetx"), u"TextOffsetX", As::Text},
+        {QStringLiteral("padding"), u"Padding", As::List},
+        {QStringLiteral("textH"), u"TextH", As::Text},
+        {QStringLiteral("posEn"), u"PosEn", As::Text},
+        {QStringLiteral("dragEn"), u"DragEn", As::Text},
+        {QStringLiteral("scenePanel"), u"ScenePanel", As::Text},
+        {QStringLiteral("sceneMatirx"), u"SceneMatirx", As::Text},
+        {QStringLiteral("textClr"), u"TextClr", As::Color},
+        {QStringLiteral("scrollW"), u"ScrollW", As::Text},
+        {QStringLiteral("scrollClr"), u"ScrollClr", As::Color},
+        {QStringLiteral("scrollTrans"), u"ScrollTrans", As::Text},
+        {QStringLiteral("audioEn"), u"AudioEn", As::Text},
     };
     const BodyIndex k(body);
     QVariantMap m;
@@ -402,7 +429,7 @@ void WidgetParser::parsePreview(int pageIndex, QStringView body)
     const QStringView label = k.first(u"Label");
     if (!label.isNull()) {
         const BodyIndex l(label);
-        const QSize size = sizeFrom(valueOf(l, u"Size"));
+        const QSize size = sizeFrom(viewOf(l, u"Size"));
         QVariantMap tab;
         tab.insert(QStringLiteral("textH"), size.height());
         tab.insert(QStringLiteral("labelW"), size.width());
@@ -412,7 +439,7 @@ void WidgetParser::parsePreview(int pageIndex, QStringView body)
         const QStringView bk = l.first(u"BkRect");
         if (!bk.isNull()) {
             const BodyIndex b(bk);
-            m.insert(QStringLiteral("globalPos"), rectFrom(valueOf(b, u"Pos")));
+            m.insert(QStringLiteral("globalPos"), rectFrom(b, u"Pos"));
             QVariantMap rect;
             addRectKeys(rect, b);
             m.insert(QStringLiteral("bkRect"), rect);
@@ -424,10 +451,13 @@ void WidgetParser::parsePreview(int pageIndex, QStringView body)
 void WidgetParser::parseButton(int pageIndex, QStringView body)
 {
     static const KeyRead keys[] = {
-        {"layer", u"Layer", As::Text},           {"uuid", u"UUID", As::Text},
-        {"textEn", u"TextEn", As::Text},         {"isCheck", u"Default", As::Text},
-        {"pageSwitch", u"PageSwitch", As::Text}, {"mode", u"Mode", As::Text},
-        {"linkLayer", u"LinkLayer", As::List},
+        {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("uuid"), u"UUID", As::Text},
+        {QStringLiteral("textEn"), u"TextEn", As::Text},
+        {QStringLiteral("isCheck"), u"Default", As::Text},
+        {QStringLiteral("pageSwitch"), u"PageSwitch", As::Text},
+        {QStringLiteral("mode"), u"Mode", As::Text},
+        {QStringLiteral("linkLayer"), u"LinkLayer", As::List},
     };
     const BodyIndex k(body);
     QVariantMap m;
@@ -446,8 +476,8 @@ void WidgetParser::parseSlider(int pageIndex, QStringView body)
     QVariantMap m;
     insertMeterKeys(m, k);
     static const KeyRead angles[] = {
-        {"startAngle", u"StartAngle", As::Text},
-        {"totalAngle", u"TotalAngle", As::Text},
+        {QStringLiteral("startAngle"), u"StartAngle", As::Text},
+        {QStringLiteral("totalAngle"), u"TotalAngle", As::Text},
     };
     addKeys(m, k, angles);
     const QStringView text = inner.first(u"Text");
@@ -478,26 +508,26 @@ void WidgetParser::parseSearchBox(int pageIndex, QStringView body)
 void WidgetParser::parseList(int pageIndex, QStringView body)
 {
     static const KeyRead keys[] = {
-        {"layer", u"Layer", As::Text},
-        {"align", u"Align", As::Text},
-        {"itemH", u"ItemH", As::Text},
-        {"textH", u"TextH", As::Text},
-        {"itemOffset", u"ItemOffset", As::Text},
-        {"clr", u"Clr", As::Color},
-        {"selClr", u"SelClr", As::Color},
-        {"textClr", u"TextClr", As::Color},
-        {"selTextClr", u"SelTextClr", As::Color},
-        {"trans", u"Trans", As::Text},
-        {"selTrans", u"SelTrans", As::Text},
-        {"egWidth", u"EgWidth", As::Text},
-        {"egClr", u"EgClr", As::Color},
-        {"pageSwitch", u"PageSwitch", As::Text},
-        {"groupList", u"GroupList", As::Text},
-        {"uuid", u"UUID", As::Text},
-        {"posEn", u"PosEn", As::Text},
-        {"scrollW", u"ScrollW", As::Text},
-        {"scrollClr", u"ScrollClr", As::Color},
-        {"scrollTrans", u"ScrollTrans", As::Text},
+        {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("align"), u"Align", As::Text},
+        {QStringLiteral("itemH"), u"ItemH", As::Text},
+        {QStringLiteral("textH"), u"TextH", As::Text},
+        {QStringLiteral("itemOffset"), u"ItemOffset", As::Text},
+        {QStringLiteral("clr"), u"Clr", As::Color},
+        {QStringLiteral("selClr"), u"SelClr", As::Color},
+        {QStringLiteral("textClr"), u"TextClr", As::Color},
+        {QStringLiteral("selTextClr"), u"SelTextClr", As::Color},
+        {QStringLiteral("trans"), u"Trans", As::Text},
+        {QStringLiteral("selTrans"), u"SelTrans", As::Text},
+        {QStringLiteral("egWidth"), u"EgWidth", As::Text},
+        {QStringLiteral("egClr"), u"EgClr", As::Color},
+        {QStringLiteral("pageSwitch"), u"PageSwitch", As::Text},
+        {QStringLiteral("groupList"), u"GroupList", As::Text},
+        {QStringLiteral("uuid"), u"UUID", As::Text},
+        {QStringLiteral("posEn"), u"PosEn", As::Text},
+        {QStringLiteral("scrollW"), u"ScrollW", As::Text},
+        {QStringLiteral("scrollClr"), u"ScrollClr", As::Color},
+        {QStringLiteral("scrollTrans"), u"ScrollTrans", As::Text},
     };
     const BodyIndex k(body);
     QVariantMap m;
@@ -510,19 +540,19 @@ void WidgetParser::parseList(int pageIndex, QStringView body)
 void WidgetParser::parsePanel(int pageIndex, QStringView body)
 {
     static const KeyRead keys[] = {
-        {"id", u"UUID", As::Text},
-        {"mode", u"Mode", As::Text},
-        {"layer", u"Layer", As::Text},
-        {"sceneEn", u"SceneEn", As::Text},
-        {"publishEn", u"PublishEn", As::Text},
-        {"topEn", u"TopEn", As::Text},
-        {"freeEn", u"FreeEn", As::Text},
-        {"dockEn", u"DockEn", As::Text},
-        {"osdEn", u"OSDEn", As::Text},
-        {"fullEn", u"FullEn", As::Text},
-        {"toolBarEn", u"ToolBarEn", As::Text},
-        {"stream", u"Stream", As::Text},
-        {"egMode", u"Mode", As::Text},
+        {QStringLiteral("id"), u"UUID", As::Text},
+        {QStringLiteral("mode"), u"Mode", As::Text},
+        {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("sceneEn"), u"SceneEn", As::Text},
+        {QStringLiteral("publishEn"), u"PublishEn", As::Text},
+        {QStringLiteral("topEn"), u"TopEn", As::Text},
+        {QStringLiteral("freeEn"), u"FreeEn", As::Text},
+        {QStringLiteral("dockEn"), u"DockEn", As::Text},
+        {QStringLiteral("osdEn"), u"OSDEn", As::Text},
+        {QStringLiteral("fullEn"), u"FullEn", As::Text},
+        {QStringLiteral("toolBarEn"), u"ToolBarEn", As::Text},
+        {QStringLiteral("stream"), u"Stream", As::Text},
+        {QStringLiteral("egMode"), u"Mode", As::Text},
     };
     const BodyIndex k(body);
     QVariantMap m;
@@ -540,7 +570,7 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     panel.fullEn = number(valueOf(k, u"FullEn"));
     panel.dockEn = number(valueOf(k, u"DockEn"));
 
-    panel.size = sizeFrom(valueOf(k, u"Size"));
+    panel.size = sizeFrom(viewOf(k, u"Size"));
     m.insert(QStringLiteral("size"), panel.size);
     const QString scale = valueOf(k, u"Scale");
     panel.splitSize = scale.isEmpty() ? QSize(1, 1) : sizeFrom(scale);
@@ -561,8 +591,9 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     const QStringView text = inner.first(u"Text");
     if (!text.isNull()) {
         static const KeyRead textKeys[] = {
-            {"clr", u"Clr", As::Color},    {"name", u"Text", As::Text}, {"family", u"Font", As::Text},
-            {"align", u"Align", As::Text}, {"px", u"TextH", As::Text},  {"globalPos", u"Pos", As::Rect},
+            {QStringLiteral("clr"), u"Clr", As::Color},    {QStringLiteral("name"), u"Text", As::Text},
+            {QStringLiteral("family"), u"Font", As::Text}, {QStringLiteral("align"), u"Align", As::Text},
+            {QStringLiteral("px"), u"TextH", As::Text},    {QStringLiteral("globalPos"), u"Pos", As::Rect},
         };
         QVariantMap textMap;
         addKeys(textMap, BodyIndex(text), textKeys);
@@ -639,12 +670,17 @@ void WidgetParser::parseMatrix(int pageIndex, QStringView body)
     m.insert(QStringLiteral("row"), x < 0 ? scale : scale.left(x));
     m.insert(QStringLiteral("col"), x < 0 ? QString() : scale.mid(x + 1));
     static const KeyRead keys[] = {
-        {"fullLine", u"FullLine", As::Text}, {"spaceX", u"SpaceX", As::Text},
-        {"spaceY", u"SpaceY", As::Text},     {"textH", u"TextH", As::Text},
-        {"textClr", u"TextClr", As::Color},  {"egWidth", u"EgWidth", As::Text},
-        {"egClr", u"EgClr", As::Color},      {"toolBarEn", u"ToolBarEn", As::Text},
-        {"sceneEn", u"SceneEn", As::Text},   {"layer", u"Layer", As::Text},
-        {"uuid", u"UUID", As::Text},
+        {QStringLiteral("fullLine"), u"FullLine", As::Text},
+        {QStringLiteral("spaceX"), u"SpaceX", As::Text},
+        {QStringLiteral("spaceY"), u"SpaceY", As::Text},
+        {QStringLiteral("textH"), u"TextH", As::Text},
+        {QStringLiteral("textClr"), u"TextClr", As::Color},
+        {QStringLiteral("egWidth"), u"EgWidth", As::Text},
+        {QStringLiteral("egClr"), u"EgClr", As::Color},
+        {QStringLiteral("toolBarEn"), u"ToolBarEn", As::Text},
+        {QStringLiteral("sceneEn"), u"SceneEn", As::Text},
+        {QStringLiteral("layer"), u"Layer", As::Text},
+        {QStringLiteral("uuid"), u"UUID", As::Text},
     };
     addKeys(m, k, keys);
     const QString uuid = m.value(QStringLiteral("uuid")).toString();

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class BodyIndex;
+
 // Turns the widget blocks of one project text (the UI block or one Page
 // block) into one map per widget and hands each to QML with its signal; wall
 // panels, matrices and level meters are also recorded in the model. Signals
@@ -23,6 +25,8 @@ public:
     // the page's index. Appends to panelDataList, matrixDataList and
     // listenDataList; never clears them.
     void analyzWidgetFromStr(int pageIndex, QStringView text);
+    // The same on the text's index, when the caller has built it already.
+    void analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks);
 
     // Called for each level meter that has its query and reply templates,
     // before its widget is announced: the place where its level-meter thread

@@ -1,9 +1,7 @@
 import QtQuick 2.7
 import QtQuick.Controls 2.2
-import QtQuick.Layouts 1.3
 import QtGraphicalEffects 1.0
 import QtQuick.Window 2.3
-import QtQuick.Particles 2.0
 import "WidgetValues.js" as WV
 
 // The main window: the login screen, then the page area. It covers the

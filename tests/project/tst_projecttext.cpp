@@ -24,6 +24,8 @@ private slots:
     void keyValueAbsentIsNull();
     void rgbToColor_data();
     void rgbToColor();
+    void plainDecimal_data();
+    void plainDecimal();
     void intBytes_data();
     void intBytes();
     void bytesToInt_data();
@@ -195,6 +197,41 @@ void TstProjectText::rgbToColor()
     QFETCH(QString, rgb);
     QFETCH(QString, color);
     QCOMPARE(ProjectText::rgbToColor(rgb), color);
+}
+
+// The quick decimal read takes only texts it reads as the general
+// conversion does, and leaves every other text to it.
+void TstProjectText::plainDecimal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("zero") << "0" << true;
+    QTest::newRow("nine digits") << "123456789" << true;
+    QTest::newRow("leading zeros") << "007" << true;
+    QTest::newRow("negative nine digits") << "-999999999" << true;
+    QTest::newRow("ten digits") << "1234567890" << false;
+    QTest::newRow("beyond int") << "99999999999" << false;
+    QTest::newRow("minus alone") << "-" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("plus sign") << "+7" << false;
+    QTest::newRow("space before") << " 7" << false;
+    QTest::newRow("space after") << "7 " << false;
+    QTest::newRow("trailing letter") << "1x" << false;
+    QTest::newRow("double minus") << "--5" << false;
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << false;
+}
+
+void TstProjectText::plainDecimal()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    int value = -12345;
+    QCOMPARE(ProjectText::plainDecimal(text, &value), taken);
+    if (taken) {
+        bool ok = false;
+        QCOMPARE(value, text.toInt(&ok));
+        QVERIFY(ok);
+    }
 }
 
 void TstProjectText::intBytes_data()

@@ -15,6 +15,7 @@ private slots:
     void sameAnswersOnEdgeCases();
     void manyKeysSameAnswers_data();
     void manyKeysSameAnswers();
+    void sameAnswersOnLongNestedTexts();
 
 private:
     static void compare(const QString &text);
@@ -130,6 +131,34 @@ void TstTextIndex::manyKeysSameAnswers()
         if (got != expected || got.isNull() != expected.isNull() || index.has(name) == expected.isNull())
             QFAIL(qPrintable(
                 QStringLiteral("key \"%1\": expected \"%2\", got \"%3\"").arg(name, expected, got)));
+    }
+}
+
+// Long texts of whole lines with nested levels, where most lines sit inside
+// a block: the index of every body, down the levels, answers as the literal
+// scans of that body do.
+void TstTextIndex::sameAnswersOnLongNestedTexts()
+{
+    static const QStringList lines{"A{",  "}",      "A=1",  "B=2",   "Cmd{",  "Cmd={x}", "AB{A=3}", "x",
+                                   "",    "}}",     "{",    "A=4{",  "B",     "B{",      " A=5",    "x=\n=y",
+                                   "AB=", "A{}\rB", "}A=6", "Cmd=7", "\nAB{", "=8"};
+    QRandomGenerator rng(20241215);
+    for (int n = 0; n < 2000; ++n) {
+        QStringList picked;
+        const int count = rng.bounded(20, 200);
+        for (int i = 0; i < count; ++i)
+            picked.append(lines.at(rng.bounded(lines.size())));
+        QStringList texts{picked.join(QStringLiteral("\r\n"))};
+        while (!texts.isEmpty()) {
+            const QString text = texts.takeLast();
+            compare(text);
+            if (QTest::currentTestFailed())
+                return;
+            for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Cmd")}) {
+                for (const QStringView body : BodyIndex(text).bodies(name))
+                    texts.append(body.toString());
+            }
+        }
     }
 }
 
