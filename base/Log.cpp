@@ -5,10 +5,10 @@
 
 #include <QDate>
 #include <QFile>
-#include <QMutex>
 #include <QTextStream>
 
 #include <cstdlib>
+#include <mutex>
 
 bool enableLog = false;
 
@@ -40,17 +40,16 @@ QString logEntryText(QtMsgType type, const QString &message)
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     Q_UNUSED(context);
-    static QMutex lock;
+    // A standard mutex (not QMutex): the thread checker understands it.
+    static std::mutex lock;
     static LogFold fold;
-    lock.lock();
+    std::lock_guard<std::mutex> locker(lock);
     const QString entry = logEntryText(type, message);
     // A fatal message ends the process: it is written even as a repeat,
     // after any count held back.
     const QStringList lines = type == QtFatalMsg ? fold.flush() << LogFold::cut(entry) : fold.take(entry);
-    if (lines.isEmpty()) {
-        lock.unlock();
+    if (lines.isEmpty())
         return;
-    }
     const QString name = QStringLiteral("log/") +
                          LogClock::instance().localDate().toString(QStringLiteral("yyyy-MM-dd")) +
                          QStringLiteral("-log.txt");
@@ -67,5 +66,4 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     // the reason for the abort is in the file.
     if (type == QtFatalMsg)
         std::abort();
-    lock.unlock();
 }

@@ -1,5 +1,6 @@
 #include "AlarmEvent.h"
 
+#include "JsonText.h"
 #include "NodeWire.h"
 
 #include <QJsonDocument>
@@ -26,7 +27,7 @@ AlarmEvent AlarmEvent::read(const QByteArray &datagram)
 {
     AlarmEvent event;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(datagram, &error);
+    const QJsonDocument document = JsonText::parse(datagram, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return event;
     event.json = true;

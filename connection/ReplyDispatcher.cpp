@@ -1,5 +1,6 @@
 #include "ReplyDispatcher.h"
 
+#include "JsonText.h"
 #include "Log.h"
 #include "NodeWire.h"
 #include "ReplyParser.h"
@@ -51,7 +52,7 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
     const bool own = fromAddress(sender, context_->localIp);
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(datagram, &error);
+    const QJsonDocument document = JsonText::parse(datagram, &error);
     if (error.error == QJsonParseError::NoError)
         return handleJson(datagram, document.object(), sender);
 
@@ -165,7 +166,7 @@ void ReplyDispatcher::quotedValue(const QString &utf8Text, const QString &logTex
     const QString value = StatusValue::valueText(utf8Text);
     logLine(valueLine, kFunction) << "-" << logText;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(value.toUtf8(), &error);
+    const QJsonDocument document = JsonText::parse(value.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         logLine(errorLine, kFunction) << error.errorString();
         return;

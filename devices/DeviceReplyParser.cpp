@@ -1,5 +1,7 @@
 #include "DeviceReplyParser.h"
 
+#include "JsonText.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,7 +58,7 @@ QJsonObject group(const QJsonObject &reply, const char *name)
 DeviceReplyParser::Reply DeviceReplyParser::parse(const QByteArray &datagram)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(datagram, &error);
+    const QJsonDocument doc = JsonText::parse(datagram, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull() || !doc.isObject())
         return {};
     const QJsonObject obj = doc.object();

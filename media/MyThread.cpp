@@ -10,11 +10,11 @@
 #include "jpg_data.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <chrono>
 #include <mutex>
 
 #include <arpa/inet.h>
@@ -85,7 +85,7 @@ MyThread::~MyThread()
 void MyThread::start()
 {
     {
-        QMutexLocker locker(&stateLock);
+        std::lock_guard<std::mutex> locker(stateLock);
         if (state != State::Idle)
             return;
         state = State::Starting;
@@ -100,7 +100,7 @@ void MyThread::start()
 void MyThread::quit()
 {
     {
-        QMutexLocker locker(&stateLock);
+        std::lock_guard<std::mutex> locker(stateLock);
         if (state == State::Idle)
             return;
     }
@@ -110,25 +110,24 @@ void MyThread::quit()
 
 bool MyThread::wait(unsigned long ms)
 {
-    QMutexLocker locker(&stateLock);
-    const QDeadlineTimer deadline =
-        ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(qint64(ms));
-    while (state != State::Idle) {
-        if (!stateChanged.wait(&stateLock, deadline))
-            return state == State::Idle;
+    std::unique_lock<std::mutex> locker(stateLock);
+    const auto idle = [this] { return state == State::Idle; };
+    if (ms == ULONG_MAX) {
+        stateChanged.wait(locker, idle);
+        return true;
     }
-    return true;
+    return stateChanged.wait_for(locker, std::chrono::milliseconds(ms), idle);
 }
 
 bool MyThread::isRunning() const
 {
-    QMutexLocker locker(&stateLock);
+    std::lock_guard<std::mutex> locker(stateLock);
     return state != State::Idle;
 }
 
 bool MyThread::isFinished() const
 {
-    QMutexLocker locker(&stateLock);
+    std::lock_guard<std::mutex> locker(stateLock);
     return everStarted && state == State::Idle;
 }
 
@@ -269,7 +268,7 @@ void MyThread::open()
     timer->start(tickInterval);
 
     {
-        QMutexLocker locker(&stateLock);
+        std::lock_guard<std::mutex> locker(stateLock);
         state = State::Running;
     }
     emit started();
@@ -278,7 +277,7 @@ void MyThread::open()
 void MyThread::close()
 {
     {
-        QMutexLocker locker(&stateLock);
+        std::lock_guard<std::mutex> locker(stateLock);
         if (state != State::Running)
             return; // closed already
     }
@@ -308,9 +307,9 @@ void MyThread::close()
     moveToThread(home ? home.data() : QCoreApplication::instance()->thread());
     ReceiverPool::release(served);
     emit finished();
-    QMutexLocker locker(&stateLock);
+    std::lock_guard<std::mutex> locker(stateLock);
     state = State::Idle;
-    stateChanged.wakeAll();
+    stateChanged.notify_all();
 }
 
 void MyThread::processPendingDatagram()

@@ -4,18 +4,19 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QVector>
-#include <QWaitCondition>
 
 #include "PreviewCountdown.h"
 
+#include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <netinet/in.h>
@@ -182,10 +183,11 @@ private:
     QAtomicInt joinedFlag{0};
 
     // Life cycle, under stateLock: Idle (never started or closed again),
-    // Starting (handed to a pool thread), Running (open).
+    // Starting (handed to a pool thread), Running (open). A standard mutex
+    // (not QMutex): the thread checker understands it.
     enum class State { Idle, Starting, Running };
-    mutable QMutex stateLock;
-    QWaitCondition stateChanged;
+    mutable std::mutex stateLock;
+    std::condition_variable stateChanged;
     State state = State::Idle;
     bool everStarted = false;
     // The thread the receiver returns to when it closes.

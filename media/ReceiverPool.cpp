@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -11,7 +12,8 @@ struct Served {
     int receivers;
 };
 
-QMutex poolLock;
+// A standard mutex (not QMutex): the thread checker understands it.
+std::mutex poolLock;
 QVector<Served> pool;
 bool shutdownRegistered = false;
 } // namespace
@@ -23,7 +25,7 @@ int ReceiverPool::maxThreads()
 
 QThread *ReceiverPool::acquire()
 {
-    QMutexLocker locker(&poolLock);
+    std::lock_guard<std::mutex> locker(poolLock);
     if (!shutdownRegistered && QCoreApplication::instance()) {
         qAddPostRoutine(&ReceiverPool::shutdown);
         shutdownRegistered = true;
@@ -43,7 +45,7 @@ QThread *ReceiverPool::acquire()
 
 void ReceiverPool::release(QThread *thread)
 {
-    QMutexLocker locker(&poolLock);
+    std::lock_guard<std::mutex> locker(poolLock);
     for (Served &s : pool) {
         if (s.thread == thread && s.receivers > 0)
             --s.receivers;
@@ -52,13 +54,13 @@ void ReceiverPool::release(QThread *thread)
 
 int ReceiverPool::threadCount()
 {
-    QMutexLocker locker(&poolLock);
+    std::lock_guard<std::mutex> locker(poolLock);
     return pool.size();
 }
 
 int ReceiverPool::receiverCount()
 {
-    QMutexLocker locker(&poolLock);
+    std::lock_guard<std::mutex> locker(poolLock);
     int n = 0;
     for (const Served &s : qAsConst(pool))
         n += s.receivers;
@@ -67,7 +69,7 @@ int ReceiverPool::receiverCount()
 
 QVector<QThread *> ReceiverPool::threads()
 {
-    QMutexLocker locker(&poolLock);
+    std::lock_guard<std::mutex> locker(poolLock);
     QVector<QThread *> list;
     for (const Served &s : qAsConst(pool))
         list.append(s.thread);
@@ -80,7 +82,7 @@ void ReceiverPool::shutdown()
     // application object goes); the threads only run empty event loops.
     QVector<Served> ending;
     {
-        QMutexLocker locker(&poolLock);
+        std::lock_guard<std::mutex> locker(poolLock);
         ending.swap(pool);
         shutdownRegistered = false;
     }

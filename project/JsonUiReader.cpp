@@ -1,5 +1,7 @@
 #include "JsonUiReader.h"
 
+#include "JsonText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -10,7 +12,7 @@ JsonUiReader::JsonUiReader(ProjectModel &model, QObject *parent) : QObject(paren
 void JsonUiReader::analyzJsonUi(const QByteArray &json)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument doc = JsonText::parse(json, &error);
     if (error.error != QJsonParseError::NoError)
         return;
     const QJsonArray pages =

@@ -1,6 +1,7 @@
 #include "FileHosts.h"
 
 #include "FileHostTree.h"
+#include "JsonText.h"
 #include "Log.h"
 #include "NodeRoute.h"
 #include "NodeWire.h"
@@ -56,7 +57,7 @@ FileHosts::Outcome FileHosts::handle(const QString &ip, const QByteArray &data)
     if (data.size() > maxDatagram)
         return Outcome::Ignored;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonDocument document = JsonText::parse(data, &error);
     if (error.error != QJsonParseError::NoError) {
         logLine(4131, "analyzHostMsg") << error.errorString();
         return Outcome::Ignored;

@@ -92,6 +92,18 @@ void TstDeviceLists::parse_data()
         << QByteArray();
     QTest::newRow("connect") << QByteArray("{\"Type\":\"Connect\",\"Audio\":{}}") << K::Connect
                              << QByteArray("{\"Audio\":{},\"Type\":\"Connect\"}");
+    // Qt's reader leaks the first value of a key repeated over an object or
+    // array: such a reply is refused; a repeated plain value is read as the
+    // last one.
+    QTest::newRow("key repeated over an object")
+        << QByteArray("{\"Type\":\"Connect\",\"Audio\":{\"Type\":\"Connect\"},\"Audio\":\"\"}") << K::Ignored
+        << QByteArray();
+    QTest::newRow("key repeated over an array, spelt with an escape")
+        << QByteArray("{\"Type\":\"Connect\",\"Audio\":[1],\"\\u0041udio\":{}}") << K::Ignored
+        << QByteArray();
+    QTest::newRow("plain value repeated")
+        << QByteArray("{\"Type\":\"Lamp\",\"Type\":\"Connect\",\"Audio\":{}}") << K::Connect
+        << QByteArray("{\"Audio\":{},\"Type\":\"Connect\"}");
     QTest::newRow("connect, Value not an acknowledgement")
         << QByteArray("{\"Type\":\"Connect\",\"Value\":\"getAll\",\"Audio\":{}}") << K::Connect
         << QByteArray("{\"Audio\":{},\"Type\":\"Connect\",\"Value\":\"getAll\"}");

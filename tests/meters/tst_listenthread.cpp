@@ -5,12 +5,12 @@
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
 
-#include <QMutex>
 #include <QNetworkInterface>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -24,14 +24,14 @@ const QString Group = QStringLiteral("224.169.1.71");
 constexpr quint16 DevicePort = 41234;
 constexpr quint16 AnswerPort = 60008;
 
-QMutex linesLock;
+std::mutex linesLock;
 QStringList lines;
 QtMessageHandler previousHandler = nullptr;
 
 void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     {
-        QMutexLocker locker(&linesLock);
+        std::lock_guard<std::mutex> locker(linesLock);
         lines << message;
     }
     // Every answer has its line; the floods would drown the rest.
@@ -41,7 +41,7 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 int linesWith(const QString &text)
 {
-    QMutexLocker locker(&linesLock);
+    std::lock_guard<std::mutex> locker(linesLock);
     int n = 0;
     for (const QString &l : qAsConst(lines))
         n += l.contains(text) ? 1 : 0;
@@ -51,7 +51,7 @@ int linesWith(const QString &text)
 // The time of the last diagnostic line holding the text: "hh:mm:ss:zzz]".
 QTime lineTime(const QString &text)
 {
-    QMutexLocker locker(&linesLock);
+    std::lock_guard<std::mutex> locker(linesLock);
     for (int i = lines.size() - 1; i >= 0; --i) {
         const QString &l = lines.at(i);
         if (!l.contains(text))

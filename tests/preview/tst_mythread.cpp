@@ -9,7 +9,6 @@
 #include "jpg_data.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QUdpSocket>
@@ -17,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The receiver against a fake encoder on the namespace's loopback: the
@@ -28,14 +28,14 @@ const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString StrangerIp = QStringLiteral("127.0.0.1");
 
 // Diagnostic lines, collected from every thread.
-QMutex linesLock;
+std::mutex linesLock;
 QStringList lines;
 QtMessageHandler previousHandler = nullptr;
 
 void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     {
-        QMutexLocker locker(&linesLock);
+        std::lock_guard<std::mutex> locker(linesLock);
         lines << message;
     }
     previousHandler(type, context, message);
@@ -43,7 +43,7 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 int linesWith(const QString &text)
 {
-    QMutexLocker locker(&linesLock);
+    std::lock_guard<std::mutex> locker(linesLock);
     int n = 0;
     for (const QString &l : qAsConst(lines))
         n += l.contains(text) ? 1 : 0;
@@ -106,7 +106,7 @@ void TstMyThread::initTestCase()
 
 void TstMyThread::init()
 {
-    QMutexLocker locker(&linesLock);
+    std::lock_guard<std::mutex> locker(linesLock);
     lines.clear();
 }
 
