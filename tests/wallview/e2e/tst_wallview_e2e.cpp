@@ -7,14 +7,11 @@
 #include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
-#include "MyImageProvider.h"
 #include "NetnsGuard.h"
 #include "WallE2eProject.h"
 
 #include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -25,13 +22,6 @@ namespace
 QString dataPath(const QString &name)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + name;
-}
-
-void collect(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    out << item;
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
 }
 
 bool near(QRgb pixel, const QColor &colour)
@@ -51,17 +41,15 @@ private slots:
     void operatorDropsASignalOnTheWall();
 
 private:
-    QQuickItem *named(const char *name) const;
-    QList<QQuickItem *> items() const;
+    QQuickItem *named(const char *name) const { return main.item(name); }
     QQuickItem *wallView() const;
     QQuickItem *firstTile() const;
-    void click(QQuickItem *item);
     void typeInto(const char *field, const QString &text);
     QPoint scenePoint(QQuickItem *item, qreal x, qreal y) const;
 
     FakeControl fake;
     ImServerApi *api = nullptr;
-    QQmlApplicationEngine *engine = nullptr;
+    MainWindowFixture main;
     QQuickWindow *window = nullptr;
 };
 
@@ -75,37 +63,21 @@ void TstWallE2e::initTestCase()
         QFile::remove(dataPath(QString::fromLatin1(name)));
 
     api = new ImServerApi();
-    engine = new QQmlApplicationEngine();
-    MainWindowFixture::load(*engine, api);
-    QCOMPARE(engine->rootObjects().size(), 1);
-    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(main.open(api));
+    window = main.window();
 }
 
 void TstWallE2e::cleanupTestCase()
 {
-    delete engine;
+    main.close();
     if (api)
         api->stopWorkers();
     delete api;
 }
 
-QQuickItem *TstWallE2e::named(const char *name) const
-{
-    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
-}
-
-QList<QQuickItem *> TstWallE2e::items() const
-{
-    QList<QQuickItem *> all;
-    collect(window->contentItem(), all);
-    return all;
-}
-
 QQuickItem *TstWallE2e::wallView() const
 {
-    for (QQuickItem *i : items()) {
+    for (QQuickItem *i : main.items()) {
         if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
             i->isVisible())
             return i;
@@ -115,7 +87,7 @@ QQuickItem *TstWallE2e::wallView() const
 
 QQuickItem *TstWallE2e::firstTile() const
 {
-    for (QQuickItem *i : items()) {
+    for (QQuickItem *i : main.items()) {
         if (i->objectName() == QLatin1String("tile") && i->isVisible() && i->width() > 0 &&
             i->property("signalIndex").toInt() == 0 && i->property("signalType").toInt() == 0)
             return i;
@@ -128,17 +100,11 @@ QPoint TstWallE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
     return item->mapToScene(QPointF(x, y)).toPoint();
 }
 
-void TstWallE2e::click(QQuickItem *item)
-{
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                      scenePoint(item, item->width() / 2, item->height() / 2));
-}
-
 void TstWallE2e::typeInto(const char *field, const QString &text)
 {
     QQuickItem *f = named(field);
     QVERIFY(f);
-    click(f);
+    QVERIFY(main.click(f));
     QTRY_VERIFY(f->hasActiveFocus());
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Backspace);
@@ -154,7 +120,7 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
     typeInto("tf_sIp", QString());
     typeInto("tf_user", WallE2eProject::user());
     typeInto("tf_password", WallE2eProject::password());
-    click(named("rb_ok"));
+    QVERIFY(main.click("rb_ok"));
     QTRY_VERIFY_WITH_TIMEOUT(named("panel1")->isVisible() && wallView() && firstTile(), 20000);
     QQuickItem *view = wallView();
     QQuickItem *can = view->findChild<QQuickItem *>(QStringLiteral("can"));
@@ -162,8 +128,7 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
     QCOMPARE(view->property("panel_id").toString(), WallE2eProject::panelId());
     QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
     QTest::qWait(300);
-    QVERIFY(
-        window->grabWindow().save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-before.png"))));
+    QVERIFY(main.shoot(QStringLiteral("wall-e2e-before.png")));
 
     // ---- drag the first tile up out of its strip and onto the upper-left
     // quarter of the wall
@@ -195,8 +160,7 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
              WallE2eProject::signalId());
     QTRY_COMPARE(view->property("blockarray").toList().size(), 1);
     QTest::qWait(300);
-    QVERIFY(
-        window->grabWindow().save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-after.png"))));
+    QVERIFY(main.shoot(QStringLiteral("wall-e2e-after.png")));
 
     // ---- and shows the encoder's picture
     const QPoint centre = scenePoint(can, can->width() / 4, can->height() / 4);
