@@ -7,12 +7,21 @@ int DatagramBudget::read(QUdpSocket *socket, qint64 maxSize,
                          const std::function<void(const QNetworkDatagram &)> &handle, int budget)
 {
     int handled = 0;
-    // A handler may close or delete the socket.
     QPointer<QUdpSocket> guard(socket);
-    while (handled < budget && guard && guard->hasPendingDatagrams()) {
+    while (handled < budget && guard && guard->state() == QAbstractSocket::BoundState &&
+           guard->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = guard->receiveDatagram(maxSize);
         ++handled;
         handle(datagram);
     }
     return handled;
+}
+
+int DatagramBudget::read(QUdpSocket *socket, qint64 maxSize,
+                         const std::function<void(const QNetworkDatagram &)> &handle, QObject *context,
+                         const std::function<void()> &again, int budget)
+{
+    Q_UNUSED(context);
+    Q_UNUSED(again);
+    return read(socket, maxSize, handle, budget);
 }

@@ -1,21 +1,29 @@
-// The bounded read of a receiving slot, on a socket of a private network
-// namespace: a queue longer than the budget is read over several wake-ups,
-// in order, and the socket still hears the datagrams that come after it.
+// The bounded read of a receiving slot on a real socket pair on the loopback
+// address, inside a private network namespace: every datagram of repeated
+// bursts is read, the event loop runs between batches, and a handler that
+// aborts or deletes the socket ends the batch.
 #include "DatagramBudget.h"
 #include "NetnsGuard.h"
 
+#include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <algorithm>
+namespace
+{
+const QHostAddress loopback(QHostAddress::LocalHost);
+} // namespace
 
 class TstDatagramBudget : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void queueIsReadOverSeveralWakeUps_data();
-    void queueIsReadOverSeveralWakeUps();
+    void burstsAreAllRead_data();
+    void burstsAreAllRead();
+    void handlerEndsTheBatch_data();
+    void handlerEndsTheBatch();
 };
 
 void TstDatagramBudget::initTestCase()
@@ -23,53 +31,83 @@ void TstDatagramBudget::initTestCase()
     NetnsGuard::require();
 }
 
-void TstDatagramBudget::queueIsReadOverSeveralWakeUps_data()
+void TstDatagramBudget::burstsAreAllRead_data()
 {
-    QTest::addColumn<int>("queued");
-    QTest::addColumn<int>("budget");
-    QTest::newRow("one") << 1 << DatagramBudget::perWake;
-    QTest::newRow("exactly the budget") << DatagramBudget::perWake << DatagramBudget::perWake;
-    QTest::newRow("one over the budget") << DatagramBudget::perWake + 1 << DatagramBudget::perWake;
-    QTest::newRow("three budgets and a bit") << 3 * DatagramBudget::perWake + 5 << DatagramBudget::perWake;
-    QTest::newRow("budget of one") << 20 << 1;
+    QTest::addColumn<int>("burst");
+    QTest::newRow("one") << 1;
+    QTest::newRow("one batch") << DatagramBudget::perWake;
+    QTest::newRow("one more than a batch") << DatagramBudget::perWake + 1;
+    QTest::newRow("three batches and some") << 3 * DatagramBudget::perWake + 7;
 }
 
-void TstDatagramBudget::queueIsReadOverSeveralWakeUps()
+void TstDatagramBudget::burstsAreAllRead()
 {
-    QFETCH(int, queued);
-    QFETCH(int, budget);
-    QUdpSocket rx;
-    QUdpSocket tx;
-    QVERIFY(rx.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    QVERIFY(tx.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    QList<int> wakeUps;
+    // Bursts that are waiting whole before the receiver runs, one after the
+    // other: a burst that needs several wake-ups must not leave the socket
+    // deaf to the next one.
+    QFETCH(int, burst);
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(loopback, 0));
+    QUdpSocket sender;
+    QVERIFY(sender.bind(loopback, 0));
     QList<QByteArray> got;
-    connect(&rx, &QUdpSocket::readyRead, this, [&] {
-        wakeUps << DatagramBudget::read(
-            &rx, -1, [&](const QNetworkDatagram &d) { got << d.data(); }, budget);
+    connect(&receiver, &QUdpSocket::readyRead, this, [&] {
+        DatagramBudget::read(&receiver, 64, [&](const QNetworkDatagram &d) { got << d.data(); });
     });
-    // The whole queue is in the socket before its first readyRead.
+    int ticks = 0;
+    int ticksWithin = 0; // timer ticks that came while a burst was half read
+    QTimer tick;
+    tick.setInterval(0);
     QList<QByteArray> sent;
-    for (int i = 0; i < queued; ++i) {
-        sent << QByteArray::number(i);
-        QCOMPARE(tx.writeDatagram(sent.last(), rx.localAddress(), rx.localPort()),
-                 qint64(sent.last().size()));
-    }
-    QTRY_COMPARE(got.size(), queued);
-    QCOMPARE(got, sent);
-    QVERIFY(*std::max_element(wakeUps.cbegin(), wakeUps.cend()) <= budget);
-    QVERIFY(wakeUps.size() >= (queued + budget - 1) / budget);
-
-    // Regression: a read queued by the slot itself emptied the queue while
-    // the socket's notification of the same round was still due; that
-    // readyRead found nothing, and the socket never read again.
-    for (int i = 0; i < 3; ++i) {
-        sent << "later " + QByteArray::number(i);
-        QCOMPARE(tx.writeDatagram(sent.last(), rx.localAddress(), rx.localPort()),
-                 qint64(sent.last().size()));
+    connect(&tick, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (got.size() % burst != 0)
+            ++ticksWithin;
+    });
+    tick.start();
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < burst; ++i) {
+            const QByteArray text = QByteArray::number(round) + ':' + QByteArray::number(i);
+            QCOMPARE(sender.writeDatagram(text, loopback, receiver.localPort()), qint64(text.size()));
+            sent << text;
+        }
         QTRY_COMPARE(got.size(), sent.size());
     }
     QCOMPARE(got, sent);
+    QVERIFY(ticks > 0);
+    if (burst > DatagramBudget::perWake)
+        QVERIFY2(ticksWithin > 0, "the event loop did not run between the batches of a burst");
+}
+
+void TstDatagramBudget::handlerEndsTheBatch_data()
+{
+    QTest::addColumn<bool>("deleteIt");
+    QTest::newRow("socket aborted") << false;
+    QTest::newRow("socket deleted") << true;
+}
+
+void TstDatagramBudget::handlerEndsTheBatch()
+{
+    QFETCH(bool, deleteIt);
+    auto *receiver = new QUdpSocket(this);
+    QVERIFY(receiver->bind(loopback, 0));
+    QUdpSocket sender;
+    QVERIFY(sender.bind(loopback, 0));
+    for (int i = 0; i < 5; ++i)
+        sender.writeDatagram(QByteArray::number(i), loopback, receiver->localPort());
+    QTRY_VERIFY(receiver->hasPendingDatagrams());
+    int handled = 0;
+    const int read = DatagramBudget::read(receiver, 64, [&](const QNetworkDatagram &) {
+        ++handled;
+        if (deleteIt)
+            delete receiver;
+        else
+            receiver->abort();
+    });
+    QCOMPARE(read, 1);
+    QCOMPARE(handled, 1);
+    if (!deleteIt)
+        delete receiver;
 }
 
 QTEST_GUILESS_MAIN(TstDatagramBudget)

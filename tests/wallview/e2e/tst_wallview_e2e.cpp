@@ -32,7 +32,7 @@ bool near(QRgb pixel, const QColor &colour)
 
 } // namespace
 
-class TstWallE2e : public QObject
+class TstWallViewE2e : public QObject
 {
     Q_OBJECT
 private slots:
@@ -53,7 +53,7 @@ private:
     QQuickWindow *window = nullptr;
 };
 
-void TstWallE2e::initTestCase()
+void TstWallViewE2e::initTestCase()
 {
     NetnsGuard::require();
     QVERIFY(fake.openNode());
@@ -67,7 +67,7 @@ void TstWallE2e::initTestCase()
     window = main.window();
 }
 
-void TstWallE2e::cleanupTestCase()
+void TstWallViewE2e::cleanupTestCase()
 {
     main.close();
     if (api)
@@ -75,7 +75,7 @@ void TstWallE2e::cleanupTestCase()
     delete api;
 }
 
-QQuickItem *TstWallE2e::wallView() const
+QQuickItem *TstWallViewE2e::wallView() const
 {
     for (QQuickItem *i : main.items()) {
         if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
@@ -85,7 +85,7 @@ QQuickItem *TstWallE2e::wallView() const
     return nullptr;
 }
 
-QQuickItem *TstWallE2e::firstTile() const
+QQuickItem *TstWallViewE2e::firstTile() const
 {
     for (QQuickItem *i : main.items()) {
         if (i->objectName() == QLatin1String("tile") && i->isVisible() && i->width() > 0 &&
@@ -95,12 +95,12 @@ QQuickItem *TstWallE2e::firstTile() const
     return nullptr;
 }
 
-QPoint TstWallE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
+QPoint TstWallViewE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
 {
     return item->mapToScene(QPointF(x, y)).toPoint();
 }
 
-void TstWallE2e::typeInto(const char *field, const QString &text)
+void TstWallViewE2e::typeInto(const char *field, const QString &text)
 {
     QQuickItem *f = named(field);
     QVERIFY(f);
@@ -113,7 +113,7 @@ void TstWallE2e::typeInto(const char *field, const QString &text)
     QCOMPARE(f->property("text").toString(), text);
 }
 
-void TstWallE2e::operatorDropsASignalOnTheWall()
+void TstWallViewE2e::operatorDropsASignalOnTheWall()
 {
     // ---- log in
     typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
@@ -174,5 +174,5 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
     QVERIFY(shot.save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-picture.png"))));
 }
 
-QTEST_MAIN(TstWallE2e)
+QTEST_MAIN(TstWallViewE2e)
 #include "tst_wallview_e2e.moc"
