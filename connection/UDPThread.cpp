@@ -63,11 +63,8 @@ void UDPThread::run()
 
 void UDPThread::UDP54322Recev()
 {
-    // The socket lives in the worker thread: the rest of a flood is read
-    // there, from its event loop.
-    DatagramBudget::read(
-        socket_, -1, [this](const QNetworkDatagram &datagram) { takeChunk(datagram); }, socket_,
-        [this] { UDP54322Recev(); });
+    // The rest of a flood is read at the socket's next readyRead.
+    DatagramBudget::read(socket_, -1, [this](const QNetworkDatagram &datagram) { takeChunk(datagram); });
 }
 
 void UDPThread::takeChunk(const QNetworkDatagram &datagram)

@@ -1,5 +1,6 @@
 // The download thread with crafted chunk datagrams, inside a private network
 // namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
+#include "DatagramBudget.h"
 #include "NetnsGuard.h"
 #include "UDPThread.h"
 
@@ -48,6 +49,16 @@ Action awaitSteps(int n)
     return Action{Action::AwaitSteps, From::Node, 0, quint32(n), {}};
 }
 
+// Stops the thread when the test leaves, failed or not.
+struct StopOnExit {
+    QThread &thread;
+    ~StopOnExit()
+    {
+        thread.quit();
+        thread.wait();
+    }
+};
+
 struct Handover {
     QByteArray data;
     bool complete = false;
@@ -91,6 +102,7 @@ private slots:
     void rejected_data();
     void rejected();
     void progressIsHeldOverCount();
+    void largePackNeedsARetryPass();
 
 private:
     void run(const QList<Action> &script, Collector &collector, int handovers);
@@ -119,6 +131,7 @@ void TstUdpThread::run(const QList<Action> &script, Collector &collector, int ha
     connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
     connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
     thread.start();
+    StopOnExit stop{thread};
     QTRY_VERIFY(thread.isListening());
     const QHostAddress to(QStringLiteral("192.0.2.1"));
     for (const Action &a : script) {
@@ -265,6 +278,81 @@ void TstUdpThread::progressIsHeldOverCount()
         collector, 1);
     QCOMPARE(collector.steps, (QList<float>{0.25f, 0.25f, 0.5f, 0.75f, 1.0f}));
     QCOMPARE(collector.handovers, (QList<Handover>{{"abcd", true}}));
+}
+
+void TstUdpThread::largePackNeedsARetryPass()
+{
+    // Regression: with thousands of chunks coming faster than one wake-up
+    // reads, the download socket stopped reading for good; the first pass
+    // ended in a list of missing chunks and the chunks sent again were never
+    // read. The node leaves one chunk in a hundred out of the first pass and
+    // keeps at most `window` chunks in flight (more than one wake-up reads,
+    // fewer than the receive buffer holds); on every list of missing chunks
+    // it sends those, until the file is whole.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    const int count = 6000;
+    const int window = 3 * DatagramBudget::perWake;
+    auto payload = [](int i) { return QByteArray::number(i).leftJustified(100, '.'); };
+    QByteArray expected;
+    for (int i = 0; i < count; ++i)
+        expected += payload(i);
+
+    Collector collector;
+    UDPThread thread;
+    connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
+    connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
+    thread.start();
+    StopOnExit stop{thread};
+    QTRY_VERIFY(thread.isListening());
+    thread.beginTransfer(node.localAddress());
+    const QHostAddress to(QStringLiteral("192.0.2.1"));
+
+    QList<int> queue;
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 != 37)
+            queue << i;
+    }
+    int next = 0;
+    int sent = 0;
+    int stepsBefore = 0;
+    int retryPasses = 0;
+    for (;;) {
+        if (next < queue.size() && sent - (collector.steps.size() - stepsBefore) < window) {
+            const int i = queue.at(next++);
+            const QByteArray datagram = header(count, quint32(i)) + payload(i);
+            QCOMPARE(node.writeDatagram(datagram, to, UDPThread::port), qint64(datagram.size()));
+            ++sent;
+            continue;
+        }
+        // A chunk taken in frees room in the window; a chunk the kernel
+        // dropped frees none, and the silence after the pass lists it.
+        const int steps = collector.steps.size();
+        const int handovers = collector.handovers.size();
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return collector.steps.size() > steps || collector.handovers.size() > handovers; },
+                10000),
+            qPrintable(QStringLiteral("the thread went quiet with %1 chunks in flight after %2 retry passes")
+                           .arg(sent - (steps - stepsBefore))
+                           .arg(retryPasses)));
+        if (collector.handovers.size() == handovers)
+            continue;
+        const Handover last = collector.handovers.last();
+        if (last.complete) {
+            QCOMPARE(last.data.size(), expected.size());
+            QVERIFY(last.data == expected);
+            break;
+        }
+        ++retryPasses;
+        queue.clear();
+        for (const QByteArray &index : last.data.split(','))
+            queue << index.toInt();
+        QVERIFY(!queue.isEmpty());
+        next = 0;
+        sent = 0;
+        stepsBefore = collector.steps.size();
+    }
+    QVERIFY(retryPasses >= 1);
 }
 
 QTEST_GUILESS_MAIN(TstUdpThread)

@@ -58,9 +58,18 @@ void TstWallCore::cleanupTestCase()
 QUdpSocket *TstWallCore::peer(const char *address)
 {
     auto *socket = new QUdpSocket();
-    if (!socket->bind(QHostAddress(QString::fromLatin1(address)), 0))
+    // Not shared: with the address reuse of the default mode the kernel may
+    // hand a peer the client's own port (41234, 41237), and a peer bound to
+    // 192.0.2.1 on it would take the client's unicast datagrams.
+    if (!socket->bind(QHostAddress(QString::fromLatin1(address)), 0, QAbstractSocket::DontShareAddress))
         qFatal("cannot bind %s", address);
     return socket;
+}
+
+// Sends one datagram; a send that fails shows here, not as a time-out later.
+static bool sendTo(QUdpSocket &from, const QByteArray &data, const char *address, quint16 port)
+{
+    return from.writeDatagram(data, QHostAddress(QString::fromLatin1(address)), port) == data.size();
 }
 
 void TstWallCore::replyReachesQml()
@@ -68,8 +77,7 @@ void TstWallCore::replyReachesQml()
     QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
     QSignalSpy clear(api, &ImServerApi::callQmlClearBlock);
     QSignalSpy add(api, &ImServerApi::callQmlAddBlock);
-    node->writeDatagram("{GetWindows;1;a-1,rtsp://u,0,0,960,540}", QHostAddress(QStringLiteral("192.0.2.1")),
-                        41234);
+    QVERIFY(sendTo(*node, "{GetWindows;1;a-1,rtsp://u,0,0,960,540}", "192.0.2.1", 41234));
     QVERIFY(add.wait(3000));
     QCOMPARE(clear.size(), 1);
     QCOMPARE(clear.at(0).at(0).toString(), QStringLiteral("1"));
@@ -81,9 +89,8 @@ void TstWallCore::ownReplySkippedNextOneRead()
     QScopedPointer<QUdpSocket> self(peer("192.0.2.1"));
     QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
     QSignalSpy clear(api, &ImServerApi::callQmlClearBlock);
-    const QHostAddress client(QStringLiteral("192.0.2.1"));
-    self->writeDatagram("{GetWindows;8}", client, 41234);
-    node->writeDatagram("{GetWindows;9}", client, 41234);
+    QVERIFY(sendTo(*self, "{GetWindows;8}", "192.0.2.1", 41234));
+    QVERIFY(sendTo(*node, "{GetWindows;9}", "192.0.2.1", 41234));
     QTRY_COMPARE_WITH_TIMEOUT(clear.size(), 1, 3000);
     QCOMPARE(clear.at(0).at(0).toString(), QStringLiteral("9"));
 }
@@ -93,21 +100,22 @@ void TstWallCore::alarmsAndTheirAnswers()
     QScopedPointer<QUdpSocket> source(peer("127.0.0.3"));
     QScopedPointer<QUdpSocket> otherClient(peer("127.0.0.4"));
     QScopedPointer<QUdpSocket> secondSource(peer("127.0.0.5"));
-    const QHostAddress eventGroup(QStringLiteral("224.169.1.1"));
     QSignalSpy audio(api, &ImServerApi::callQmlAudioEvent);
     QSignalSpy over(api, &ImServerApi::callQmlEventOver);
 
-    source->writeDatagram(R"({"data":{"eventID":"17","name":"Fire","next_time":5},"request":"ActiveAudio"})",
-                          eventGroup, 41237);
+    QVERIFY(sendTo(*source,
+                   R"({"data":{"eventID":"17","name":"Fire","next_time":5},"request":"ActiveAudio"})",
+                   "224.169.1.1", 41237));
     QVERIFY(audio.wait(3000));
     QCOMPARE(audio.at(0), (QList<QVariant>{QStringLiteral("Fire"), QStringLiteral("17"), 5}));
 
     // Another client answers, and a second alarm comes from elsewhere.
-    otherClient->writeDatagram(R"({"code":"0","msg":"ok","response":"ActiveAudio"})", eventGroup, 41237);
+    QVERIFY(
+        sendTo(*otherClient, R"({"code":"0","msg":"ok","response":"ActiveAudio"})", "224.169.1.1", 41237));
     QVERIFY(over.wait(3000));
     QCOMPARE(over.at(0).at(0).toString(), QStringLiteral("ActiveAudio"));
-    secondSource->writeDatagram(R"({"data":{"eventID":"18","name":"Smoke"},"request":"ActiveAudio"})",
-                                eventGroup, 41237);
+    QVERIFY(sendTo(*secondSource, R"({"data":{"eventID":"18","name":"Smoke"},"request":"ActiveAudio"})",
+                   "224.169.1.1", 41237));
     QTRY_COMPARE_WITH_TIMEOUT(audio.size(), 2, 3000);
     QCOMPARE(audio.at(1).at(2).toInt(), 0);
 
@@ -140,9 +148,8 @@ void TstWallCore::ownEventIgnored()
     QScopedPointer<QUdpSocket> self(peer("192.0.2.1"));
     QScopedPointer<QUdpSocket> other(peer("127.0.0.6"));
     QSignalSpy over(api, &ImServerApi::callQmlEventOver);
-    const QHostAddress eventGroup(QStringLiteral("224.169.1.1"));
-    self->writeDatagram(R"({"response":"ActiveInput"})", eventGroup, 41237);
-    other->writeDatagram(R"({"response":"ActiveAudio"})", eventGroup, 41237);
+    QVERIFY(sendTo(*self, R"({"response":"ActiveInput"})", "224.169.1.1", 41237));
+    QVERIFY(sendTo(*other, R"({"response":"ActiveAudio"})", "224.169.1.1", 41237));
     QTRY_COMPARE_WITH_TIMEOUT(over.size(), 1, 3000);
     QCOMPARE(over.at(0).at(0).toString(), QStringLiteral("ActiveAudio"));
 }
