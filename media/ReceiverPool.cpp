@@ -1,13 +1,17 @@
 #include "ReceiverPool.h"
 
+#include "ReceiverPoolThread.h"
+
 #include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
 
 #include <algorithm>
 
 namespace
 {
 struct Served {
-    QThread *thread;
+    ReceiverPoolThread *thread;
     int receivers;
 };
 
@@ -21,7 +25,7 @@ int ReceiverPool::maxThreads()
     return std::max(2, QThread::idealThreadCount());
 }
 
-QThread *ReceiverPool::acquire()
+ReceiverPoolThread *ReceiverPool::acquire()
 {
     QMutexLocker locker(&poolLock);
     if (!shutdownRegistered && QCoreApplication::instance()) {
@@ -31,8 +35,7 @@ QThread *ReceiverPool::acquire()
     auto least = std::min_element(pool.begin(), pool.end(),
                                   [](const Served &a, const Served &b) { return a.receivers < b.receivers; });
     if (least == pool.end() || (least->receivers > 0 && pool.size() < maxThreads())) {
-        auto *thread = new QThread();
-        thread->setObjectName(QStringLiteral("receiver %1").arg(pool.size() + 1));
+        auto *thread = new ReceiverPoolThread(pool.size() + 1);
         thread->start();
         pool.append(Served{thread, 0});
         least = pool.end() - 1;
@@ -41,7 +44,7 @@ QThread *ReceiverPool::acquire()
     return least->thread;
 }
 
-void ReceiverPool::release(QThread *thread)
+void ReceiverPool::release(ReceiverPoolThread *thread)
 {
     QMutexLocker locker(&poolLock);
     for (Served &s : pool) {
@@ -65,10 +68,10 @@ int ReceiverPool::receiverCount()
     return n;
 }
 
-QVector<QThread *> ReceiverPool::threads()
+QVector<ReceiverPoolThread *> ReceiverPool::threads()
 {
     QMutexLocker locker(&poolLock);
-    QVector<QThread *> list;
+    QVector<ReceiverPoolThread *> list;
     for (const Served &s : qAsConst(pool))
         list.append(s.thread);
     return list;
@@ -77,7 +80,7 @@ QVector<QThread *> ReceiverPool::threads()
 void ReceiverPool::shutdown()
 {
     // Every receiver is closed by now (the core object stops them before the
-    // application object goes); the threads only run empty event loops.
+    // application object goes); the threads only wait for commands.
     QVector<Served> ending;
     {
         QMutexLocker locker(&poolLock);
@@ -85,7 +88,7 @@ void ReceiverPool::shutdown()
         shutdownRegistered = false;
     }
     for (const Served &s : qAsConst(ending))
-        s.thread->quit();
+        s.thread->stop();
     for (const Served &s : qAsConst(ending)) {
         s.thread->wait();
         delete s.thread;

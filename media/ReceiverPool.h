@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QMutex>
-#include <QThread>
 #include <QVector>
 
+class ReceiverPoolThread;
+
 // The threads that serve the preview receivers: a bounded set, each running
-// an event loop in which the sockets, timers and notifiers of several
-// receivers live. A new receiver goes to the thread serving the fewest; a
+// a loop of its own over the sockets and ticks of several receivers
+// (ReceiverPoolThread). A new receiver goes to the thread serving the fewest; a
 // thread is started when the ones there are already all serve some and the
 // bound is not reached. The threads stay until the application object goes.
 class ReceiverPool
 {
 public:
     // The thread to serve one more receiver; counted until release().
-    static QThread *acquire();
-    static void release(QThread *thread);
+    static ReceiverPoolThread *acquire();
+    static void release(ReceiverPoolThread *thread);
 
     // At most this many threads: one per core, at least two.
     static int maxThreads();
@@ -22,7 +22,7 @@ public:
     static int threadCount();
     static int receiverCount();
     // The started threads, for a benchmark's CPU figures.
-    static QVector<QThread *> threads();
+    static QVector<ReceiverPoolThread *> threads();
 
 private:
     static void shutdown();
