@@ -315,7 +315,8 @@ void MyThread::readDatagrams()
     // receivers from their turn; what is left wakes the loop again at once.
     ReceiverPoolThread::Batch &batch = loop->batch();
     batch.reset(MaxDatagramsPerWake);
-    const int got = ::recvmmsg(fd, batch.headers.data(), unsigned(MaxDatagramsPerWake), MSG_DONTWAIT, nullptr);
+    const int got =
+        ::recvmmsg(fd, batch.headers.data(), unsigned(MaxDatagramsPerWake), MSG_DONTWAIT, nullptr);
     for (int i = 0; i < got; ++i) {
         const auto &from = reinterpret_cast<const sockaddr_in &>(batch.senders[size_t(i)]);
         // Datagrams of other senders are dropped.

@@ -24,7 +24,8 @@ qint64 monotonicNs()
 } // namespace
 
 ReceiverPoolThread::Batch::Batch()
-    : storage(size_t(BatchSize) * DatagramCapacity), headers(BatchSize), vectors(BatchSize), senders(BatchSize)
+    : storage(size_t(BatchSize) * DatagramCapacity), headers(BatchSize), vectors(BatchSize),
+      senders(BatchSize)
 {
     for (size_t i = 0; i < size_t(BatchSize); ++i) {
         vectors[i].iov_base = storage.data() + i * DatagramCapacity;
