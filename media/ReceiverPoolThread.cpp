@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -205,11 +206,22 @@ void ReceiverPoolThread::run()
         return;
     epoll_event events[MaxEvents];
     bool go = true;
+    qint64 pauseUntil = 0;
     while (go) {
+        // After a round that served datagrams the next one waits a moment,
+        // so that one wake-up serves the chunks of whole frames of several
+        // sockets instead of one chunk; a command ends the pause at once.
+        const qint64 beforePause = monotonicNs();
+        if (beforePause < pauseUntil) {
+            pollfd wakeUp{wakeFd, POLLIN, 0};
+            const qint64 untilTick = ticks.empty() ? pauseUntil : std::min(pauseUntil, ticks.begin()->first);
+            ::poll(&wakeUp, 1, int(std::max<qint64>(0, (untilTick - beforePause + 999999) / 1000000)));
+        }
         const int ready = ::epoll_wait(epollFd, events, MaxEvents, timeoutMs(monotonicNs()));
         if (ready < 0 && errno != EINTR)
             break;
         bool commands = false;
+        bool datagrams = false;
         for (int i = 0; i < ready; ++i) {
             auto *receiver = static_cast<MyThread *>(events[i].data.ptr);
             if (!receiver) {
@@ -221,7 +233,10 @@ void ReceiverPoolThread::run()
             // Closing only happens in runCommands below, so every receiver
             // of this list is still open.
             receiver->readDatagrams();
+            datagrams = true;
         }
+        if (datagrams)
+            pauseUntil = monotonicNs() + qint64(GatherMs) * 1000000LL;
         runDueTicks(monotonicNs());
         if (commands)
             go = runCommands();

@@ -29,6 +29,10 @@ public:
     // Datagrams taken from a socket in one system call; also the most one
     // receiver handles per wake-up.
     static constexpr int BatchSize = 64;
+    // The least time between two rounds that serve datagrams. A preview
+    // frame waits at most this long more; the socket's receive buffer holds
+    // far more than arrives meanwhile.
+    static constexpr int GatherMs = 5;
     // Larger than any UDP datagram, so none is cut short.
     static constexpr int DatagramCapacity = 65536;
 
