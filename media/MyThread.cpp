@@ -103,7 +103,8 @@ void MyThread::start()
         everStarted = true;
         closing = false;
     }
-    loop = ReceiverPool::acquire();
+    poolLoad = mutiMode ? MosaicLoad : 1;
+    loop = ReceiverPool::acquire(poolLoad);
     loop->openReceiver(this);
 }
 
@@ -299,7 +300,7 @@ void MyThread::close()
     spares[0] = spares[1] = QImage();
     mosaicImage = QImage();
 
-    ReceiverPool::release(loop);
+    ReceiverPool::release(loop, poolLoad);
     emit finished();
     // The last touch: once Idle, the receiver may be deleted.
     QMutexLocker locker(&stateLock);

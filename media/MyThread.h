@@ -91,6 +91,10 @@ public:
     // Whether the socket is a member of the group now.
     bool isJoined() const { return joinedFlag.loadAcquire() != 0; }
 
+    // A mosaic frame holds the pixels of many previews: its receiver counts
+    // as this many for the pool's load.
+    static constexpr int MosaicLoad = 8;
+
     // Local address to receive on; the loader copies the core object's.
     QString localIp;
 
@@ -180,4 +184,6 @@ private:
     // Whether the close is queued already: one per start, so that no
     // command for the receiver is left once it is closed.
     bool closing = false;
+    // The load counted for the receiver in the pool, from start() on.
+    int poolLoad = 1;
 };

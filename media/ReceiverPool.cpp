@@ -13,6 +13,7 @@ namespace
 struct Served {
     ReceiverPoolThread *thread;
     int receivers;
+    int load;
 };
 
 QMutex poolLock;
@@ -25,32 +26,46 @@ int ReceiverPool::maxThreads()
     return std::max(2, QThread::idealThreadCount());
 }
 
-ReceiverPoolThread *ReceiverPool::acquire()
+ReceiverPoolThread *ReceiverPool::acquire(int load)
 {
     QMutexLocker locker(&poolLock);
     if (!shutdownRegistered && QCoreApplication::instance()) {
         qAddPostRoutine(&ReceiverPool::shutdown);
         shutdownRegistered = true;
     }
+    load = std::max(1, load);
     auto least = std::min_element(pool.begin(), pool.end(),
-                                  [](const Served &a, const Served &b) { return a.receivers < b.receivers; });
-    if (least == pool.end() || (least->receivers > 0 && pool.size() < maxThreads())) {
+                                  [](const Served &a, const Served &b) { return a.load < b.load; });
+    if (least == pool.end() ||
+        (least->load > 0 && least->load + load > LoadPerThread && pool.size() < maxThreads())) {
         auto *thread = new ReceiverPoolThread(pool.size() + 1);
         thread->start();
-        pool.append(Served{thread, 0});
+        pool.append(Served{thread, 0, 0});
         least = pool.end() - 1;
     }
     ++least->receivers;
+    least->load += load;
     return least->thread;
 }
 
-void ReceiverPool::release(ReceiverPoolThread *thread)
+void ReceiverPool::release(ReceiverPoolThread *thread, int load)
 {
     QMutexLocker locker(&poolLock);
     for (Served &s : pool) {
-        if (s.thread == thread && s.receivers > 0)
+        if (s.thread == thread && s.receivers > 0) {
             --s.receivers;
+            s.load = std::max(0, s.load - std::max(1, load));
+        }
     }
+}
+
+QVector<int> ReceiverPool::loads()
+{
+    QMutexLocker locker(&poolLock);
+    QVector<int> list;
+    for (const Served &s : qAsConst(pool))
+        list.append(s.load);
+    return list;
 }
 
 int ReceiverPool::threadCount()
