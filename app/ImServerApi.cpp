@@ -494,8 +494,7 @@ void ImServerApi::RecvformScanSocket()
 {
     DatagramBudget::read(
         scanSocket, NodeDiscovery::maxAnswerBytes + 1,
-        [this](const QNetworkDatagram &d) { loginFlow.discoveryAnswer(d.data(), d.senderAddress()); }, this,
-        [this] { RecvformScanSocket(); });
+        [this](const QNetworkDatagram &d) { loginFlow.discoveryAnswer(d.data(), d.senderAddress()); });
 }
 
 void ImServerApi::downProgress(float percent)
@@ -612,8 +611,7 @@ void ImServerApi::RecvformSendSocket()
     // still read rather than waiting for the next notification.
     DatagramBudget::read(
         sendSocket, ReplyDispatcher::maxReplyBytes + 1,
-        [this](const QNetworkDatagram &d) { replyDispatcher.dispatch(d.data(), d.senderAddress()); }, this,
-        [this] { RecvformSendSocket(); });
+        [this](const QNetworkDatagram &d) { replyDispatcher.dispatch(d.data(), d.senderAddress()); });
 }
 
 void ImServerApi::RecvformUdpSocketFor41237()
@@ -626,8 +624,7 @@ void ImServerApi::RecvformUdpSocketFor41237()
                 lastEventAddress = eventDispatcher.senders().lastRequest().address;
                 lastEventPort = eventDispatcher.senders().lastRequest().port;
             }
-        },
-        this, [this] { RecvformUdpSocketFor41237(); });
+        });
 }
 
 void ImServerApi::RecvformHostSendSocket()
@@ -636,8 +633,7 @@ void ImServerApi::RecvformHostSendSocket()
         hostSendSocket, FileHosts::maxDatagram + 1,
         [this](const QNetworkDatagram &d) {
             analyzHostMsg(NodeContext::plainIpv4(d.senderAddress()).toString(), d.data());
-        },
-        this, [this] { RecvformHostSendSocket(); });
+        });
 }
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)

@@ -53,18 +53,27 @@ AlarmEvent AlarmEvent::read(const QByteArray &datagram)
     return event;
 }
 
+namespace
+{
+// The node's "ok" envelope around an answer's data.
+QByteArray okAnswer(const QString &response, const QJsonObject &data)
+{
+    QJsonObject answer;
+    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
+    answer.insert(QStringLiteral("data"), data);
+    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
+    answer.insert(QStringLiteral("response"), response);
+    return NodeWire::compactJson(answer);
+}
+} // namespace
+
 QByteArray AlarmEvent::audioAnswer(const QString &eventId, bool activate, int nextTime)
 {
     QJsonObject data;
     data.insert(QStringLiteral("activate"), activate);
     data.insert(QStringLiteral("eventID"), eventId);
     data.insert(QStringLiteral("next_time"), nextTime);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
-    answer.insert(QStringLiteral("data"), data);
-    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
-    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveAudio"));
-    return NodeWire::compactJson(answer);
+    return okAnswer(QStringLiteral("ActiveAudio"), data);
 }
 
 QByteArray AlarmEvent::videoAnswer(const QString &sourceIp, int nextTime)
@@ -72,10 +81,5 @@ QByteArray AlarmEvent::videoAnswer(const QString &sourceIp, int nextTime)
     QJsonObject data;
     data.insert(QStringLiteral("next_time"), nextTime);
     data.insert(QStringLiteral("src_ip"), sourceIp);
-    QJsonObject answer;
-    answer.insert(QStringLiteral("code"), QStringLiteral("0"));
-    answer.insert(QStringLiteral("data"), data);
-    answer.insert(QStringLiteral("msg"), QStringLiteral("ok"));
-    answer.insert(QStringLiteral("response"), QStringLiteral("ActiveInput"));
-    return NodeWire::compactJson(answer);
+    return okAnswer(QStringLiteral("ActiveInput"), data);
 }

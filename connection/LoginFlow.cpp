@@ -204,14 +204,23 @@ void LoginFlow::chunkArrived()
     }
 }
 
-void LoginFlow::endRefused()
+bool LoginFlow::endAttempt()
 {
     timer_->stop();
     if (!pending_)
-        return;
+        return false;
     pending_ = false;
+    // The login has ended: chunks that still come in must not load a
+    // project behind the operator's back.
     transfer_->cancelTransfer();
     requested_.clear();
+    return true;
+}
+
+void LoginFlow::endRefused()
+{
+    if (!endAttempt())
+        return;
     logLine(2395, "loginRefused") << "login ended by the refusal";
 }
 
@@ -222,14 +231,8 @@ void LoginFlow::stopTimer()
 
 void LoginFlow::expire()
 {
-    timer_->stop();
-    if (!pending_)
+    if (!endAttempt())
         return;
-    pending_ = false;
-    // The login has ended: chunks that still come in must not load a
-    // project behind the operator's back.
-    transfer_->cancelTransfer();
-    requested_.clear();
     if (!account.offlineUser.isEmpty() && account.username == account.offlineUser &&
         account.password == account.offlinePassword) {
         fileStage_ = 1;

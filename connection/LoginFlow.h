@@ -108,6 +108,9 @@ signals:
     void callLoginMsgError(QString msg);
 
 private:
+    // Stops the timer and, when a login is pending, ends it: the transfer
+    // is cancelled and no file is outstanding. Whether one was pending.
+    bool endAttempt();
     void scanNodes();
     // Sends the request of the outstanding file to the chosen node.
     void sendRequest();

@@ -1,5 +1,6 @@
 #include "DevServerApi.h"
 
+#include "DatagramBudget.h"
 #include "DeviceReplyParser.h"
 #include "DeviceTreeBuilder.h"
 
@@ -345,20 +346,16 @@ bool DevServerApi::fromServer(const QHostAddress &sender) const
 
 void DevServerApi::processPendingDatagram()
 {
-    QUdpSocket *socket = recvSocket;
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket->receiveDatagram();
-        if (!datagram.isValid())
-            break;
-        if (!fromServer(datagram.senderAddress()))
-            continue;
+    // A bounded batch per wake-up: the rest of a flood is read at the next
+    // pass of the event loop. A handler that replaces the sockets aborts
+    // the one being read, which ends the batch.
+    DatagramBudget::read(recvSocket, -1, [this](const QNetworkDatagram &datagram) {
+        if (!datagram.isValid() || !fromServer(datagram.senderAddress()))
+            return;
         data_ = datagram.data();
         getJson(data_);
         qDebug().noquote() << QString::fromUtf8(data_);
-        // A handler may have replaced the sockets.
-        if (socket != recvSocket)
-            break;
-    }
+    });
 }
 
 void DevServerApi::getJson(QByteArray data_)

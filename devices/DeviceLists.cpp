@@ -28,36 +28,36 @@ QVector<int> DeviceLists::devListCount() const
             dvds.size(),   tvboxes.size(),  webPages.size(), monitors.size()};
 }
 
-QStringList DeviceLists::names(const QList<device_data> &list)
+namespace
+{
+// One field of every entry of a list, in the list's order.
+template <typename Entry> QStringList fieldOf(const QList<Entry> &list, QString Entry::*field)
 {
     QStringList out;
-    for (const device_data &d : list)
-        out.append(d.name);
+    for (const Entry &entry : list)
+        out.append(entry.*field);
     return out;
+}
+} // namespace
+
+QStringList DeviceLists::names(const QList<device_data> &list)
+{
+    return fieldOf(list, &device_data::name);
 }
 
 QStringList DeviceLists::switchNames() const
 {
-    QStringList out;
-    for (const switch_data &d : switches)
-        out.append(d.name);
-    return out;
+    return fieldOf(switches, &switch_data::name);
 }
 
 QStringList DeviceLists::webPageNames() const
 {
-    QStringList out;
-    for (const webpage_data &d : webPages)
-        out.append(d.name);
-    return out;
+    return fieldOf(webPages, &webpage_data::name);
 }
 
 QStringList DeviceLists::webPageUrls() const
 {
-    QStringList out;
-    for (const webpage_data &d : webPages)
-        out.append(d.url);
-    return out;
+    return fieldOf(webPages, &webpage_data::url);
 }
 
 qint32 DeviceLists::audioNum(int row) const

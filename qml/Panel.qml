@@ -23,16 +23,8 @@ Item {
     property var textarray: []
     property var listarray: []
 
-    property Component component: null
-    property Component cpPreview: null
-    property Component cpButton: null
-    property Component cpRect: null
-    property Component cpSlider: null
-    property Component cpVnText: null
-    property Component cpListen: null
-    property Component cpList: null
-    property Component cpMatrix: null
-    property Component cpSearch: null
+    // The widget components by file, each loaded once (see place()).
+    property var components: ({})
 
     signal btSetLayerVisible(var layers, var flg)
 
@@ -302,12 +294,28 @@ Item {
         return props;
     }
 
-    function createrect(pageIndex, map) {
+    // Makes one widget: the component of file, loaded once, is made on the
+    // page of pageIndex with props at the scaled pos, gets the page's layer
+    // switch and joins the list named list. The widget, or null when the
+    // component or the widget could not be made.
+    function place(pageIndex, file, props, pos, list) {
         var parent = parentFor(pageIndex);
-        cpRect = load(cpRect, "VNRect.qml");
-        if (cpRect.status !== Component.Ready)
-            return;
-        var item = cpRect.createObject(parent, withGeometry({
+        var c = load(components[file] === undefined ? null : components[file], file);
+        components[file] = c;
+        if (c.status !== Component.Ready)
+            return null;
+        var item = c.createObject(parent, withGeometry(props, pos));
+        if (item === null) {
+            console.warn("home.component.status unready", file, c.errorString());
+            return null;
+        }
+        connectLayers(parent, item);
+        append(list, item);
+        return item;
+    }
+
+    function createrect(pageIndex, map) {
+        place(pageIndex, "VNRect.qml", {
             "layerNum": WV.num(map.layer),
             "bkMode": WV.num(map.bkMode),
             "egWidth": WV.num(map.egWidth),
@@ -316,17 +324,11 @@ Item {
             "clr": WV.text(map.clr),
             "clr2": WV.text(map.clr2),
             "bkPic": WV.text(map.bkPic)
-        }, map.globalPos));
-        connectLayers(parent, item);
-        append("vnrectarray", item);
+        }, map.globalPos, "vnrectarray");
     }
 
     function createText(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        cpVnText = load(cpVnText, "VNText.qml");
-        if (cpVnText.status !== Component.Ready)
-            return;
-        var item = cpVnText.createObject(parent, withGeometry({
+        place(pageIndex, "VNText.qml", {
             "layerNum": WV.num(map.layer),
             "align": WV.num(map.align),
             "clr": WV.text(map.clr),
@@ -336,19 +338,13 @@ Item {
             "family": WV.text(map.family),
             "text": WV.text(map.text),
             "px": ma.multiplierH * WV.num(map.px)
-        }, map.globalPos));
-        connectLayers(parent, item);
-        append("textarray", item);
+        }, map.globalPos, "textarray");
     }
 
     function createPanel(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        component = load(component, "VScreen.qml");
-        if (component.status !== Component.Ready)
-            return;
         var size = map.size ? map.size : { "width": 0, "height": 0 };
         var split = map.splitSize ? map.splitSize : { "width": 1, "height": 1 };
-        var item = component.createObject(parent, withGeometry({
+        var item = place(pageIndex, "VScreen.qml", {
             "textMap": map.textMap,
             "panel_id": WV.text(map.id),
             "pixWidth": WV.num(size.width),
@@ -379,12 +375,9 @@ Item {
             "stream": WV.num(map.stream),
             "tool": map.tool,
             "egMode": WV.num(map.egMode)
-        }, map.globalPos));
-        if (item === null) {
-            console.warn("home.component.status unready", "VScreen.qml", component.errorString());
+        }, map.globalPos, "panelarray");
+        if (item === null)
             return;
-        }
-        connectLayers(parent, item);
         if (typeof item.panelCheck !== "undefined")
             item.panelCheck.connect(setfocusPanel);
         if (typeof item.bt_click !== "undefined")
@@ -396,21 +389,15 @@ Item {
             pageChangeLinks = links;
         }
         console.log("new vscreen:", item.panel_name, item.panel_id, item.toolBarEn);
-        append("panelarray", item);
         ImApi.ServerGetWindows(item.panel_id);
     }
 
+    // A preview linked to a scene panel lists that panel's scenes, else the
+    // signals of its groups.
     function createPreview(pageIndex, groups, map) {
-        var parent = parentFor(pageIndex);
         var linked = Number(WV.text(map.scenePanel)) !== -1;
         console.log("createPreview", map.scenePanel, linked);
-        cpPreview = Qt.createComponent(linked ? "VNSignalListLinkScene.qml" : "SignalList.qml");
-        console.log("createPreview", cpPreview.status);
-        if (cpPreview.status !== Component.Ready) {
-            console.warn("home.component.status unready", cpPreview.errorString());
-            return;
-        }
-        var item = cpPreview.createObject(parent, withGeometry({
+        var item = place(pageIndex, linked ? "VNSignalListLinkScene.qml" : "SignalList.qml", {
             "layerNum": WV.num(map.layer),
             "textH": ma.multiplierH * WV.num(map.textH),
             "textClr": WV.text(map.textClr),
@@ -430,13 +417,10 @@ Item {
             "textOffset": ma.multiplierH * WV.num(map.textOffset),
             "textOffsetx": ma.multiplierH * WV.num(map.textOffsetx),
             "scrollW": ma.multiplierH * WV.num(map.scrollW)
-        }, map.globalPos));
-        if (item === null) {
-            console.warn("home.component.status unready", cpPreview.errorString());
+        }, map.globalPos, "previewarray");
+        if (item === null)
             return;
-        }
         console.log("createPreview:" + item.winNum);
-        connectLayers(parent, item);
         if (typeof item.listDoubleClicked !== "undefined")
             item.listDoubleClicked.connect(linked ? scenesDoubleClicked : previewDoubleClicked);
         if (linked) {
@@ -447,18 +431,13 @@ Item {
                 }
             }
         }
-        append("previewarray", item);
         console.log("createPreview", item.scenePanel, item.scrollW);
         if (typeof item.updataSignalList === "function")
             item.updataSignalList(groups);
     }
 
     function createbutton(pageIndex, map, state0, state1) {
-        var parent = parentFor(pageIndex);
-        cpButton = load(cpButton, "VNButton.qml");
-        if (cpButton.status !== Component.Ready)
-            return;
-        var item = cpButton.createObject(parent, withGeometry({
+        var item = place(pageIndex, "VNButton.qml", {
             "state0Map": state0,
             "state1Map": state1,
             "textEn": WV.num(map.textEn),
@@ -469,26 +448,20 @@ Item {
             "isCheck": WV.num(map.isCheck),
             "mode": WV.num(map.mode),
             "layerNum": WV.num(map.layer)
-        }, state0 ? state0.globalPos : undefined));
+        }, state0 ? state0.globalPos : undefined, "buttonarray");
         if (item === null)
             return;
-        connectLayers(parent, item);
         if (typeof item._clicked !== "undefined")
-            item._clicked.connect(parent.btSetLayerVisible);
+            item._clicked.connect(item.parent.btSetLayerVisible);
         if (typeof item.bt_clicked !== "undefined")
             item.bt_clicked.connect(vnbuttonClicked);
-        append("buttonarray", item);
         if (typeof item.update === "function")
             item.update();
         console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, ma.multiplierW);
     }
 
     function createslider(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        cpSlider = load(cpSlider, "VNSlider.qml");
-        if (cpSlider.status !== Component.Ready)
-            return;
-        var item = cpSlider.createObject(parent, withGeometry({
+        place(pageIndex, "VNSlider.qml", {
             "uuid": WV.text(map.uuid),
             "min": WV.num(map.min),
             "max": numOr(map.max, 100),
@@ -501,35 +474,20 @@ Item {
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
             "vnButton": map.Button
-        }, map.globalPos));
-        if (item === null)
-            return;
-        connectLayers(parent, item);
-        append("sliderarray", item);
+        }, map.globalPos, "sliderarray");
     }
 
     function createSearchBox(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        cpSearch = load(cpSearch, "VNSearchBox.qml");
-        if (cpSearch.status !== Component.Ready)
-            return;
-        var item = cpSearch.createObject(parent, withGeometry({
+        var item = place(pageIndex, "VNSearchBox.qml", {
             "linkUuid": WV.text(map.linkUUID),
             "bkRect": map.BKRect
-        }, map.globalPos));
-        if (item === null)
-            return;
-        connectLayers(parent, item);
-        item.searchEnter.connect(searchSignal);
-        append("searcharray", item);
+        }, map.globalPos, "searcharray");
+        if (item !== null)
+            item.searchEnter.connect(searchSignal);
     }
 
     function createlisten(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        cpListen = load(cpListen, "VNListen.qml");
-        if (cpListen.status !== Component.Ready)
-            return;
-        var item = cpListen.createObject(parent, withGeometry({
+        var item = place(pageIndex, "VNListen.qml", {
             "uuid": WV.text(map.uuid),
             "min": WV.num(map.min),
             "max": numOr(map.max, 100),
@@ -539,21 +497,14 @@ Item {
             "textMap": map.textMap ? map.textMap : {},
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect
-        }, map.globalPos));
-        if (item === null)
-            return;
-        connectLayers(parent, item);
-        append("listenarray", item);
-        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
-                    map.BKRect ? map.BKRect.bkMode : undefined);
+        }, map.globalPos, "listenarray");
+        if (item !== null)
+            console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
+                        map.BKRect ? map.BKRect.bkMode : undefined);
     }
 
     function createMatrix(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        cpMatrix = load(cpMatrix, "VNMatrix.qml");
-        if (cpMatrix.status !== Component.Ready)
-            return;
-        var item = cpMatrix.createObject(parent, withGeometry({
+        var item = place(pageIndex, "VNMatrix.qml", {
             "row": WV.num(map.row),
             "col": WV.num(map.col),
             "uuid": WV.text(map.uuid),
@@ -572,21 +523,13 @@ Item {
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
             "vnButton": map.Button
-        }, map.globalPos));
-        if (item === null)
-            return;
-        connectLayers(parent, item);
-        append("matrixarray", item);
-        if (typeof item.createTab === "function")
+        }, map.globalPos, "matrixarray");
+        if (item !== null && typeof item.createTab === "function")
             item.createTab();
     }
 
     function createlist(pageIndex, map) {
-        var parent = parentFor(pageIndex);
-        cpList = load(cpList, "VNListView.qml");
-        if (cpList.status !== Component.Ready)
-            return;
-        var item = cpList.createObject(parent, withGeometry({
+        var item = place(pageIndex, "VNListView.qml", {
             "uuid": WV.text(map.uuid),
             "align": WV.num(map.align),
             "itemOffset": WV.num(map.itemOffset),
@@ -608,12 +551,10 @@ Item {
             "textH": ma.multiplierH * WV.num(map.textH),
             "itemH": ma.multiplierH * WV.num(map.itemH),
             "scrollW": ma.multiplierH * WV.num(map.scrollW)
-        }, map.globalPos));
+        }, map.globalPos, "listarray");
         if (item === null)
             return;
-        connectLayers(parent, item);
         item.indexChange.connect(listViewClicked);
-        append("listarray", item);
         console.log("createlist", item.x, item.y, item.width, item.height, item.posEn);
     }
 

@@ -1,9 +1,12 @@
 #include "QTftp.h"
 
+#include "DatagramBudget.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUdpSocket>
@@ -128,19 +131,15 @@ bool QTftp::isBareName(const QString &name)
 
 void QTftp::processPendingTFTP()
 {
-    while (server_->hasPendingDatagrams()) {
-        const qint64 size = server_->pendingDatagramSize();
-        QByteArray datagram(int(qMax<qint64>(size, 0)), '\0');
-        QHostAddress from;
-        quint16 port = 0;
-        const qint64 got = server_->readDatagram(datagram.data(), datagram.size(), &from, &port);
-        if (got < 0)
-            continue;
-        datagram.resize(int(got));
-        const TftpPacket p = TftpPacket::parse(datagram);
+    // A bounded batch per wake-up: the rest of a flood waits for the next
+    // pass of the event loop.
+    DatagramBudget::read(server_, -1, [this](const QNetworkDatagram &d) {
+        if (!d.isValid())
+            return;
+        const TftpPacket p = TftpPacket::parse(d.data());
         if (p.opcode == TftpPacket::Rrq || p.opcode == TftpPacket::Wrq)
-            handleRequest(p, from, port);
-    }
+            handleRequest(p, d.senderAddress(), quint16(d.senderPort()));
+    });
 }
 
 void QTftp::handleRequest(const TftpPacket &p, const QHostAddress &from, quint16 port)
@@ -233,19 +232,13 @@ void QTftp::sendOACK()
 
 void QTftp::processPending()
 {
-    while (transfer_->hasPendingDatagrams()) {
-        const qint64 size = transfer_->pendingDatagramSize();
-        QByteArray datagram(int(qMax<qint64>(size, 0)), '\0');
-        QHostAddress from;
-        quint16 port = 0;
-        const qint64 got = transfer_->readDatagram(datagram.data(), datagram.size(), &from, &port);
-        if (got < 0)
-            continue;
-        datagram.resize(int(got));
-        const TftpPacket p = TftpPacket::parse(datagram);
+    DatagramBudget::read(transfer_, -1, [this](const QNetworkDatagram &d) {
+        if (!d.isValid())
+            return;
+        const TftpPacket p = TftpPacket::parse(d.data());
         if (p.opcode != TftpPacket::Invalid)
-            handleTransferPacket(p, from, port);
-    }
+            handleTransferPacket(p, d.senderAddress(), quint16(d.senderPort()));
+    });
 }
 
 void QTftp::handleTransferPacket(const TftpPacket &p, const QHostAddress &from, quint16 port)

@@ -5,6 +5,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJSValue>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+MainWindowFixture::MainWindowFixture() = default;
+
+MainWindowFixture::~MainWindowFixture()
+{
+    close();
+}
 
 QQuickWindow *MainWindowFixture::load(QQmlApplicationEngine &engine, QObject *core)
 {
@@ -18,4 +30,85 @@ QString MainWindowFixture::screenshotPath(const QString &name)
         base = QCoreApplication::applicationDirPath();
     QDir().mkpath(base + QStringLiteral("/screenshots"));
     return base + QStringLiteral("/screenshots/") + name;
+}
+
+QList<QObject *> MainWindowFixture::objectsOf(const QVariant &array)
+{
+    QList<QObject *> list;
+    const QJSValue value = array.value<QJSValue>();
+    const int length = value.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < length; ++i)
+        list.append(value.property(quint32(i)).toQObject());
+    return list;
+}
+
+QList<QQuickItem *> MainWindowFixture::itemsBelow(QQuickItem *root)
+{
+    QList<QQuickItem *> all;
+    if (!root)
+        return all;
+    all << root;
+    const QList<QQuickItem *> kids = root->childItems();
+    for (QQuickItem *kid : kids)
+        all += itemsBelow(kid);
+    return all;
+}
+
+QPoint MainWindowFixture::centre(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool MainWindowFixture::open(QObject *core, const QSize &size)
+{
+    close();
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    window_ = load(*engine_, core);
+    if (!window_ || engine_->rootObjects().size() != 1)
+        return false;
+    if (size.isValid()) {
+        window_->setWidth(size.width());
+        window_->setHeight(size.height());
+    }
+    return QTest::qWaitForWindowExposed(window_);
+}
+
+void MainWindowFixture::close()
+{
+    window_ = nullptr;
+    engine_.reset();
+}
+
+QQuickItem *MainWindowFixture::item(const char *name) const
+{
+    return window_ ? window_->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+}
+
+QList<QQuickItem *> MainWindowFixture::items() const
+{
+    return window_ ? itemsBelow(window_->contentItem()) : QList<QQuickItem *>();
+}
+
+bool MainWindowFixture::click(QQuickItem *item) const
+{
+    if (!item || !window_)
+        return false;
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre(item));
+    return true;
+}
+
+bool MainWindowFixture::login(const QString &user, const QString &password) const
+{
+    QQuickItem *userField = item("tf_user");
+    QQuickItem *passwordField = item("tf_password");
+    if (!userField || !passwordField)
+        return false;
+    userField->setProperty("text", user);
+    passwordField->setProperty("text", password);
+    return click("rb_ok");
+}
+
+bool MainWindowFixture::shoot(const QString &name) const
+{
+    return window_ && window_->grabWindow().save(screenshotPath(name));
 }

@@ -1,20 +1,63 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QVariant>
+
+#include <memory>
 
 class QObject;
 class QQmlApplicationEngine;
+class QQuickItem;
 class QQuickWindow;
 
 // The program's main window in a test: the engine set up as the program
-// sets it up, and the screenshot folder of the test run.
+// sets it up, look-ups of its items, mouse clicks and screenshots into the
+// screenshot folder of the test run.
 class MainWindowFixture
 {
 public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
     // Loads main.qml into the engine with the core object and a new picture
     // provider; the main window, or nullptr when main.qml gave none.
     static QQuickWindow *load(QQmlApplicationEngine &engine, QObject *core);
     // A file of the "screenshots" folder of the build tree (made when
     // missing), beside the test when it runs outside ctest.
     static QString screenshotPath(const QString &name);
+
+    // The objects of a QML array property.
+    static QList<QObject *> objectsOf(const QVariant &array);
+    // root and every item below it, parents before their children.
+    static QList<QQuickItem *> itemsBelow(QQuickItem *root);
+    // The point of the scene at the centre of item.
+    static QPoint centre(QQuickItem *item);
+
+    // Loads main.qml on core in an engine of its own, sized to size when it
+    // is given, and waits until the window is shown; false when no window
+    // came up. The core object outlives the fixture or its close().
+    bool open(QObject *core, const QSize &size = QSize());
+    // Deletes the engine and the window.
+    void close();
+
+    QQuickWindow *window() const { return window_; }
+    QQmlApplicationEngine *engine() const { return engine_.get(); }
+    // The item of the window whose objectName is name, or nullptr.
+    QQuickItem *item(const char *name) const;
+    // Every item of the window.
+    QList<QQuickItem *> items() const;
+    // A left click at the centre of item; false when there is no item.
+    bool click(QQuickItem *item) const;
+    bool click(const char *name) const { return click(item(name)); }
+    // Fills the account fields of the login screen and presses its button.
+    bool login(const QString &user, const QString &password) const;
+    // Grabs the window into the screenshot folder; false when it could not.
+    bool shoot(const QString &name) const;
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow *window_ = nullptr;
 };

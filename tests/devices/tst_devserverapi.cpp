@@ -1,6 +1,7 @@
 // The device client against a fake device server on a loopback address,
 // inside a private network namespace: the requests it sends, the replies it
 // takes, whom it takes them from, and the socket replacement.
+#include "DatagramBudget.h"
 #include "DevServerApi.h"
 #include "FakeDeviceServer.h"
 #include "ListsDump.h"
@@ -115,6 +116,7 @@ private slots:
     void senders_data();
     void senders();
     void refreshKeepsRepliesFlowing();
+    void floodLeavesTheLoopRunning();
     void endToEnd();
 };
 
@@ -552,6 +554,39 @@ void TstDevServerApi::refreshKeepsRepliesFlowing()
     fake.reply(connectReply);
     QTRY_COMPARE(api.getAudiosCount(), 2);
     QCOMPARE(refresh.count(), 1);
+}
+
+void TstDevServerApi::floodLeavesTheLoopRunning()
+{
+    // Many replies wait in the socket before the client's thread runs
+    // again: they are read in bounded batches, a zero timer fires between
+    // them, and every reply is still handled.
+    FakeDeviceServer fake(serverAddress);
+    DevServerApi api;
+    api.ServerConnect(server);
+    sentBeforeMarker(api, fake);
+    int refreshes = 0;
+    connect(&api, &DevServerApi::callQmlRefeshDev, this, [&] { ++refreshes; });
+    QList<int> seen; // the refresh count at each timer tick
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&] { seen << refreshes; });
+
+    const int flood = 3 * DatagramBudget::perWake + 10;
+    for (int i = 0; i < flood; ++i)
+        fake.reply(audioReply);
+    tick.start();
+    QTRY_COMPARE(refreshes, flood);
+    tick.stop();
+    QStringList ticks;
+    for (int n : seen)
+        ticks << QString::number(n);
+    const QByteArray trail = ticks.join(QLatin1Char(' ')).toLatin1();
+    QVERIFY2(std::any_of(seen.begin(), seen.end(), [&](int n) { return n > 0 && n < flood; }),
+             trail.constData());
+    // No wake-up read more than its batch.
+    for (int i = 1; i < seen.size(); ++i)
+        QVERIFY2(seen.at(i) - seen.at(i - 1) <= DatagramBudget::perWake, trail.constData());
 }
 
 void TstDevServerApi::endToEnd()

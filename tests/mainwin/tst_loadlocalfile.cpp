@@ -3,13 +3,14 @@
 
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "ProjectBuilder.h"
+#include "ProjectFixture.h"
 #include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRect>
-#include <QTextCodec>
 #include <QtTest>
 
 namespace
@@ -24,9 +25,8 @@ QString dataPath(const QString &name)
 
 void writeProject(const QString &text)
 {
-    QFile file(dataPath(QStringLiteral("config_host.cfg")));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QTextCodec::codecForName("GBK")->fromUnicode(text));
+    QVERIFY(ProjectFixture::writeFile(dataPath(QStringLiteral("config_host.cfg")),
+                                      ProjectFixture::project(text)));
 }
 
 void writeSettings(bool remember)
@@ -40,25 +40,6 @@ void writeSettings(bool remember)
                ")\n";
     file.write(ini);
 }
-
-const char *const fullProject = "UI{\r\n"
-                                "UISize=1920x1080\r\n"
-                                "LoginDlg{\r\n"
-                                "BkPic=登录.jpg\r\n"
-                                "TextClr=255,224,138\r\n"
-                                "BkRect{\r\n"
-                                "Pos=0,0,380x350\r\n"
-                                "Mode=3\r\n"
-                                "Pic=box.png\r\n"
-                                "EgWidth=2\r\n"
-                                "EgClr=88,199,238\r\n"
-                                "Clr=16,32,48\r\n"
-                                "Clr2=48,64,80\r\n"
-                                "Trans=0\r\n"
-                                "Layer=1\r\n"
-                                "}\r\n"
-                                "}\r\n"
-                                "}\r\n";
 
 } // namespace
 
@@ -107,13 +88,12 @@ void TstLoadLocalfile::loginLook_data()
                                << QStringLiteral(
                                       "UI{\r\nLoginDlg{\r\nBkPic=a.png\r\nTextClr=1,2,3\r\n}\r\n}\r\n")
                                << QStringList{QStringLiteral("LbkPic"), QStringLiteral("textClr")};
-    QTest::newRow("full block") << true << QString::fromUtf8(fullProject)
-                                << QStringList{QStringLiteral("LbkPic"),  QStringLiteral("bkMode"),
-                                               QStringLiteral("bkPic"),   QStringLiteral("clr"),
-                                               QStringLiteral("clr2"),    QStringLiteral("egClr"),
-                                               QStringLiteral("egWidth"), QStringLiteral("globalPos"),
-                                               QStringLiteral("layer"),   QStringLiteral("textClr"),
-                                               QStringLiteral("trans")};
+    QTest::newRow("full block")
+        << true << ProjectBuilder::loginLook(QString::fromUtf8("登录.jpg"), QStringLiteral("box.png"))
+        << QStringList{QStringLiteral("LbkPic"),  QStringLiteral("bkMode"),    QStringLiteral("bkPic"),
+                       QStringLiteral("clr"),     QStringLiteral("clr2"),      QStringLiteral("egClr"),
+                       QStringLiteral("egWidth"), QStringLiteral("globalPos"), QStringLiteral("layer"),
+                       QStringLiteral("textClr"), QStringLiteral("trans")};
 }
 
 void TstLoadLocalfile::loginLook()

@@ -5,17 +5,15 @@
 #include "AppStartup.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
-#include "MyImageProvider.h"
 #include "NetnsGuard.h"
+#include "ProjectBuilder.h"
+#include "ProjectFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTextCodec>
 #include <QtTest>
 
 namespace
@@ -26,35 +24,22 @@ QString dataPath(const QString &name)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + name;
 }
 
-const char *const cachedProject = "Language{\r\n"
-                                  "OK=登录\r\n"
-                                  "Exit=退出\r\n"
-                                  "Server Ip=服务器\r\n"
-                                  "User Name=用户名\r\n"
-                                  "Password=密码\r\n"
-                                  "Remember=记住密码\r\n"
-                                  "Input local IP=请输入本机IP\r\n"
-                                  "Enter server IP or not=服务器IP(可不填)\r\n"
-                                  "Download resource failed, please reload!=下载资源失败，请重新登录！\r\n"
-                                  "}\r\n"
-                                  "UI{\r\n"
-                                  "UISize=1920x1080\r\n"
-                                  "LoginDlg{\r\n"
-                                  "BkPic=login_bg.jpg\r\n"
-                                  "TextClr=255,224,138\r\n"
-                                  "BkRect{\r\n"
-                                  "Pos=0,0,380x350\r\n"
-                                  "Mode=3\r\n"
-                                  "Pic=login_box.png\r\n"
-                                  "EgWidth=2\r\n"
-                                  "EgClr=88,199,238\r\n"
-                                  "Clr=16,32,48\r\n"
-                                  "Clr2=48,64,80\r\n"
-                                  "Trans=0\r\n"
-                                  "Layer=1\r\n"
-                                  "}\r\n"
-                                  "}\r\n"
-                                  "}\r\n";
+// The login screen's words and look, as a cached project holds them.
+QString cachedProject()
+{
+    return QString::fromUtf8("Language{\n"
+                             "OK=登录\n"
+                             "Exit=退出\n"
+                             "Server Ip=服务器\n"
+                             "User Name=用户名\n"
+                             "Password=密码\n"
+                             "Remember=记住密码\n"
+                             "Input local IP=请输入本机IP\n"
+                             "Enter server IP or not=服务器IP(可不填)\n"
+                             "Download resource failed, please reload!=下载资源失败，请重新登录！\n"
+                             "}\n") +
+           ProjectBuilder::loginLook(QStringLiteral("login_bg.jpg"), QStringLiteral("login_box.png"));
+}
 
 bool copyResource(const QString &resource, const QString &name)
 {
@@ -76,12 +61,11 @@ private slots:
     void exitButtonQuits();
 
 private:
-    QQuickItem *item(const char *name) const;
-    void click(const char *name);
+    QQuickItem *item(const char *name) const { return main.item(name); }
+    void click(const char *name) { QVERIFY(main.click(name)); }
 
     ImServerApi *api = nullptr;
-    QQmlApplicationEngine *engine = nullptr;
-    QQuickWindow *window = nullptr;
+    MainWindowFixture main;
 };
 
 void TstMainWindow::initTestCase()
@@ -90,10 +74,8 @@ void TstMainWindow::initTestCase()
     NetnsGuard::require();
     AppStartup::installFontSubstitutes();
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    QFile project(dataPath(QStringLiteral("config_host.cfg")));
-    QVERIFY(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    project.write(QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8(cachedProject)));
-    project.close();
+    QVERIFY(ProjectFixture::writeFile(dataPath(QStringLiteral("config_host.cfg")),
+                                      ProjectFixture::project(cachedProject())));
     QVERIFY(copyResource(QStringLiteral(":/image/img/bk4_3.jpg"), QStringLiteral("login_bg.jpg")));
     QVERIFY(copyResource(QStringLiteral(":/image/img/bk1.png"), QStringLiteral("login_box.png")));
     QFile settings(dataPath(QStringLiteral("control.ini")));
@@ -102,35 +84,17 @@ void TstMainWindow::initTestCase()
     settings.close();
 
     api = new ImServerApi();
-    engine = new QQmlApplicationEngine();
-    MainWindowFixture::load(*engine, api);
-    QCOMPARE(engine->rootObjects().size(), 1);
-    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(main.open(api));
 }
 
 void TstMainWindow::cleanupTestCase()
 {
-    delete engine;
+    main.close();
     if (api)
         api->stopWorkers();
     delete api;
     for (const char *name : {"config_host.cfg", "control.ini", "login_bg.jpg", "login_box.png"})
         QFile::remove(dataPath(QString::fromLatin1(name)));
-}
-
-QQuickItem *TstMainWindow::item(const char *name) const
-{
-    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
-}
-
-void TstMainWindow::click(const char *name)
-{
-    QQuickItem *target = item(name);
-    QVERIFY(target);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 void TstMainWindow::loginScreenFromCacheAndSettings()
@@ -154,8 +118,7 @@ void TstMainWindow::loginScreenFromCacheAndSettings()
     QCOMPARE(item("rb_ok")->property("text").toString(), QString::fromUtf8("登录"));
 
     QTest::qWait(200);
-    QVERIFY(window->grabWindow().save(
-        MainWindowFixture::screenshotPath(QStringLiteral("real_login_project_look.png"))));
+    QVERIFY(main.shoot(QStringLiteral("real_login_project_look.png")));
 }
 
 void TstMainWindow::loginWithoutNodesEndsInAWarning()
@@ -170,8 +133,7 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
     QTRY_VERIFY_WITH_TIMEOUT(!busy->isVisible(), 9000);
     QCOMPARE(item("warining")->property("msg").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
     QTRY_COMPARE_WITH_TIMEOUT(item("warining")->property("opacity").toDouble(), 1.0, 1000);
-    QVERIFY(window->grabWindow().save(
-        MainWindowFixture::screenshotPath(QStringLiteral("real_login_timed_out.png"))));
+    QVERIFY(main.shoot(QStringLiteral("real_login_timed_out.png")));
     QVERIFY(item("rb_ok")->isEnabled());
     QVERIFY(item("login")->isVisible());
 }
@@ -179,7 +141,7 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
 void TstMainWindow::exitButtonQuits()
 {
     QTRY_COMPARE_WITH_TIMEOUT(item("warining")->property("opacity").toDouble(), 0.0, 3000);
-    QSignalSpy quit(engine, &QQmlEngine::quit);
+    QSignalSpy quit(main.engine(), &QQmlEngine::quit);
     click("rb_quit");
     QCOMPARE(quit.count(), 1);
 }

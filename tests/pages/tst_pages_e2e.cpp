@@ -7,46 +7,16 @@
 #include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
-#include "MyImageProvider.h"
 #include "NetnsGuard.h"
+#include "ProjectBuilder.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJSValue>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace
-{
-
-QList<QObject *> objectsOf(const QVariant &value)
-{
-    QList<QObject *> list;
-    const QJSValue array = value.value<QJSValue>();
-    const int length = array.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length; ++i)
-        list.append(array.property(quint32(i)).toQObject());
-    return list;
-}
-
-void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!root)
-        return;
-    if (root->objectName() == name)
-        out.append(root);
-    const QList<QQuickItem *> kids = root->childItems();
-    for (QQuickItem *kid : kids)
-        collect(kid, name, out);
-}
-
-} // namespace
 
 class TstPagesE2e : public QObject
 {
@@ -70,36 +40,24 @@ void TstPagesE2e::initTestCase()
     // from the node.
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
     QVERIFY(files.isValid());
-    const QString project = files.filePath(QStringLiteral("config_host.cfg"));
-    const QString pack = files.filePath(QStringLiteral("pic.dat"));
-    QVERIFY(ProjectFixture::writeFile(project, ProjectLoader::sampleProject()));
-    QVERIFY(ProjectFixture::writeFile(pack, ProjectFixture::picturePack({ProjectFixture::png("#3080c0")})));
-    QVERIFY(fake.set("project=" + project.toLocal8Bit() + ";pack=" + pack.toLocal8Bit()));
+    const QByteArray served =
+        ProjectBuilder::serve(files.path(), ProjectLoader::sampleProject(),
+                              ProjectFixture::picturePack({ProjectFixture::png("#3080c0")}));
+    QVERIFY(!served.isEmpty());
+    QVERIFY(fake.set(served));
 }
 
 void TstPagesE2e::loginShowsThePages()
 {
     ImServerApi api;
-    QQmlApplicationEngine engine;
-    MainWindowFixture::load(engine, &api);
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QVERIFY(window);
-    window->setWidth(1280);
-    window->setHeight(721);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto item = [window](const char *name) {
-        return window->findChild<QQuickItem *>(QString::fromLatin1(name));
-    };
+    MainWindowFixture main;
+    QVERIFY(main.open(&api, QSize(1280, 721)));
+    auto item = [&main](const char *name) { return main.item(name); };
 
     item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     item("tf_sIp")->setProperty("text", QString());
-    item("tf_user")->setProperty("text", QStringLiteral("operator"));
-    item("tf_password")->setProperty("text", QStringLiteral("secret"));
     QSignalSpy loggedIn(&api, &ImServerApi::callQmlLogin);
-    QQuickItem *ok = item("rb_ok");
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                      ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+    QVERIFY(main.login(QStringLiteral("operator"), QStringLiteral("secret")));
 
     QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 20000);
     QCOMPARE(loggedIn.first().first().toBool(), true);
@@ -108,7 +66,7 @@ void TstPagesE2e::loginShowsThePages()
     QVERIFY(!item("login")->isVisible());
 
     // The sample's three pages, the first one shown.
-    const QList<QObject *> pages = objectsOf(panel->property("pagearray"));
+    const QList<QObject *> pages = MainWindowFixture::objectsOf(panel->property("pagearray"));
     QCOMPARE(pages.size(), 3);
     QVERIFY(pages.at(0)->property("visible").toBool());
     QVERIFY(!pages.at(1)->property("visible").toBool());
@@ -116,7 +74,7 @@ void TstPagesE2e::loginShowsThePages()
     QCOMPARE(api.pageNames().size(), 3);
 
     // The signal list of the first page holds the downloaded project's signals.
-    const QList<QObject *> previews = objectsOf(panel->property("previewarray"));
+    const QList<QObject *> previews = MainWindowFixture::objectsOf(panel->property("previewarray"));
     QVERIFY(!previews.isEmpty());
     QObject *first = nullptr;
     for (QObject *p : previews) {
@@ -128,21 +86,20 @@ void TstPagesE2e::loginShowsThePages()
                             api.getSignalMsg(1).value(QStringLiteral("name")).toString()};
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            QList<QQuickItem *> tiles;
-            collect(qobject_cast<QQuickItem *>(first), QStringLiteral("tile"), tiles);
             QStringList shown;
-            for (QQuickItem *t : tiles)
-                shown << t->property("signalName").toString();
-            return tiles.size() >= 2 && shown.contains(names.at(0)) && shown.contains(names.at(1));
+            for (QQuickItem *t : MainWindowFixture::itemsBelow(qobject_cast<QQuickItem *>(first))) {
+                if (t->objectName() == QLatin1String("tile"))
+                    shown << t->property("signalName").toString();
+            }
+            return shown.size() >= 2 && shown.contains(names.at(0)) && shown.contains(names.at(1));
         }(),
         3000);
     // The page list on every page names the pages.
-    const QList<QObject *> lists = objectsOf(panel->property("listarray"));
+    const QList<QObject *> lists = MainWindowFixture::objectsOf(panel->property("listarray"));
     QVERIFY(!lists.isEmpty());
 
     QTest::qWait(500);
-    QVERIFY(window->grabWindow().save(
-        MainWindowFixture::screenshotPath(QStringLiteral("pages-e2e-after-login.png"))));
+    QVERIFY(main.shoot(QStringLiteral("pages-e2e-after-login.png")));
     api.stopWorkers();
 }
 

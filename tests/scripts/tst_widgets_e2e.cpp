@@ -9,12 +9,11 @@
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
+#include "ProjectBuilder.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
 #include <QDir>
-#include <QJSValue>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -44,23 +43,6 @@ QByteArray sampleOnTheTestLink()
     return project;
 }
 
-void collect(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    out << item;
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
-}
-
-QList<QObject *> objectsOf(const QVariant &value)
-{
-    QList<QObject *> list;
-    const QJSValue array = value.value<QJSValue>();
-    const int length = array.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length; ++i)
-        list.append(array.property(quint32(i)).toQObject());
-    return list;
-}
-
 } // namespace
 
 class TstWidgetsE2e : public QObject
@@ -76,10 +58,9 @@ private slots:
     void matrixCrosspointSendsItsCommandAndStatus();
 
 private:
-    QQuickItem *named(const char *name) const;
+    QQuickItem *named(const char *name) const { return main.item(name); }
     // The visible widget whose "uuid" is uuid.
     QQuickItem *widget(const QString &uuid) const;
-    QPoint centre(QQuickItem *item) const;
     void click(QQuickItem *item);
     void showPage(const char *pageButton, int index);
     // What the node received after the first `from` journal lines.
@@ -90,8 +71,7 @@ private:
     QTemporaryDir files;
     QTemporaryDir data;
     ImServerApi *api = nullptr;
-    QQmlApplicationEngine *engine = nullptr;
-    QQuickWindow *window = nullptr;
+    MainWindowFixture main;
 };
 
 void TstWidgetsE2e::initTestCase()
@@ -103,27 +83,19 @@ void TstWidgetsE2e::initTestCase()
     QVERIFY(files.isValid() && data.isValid());
     const QByteArray project = sampleOnTheTestLink();
     QVERIFY2(!project.isEmpty(), "the sample project lacks a device these tests drive");
-    const QString projectFile = files.filePath(QStringLiteral("config_host.cfg"));
-    const QString pack = files.filePath(QStringLiteral("pic.dat"));
-    QVERIFY(ProjectFixture::writeFile(projectFile, project));
-    QVERIFY(ProjectFixture::writeFile(pack, ProjectFixture::picturePack({ProjectFixture::png("#3080c0")})));
-    QVERIFY(fake.set("project=" + projectFile.toLocal8Bit() + ";pack=" + pack.toLocal8Bit()));
+    const QByteArray served = ProjectBuilder::serve(
+        files.path(), project, ProjectFixture::picturePack({ProjectFixture::png("#3080c0")}));
+    QVERIFY(!served.isEmpty());
+    QVERIFY(fake.set(served));
 
     // Nothing cached: the pack and the project come from the node.
     api = new ImServerApi(nullptr, data.path());
-    engine = new QQmlApplicationEngine();
-    window = MainWindowFixture::load(*engine, api);
-    QVERIFY(window);
-    window->setWidth(1280);
-    window->setHeight(720);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(main.open(api, QSize(1280, 720)));
 
     named("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     named("tf_sIp")->setProperty("text", QString());
-    named("tf_user")->setProperty("text", QStringLiteral("operator"));
-    named("tf_password")->setProperty("text", QStringLiteral("secret"));
     QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
-    click(named("rb_ok"));
+    QVERIFY(main.login(QStringLiteral("operator"), QStringLiteral("secret")));
     QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 20000);
     QCOMPARE(loggedIn.first().first().toBool(), true);
     QTRY_VERIFY(named("panel1")->isVisible());
@@ -133,22 +105,15 @@ void TstWidgetsE2e::initTestCase()
 
 void TstWidgetsE2e::cleanupTestCase()
 {
-    delete engine;
+    main.close();
     if (api)
         api->stopWorkers();
     delete api;
 }
 
-QQuickItem *TstWidgetsE2e::named(const char *name) const
-{
-    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
-}
-
 QQuickItem *TstWidgetsE2e::widget(const QString &uuid) const
 {
-    QList<QQuickItem *> all;
-    collect(window->contentItem(), all);
-    for (QQuickItem *item : all) {
+    for (QQuickItem *item : main.items()) {
         if (item->property("uuid").toString() == uuid && item->isVisible() && item->width() > 0) {
             // Visible on screen: every ancestor is visible too.
             bool shown = true;
@@ -161,21 +126,15 @@ QQuickItem *TstWidgetsE2e::widget(const QString &uuid) const
     return nullptr;
 }
 
-QPoint TstWidgetsE2e::centre(QQuickItem *item) const
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 void TstWidgetsE2e::click(QQuickItem *item)
 {
-    QVERIFY(item);
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(item));
+    QVERIFY(main.click(item));
 }
 
 void TstWidgetsE2e::showPage(const char *pageButton, int index)
 {
     click(widget(QString::fromLatin1(pageButton)));
-    const QList<QObject *> pages = objectsOf(named("panel1")->property("pagearray"));
+    const QList<QObject *> pages = MainWindowFixture::objectsOf(named("panel1")->property("pagearray"));
     QVERIFY(index < pages.size());
     QTRY_VERIFY(pages.at(index)->property("visible").toBool());
     for (int i = 0; i < pages.size(); ++i) {
@@ -191,7 +150,7 @@ QList<QByteArray> TstWidgetsE2e::journalFrom(int from)
 
 void TstWidgetsE2e::screenshot(const char *name)
 {
-    QVERIFY(window->grabWindow().save(MainWindowFixture::screenshotPath(QString::fromLatin1(name))));
+    QVERIFY(main.shoot(QString::fromLatin1(name)));
 }
 
 void TstWidgetsE2e::sliderDragSendsItsScriptAndStatus()
@@ -205,13 +164,13 @@ void TstWidgetsE2e::sliderDragSendsItsScriptAndStatus()
     const int before = fake.journal().size();
 
     // The knob dragged to three quarters of the bar with real mouse events.
-    const QPoint from = centre(knob);
+    const QPoint from = MainWindowFixture::centre(knob);
     const QPoint to = slider->mapToScene(QPointF(slider->width() * 0.75, slider->height() / 2)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mousePress(main.window(), Qt::LeftButton, Qt::NoModifier, from);
     const int steps = 10;
     for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(window, from + (to - from) * i / steps, 10);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 10);
+        QTest::mouseMove(main.window(), from + (to - from) * i / steps, 10);
+    QTest::mouseRelease(main.window(), Qt::LeftButton, Qt::NoModifier, to, 10);
     const double value = slider->property("value").toDouble();
     QVERIFY2(value > 60 && value < 90, qPrintable(QString::number(value)));
 
@@ -305,9 +264,7 @@ void TstWidgetsE2e::matrixCrosspointSendsItsCommandAndStatus()
     QQuickItem *matrix = widget(QStringLiteral("audiomx"));
     QVERIFY(matrix);
     QQuickItem *cell = nullptr;
-    QList<QQuickItem *> all;
-    collect(matrix, all);
-    for (QQuickItem *item : all) {
+    for (QQuickItem *item : MainWindowFixture::itemsBelow(matrix)) {
         if (item->objectName() == QLatin1String("matrixCell") && item->property("_r").toInt() == 1 &&
             item->property("_c").toInt() == 0)
             cell = item;

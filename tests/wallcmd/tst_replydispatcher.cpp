@@ -278,13 +278,16 @@ void TstReplyDispatcher::burstAsksOncePerPanel()
     WallFixture f;
     // However long the burst takes on a busy machine, it is one burst.
     f.dispatcher.setMaxFollowUpDelay(600000);
-    QElapsedTimer clock;
+    QElapsedTimer clock; // started after the recorder's
     clock.start();
+    // When the last notification of each panel was handed over: its query
+    // leaves at least the pause after that.
+    qint64 lastOfPanel[2] = {0, 0};
     for (int i = 0; i < 200; ++i) {
+        lastOfPanel[i % 2] = clock.elapsed();
         f.dispatcher.dispatch(i % 2 ? "{ResizeWindows;2}" : "{SetWindows;1;a-1,u,0,0,1,1}",
                               QHostAddress("192.0.2.2"));
     }
-    const qint64 burstEnd = clock.elapsed();
     QVERIFY(f.recorder.sent().isEmpty());
     QCOMPARE(f.dispatcher.pendingFollowUps(), 2);
     // The event loop runs while the queries wait.
@@ -295,7 +298,8 @@ void TstReplyDispatcher::burstAsksOncePerPanel()
     QCOMPARE(f.sent(),
              (QStringList{"{GetWindows;1} -> 192.0.2.2:41234", "{GetWindows;2} -> 192.0.2.3:41234"}));
     // The recorder's clock started with the fixture, before the burst.
-    QVERIFY(f.recorder.sent().at(0).msecs >= burstEnd + ReplyDispatcher::followUpPause - 1);
+    QVERIFY(f.recorder.sent().at(0).msecs >= lastOfPanel[0] + ReplyDispatcher::followUpPause);
+    QVERIFY(f.recorder.sent().at(1).msecs >= lastOfPanel[1] + ReplyDispatcher::followUpPause);
     QVERIFY(f.recorder.sent().at(1).nsecs - f.recorder.sent().at(0).nsecs >=
             ReplyDispatcher::followUpPause * qint64(1000000));
 }

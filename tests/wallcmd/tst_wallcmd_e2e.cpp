@@ -23,7 +23,7 @@ QString dataDir()
 }
 } // namespace
 
-class TstWallE2e : public QObject
+class TstWallCommandsE2e : public QObject
 {
     Q_OBJECT
 private slots:
@@ -44,7 +44,7 @@ private:
     const QString panel = QStringLiteral("7");
 };
 
-void TstWallE2e::initTestCase()
+void TstWallCommandsE2e::initTestCase()
 {
     NetnsGuard::require();
     QVERIFY(fake.openNode());
@@ -60,12 +60,12 @@ void TstWallE2e::initTestCase()
     api->setSelPanel(panel);
 }
 
-void TstWallE2e::cleanupTestCase()
+void TstWallCommandsE2e::cleanupTestCase()
 {
     api.reset();
 }
 
-void TstWallE2e::windowListComesBackAsBlocks()
+void TstWallCommandsE2e::windowListComesBackAsBlocks()
 {
     QSignalSpy clear(api.get(), &ImServerApi::callQmlClearBlock);
     QSignalSpy add(api.get(), &ImServerApi::callQmlAddBlock);
@@ -89,7 +89,7 @@ void TstWallE2e::windowListComesBackAsBlocks()
     QVERIFY2(journal.contains("{GetWindows;7}"), journal.join(' ').constData());
 }
 
-void TstWallE2e::otherClientsButtonReachesQml()
+void TstWallCommandsE2e::otherClientsButtonReachesQml()
 {
     QSignalSpy act(api.get(), &ImServerApi::callQmlRefreshButtonAct);
     QVERIFY(peer.send("224.168.1.1", 41234, "{SetStatus;B_a1_1}"));
@@ -99,7 +99,7 @@ void TstWallE2e::otherClientsButtonReachesQml()
     QCOMPARE(map.value(QStringLiteral("value")).toString(), QStringLiteral("1"));
 }
 
-void TstWallE2e::scenesRoundTrip()
+void TstWallCommandsE2e::scenesRoundTrip()
 {
     const QString id = QStringLiteral("1700000000001");
     const QString name = QString::fromUtf8("早上");
@@ -136,7 +136,7 @@ void TstWallE2e::scenesRoundTrip()
     QTRY_VERIFY_WITH_TIMEOUT(add.size() >= 2, 3000);
 }
 
-void TstWallE2e::statusValuesStoredAndReadBack()
+void TstWallCommandsE2e::statusValuesStoredAndReadBack()
 {
     QSignalSpy cycle(api.get(), &ImServerApi::callQmlRefreshCycle);
     QSignalSpy osd(api.get(), &ImServerApi::callQmlRefreshOSD);
@@ -163,7 +163,7 @@ void TstWallE2e::statusValuesStoredAndReadBack()
     QCOMPARE(button.at(0).at(0).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("1"));
 }
 
-void TstWallE2e::alarmAnsweredToItsSource()
+void TstWallCommandsE2e::alarmAnsweredToItsSource()
 {
     QSignalSpy audio(api.get(), &ImServerApi::callQmlAudioEvent);
     QSignalSpy over(api.get(), &ImServerApi::callQmlEventOver);
@@ -184,7 +184,7 @@ void TstWallE2e::alarmAnsweredToItsSource()
                         R"("response":"ActiveAudio"})"));
 }
 
-void TstWallE2e::cameraTreeOnlyFromTheServer()
+void TstWallCommandsE2e::cameraTreeOnlyFromTheServer()
 {
     // Log in again, now with the fake node as the server.
     QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, fake.peer().toString()));
@@ -197,5 +197,5 @@ void TstWallE2e::cameraTreeOnlyFromTheServer()
     QCOMPARE(ipc.at(0).at(0).toInt(), 0); // the first group: no project is loaded
 }
 
-QTEST_GUILESS_MAIN(TstWallE2e)
+QTEST_GUILESS_MAIN(TstWallCommandsE2e)
 #include "tst_wallcmd_e2e.moc"

@@ -1,127 +1,48 @@
 #include "WallE2eProject.h"
 
+#include "ProjectBuilder.h"
 #include "ProjectFixture.h"
 
 QByteArray WallE2eProject::projectFile()
 {
-    return ProjectFixture::project(R"(
-InNodes{
-  192.0.2.2-1,Encoder One,rtsp://192.0.2.2/main,rtsp://192.0.2.2/sub,224.168.2.2:30001
-  192.0.2.2-2,Encoder Two,rtsp://192.0.2.2/main2,rtsp://192.0.2.2/sub2,224.168.2.2:30002
-}
-MultiInNodes{
-}
-SignalGroup{
-  Name=Encoders
-  SignalID=192.0.2.2-1,192.0.2.2-2
-  MultiList=
-}
-User{
-  Name=op
-  Password=pw
-  PageList=1
-}
-UI{
-  UISize=1920x1080
-  SysEn=7
-  BkRect{
-    Pos=0,0,1920x1080
-    Mode=0
-    EgWidth=0
-    Clr=10,24,48
-    Trans=0
-    Layer=0
-  }
-  Page{
-    ID=1
-    Name=Wall
-    Panel{
-      UUID=wall1
-      Mode=0
-      Layer=1
-      SceneEn=1
-      PublishEn=1
-      TopEn=0
-      FreeEn=1
-      DockEn=0
-      OSDEn=1
-      FullEn=1
-      ToolBarEn=1
-      Stream=0
-      Size=3840x2160
-      Scale=2x2
-      Clone=-1
-      NodeIP=0,0,192.0.2.2
-      NodePos=0,0,0,0,3840x2160
-      Text{
-        Pos=0,0,300x30
-        Clr=113,244,248
-        Text=Wall
-        Font=Arial
-        Align=0
-        TextH=20
-      }
-      BkRect{
-        Pos=100,80,960x540
-        Mode=0
-        EgWidth=1
-        EgClr=88,199,238
-        Clr=6,14,28
-        Trans=0
-        Layer=1
-      }
-      ToolBar{
-        Size=32x8
-        Mode=3
-        Fix=1
-        SelClr=19,248,58
-        BkRect{
-          Pos=0,500,960x40
-          Mode=0
-          EgWidth=1
-          EgClr=88,199,238
-          Clr=16,40,72
-          Trans=0
-        }
-      }
-    }
-    Preview{
-      Layer=1
-      Mode=0
-      UUID=pv1
-      WinNum=4
-      WinOffset=10
-      TextOffset=4
-      TextOffsetX=0
-      Padding=6,30,6,6
-      TextH=20
-      PosEn=0
-      DragEn=1
-      ScenePanel=-1
-      TextClr=255,255,255
-      ScrollW=6
-      ScrollClr=88,199,238
-      ScrollTrans=0
-      GroupList=0
-      Label{
-        Size=160x40
-        TextClr=113,244,248
-        SelTextClr=228,180,31
-        BkRect{
-          Pos=100,700,1200x300
-          Mode=1
-          EgWidth=1
-          EgClr=88,199,238
-          Clr=12,30,56
-          Clr2=6,14,28
-          Trans=0
-          Layer=1
-        }
-      }
-    }
-  }
-}
-)");
+    using B = ProjectBuilder;
+    const QString panel = B::block(
+        QStringLiteral("Panel"),
+        {{"UUID", "wall1"},
+         {"Mode", "0"},
+         {"Layer", "1"},
+         {"SceneEn", "1"},
+         {"PublishEn", "1"},
+         {"TopEn", "0"},
+         {"FreeEn", "1"},
+         {"DockEn", "0"},
+         {"OSDEn", "1"},
+         {"FullEn", "1"},
+         {"ToolBarEn", "1"},
+         {"Stream", "0"},
+         {"Size", "3840x2160"},
+         {"Scale", "2x2"},
+         {"Clone", "-1"},
+         {"NodeIP", "0,0,192.0.2.2"},
+         {"NodePos", "0,0,0,0,3840x2160"}},
+        {},
+        {B::textWidget("0,0,300x30", "Wall", {{"Clr", "113,244,248"}, {"Layer", nullptr}, {"TextH", "20"}}),
+         B::bkRect("100,80,960x540"),
+         B::block(QStringLiteral("ToolBar"),
+                  {{"Size", "32x8"}, {"Mode", "3"}, {"Fix", "1"}, {"SelClr", "19,248,58"}}, {},
+                  {B::bkRect("0,500,960x40", {{"Clr", "16,40,72"}, {"Layer", nullptr}})})});
+    return ProjectBuilder()
+        .signal(QStringLiteral(
+            "192.0.2.2-1,Encoder One,rtsp://192.0.2.2/main,rtsp://192.0.2.2/sub,224.168.2.2:30001"))
+        .signal(QStringLiteral(
+            "192.0.2.2-2,Encoder Two,rtsp://192.0.2.2/main2,rtsp://192.0.2.2/sub2,224.168.2.2:30002"))
+        .group(QStringLiteral("Encoders"), QStringLiteral("192.0.2.2-1,192.0.2.2-2"), QString())
+        .user(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("1"))
+        .widget(B::bkRect("0,0,1920x1080",
+                          {{"EgWidth", "0"}, {"EgClr", nullptr}, {"Clr", "10,24,48"}, {"Layer", "0"}}))
+        .page(QStringLiteral("1"), QStringLiteral("Wall"),
+              {panel, B::previewWidget("pv1", "100,700,1200x300", {{"PosEn", "0"}})})
+        .bytes();
 }
 
 QByteArray WallE2eProject::picturePack()

@@ -7,14 +7,11 @@
 #include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
-#include "MyImageProvider.h"
 #include "NetnsGuard.h"
 #include "WallE2eProject.h"
 
 #include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -27,13 +24,6 @@ QString dataPath(const QString &name)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + name;
 }
 
-void collect(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    out << item;
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
-}
-
 bool near(QRgb pixel, const QColor &colour)
 {
     return qAbs(qRed(pixel) - colour.red()) < 30 && qAbs(qGreen(pixel) - colour.green()) < 30 &&
@@ -42,7 +32,7 @@ bool near(QRgb pixel, const QColor &colour)
 
 } // namespace
 
-class TstWallE2e : public QObject
+class TstWallViewE2e : public QObject
 {
     Q_OBJECT
 private slots:
@@ -51,21 +41,19 @@ private slots:
     void operatorDropsASignalOnTheWall();
 
 private:
-    QQuickItem *named(const char *name) const;
-    QList<QQuickItem *> items() const;
+    QQuickItem *named(const char *name) const { return main.item(name); }
     QQuickItem *wallView() const;
     QQuickItem *firstTile() const;
-    void click(QQuickItem *item);
     void typeInto(const char *field, const QString &text);
     QPoint scenePoint(QQuickItem *item, qreal x, qreal y) const;
 
     FakeControl fake;
     ImServerApi *api = nullptr;
-    QQmlApplicationEngine *engine = nullptr;
+    MainWindowFixture main;
     QQuickWindow *window = nullptr;
 };
 
-void TstWallE2e::initTestCase()
+void TstWallViewE2e::initTestCase()
 {
     NetnsGuard::require();
     QVERIFY(fake.openNode());
@@ -75,37 +63,21 @@ void TstWallE2e::initTestCase()
         QFile::remove(dataPath(QString::fromLatin1(name)));
 
     api = new ImServerApi();
-    engine = new QQmlApplicationEngine();
-    MainWindowFixture::load(*engine, api);
-    QCOMPARE(engine->rootObjects().size(), 1);
-    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(main.open(api));
+    window = main.window();
 }
 
-void TstWallE2e::cleanupTestCase()
+void TstWallViewE2e::cleanupTestCase()
 {
-    delete engine;
+    main.close();
     if (api)
         api->stopWorkers();
     delete api;
 }
 
-QQuickItem *TstWallE2e::named(const char *name) const
+QQuickItem *TstWallViewE2e::wallView() const
 {
-    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
-}
-
-QList<QQuickItem *> TstWallE2e::items() const
-{
-    QList<QQuickItem *> all;
-    collect(window->contentItem(), all);
-    return all;
-}
-
-QQuickItem *TstWallE2e::wallView() const
-{
-    for (QQuickItem *i : items()) {
+    for (QQuickItem *i : main.items()) {
         if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
             i->isVisible())
             return i;
@@ -113,9 +85,9 @@ QQuickItem *TstWallE2e::wallView() const
     return nullptr;
 }
 
-QQuickItem *TstWallE2e::firstTile() const
+QQuickItem *TstWallViewE2e::firstTile() const
 {
-    for (QQuickItem *i : items()) {
+    for (QQuickItem *i : main.items()) {
         if (i->objectName() == QLatin1String("tile") && i->isVisible() && i->width() > 0 &&
             i->property("signalIndex").toInt() == 0 && i->property("signalType").toInt() == 0)
             return i;
@@ -123,22 +95,16 @@ QQuickItem *TstWallE2e::firstTile() const
     return nullptr;
 }
 
-QPoint TstWallE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
+QPoint TstWallViewE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
 {
     return item->mapToScene(QPointF(x, y)).toPoint();
 }
 
-void TstWallE2e::click(QQuickItem *item)
-{
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                      scenePoint(item, item->width() / 2, item->height() / 2));
-}
-
-void TstWallE2e::typeInto(const char *field, const QString &text)
+void TstWallViewE2e::typeInto(const char *field, const QString &text)
 {
     QQuickItem *f = named(field);
     QVERIFY(f);
-    click(f);
+    QVERIFY(main.click(f));
     QTRY_VERIFY(f->hasActiveFocus());
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Backspace);
@@ -147,14 +113,14 @@ void TstWallE2e::typeInto(const char *field, const QString &text)
     QCOMPARE(f->property("text").toString(), text);
 }
 
-void TstWallE2e::operatorDropsASignalOnTheWall()
+void TstWallViewE2e::operatorDropsASignalOnTheWall()
 {
     // ---- log in
     typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     typeInto("tf_sIp", QString());
     typeInto("tf_user", WallE2eProject::user());
     typeInto("tf_password", WallE2eProject::password());
-    click(named("rb_ok"));
+    QVERIFY(main.click("rb_ok"));
     QTRY_VERIFY_WITH_TIMEOUT(named("panel1")->isVisible() && wallView() && firstTile(), 20000);
     QQuickItem *view = wallView();
     QQuickItem *can = view->findChild<QQuickItem *>(QStringLiteral("can"));
@@ -162,8 +128,7 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
     QCOMPARE(view->property("panel_id").toString(), WallE2eProject::panelId());
     QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
     QTest::qWait(300);
-    QVERIFY(
-        window->grabWindow().save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-before.png"))));
+    QVERIFY(main.shoot(QStringLiteral("wall-e2e-before.png")));
 
     // ---- drag the first tile up out of its strip and onto the upper-left
     // quarter of the wall
@@ -195,8 +160,7 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
              WallE2eProject::signalId());
     QTRY_COMPARE(view->property("blockarray").toList().size(), 1);
     QTest::qWait(300);
-    QVERIFY(
-        window->grabWindow().save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-after.png"))));
+    QVERIFY(main.shoot(QStringLiteral("wall-e2e-after.png")));
 
     // ---- and shows the encoder's picture
     const QPoint centre = scenePoint(can, can->width() / 4, can->height() / 4);
@@ -210,5 +174,5 @@ void TstWallE2e::operatorDropsASignalOnTheWall()
     QVERIFY(shot.save(MainWindowFixture::screenshotPath(QStringLiteral("wall-e2e-picture.png"))));
 }
 
-QTEST_MAIN(TstWallE2e)
+QTEST_MAIN(TstWallViewE2e)
 #include "tst_wallview_e2e.moc"
