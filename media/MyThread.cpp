@@ -7,20 +7,24 @@
 #include "MulticastSocket.h"
 #include "PreviewStore.h"
 #include "ReceiverPool.h"
+#include "ReceiverPoolThread.h"
 #include "jpg_data.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <QUdpSocket>
+#include <QNetworkInterface>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#ifndef IP_MULTICAST_ALL
+#define IP_MULTICAST_ALL 49
+#endif
 
 namespace
 {
@@ -32,41 +36,48 @@ constexpr int LineLeave = 245;
 constexpr int LineJoin = 257;
 
 constexpr int ReceiveBufferBytes = 400000;
-// Larger than any UDP datagram, so none is cut short.
-constexpr int DatagramCapacity = 65536;
+
+static_assert(MyThread::MaxDatagramsPerWake <= ReceiverPoolThread::BatchSize,
+              "one wake-up's datagrams fit one batch");
 
 bool isMulticastGroup(const QHostAddress &address)
 {
     return address.protocol() == QAbstractSocket::IPv4Protocol && address.isMulticast();
 }
 
-// What one pool thread shares between the receivers it serves, one after
-// the other: the decoder handle and the room for one batch of datagrams.
-struct ThreadScratch {
-    JpegDecoder decoder;
-    QByteArray storage;
-    std::vector<mmsghdr> batch;
-    std::vector<iovec> vectors;
-    std::vector<sockaddr_in> senders;
-
-    ThreadScratch()
-        : storage(MyThread::BatchSize * DatagramCapacity, Qt::Uninitialized), batch(MyThread::BatchSize),
-          vectors(MyThread::BatchSize), senders(MyThread::BatchSize)
-    {
-        for (int i = 0; i < MyThread::BatchSize; ++i) {
-            vectors[size_t(i)].iov_base = storage.data() + qsizetype(i) * DatagramCapacity;
-            vectors[size_t(i)].iov_len = DatagramCapacity;
-            batch[size_t(i)].msg_hdr.msg_iov = &vectors[size_t(i)];
-            batch[size_t(i)].msg_hdr.msg_iovlen = 1;
-            batch[size_t(i)].msg_hdr.msg_name = &senders[size_t(i)];
-        }
-    }
-};
-
-ThreadScratch &scratch()
+// A non-blocking UDP socket bound to address:port (host order) with address
+// reuse, the receive buffer set after the bind; -1 on failure. A socket bound
+// to the wildcard address gets only the groups it joined itself.
+int openReceiveSocket(quint32 address, quint16 port)
 {
-    static thread_local ThreadScratch s;
-    return s;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(address);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof(local)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int off = 0;
+    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof(off));
+    const int buffer = ReceiveBufferBytes;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
+    return fd;
+}
+
+bool changeMembership(int fd, int option, const QHostAddress &group, int interfaceIndex)
+{
+    if (fd < 0 || !isMulticastGroup(group))
+        return false;
+    ip_mreqn request{};
+    request.imr_multiaddr.s_addr = htonl(group.toIPv4Address());
+    request.imr_ifindex = interfaceIndex;
+    return ::setsockopt(fd, IPPROTO_IP, option, &request, sizeof(request)) == 0;
 }
 } // namespace
 
@@ -90,22 +101,23 @@ void MyThread::start()
             return;
         state = State::Starting;
         everStarted = true;
+        closing = false;
     }
-    home = thread();
-    servingThread = ReceiverPool::acquire();
-    moveToThread(servingThread);
-    QMetaObject::invokeMethod(this, &MyThread::open, Qt::QueuedConnection);
+    poolLoad = mutiMode ? MosaicLoad : 1;
+    loop = ReceiverPool::acquire(poolLoad);
+    loop->openReceiver(this);
 }
 
 void MyThread::quit()
 {
     {
         std::lock_guard<std::mutex> locker(stateLock);
-        if (state == State::Idle)
+        if (state == State::Idle || closing)
             return;
+        closing = true;
     }
     // Queued behind the opening when that has not run yet.
-    QMetaObject::invokeMethod(this, &MyThread::close, Qt::QueuedConnection);
+    loop->closeReceiver(this);
 }
 
 bool MyThread::wait(unsigned long ms)
@@ -219,53 +231,43 @@ void MyThread::findRecords()
 
 bool MyThread::joinGroup()
 {
-    const QHostAddress group(groupIp);
-    const bool ok = isMulticastGroup(group) && MulticastSocket::joinGroup(socket, group, localIp);
+    const bool ok = changeMembership(fd, IP_ADD_MEMBERSHIP, QHostAddress(groupIp), interfaceIndex);
     joinedFlag.storeRelease(ok ? 1 : 0);
     return ok;
 }
 
 void MyThread::leaveGroup()
 {
-    MulticastSocket::leaveGroup(socket, QHostAddress(groupIp), localIp);
+    changeMembership(fd, IP_DROP_MEMBERSHIP, QHostAddress(groupIp), interfaceIndex);
     joined = false;
     joinedFlag.storeRelease(0);
 }
 
-void MyThread::open()
+void MyThread::open(ReceiverPoolThread *servedBy)
 {
-    socket = new QUdpSocket(this);
+    // `loop` is servedBy: start() set it before queueing the opening.
+    Q_ASSERT(loop == servedBy);
+    Q_UNUSED(servedBy);
     const quint16 localPort = port > 0 && port <= 65535 ? quint16(port) : 0;
     // On this system a socket bound to the unicast local address receives no
     // multicast. Binding the group keeps out the datagrams of other groups on
     // the same port; with IP_MULTICAST_ALL off the socket also gets only the
     // groups it joined itself.
     const QHostAddress group(groupIp);
-    if (isMulticastGroup(group)) {
-        MulticastSocket::bindAddress(socket, groupIp, localPort);
-        MulticastSocket::setMulticastAllOff(socket);
-    } else {
-        MulticastSocket::bindWildcard(socket, localPort);
-    }
-    MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);
-    decoder = &scratch().decoder;
+    fd = openReceiveSocket(isMulticastGroup(group) ? group.toIPv4Address() : quint32(INADDR_ANY), localPort);
+    // Groups are joined on the interface that owns the local address (the
+    // system's choice when none does).
+    const QNetworkInterface iface = MulticastSocket::interfaceOf(localIp);
+    interfaceIndex = iface.isValid() ? iface.index() : 0;
+    decoder = &loop->decoder();
     frameBuffer.clear();
     frameSeq = -1;
-    // The datagrams are read straight from a second descriptor of the same
-    // socket, many per system call, with a notifier of its own; the socket
-    // object keeps the binding and the membership.
-    readFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    if (readFd >= 0) {
-        notifier = new QSocketNotifier(readFd, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &MyThread::processPendingDatagram);
-    }
+    if (fd >= 0)
+        loop->watch(fd, this);
 
     findRecords();
     joined = joinGroup();
-
-    timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &MyThread::onT_reconnectTimeout);
-    timer->start(tickInterval);
+    loop->scheduleTick(this, tickInterval);
 
     {
         std::lock_guard<std::mutex> locker(stateLock);
@@ -281,69 +283,47 @@ void MyThread::close()
         if (state != State::Running)
             return; // closed already
     }
-    timer->stop();
-    delete timer;
-    timer = nullptr;
-    delete notifier;
-    notifier = nullptr;
-    if (readFd >= 0)
-        ::close(readFd);
-    readFd = -1;
-    if (joined)
-        leaveGroup();
-    socket->abort();
-    socket->close();
-    delete socket;
-    socket = nullptr;
+    loop->cancelTick(this);
+    if (fd >= 0) {
+        loop->unwatch(fd);
+        if (joined)
+            leaveGroup();
+        ::close(fd);
+    }
+    fd = -1;
+    joined = false;
+    joinedFlag.storeRelease(0);
     decoder = nullptr;
     frameBuffer = QByteArray();
     frameSeq = -1;
     spares[0] = spares[1] = QImage();
     mosaicImage = QImage();
 
-    QThread *served = servingThread;
-    servingThread = nullptr;
-    // Back to the thread that started the receiver, which may delete it.
-    moveToThread(home ? home.data() : QCoreApplication::instance()->thread());
-    ReceiverPool::release(served);
+    ReceiverPool::release(loop, poolLoad);
     emit finished();
+    // The last touch: once Idle, the receiver may be deleted.
     std::lock_guard<std::mutex> locker(stateLock);
     state = State::Idle;
+    closing = false;
     stateChanged.notify_all();
 }
 
-void MyThread::processPendingDatagram()
+void MyThread::readDatagrams()
 {
-    // The queue is drained in batches of one system call each, straight from
-    // the socket's own descriptor. Bounded, so that the timer and quit get
-    // their turn in a flood; what is left wakes the thread again at once.
-    ThreadScratch &room = scratch();
-    std::vector<mmsghdr> &batch = room.batch;
-    std::vector<iovec> &batchVectors = room.vectors;
-    std::vector<sockaddr_in> &batchSenders = room.senders;
-    int handled = 0;
-    while (handled < MaxDatagramsPerWake) {
-        const int want = qMin(BatchSize, MaxDatagramsPerWake - handled);
-        for (int i = 0; i < want; ++i) {
-            batch[size_t(i)].msg_hdr.msg_namelen = sizeof(sockaddr_in);
-            batch[size_t(i)].msg_hdr.msg_flags = 0;
-            batch[size_t(i)].msg_len = 0;
-        }
-        const int got = ::recvmmsg(readFd, batch.data(), unsigned(want), MSG_DONTWAIT, nullptr);
-        if (got <= 0)
-            break;
-        for (int i = 0; i < got; ++i) {
-            const sockaddr_in &from = batchSenders[size_t(i)];
-            // Datagrams of other senders are dropped.
-            if (srcIpv4 == 0 || from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
-                continue;
-            takeDatagram(static_cast<const char *>(batchVectors[size_t(i)].iov_base),
-                         qint64(batch[size_t(i)].msg_len));
-        }
-        handled += got;
-        // The queue was empty before the batch was full.
-        if (got < want)
-            break;
+    // One system call takes what the socket holds, up to the bound per
+    // wake-up, so that a flood cannot keep the tick, quit or the other
+    // receivers from their turn; what is left wakes the loop again at once.
+    ReceiverPoolThread::Batch &batch = loop->batch();
+    batch.reset(MaxDatagramsPerWake);
+    const int got =
+        ::recvmmsg(fd, batch.headers.data(), unsigned(MaxDatagramsPerWake), MSG_DONTWAIT, nullptr);
+    for (int i = 0; i < got; ++i) {
+        const auto &from = reinterpret_cast<const sockaddr_in &>(batch.senders[size_t(i)]);
+        // Datagrams of other senders are dropped.
+        if (srcIpv4 == 0 || from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
+            continue;
+        takeDatagram(static_cast<const char *>(batch.vectors[size_t(i)].iov_base),
+                     qint64(batch.headers[size_t(i)].msg_len));
     }
 }
 
@@ -416,7 +396,7 @@ void MyThread::storeTiles()
     }
 }
 
-void MyThread::onT_reconnectTimeout()
+void MyThread::tick()
 {
     const PreviewCountdown::Step step = countdown.tick(joined);
     if (step.action == PreviewCountdown::Action::Join) {

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -15,18 +14,10 @@
 
 #include <climits>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 class JpegDecoder;
-class QSocketNotifier;
-class QTimer;
-class QUdpSocket;
-class ReceiverPool;
+class ReceiverPoolThread;
 struct jpg_data;
 
 // The preview receiver of one input signal. It receives the signal's JPEG
@@ -40,12 +31,12 @@ struct jpg_data;
 // PreviewCountdown.
 //
 // Receivers do not have a thread each: a bounded pool of receiver threads
-// (ReceiverPool) serves them, each thread the sockets of many receivers.
-// start() hands the receiver to the least busy pool thread, which opens its
-// socket, timer and notifier and serves them from then on; quit() has that
-// thread close them, after which the receiver is back in the thread that
-// started it. Everything a receiver assembles and decodes is its own; only
-// the pool thread serving it touches it.
+// (ReceiverPool) serves them, each thread the sockets of many receivers in
+// a loop of its own (ReceiverPoolThread). start() hands the receiver to the
+// least busy pool thread, which opens its socket and tick and serves them
+// from then on; quit() has that thread close them. The object itself stays
+// in the thread that made it. Everything a receiver assembles and decodes is
+// its own; only the pool thread serving it touches it.
 //
 // Use, from the thread that owns the object (the GUI thread):
 //   auto *t = new MyThread;
@@ -77,9 +68,8 @@ public:
     bool isRunning() const;
     bool isFinished() const;
 
-    // Open descriptors one running receiver holds: its socket and the
-    // second descriptor it reads from.
-    static constexpr int DescriptorsPerReceiver = 2;
+    // Open descriptors one running receiver holds: its socket.
+    static constexpr int DescriptorsPerReceiver = 1;
     // Descriptors kept free for everything else the program opens (log,
     // sockets of the core object, pictures, the display connection).
     static constexpr int ReservedDescriptors = 256;
@@ -103,14 +93,17 @@ public:
     // Whether the socket is a member of the group now.
     bool isJoined() const { return joinedFlag.loadAcquire() != 0; }
 
+    // A mosaic frame holds the pixels of many previews: its receiver counts
+    // as this many for the pool's load.
+    static constexpr int MosaicLoad = 8;
+
     // Local address to receive on; the loader copies the core object's.
     QString localIp;
 
-    // At most this many datagrams are handled per wake-up of the thread, so
-    // that a flood cannot keep the timer or quit from running.
+    // At most this many datagrams are handled per wake-up of the thread, all
+    // in one system call, so that a flood cannot keep the tick, quit or the
+    // other receivers from running.
     static constexpr int MaxDatagramsPerWake = 64;
-    // Datagrams taken from the socket in one system call.
-    static constexpr int BatchSize = 16;
 
 signals:
     void showimage(jpg_data *data);
@@ -119,14 +112,15 @@ signals:
     void started();
     void finished();
 
-private slots:
-    void processPendingDatagram();
-    void onT_reconnectTimeout();
-
 private:
+    friend class ReceiverPoolThread;
     // Run in the pool thread.
-    void open();
+    void open(ReceiverPoolThread *loop);
     void close();
+    // Takes what the socket holds, up to MaxDatagramsPerWake.
+    void readDatagrams();
+    // The countdown tick.
+    void tick();
 
     bool joinGroup();
     void leaveGroup();
@@ -136,15 +130,17 @@ private:
     void logTooLarge();
     void storeTiles();
 
-    QUdpSocket *socket = nullptr;
+    // The socket, bound and in the group while it is joined; -1 when closed.
+    int fd = -1;
+    // The interface the group is joined on (0: the system's choice), looked
+    // up once per opening.
+    int interfaceIndex = 0;
     QStringList mutiList;
     int mutiType = 0;
     QString srcIp;
     QString name;
     QString groupIp;
     int port = 0;
-    QHostAddress sender;
-    quint16 senderPort = 0;
     QImage mosaicImage;
     // Single mode: the pictures the next frames are decoded into, taking
     // turns, so that the one the GUI may still hold is not written to.
@@ -159,11 +155,12 @@ private:
     int frameSeq = -1;
     // The pool thread's decoder, while the receiver is open.
     JpegDecoder *decoder = nullptr;
+    // The pool thread serving the receiver, from start() to its close.
+    ReceiverPoolThread *loop = nullptr;
     // Whether a frame too large to show has been logged for this signal.
     bool tooLargeLogged = false;
     quint32 srcIpv4 = 0;
     bool mutiMode = false;
-    QTimer *timer = nullptr;
     bool joined = false;
 
     int tickInterval = 2000;
@@ -176,9 +173,6 @@ private:
     jpg_data *own = nullptr;
     QVector<QVector<jpg_data *>> tileRecords;
     PreviewCountdown countdown;
-    // The socket's second descriptor, read in batches, and its notifier.
-    int readFd = -1;
-    QSocketNotifier *notifier = nullptr;
     QAtomicInteger<quint64> completed{0};
     QAtomicInt joinedFlag{0};
 
@@ -190,7 +184,9 @@ private:
     std::condition_variable stateChanged;
     State state = State::Idle;
     bool everStarted = false;
-    // The thread the receiver returns to when it closes.
-    QPointer<QThread> home;
-    QThread *servingThread = nullptr;
+    // Whether the close is queued already: one per start, so that no
+    // command for the receiver is left once it is closed.
+    bool closing = false;
+    // The load counted for the receiver in the pool, from start() on.
+    int poolLoad = 1;
 };

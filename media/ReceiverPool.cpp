@@ -1,6 +1,9 @@
 #include "ReceiverPool.h"
 
+#include "ReceiverPoolThread.h"
+
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <mutex>
@@ -8,8 +11,9 @@
 namespace
 {
 struct Served {
-    QThread *thread;
+    ReceiverPoolThread *thread;
     int receivers;
+    int load;
 };
 
 // A standard mutex (not QMutex): the thread checker understands it.
@@ -23,33 +27,46 @@ int ReceiverPool::maxThreads()
     return std::max(2, QThread::idealThreadCount());
 }
 
-QThread *ReceiverPool::acquire()
+ReceiverPoolThread *ReceiverPool::acquire(int load)
 {
     std::lock_guard<std::mutex> locker(poolLock);
     if (!shutdownRegistered && QCoreApplication::instance()) {
         qAddPostRoutine(&ReceiverPool::shutdown);
         shutdownRegistered = true;
     }
+    load = std::max(1, load);
     auto least = std::min_element(pool.begin(), pool.end(),
-                                  [](const Served &a, const Served &b) { return a.receivers < b.receivers; });
-    if (least == pool.end() || (least->receivers > 0 && pool.size() < maxThreads())) {
-        auto *thread = new QThread();
-        thread->setObjectName(QStringLiteral("receiver %1").arg(pool.size() + 1));
+                                  [](const Served &a, const Served &b) { return a.load < b.load; });
+    if (least == pool.end() ||
+        (least->load > 0 && least->load + load > LoadPerThread && pool.size() < maxThreads())) {
+        auto *thread = new ReceiverPoolThread(pool.size() + 1);
         thread->start();
-        pool.append(Served{thread, 0});
+        pool.append(Served{thread, 0, 0});
         least = pool.end() - 1;
     }
     ++least->receivers;
+    least->load += load;
     return least->thread;
 }
 
-void ReceiverPool::release(QThread *thread)
+void ReceiverPool::release(ReceiverPoolThread *thread, int load)
 {
     std::lock_guard<std::mutex> locker(poolLock);
     for (Served &s : pool) {
-        if (s.thread == thread && s.receivers > 0)
+        if (s.thread == thread && s.receivers > 0) {
             --s.receivers;
+            s.load = std::max(0, s.load - std::max(1, load));
+        }
     }
+}
+
+QVector<int> ReceiverPool::loads()
+{
+    std::lock_guard<std::mutex> locker(poolLock);
+    QVector<int> list;
+    for (const Served &s : qAsConst(pool))
+        list.append(s.load);
+    return list;
 }
 
 int ReceiverPool::threadCount()
@@ -67,10 +84,10 @@ int ReceiverPool::receiverCount()
     return n;
 }
 
-QVector<QThread *> ReceiverPool::threads()
+QVector<ReceiverPoolThread *> ReceiverPool::threads()
 {
     std::lock_guard<std::mutex> locker(poolLock);
-    QVector<QThread *> list;
+    QVector<ReceiverPoolThread *> list;
     for (const Served &s : qAsConst(pool))
         list.append(s.thread);
     return list;
@@ -79,7 +96,7 @@ QVector<QThread *> ReceiverPool::threads()
 void ReceiverPool::shutdown()
 {
     // Every receiver is closed by now (the core object stops them before the
-    // application object goes); the threads only run empty event loops.
+    // application object goes); the threads only wait for commands.
     QVector<Served> ending;
     {
         std::lock_guard<std::mutex> locker(poolLock);
@@ -87,7 +104,7 @@ void ReceiverPool::shutdown()
         shutdownRegistered = false;
     }
     for (const Served &s : qAsConst(ending))
-        s.thread->quit();
+        s.thread->stop();
     for (const Served &s : qAsConst(ending)) {
         s.thread->wait();
         delete s.thread;

@@ -10,9 +10,9 @@
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
 #include "ReceiverPool.h"
+#include "ReceiverPoolThread.h"
 #include "jpg_data.h"
 
-#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <pthread.h>
 #include <time.h>
 #include <vector>
 
@@ -31,28 +30,13 @@ using BenchControl::argValue;
 namespace
 {
 
-// The pthread handles of the receiver pool's threads, so that their CPU
-// time can be read from outside; asked of each thread in its own loop.
-std::vector<pthread_t> poolHandles()
+// The CPU time of every thread of the receiver pool so far.
+std::vector<qint64> poolCpuNs()
 {
-    std::vector<pthread_t> handles;
-    for (QThread *thread : ReceiverPool::threads()) {
-        pthread_t handle{};
-        QMetaObject::invokeMethod(
-            QAbstractEventDispatcher::instance(thread), [&handle] { handle = pthread_self(); },
-            Qt::BlockingQueuedConnection);
-        handles.push_back(handle);
-    }
-    return handles;
-}
-
-qint64 threadCpuNs(pthread_t thread)
-{
-    clockid_t clock;
-    timespec ts{};
-    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &ts) != 0)
-        return 0;
-    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    std::vector<qint64> times;
+    for (ReceiverPoolThread *thread : ReceiverPool::threads())
+        times.push_back(thread->cpuTimeNs());
+    return times;
 }
 
 qint64 ownCpuNs()
@@ -273,10 +257,7 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     refresh.start();
 
     // The receivers' CPU: every thread of the pool that serves them.
-    const std::vector<pthread_t> handles = poolHandles();
-    std::vector<qint64> cpuStart;
-    for (pthread_t h : handles)
-        cpuStart.push_back(threadCpuNs(h));
+    const std::vector<qint64> cpuStart = poolCpuNs();
     std::vector<quint64> completedStart;
     for (MyThread *t : threads)
         completedStart.push_back(t->completedFrames());
@@ -291,8 +272,9 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     qint64 cpu = 0;
     quint64 completedTotal = 0;
     std::vector<quint64> completed;
-    for (size_t k = 0; k < handles.size(); ++k)
-        cpu += threadCpuNs(handles[k]) - cpuStart[k];
+    const std::vector<qint64> cpuEnd = poolCpuNs();
+    for (size_t k = 0; k < cpuStart.size(); ++k)
+        cpu += cpuEnd[k] - cpuStart[k];
     for (size_t k = 0; k < threads.size(); ++k) {
         completed.push_back(threads[k]->completedFrames() - completedStart[k]);
         completedTotal += completed.back();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 // The receiver against a fake encoder on the namespace's loopback: the
@@ -80,6 +81,7 @@ private slots:
     void mosaicTilesAndTileKeepsGroup();
     void quitDuringFlood();
     void stopAllEndsEveryThread();
+    void quitRightAfterStartThenStartAgain();
     void twoReceiversOfOneIdKeepTheirOwnFrames();
     void decodesAtTheSizeAskedFor();
     void framesTooLargeToShowAreDroppedAndLoggedOnce();
@@ -307,6 +309,9 @@ void TstMyThread::mosaicTilesAndTileKeepsGroup()
     // The first camera's thread, with the relay's address as source.
     MyThread *t = startThread(ids.first(), QStringLiteral("239.30.0.7"), 6105, 50, ids, 4, LocalIp);
     QTRY_VERIFY(t->isJoined());
+    // Its decoding weighs on the pool as several previews do.
+    const QVector<int> loads = ReceiverPool::loads();
+    QCOMPARE(std::accumulate(loads.cbegin(), loads.cend(), 0), MyThread::MosaicLoad);
     FakeEncoder relay(LocalIp, QStringLiteral("239.30.0.7"), 6105);
     QVERIFY(relay.open());
     relay.sendFrame(FakeEncoder::toJpeg(mosaic, 90));
@@ -387,6 +392,30 @@ void TstMyThread::stopAllEndsEveryThread()
     MyThread::stopAll(list);
     for (MyThread *t : list)
         QVERIFY(!t || t->isFinished());
+}
+
+void TstMyThread::quitRightAfterStartThenStartAgain()
+{
+    const QString id = QStringLiteral("192.0.2.1-20");
+    addRecord(id);
+    MyThread *t = startThread(id, QStringLiteral("239.30.0.12"), 6111);
+    // Before the pool thread has opened it: the close is queued behind the
+    // opening, a second quit adds nothing.
+    t->quit();
+    t->quit();
+    QVERIFY(t->wait(5000));
+    QVERIFY(t->isFinished());
+    QVERIFY(!t->isJoined());
+    QCOMPARE(MyThread::runningCount(), 0);
+
+    // The same receiver opens again and receives.
+    t->start();
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.12"), 6111);
+    QVERIFY(encoder.open());
+    encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)));
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+    QVERIFY(near(picture(id).pixel(32, 32), Qt::blue));
 }
 
 void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()
