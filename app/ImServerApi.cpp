@@ -492,9 +492,9 @@ void ImServerApi::InitSocket()
 
 void ImServerApi::RecvformScanSocket()
 {
-    DatagramBudget::read(
-        scanSocket, NodeDiscovery::maxAnswerBytes + 1,
-        [this](const QNetworkDatagram &d) { loginFlow.discoveryAnswer(d.data(), d.senderAddress()); });
+    DatagramBudget::read(scanSocket, NodeDiscovery::maxAnswerBytes + 1, [this](const QNetworkDatagram &d) {
+        loginFlow.discoveryAnswer(d.data(), d.senderAddress());
+    });
 }
 
 void ImServerApi::downProgress(float percent)
@@ -609,31 +609,28 @@ void ImServerApi::RecvformSendSocket()
 {
     // Own replies looped back are skipped; the datagrams after them are
     // still read rather than waiting for the next notification.
-    DatagramBudget::read(
-        sendSocket, ReplyDispatcher::maxReplyBytes + 1,
-        [this](const QNetworkDatagram &d) { replyDispatcher.dispatch(d.data(), d.senderAddress()); });
+    DatagramBudget::read(sendSocket, ReplyDispatcher::maxReplyBytes + 1, [this](const QNetworkDatagram &d) {
+        replyDispatcher.dispatch(d.data(), d.senderAddress());
+    });
 }
 
 void ImServerApi::RecvformUdpSocketFor41237()
 {
-    DatagramBudget::read(
-        udpSocketFor41237, EventDispatcher::maxDatagram + 1,
-        [this](const QNetworkDatagram &datagram) {
-            const quint16 port = quint16(datagram.senderPort());
-            if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
-                lastEventAddress = eventDispatcher.senders().lastRequest().address;
-                lastEventPort = eventDispatcher.senders().lastRequest().port;
-            }
-        });
+    DatagramBudget::read(udpSocketFor41237, EventDispatcher::maxDatagram + 1,
+                         [this](const QNetworkDatagram &datagram) {
+                             const quint16 port = quint16(datagram.senderPort());
+                             if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
+                                 lastEventAddress = eventDispatcher.senders().lastRequest().address;
+                                 lastEventPort = eventDispatcher.senders().lastRequest().port;
+                             }
+                         });
 }
 
 void ImServerApi::RecvformHostSendSocket()
 {
-    DatagramBudget::read(
-        hostSendSocket, FileHosts::maxDatagram + 1,
-        [this](const QNetworkDatagram &d) {
-            analyzHostMsg(NodeContext::plainIpv4(d.senderAddress()).toString(), d.data());
-        });
+    DatagramBudget::read(hostSendSocket, FileHosts::maxDatagram + 1, [this](const QNetworkDatagram &d) {
+        analyzHostMsg(NodeContext::plainIpv4(d.senderAddress()).toString(), d.data());
+    });
 }
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
