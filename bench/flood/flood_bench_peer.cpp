@@ -8,7 +8,7 @@
 #include "BenchControl.h"
 #include "FakeNode.h"
 #include "NetnsGuard.h"
-#include "ProjectFixture.h"
+#include "WallE2eNode.h"
 #include "WallE2eProject.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,7 @@
 #include <QUdpSocket>
 
 #include <cstdio>
+#include <memory>
 
 using BenchControl::argValue;
 
@@ -57,26 +58,9 @@ int main(int argc, char *argv[])
     const QString ready = argValue(args, QStringLiteral("--ready"), QString());
 
     QTemporaryDir dir;
-    const QString project = dir.filePath(QStringLiteral("config_host.cfg"));
-    const QString pack = dir.filePath(QStringLiteral("pic.dat"));
-    if (!dir.isValid() || !ProjectFixture::writeFile(project, WallE2eProject::projectFile()) ||
-        !ProjectFixture::writeFile(pack, WallE2eProject::picturePack())) {
-        std::fprintf(stderr, "flood peer: cannot write the project\n");
+    const std::unique_ptr<FakeNode> node = WallE2eNode::start(dir, ip, "flood peer");
+    if (!node)
         return 1;
-    }
-    const QMap<QString, QString> knobs{{QStringLiteral("id"), WallE2eProject::panelId()},
-                                       {QStringLiteral("name"), QStringLiteral("wall-node")},
-                                       {QStringLiteral("state"), QStringLiteral("1")},
-                                       {QStringLiteral("md5"), QStringLiteral("auto")},
-                                       {QStringLiteral("answer"), QStringLiteral("1")},
-                                       {QStringLiteral("pace"), QStringLiteral("200")},
-                                       {QStringLiteral("project"), project},
-                                       {QStringLiteral("pack"), pack}};
-    FakeNode node(knobs);
-    if (!node.start(ip)) {
-        std::fprintf(stderr, "flood peer: cannot listen on %s\n", qPrintable(ip));
-        return 1;
-    }
 
     // The flooder writes to the node's own command port: the node stores
     // each list and announces it.

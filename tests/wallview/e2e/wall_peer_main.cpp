@@ -4,7 +4,7 @@
 #include "FakeEncoder.h"
 #include "FakeNode.h"
 #include "NetnsGuard.h"
-#include "ProjectFixture.h"
+#include "WallE2eNode.h"
 #include "WallE2eProject.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -22,26 +23,9 @@ int main(int argc, char *argv[])
     const QString ip = QString::fromLocal8Bit(qgetenv("KOVA_PEER_ADDR"));
 
     QTemporaryDir dir;
-    const QString project = dir.filePath(QStringLiteral("config_host.cfg"));
-    const QString pack = dir.filePath(QStringLiteral("pic.dat"));
-    if (!dir.isValid() || !ProjectFixture::writeFile(project, WallE2eProject::projectFile()) ||
-        !ProjectFixture::writeFile(pack, WallE2eProject::picturePack())) {
-        std::fprintf(stderr, "wall peer: cannot write the project\n");
+    const std::unique_ptr<FakeNode> node = WallE2eNode::start(dir, ip, "wall peer");
+    if (!node)
         return 1;
-    }
-    const QMap<QString, QString> knobs{{QStringLiteral("id"), WallE2eProject::panelId()},
-                                       {QStringLiteral("name"), QStringLiteral("wall-node")},
-                                       {QStringLiteral("state"), QStringLiteral("1")},
-                                       {QStringLiteral("md5"), QStringLiteral("auto")},
-                                       {QStringLiteral("answer"), QStringLiteral("1")},
-                                       {QStringLiteral("pace"), QStringLiteral("200")},
-                                       {QStringLiteral("project"), project},
-                                       {QStringLiteral("pack"), pack}};
-    FakeNode node(knobs);
-    if (!node.start(ip)) {
-        std::fprintf(stderr, "wall peer: cannot listen on %s\n", qPrintable(ip));
-        return 1;
-    }
 
     FakeEncoder encoder(ip, WallE2eProject::previewGroup(), WallE2eProject::previewPort());
     if (!encoder.open()) {
