@@ -97,6 +97,18 @@ bool MainWindowFixture::click(QQuickItem *item) const
     return true;
 }
 
+bool MainWindowFixture::typeInto(const char *name, const QString &text) const
+{
+    QQuickItem *field = item(name);
+    if (!field || !click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+        return false;
+    QTest::keyClick(window_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window_, Qt::Key_Backspace);
+    for (const QChar ch : text)
+        QTest::keyClick(window_, ch.toLatin1());
+    return field->property("text").toString() == text;
+}
+
 bool MainWindowFixture::login(const QString &user, const QString &password) const
 {
     QQuickItem *userField = item("tf_user");

@@ -52,6 +52,10 @@ public:
     // A left click at the centre of item; false when there is no item.
     bool click(QQuickItem *item) const;
     bool click(const char *name) const { return click(item(name)); }
+    // Clicks the text field name, clears it and types text (Latin-1) key by
+    // key; false when the field is missing, takes no focus or ends up with
+    // another text.
+    bool typeInto(const char *name, const QString &text) const;
     // Fills the account fields of the login screen and presses its button.
     bool login(const QString &user, const QString &password) const;
     // Grabs the window into the screenshot folder; false when it could not.

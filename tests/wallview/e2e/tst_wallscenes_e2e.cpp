@@ -12,7 +12,6 @@
 #include "WallE2eProject.h"
 
 #include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextCodec>
@@ -26,19 +25,10 @@ QString dataPath(const QString &name)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + name;
 }
 
-void collect(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    out << item;
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
-}
-
 // The text shown by a row of the scene list.
 QString rowText(QQuickItem *row)
 {
-    QList<QQuickItem *> all;
-    collect(row, all);
-    for (QQuickItem *i : all) {
+    for (QQuickItem *i : MainWindowFixture::itemsBelow(row)) {
         if (QString::fromLatin1(i->metaObject()->className()) == QLatin1String("QQuickText"))
             return i->property("text").toString();
     }
@@ -61,19 +51,16 @@ private slots:
     void videoAlarmAnswerNamesTheEncoder();
 
 private:
-    QQuickItem *named(const char *name) const;
+    QQuickItem *named(const char *name) const { return main.item(name); }
     QQuickItem *wallView() const;
     QQuickItem *sceneRow(int index) const;
-    QPoint centre(QQuickItem *item) const;
-    void click(QQuickItem *item);
-    void typeInto(const char *field, const QString &text);
-    void grab(const char *name);
+    void click(QQuickItem *item) { QVERIFY(main.click(item)); }
+    void grab(const char *name) { QVERIFY(main.shoot(QString::fromLatin1(name))); }
 
     FakeControl fake;
     FakeControl peer;
     ImServerApi *api = nullptr;
-    QQmlApplicationEngine *engine = nullptr;
-    QQuickWindow *window = nullptr;
+    MainWindowFixture main;
 };
 
 void TstWallScenesE2e::initTestCase()
@@ -96,17 +83,12 @@ void TstWallScenesE2e::initTestCase()
     for (const char *name : {"control.ini", "config_host.cfg", "pic.dat"})
         QFile::remove(dataPath(QString::fromLatin1(name)));
     api = new ImServerApi();
-    engine = new QQmlApplicationEngine();
-    MainWindowFixture::load(*engine, api);
-    QCOMPARE(engine->rootObjects().size(), 1);
-    window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(main.open(api));
 
-    typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
-    typeInto("tf_sIp", QString());
-    typeInto("tf_user", WallE2eProject::user());
-    typeInto("tf_password", WallE2eProject::password());
+    QVERIFY(main.typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"))));
+    QVERIFY(main.typeInto("tf_sIp", QString()));
+    QVERIFY(main.typeInto("tf_user", WallE2eProject::user()));
+    QVERIFY(main.typeInto("tf_password", WallE2eProject::password()));
     click(named("rb_ok"));
     QTRY_VERIFY_WITH_TIMEOUT(named("panel1")->isVisible() && wallView(), 20000);
     QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
@@ -114,22 +96,15 @@ void TstWallScenesE2e::initTestCase()
 
 void TstWallScenesE2e::cleanupTestCase()
 {
-    delete engine;
+    main.close();
     if (api)
         api->stopWorkers();
     delete api;
 }
 
-QQuickItem *TstWallScenesE2e::named(const char *name) const
-{
-    return window->findChild<QQuickItem *>(QString::fromLatin1(name));
-}
-
 QQuickItem *TstWallScenesE2e::wallView() const
 {
-    QList<QQuickItem *> all;
-    collect(window->contentItem(), all);
-    for (QQuickItem *i : all) {
+    for (QQuickItem *i : main.items()) {
         if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
             i->isVisible())
             return i;
@@ -144,35 +119,6 @@ QQuickItem *TstWallScenesE2e::sceneRow(int index) const
     if (list)
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
     return row;
-}
-
-QPoint TstWallScenesE2e::centre(QQuickItem *item) const
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-void TstWallScenesE2e::click(QQuickItem *item)
-{
-    QVERIFY(item);
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(item));
-}
-
-void TstWallScenesE2e::typeInto(const char *field, const QString &text)
-{
-    QQuickItem *f = named(field);
-    QVERIFY(f);
-    click(f);
-    QTRY_VERIFY(f->hasActiveFocus());
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window, Qt::Key_Backspace);
-    for (const QChar ch : text)
-        QTest::keyClick(window, ch.toLatin1());
-    QCOMPARE(f->property("text").toString(), text);
-}
-
-void TstWallScenesE2e::grab(const char *name)
-{
-    QVERIFY(window->grabWindow().save(MainWindowFixture::screenshotPath(QString::fromLatin1(name))));
 }
 
 void TstWallScenesE2e::sceneButtonListsAndCallsTheNodesScenes()
@@ -203,7 +149,7 @@ void TstWallScenesE2e::sceneButtonListsAndCallsTheNodesScenes()
 
     // ---- a double click on the second row calls that scene on the node
     QVERIFY(fake.journal("{CallScene;").isEmpty());
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(sceneRow(1)));
+    QTest::mouseDClick(main.window(), Qt::LeftButton, Qt::NoModifier, MainWindowFixture::centre(sceneRow(1)));
     const QByteArray call = "{CallScene;wall1;" + QByteArray(eveningId) + "}";
     QTRY_VERIFY_WITH_TIMEOUT(fake.journal().contains(call), 5000);
     // Only the row that was clicked.

@@ -44,7 +44,6 @@ private:
     QQuickItem *named(const char *name) const { return main.item(name); }
     QQuickItem *wallView() const;
     QQuickItem *firstTile() const;
-    void typeInto(const char *field, const QString &text);
     QPoint scenePoint(QQuickItem *item, qreal x, qreal y) const;
 
     FakeControl fake;
@@ -100,26 +99,13 @@ QPoint TstWallViewE2e::scenePoint(QQuickItem *item, qreal x, qreal y) const
     return item->mapToScene(QPointF(x, y)).toPoint();
 }
 
-void TstWallViewE2e::typeInto(const char *field, const QString &text)
-{
-    QQuickItem *f = named(field);
-    QVERIFY(f);
-    QVERIFY(main.click(f));
-    QTRY_VERIFY(f->hasActiveFocus());
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window, Qt::Key_Backspace);
-    for (const QChar ch : text)
-        QTest::keyClick(window, ch.toLatin1());
-    QCOMPARE(f->property("text").toString(), text);
-}
-
 void TstWallViewE2e::operatorDropsASignalOnTheWall()
 {
     // ---- log in
-    typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
-    typeInto("tf_sIp", QString());
-    typeInto("tf_user", WallE2eProject::user());
-    typeInto("tf_password", WallE2eProject::password());
+    QVERIFY(main.typeInto("tf_localIp", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR"))));
+    QVERIFY(main.typeInto("tf_sIp", QString()));
+    QVERIFY(main.typeInto("tf_user", WallE2eProject::user()));
+    QVERIFY(main.typeInto("tf_password", WallE2eProject::password()));
     QVERIFY(main.click("rb_ok"));
     QTRY_VERIFY_WITH_TIMEOUT(named("panel1")->isVisible() && wallView() && firstTile(), 20000);
     QQuickItem *view = wallView();
