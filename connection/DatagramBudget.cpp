@@ -16,12 +16,3 @@ int DatagramBudget::read(QUdpSocket *socket, qint64 maxSize,
     }
     return handled;
 }
-
-int DatagramBudget::read(QUdpSocket *socket, qint64 maxSize,
-                         const std::function<void(const QNetworkDatagram &)> &handle, QObject *context,
-                         const std::function<void()> &again, int budget)
-{
-    Q_UNUSED(context);
-    Q_UNUSED(again);
-    return read(socket, maxSize, handle, budget);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QNetworkDatagram>
-#include <QObject>
 
 #include <functional>
 
@@ -26,8 +25,4 @@ constexpr int perWake = 64;
 int read(QUdpSocket *socket, qint64 maxSize, const std::function<void(const QNetworkDatagram &)> &handle,
          int budget = perWake);
 
-// The same for callers that still pass a context and a repeat: the repeat is
-// not needed (see above) and is not called.
-int read(QUdpSocket *socket, qint64 maxSize, const std::function<void(const QNetworkDatagram &)> &handle,
-         QObject *context, const std::function<void()> &again, int budget = perWake);
 } // namespace DatagramBudget
