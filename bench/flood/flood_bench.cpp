@@ -210,8 +210,9 @@ int main(int argc, char *argv[])
                 events.append({clock.elapsed(), "add"});
         });
 
-        if (!runUntil([&] { return window->isExposed(); }, 10000)) {
-            std::fprintf(stderr, "flood-bench: the window is not shown\n");
+        if (!runUntil([&] { return window->isExposed() && window->property("pagesReady").toBool(); },
+                      10000)) {
+            std::fprintf(stderr, "flood-bench: the window or its page area is not shown\n");
             return 1;
         }
         api->ServerLogin(WallE2eProject::user(), WallE2eProject::password(), local, QString());

@@ -70,7 +70,10 @@ bool MainWindowFixture::open(QObject *core, const QSize &size)
         window_->setWidth(size.width());
         window_->setHeight(size.height());
     }
-    return QTest::qWaitForWindowExposed(window_);
+    if (!QTest::qWaitForWindowExposed(window_))
+        return false;
+    // The page area is made after the first frame; tests look its items up.
+    return QTest::qWaitFor([this] { return window_->property("pagesReady").toBool(); }, 20000);
 }
 
 void MainWindowFixture::close()

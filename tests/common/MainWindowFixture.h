@@ -37,8 +37,8 @@ public:
     static QPoint centre(QQuickItem *item);
 
     // Loads main.qml on core in an engine of its own, sized to size when it
-    // is given, and waits until the window is shown; false when no window
-    // came up. The core object outlives the fixture or its close().
+    // is given, and waits until the window is shown and its page area is
+    // made; false when no window came up. The core object outlives the fixture or its close().
     bool open(QObject *core, const QSize &size = QSize());
     // Deletes the engine and the window.
     void close();
