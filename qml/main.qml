@@ -91,7 +91,8 @@ ApplicationWindow {
             anchors.topMargin: 30
             anchors.horizontalCenter: parent.horizontalCenter
             opacity: 0
-            layer.enabled: true
+            // The glow is made when the title fades in, not at start-up.
+            layer.enabled: opacity > 0
             layer.effect: Glow {
                 radius: 10
                 samples: 20
@@ -166,6 +167,8 @@ ApplicationWindow {
         Image {
             id: warningIcon
             source: "qrc:/image/icon/timeout.png"
+            // Hidden at start-up: read in the background.
+            asynchronous: true
             width: 50
             height: 50
             anchors.top: parent.top
