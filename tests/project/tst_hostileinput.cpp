@@ -91,7 +91,7 @@ class TestHostileInput : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+    void cleanupTestCase();
     void refusedOrCut_data();
     void refusedOrCut();
     void rectangleNumbersClamped_data();
@@ -101,6 +101,12 @@ private slots:
 void TestHostileInput::initTestCase()
 {
     qInstallMessageHandler(capture);
+}
+
+void TestHostileInput::cleanupTestCase()
+{
+    qInstallMessageHandler(nullptr);
+    std::fprintf(stderr, "peak memory of the whole run: %ld KiB\n", peakKb());
 }
 
 void TestHostileInput::refusedOrCut_data()
@@ -229,6 +235,8 @@ void TestHostileInput::refusedOrCut()
         QVERIFY(multi.row * multi.col <= InputLimits::maxTilesPerWindow);
         QVERIFY(multi.row >= 0);
     } else if (check == QLatin1String("windows bounded")) {
+        // What a wall shows of one panel, as the view holds it too.
+        QCOMPARE(ReplyParser::maxWindows, 128);
         QCOMPARE(r.blocks, ReplyParser::maxWindows);
     } else {
         QFAIL("unknown check");
