@@ -10,7 +10,9 @@
 // window list. The last two lines read
 //   flood-bench-floor: quiet_gap_ms=Q gap_ratio=G/Q
 //   flood-bench: max_gap_ms=G rss_growth=R wall_ok=1
-// (R: growth as a fraction of the memory before the flood).
+// (R: growth as a fraction of the memory before the flood). With --log the
+// client logs as an operator's log setting makes it, and the log's size
+// after the run is given.
 #include "AppStartup.h"
 #include "FakeControl.h"
 #include "ImServerApi.h"
@@ -20,6 +22,7 @@
 #include "WallE2eProject.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -173,7 +176,17 @@ int main(int argc, char *argv[])
         QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") +
                       QString::fromLatin1(name));
 
+    // --log: the client's own log is on, in a log directory of this run,
+    // and its size after the run is a figure of its own.
+    const bool withLog = args.contains(QStringLiteral("--log"));
+    if (withLog) {
+        QDir(QStringLiteral("log")).removeRecursively();
+        QDir().mkpath(QStringLiteral("log"));
+    }
+
     auto *api = new ImServerApi();
+    if (withLog)
+        enableLog = true;
     if (enableLog)
         qInstallMessageHandler(logMessageHandler);
     QVector<qint64> frames;
@@ -366,6 +379,13 @@ int main(int argc, char *argv[])
                     floorGap > 0 ? double(floodGap) / double(floorGap) : 0.0);
         std::printf("flood-bench: max_gap_ms=%lld rss_growth=%.3f wall_ok=%d\n", floodGap, growth,
                     wallOk ? 1 : 0);
+        if (withLog) {
+            qint64 bytes = 0;
+            const QFileInfoList logs = QDir(QStringLiteral("log")).entryInfoList(QDir::Files);
+            for (const QFileInfo &file : logs)
+                bytes += file.size();
+            std::printf("log: %lld bytes in %d files\n", bytes, int(logs.size()));
+        }
         std::fflush(stdout);
         result = 0;
     }

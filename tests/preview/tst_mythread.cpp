@@ -14,6 +14,9 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -24,6 +27,19 @@
 // client's address 192.0.2.1 sends as the encoder, 127.0.0.1 as a stranger.
 namespace
 {
+
+// Threads of this process, from the kernel's own count.
+int processThreads()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return -1;
+}
 
 const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString StrangerIp = QStringLiteral("127.0.0.1");
@@ -529,9 +545,20 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
     // group, a bounded pool of threads serves them all, and the few signals
     // that are live show their pictures.
     const int n = 2000;
-    AppStartup::raiseOpenFileLimit();
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit all = limit;
+    all.rlim_cur = limit.rlim_max;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &all), 0);
     if (MyThread::capacity() < n + 100)
         QSKIP("the hard open-file limit of this machine holds fewer than 2,000 receivers");
+    // The client starts under the usual soft limit of 1,024 open files and
+    // raises it to the hard limit itself.
+    rlimit usual = limit;
+    usual.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    AppStartup::raiseOpenFileLimit();
+    QVERIFY2(MyThread::capacity() >= n + 100, qPrintable(QString::number(MyThread::capacity())));
     auto idOf = [](int k) { return QStringLiteral("192.0.2.1-%1").arg(1000 + k); };
     auto groupOf = [](int k) { return QStringLiteral("239.31.%1.%2").arg(k / 200).arg(k % 200 + 1); };
     for (int k = 0; k < n; ++k)
@@ -543,6 +570,9 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
         std::all_of(list.cbegin(), list.cend(), [](MyThread *t) { return t->isJoined(); }), 60000);
     QCOMPARE(MyThread::runningCount(), n);
     QVERIFY(ReceiverPool::threadCount() <= ReceiverPool::maxThreads());
+    // Not a thread per signal: the whole process runs a few dozen at most.
+    const int threadsNow = processThreads();
+    QVERIFY2(threadsNow > 0 && threadsNow < 100, qPrintable(QString::number(threadsNow)));
 
     const QVector<int> live{0, 1, 777, 1500, n - 1};
     std::vector<std::unique_ptr<FakeEncoder>> encoders;
