@@ -1,9 +1,14 @@
 // The download thread with crafted chunk datagrams, inside a private network
 // namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
 #include "DatagramBudget.h"
+#include "DatagramRecorder.h"
+#include "LoginFlow.h"
 #include "NetnsGuard.h"
+#include "NodeWire.h"
+#include "ProjectModel.h"
 #include "UDPThread.h"
 
+#include <QSemaphore>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
@@ -103,6 +108,7 @@ private slots:
     void rejected();
     void progressIsHeldOverCount();
     void largePackNeedsARetryPass();
+    void requestWaitsForTheDownloadPort();
 
 private:
     void run(const QList<Action> &script, Collector &collector, int handovers);
@@ -353,6 +359,47 @@ void TstUdpThread::largePackNeedsARetryPass()
         stepsBefore = collector.steps.size();
     }
     QVERIFY(retryPasses >= 1);
+}
+
+// Regression: a login could send its download request while the download
+// thread had not yet bound its port, and the node's first chunks were lost.
+// The thread is held before its bind: the request waits, and goes out once
+// the port is bound.
+void TstUdpThread::requestWaitsForTheDownloadPort()
+{
+    NodeContext context;
+    DatagramRecorder recorder;
+    NodeWire wire;
+    wire.setSink(&recorder);
+    wire.setContext(&context);
+    ProjectModel model;
+    UDPThread thread;
+    LoginFlow flow(&context, &wire, &model, nullptr, &thread);
+
+    QSemaphore gate;
+    connect(
+        &thread, &QThread::started, &thread, [&gate] { gate.acquire(); }, Qt::DirectConnection);
+    thread.start();
+    StopOnExit stop{thread};
+    // Let the thread go however the test leaves.
+    struct Open {
+        QSemaphore &gate;
+        ~Open() { gate.release(); }
+    } open{gate};
+
+    QVERIFY(flow.start(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("192.0.2.1"), QString()));
+    recorder.clear();
+    flow.discoveryAnswer("{b;7;1,0}", QHostAddress(QStringLiteral("192.0.2.2")));
+    QCOMPARE(flow.requestedFile(), QStringLiteral("pic.dat"));
+    QVERIFY(!thread.isSettled());
+    QCOMPARE(recorder.sent().size(), 0);
+
+    gate.release();
+    QTRY_COMPARE(recorder.sent().size(), 1);
+    QVERIFY(thread.isListening());
+    QCOMPARE(recorder.sent().at(0).text(),
+             QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));
+    QCOMPARE(recorder.sent().at(0).to(), QStringLiteral("192.0.2.2:41234"));
 }
 
 QTEST_GUILESS_MAIN(TstUdpThread)

@@ -444,9 +444,19 @@ void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()
     const QString id = QStringLiteral("192.0.2.1-30");
     addRecord(id);
     addRecord(id);
+    // The two go to two pool threads, so that anything they shared would be
+    // written from two threads at once: with at least two idle threads, the
+    // first receiver takes the first and the second the next.
+    ReceiverPoolThread *a = ReceiverPool::acquire(ReceiverPool::LoadPerThread);
+    ReceiverPoolThread *b = ReceiverPool::acquire(ReceiverPool::LoadPerThread);
+    QVERIFY(a != b);
+    ReceiverPool::release(a, ReceiverPool::LoadPerThread);
+    ReceiverPool::release(b, ReceiverPool::LoadPerThread);
     MyThread *first = startThread(id, QStringLiteral("239.30.0.9"), 6108);
     MyThread *second = startThread(id, QStringLiteral("239.30.0.9"), 6108);
     QTRY_VERIFY(first->isJoined() && second->isJoined());
+    const QVector<int> loads = ReceiverPool::loads();
+    QCOMPARE(int(std::count(loads.cbegin(), loads.cend(), 1)), 2);
 
     FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.9"), 6108);
     QVERIFY(encoder.open());
