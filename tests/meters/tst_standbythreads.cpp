@@ -1,3 +1,4 @@
+#include "BatchTrail.h"
 #include "DatagramBudget.h"
 #include "FakeEncoder.h"
 #include "MonitorThread.h"
@@ -162,15 +163,8 @@ void TstStandbyThreads::monitorDropsAFloodInBatches()
     tick.start();
     QTRY_VERIFY(!socket->hasPendingDatagrams() && !seen.isEmpty() && seen.last() == flood);
     tick.stop();
-    QStringList ticks;
-    for (int n : seen)
-        ticks << QString::number(n);
-    const QByteArray trail = ticks.join(QLatin1Char(' ')).toLatin1();
-    QVERIFY2(std::any_of(seen.begin(), seen.end(), [&](int n) { return n > 0 && n < flood; }),
-             trail.constData());
-    // No wake-up read more than its batch.
-    for (int i = 1; i < seen.size(); ++i)
-        QVERIFY2(seen.at(i) - seen.at(i - 1) <= DatagramBudget::perWake, trail.constData());
+    const QByteArray fault = BatchTrail::fault(seen, flood);
+    QVERIFY2(fault.isEmpty(), fault.constData());
 
     // The notifier is still on: a later answer is read as well.
     QCOMPARE(node.writeDatagram("late", to, socket->localPort()), qint64(4));
