@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -14,8 +13,8 @@ class QQuickItem;
 class QQuickWindow;
 
 // The program's main window in a test: the engine set up as the program
-// sets it up, look-ups of its items, mouse clicks and screenshots into the
-// screenshot folder of the test run.
+// sets it up, look-ups of its items (through QuickItems), mouse clicks and
+// screenshots into the screenshot folder of the test run.
 class MainWindowFixture
 {
 public:
@@ -31,10 +30,6 @@ public:
 
     // The objects of a QML array property.
     static QList<QObject *> objectsOf(const QVariant &array);
-    // root and every item below it, parents before their children.
-    static QList<QQuickItem *> itemsBelow(QQuickItem *root);
-    // The point of the scene at the centre of item.
-    static QPoint centre(QQuickItem *item);
 
     // Loads main.qml on core in an engine of its own, sized to size when it
     // is given, and waits until the window is shown and its page area is

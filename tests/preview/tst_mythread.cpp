@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "FakeEncoder.h"
+#include "LogLines.h"
 #include "MosaicLayout.h"
 #include "MyImageProvider.h"
 #include "MyThread.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -43,29 +43,6 @@ int processThreads()
 
 const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString StrangerIp = QStringLiteral("127.0.0.1");
-
-// Diagnostic lines, collected from every thread.
-std::mutex linesLock;
-QStringList lines;
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        std::lock_guard<std::mutex> locker(linesLock);
-        lines << message;
-    }
-    previousHandler(type, context, message);
-}
-
-int linesWith(const QString &text)
-{
-    std::lock_guard<std::mutex> locker(linesLock);
-    int n = 0;
-    for (const QString &l : qAsConst(lines))
-        n += l.contains(text) ? 1 : 0;
-    return n;
-}
 
 QImage solid(const QSize &size, const QColor &colour)
 {
@@ -118,14 +95,13 @@ private:
 void TstMyThread::initTestCase()
 {
     NetnsGuard::require();
-    previousHandler = qInstallMessageHandler(collect);
+    LogLines::install();
     provider.reset(new MyImageProvider());
 }
 
 void TstMyThread::init()
 {
-    std::lock_guard<std::mutex> locker(linesLock);
-    lines.clear();
+    LogLines::clear();
 }
 
 void TstMyThread::cleanup()
@@ -211,7 +187,7 @@ void TstMyThread::otherSenderIgnored()
     QTest::qWait(100);
     QCOMPARE(t->completedFrames(), quint64(2));
     QVERIFY(near(picture(id).pixel(32, 32), Qt::blue));
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 }
 
 void TstMyThread::twoGroupsOnOnePortDoNotCross()
@@ -240,7 +216,7 @@ void TstMyThread::twoGroupsOnOnePortDoNotCross()
     QCOMPARE(picture(b).size(), QSize(96, 96));
     QVERIFY(near(picture(b).pixel(10, 10), Qt::green));
     // Interleaved chunks of two groups would show up as chunk errors.
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 }
 
 void TstMyThread::lostChunksLogAndRecover()
@@ -268,8 +244,8 @@ void TstMyThread::lostChunksLogAndRecover()
         encoder.sendDatagram(d);
     QTRY_COMPARE(t->completedFrames(), quint64(1));
     QVERIFY(near(picture(id).pixel(32, 32), Qt::green));
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 222 processPendingDatagram")), 1);
-    QVERIFY(linesWith(QStringLiteral("error: 4 3 1")) == 1);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 222 processPendingDatagram")), 1);
+    QVERIFY(LogLines::countWith(QStringLiteral("error: 4 3 1")) == 1);
 
     // Chunks 0, 1, 2 without the last: the next frame's chunk 0 starts it.
     encoder.sendDatagram(a.at(0));
@@ -278,7 +254,7 @@ void TstMyThread::lostChunksLogAndRecover()
     for (const QByteArray &d : b)
         encoder.sendDatagram(d);
     QTRY_COMPARE(t->completedFrames(), quint64(2));
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 222")), 2);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 222")), 2);
 }
 
 void TstMyThread::countdownLeavesAndJoins()
@@ -289,8 +265,8 @@ void TstMyThread::countdownLeavesAndJoins()
     MyThread *t = startThread(id, QStringLiteral("239.30.0.6"), 6104, 50);
     QTRY_VERIFY(t->isJoined());
     QTRY_VERIFY_WITH_TIMEOUT(!t->isJoined(), 3000);
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 245 onT_reconnectTimeout")), 1);
-    QVERIFY(linesWith(QStringLiteral("leave true _tmp->framebuffer: 0")) == 1);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 245 onT_reconnectTimeout")), 1);
+    QVERIFY(LogLines::countWith(QStringLiteral("leave true _tmp->framebuffer: 0")) == 1);
 
     // Out of the group, frames no longer arrive.
     FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.6"), 6104);
@@ -303,8 +279,8 @@ void TstMyThread::countdownLeavesAndJoins()
     // A request joins again at the next tick.
     picture(id);
     QTRY_VERIFY_WITH_TIMEOUT(t->isJoined(), 3000);
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 257 onT_reconnectTimeout")), 1);
-    QVERIFY(linesWith(QStringLiteral("join true _tmp->framebuffer: 3")) == 1);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 257 onT_reconnectTimeout")), 1);
+    QVERIFY(LogLines::countWith(QStringLiteral("join true _tmp->framebuffer: 3")) == 1);
     encoder.sendFrame(jpeg);
     QTRY_COMPARE(t->completedFrames(), quint64(1));
 }
@@ -347,7 +323,7 @@ void TstMyThread::mosaicTilesAndTileKeepsGroup()
         QTest::qWait(40);
         QVERIFY(t->isJoined());
     }
-    QCOMPARE(linesWith(QStringLiteral("[Line: 245")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("[Line: 245")), 0);
     // Off screen too: the group is left.
     QTRY_VERIFY_WITH_TIMEOUT(!t->isJoined(), 3000);
 }
@@ -468,7 +444,7 @@ void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()
     }
     QTRY_COMPARE(first->completedFrames(), quint64(frames));
     QTRY_COMPARE(second->completedFrames(), quint64(frames));
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 
     const QImage got = picture(id);
     QCOMPARE(got.size(), QSize(256, 144));
@@ -542,8 +518,8 @@ void TstMyThread::framesTooLargeToShowAreDroppedAndLoggedOnce()
     encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)));
     QTRY_COMPARE(t->completedFrames(), quint64(2));
 
-    QCOMPARE(linesWith(QStringLiteral("[Line: 224 processPendingDatagram")), 1);
-    QCOMPARE(linesWith(QStringLiteral("frame too large: \"192.0.2.1-32\" 40000 30000")), 1);
+    QCOMPARE(LogLines::countWith(QStringLiteral("[Line: 224 processPendingDatagram")), 1);
+    QCOMPARE(LogLines::countWith(QStringLiteral("frame too large: \"192.0.2.1-32\" 40000 30000")), 1);
     const QImage got = picture(id);
     QCOMPARE(got.size(), QSize(64, 64));
     QVERIFY(near(got.pixel(32, 32), Qt::blue));
@@ -609,7 +585,7 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
     // Nothing reached a signal that was not sent to.
     QCOMPARE(list.at(2)->completedFrames(), quint64(0));
     QCOMPARE(list.at(n - 2)->completedFrames(), quint64(0));
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 
     MyThread::stopAll(list);
     for (MyThread *t : list)
