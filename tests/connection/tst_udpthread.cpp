@@ -1,6 +1,7 @@
 // The download thread with crafted chunk datagrams, inside a private network
 // namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
 #include "DatagramBudget.h"
+#include "HandOver.h"
 #include "NetnsGuard.h"
 #include "UDPThread.h"
 
@@ -88,8 +89,17 @@ public:
     QList<Handover> handovers;
     QList<float> steps;
 public slots:
-    void data(QByteArray str, bool complete) { handovers.append(Handover{str, complete}); }
-    void step(float percent) { steps.append(percent); }
+    // Queued from the download thread.
+    void data(QByteArray str, bool complete)
+    {
+        HandOver::acquire(sender());
+        handovers.append(Handover{str, complete});
+    }
+    void step(float percent)
+    {
+        HandOver::acquire(sender());
+        steps.append(percent);
+    }
 };
 
 class TstUdpThread : public QObject
