@@ -4,6 +4,7 @@
 #include "ByteUtils.h"
 #include "DatagramBudget.h"
 #include "EncoderCommand.h"
+#include "HandOver.h"
 #include "InlineCommand.h"
 #include "KvmReport.h"
 #include "ScriptPayload.h"
@@ -281,6 +282,7 @@ void ImServerApi::initProjectLoader()
 
 void ImServerApi::analyzFile(QByteArray _data, bool error)
 {
+    HandOver::acquire(udpThread); // queued from the download thread
     loginFlow.fileArrived(_data, error);
 }
 
@@ -499,6 +501,7 @@ void ImServerApi::RecvformScanSocket()
 
 void ImServerApi::downProgress(float percent)
 {
+    HandOver::acquire(udpThread); // queued from the download thread
     loginFlow.chunkArrived();
     emit callDownProgress(percent);
 }
@@ -991,5 +994,6 @@ QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
 
 void ImServerApi::listenValue(QString uuid, int value)
 {
+    HandOver::acquire(sender()); // queued from a level-meter thread
     emit callQmlRefreshListen(uuid, value);
 }

@@ -1,6 +1,7 @@
 #include "LoginFlow.h"
 
 #include "AccountCheck.h"
+#include "HandOver.h"
 #include "Log.h"
 #include "LoginGuard.h"
 #include "NodeDiscovery.h"
@@ -27,6 +28,7 @@ LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, 
     // A request held back until the download port is bound goes out then.
     if (transfer_)
         connect(transfer_, &UDPThread::settled, this, [this] {
+            HandOver::acquire(transfer_); // queued from the download thread
             if (!held_)
                 return;
             held_ = false;

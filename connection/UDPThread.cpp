@@ -1,6 +1,7 @@
 #include "UDPThread.h"
 
 #include "DatagramBudget.h"
+#include "HandOver.h"
 #include "MulticastSocket.h"
 
 #include <QDebug>
@@ -12,6 +13,8 @@ UDPThread::UDPThread(QObject *parent) : QThread(parent) {}
 
 UDPThread::~UDPThread()
 {
+    // The owner waited for run() to end: its last writes are handed over.
+    HandOver::acquire(this);
     qDebug() << "udpthread closed";
 }
 
@@ -34,6 +37,7 @@ void UDPThread::quitThread()
 
 void UDPThread::run()
 {
+    const HandOver::AtExit handOver(this); // to the destructor, after wait()
     socket_ = new QUdpSocket();
     // Any address, shared: other programs may bind the port too. Wildcard
     // binding turns off IP_MULTICAST_ALL, so uploads that other clients send
@@ -47,6 +51,7 @@ void UDPThread::run()
     connect(silence_, &QTimer::timeout, this, &UDPThread::timeOutSlot, Qt::DirectConnection);
     listening_ = bound;
     settled_ = true;
+    HandOver::release(this); // queued to the GUI thread, which acquires in its slot
     emit settled(bound);
 
     exec();
@@ -81,6 +86,7 @@ void UDPThread::takeChunk(const QNetworkDatagram &datagram)
         if (!step)
             return;
         silence_->start();
+        HandOver::release(this); // queued to the GUI thread, which acquires in its slot
         emit recvStep(step->fraction);
         qDebug() << QStringLiteral("接收:<<<<") << step->count << step->index << step->held << data.size();
     }
@@ -100,6 +106,7 @@ void UDPThread::timeOutSlot()
         return;
     if (handover->complete)
         qDebug() << QStringLiteral("接收:<<<<成功") << held << held;
+    HandOver::release(this); // queued to the GUI thread, which acquires in its slot
     emit recvData(handover->data, handover->complete);
 }
 

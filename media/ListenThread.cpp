@@ -1,5 +1,6 @@
 #include "ListenThread.h"
 
+#include "HandOver.h"
 #include "Log.h"
 #include "MulticastSocket.h"
 
@@ -50,6 +51,8 @@ ListenThread::~ListenThread()
         quit();
         wait();
     }
+    // run() has ended (or never ran): its last writes are handed over.
+    HandOver::acquire(this);
     qDebug() << "udpthread closed";
 }
 
@@ -103,6 +106,7 @@ void ListenThread::stopAll(const QList<ListenThread *> &threads)
 
 void ListenThread::run()
 {
+    const HandOver::AtExit handOver(this); // to the destructor, after wait()
     socket = new QUdpSocket();
     MulticastSocket::bindWildcard(socket, portOf(recvMap));
     // Options only take once the socket is bound.
@@ -163,6 +167,7 @@ void ListenThread::timeOutSlot()
     // A check cut short by a stop request has no reading to give.
     if (isInterruptionRequested())
         return;
+    HandOver::release(this); // queued to the receiver, which acquires in its slot
     emit recvStep(uuid, result == IcmpProbe::Result::Reply ? 1 : 0);
 }
 
@@ -176,6 +181,7 @@ void ListenThread::UDPSocketRecev()
             break;
         const QByteArray received = QByteArray::fromRawData(datagram.constData(), int(size));
         logLine(LineAnswer, "UDPSocketRecev") << received;
+        HandOver::release(this); // queued to the receiver, which acquires in its slot
         emit recvStep(uuid, answer.valueOf(received));
     }
 }

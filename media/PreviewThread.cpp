@@ -1,5 +1,6 @@
 #include "PreviewThread.h"
 
+#include "HandOver.h"
 #include "MulticastSocket.h"
 #include "PreviewStore.h"
 #include "jpg_data.h"
@@ -33,6 +34,8 @@ PreviewThread::~PreviewThread()
         quit();
         wait();
     }
+    // run() has ended (or never ran): its last writes are handed over.
+    HandOver::acquire(this);
 }
 
 void PreviewThread::restartThread()
@@ -45,6 +48,7 @@ void PreviewThread::restartThread()
 
 void PreviewThread::run()
 {
+    const HandOver::AtExit handOver(this); // to the destructor, after wait()
     socket = new QUdpSocket();
     MulticastSocket::bindWildcard(socket, port_);
     MulticastSocket::setReceiveBuffer(socket, ReceiveBufferBytes);

@@ -1,5 +1,6 @@
 #include "ReceiverPoolThread.h"
 
+#include "HandOver.h"
 #include "MyThread.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ ReceiverPoolThread::~ReceiverPoolThread()
 {
     stop();
     wait();
+    HandOver::acquire(this); // run() has ended: its last writes are handed over
     if (wakeFd >= 0)
         ::close(wakeFd);
     if (epollFd >= 0)
@@ -200,6 +202,7 @@ bool ReceiverPoolThread::runCommands()
 
 void ReceiverPoolThread::run()
 {
+    const HandOver::AtExit handOver(this); // to the destructor, after wait()
     handle.store(pthread_self(), std::memory_order_relaxed);
     running.store(true, std::memory_order_release);
     if (epollFd < 0 || wakeFd < 0)

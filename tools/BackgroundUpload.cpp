@@ -1,5 +1,6 @@
 #include "BackgroundUpload.h"
 
+#include "HandOver.h"
 #include "Log.h"
 #include "PacedQueue.h"
 
@@ -80,9 +81,11 @@ void BackgroundUpload::uploadFile(const QString &path)
         job->pictureSize = picture.size();
         if (!picture.isNull() && found)
             job->result = BackgroundPieces::cut(picture, panel);
+        HandOver::release(job.data()); // finished() is queued to the GUI thread
     });
     workers_ << worker;
     connect(worker, &QThread::finished, this, [this, worker, job, panelId, found] {
+        HandOver::acquire(job.data()); // the worker's job, handed over by finished()
         workers_.removeOne(worker);
         worker->deleteLater();
         prepared(job->pictureSize, panelId, found, job->result);

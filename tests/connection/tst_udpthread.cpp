@@ -2,6 +2,7 @@
 // namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
 #include "DatagramBudget.h"
 #include "DatagramRecorder.h"
+#include "HandOver.h"
 #include "LoginFlow.h"
 #include "NetnsGuard.h"
 #include "NodeWire.h"
@@ -93,8 +94,17 @@ public:
     QList<Handover> handovers;
     QList<float> steps;
 public slots:
-    void data(QByteArray str, bool complete) { handovers.append(Handover{str, complete}); }
-    void step(float percent) { steps.append(percent); }
+    // Queued from the download thread.
+    void data(QByteArray str, bool complete)
+    {
+        HandOver::acquire(sender());
+        handovers.append(Handover{str, complete});
+    }
+    void step(float percent)
+    {
+        HandOver::acquire(sender());
+        steps.append(percent);
+    }
 };
 
 class TstUdpThread : public QObject

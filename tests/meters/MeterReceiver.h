@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HandOver.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,6 +37,7 @@ signals:
 public slots:
     void listenValue(QString uuid, int value)
     {
+        HandOver::acquire(sender()); // queued from a level-meter thread
         readings.append({uuid, value, QThread::currentThread() == thread()});
         emit reading(uuid, value);
     }

@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "FakeEncoder.h"
+#include "HandOver.h"
 #include "LogLines.h"
 #include "MosaicLayout.h"
 #include "MyImageProvider.h"
@@ -49,6 +50,31 @@ QImage solid(const QSize &size, const QColor &colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// The picture shrunk by a whole factor, each pixel the mean of the square it
+// covers, as a smooth scale by that factor gives. Computed here: QImage's
+// smooth scale spreads its work over Qt's thread pool, whose hand-overs the
+// thread checker cannot follow.
+QImage shrunk(const QImage &image, int factor)
+{
+    QImage out(image.width() / factor, image.height() / factor, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    const QRgb p = image.pixel(x * factor + dx, y * factor + dy);
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                }
+            }
+            const int n = factor * factor;
+            out.setPixel(x, y, qRgb(r / n, g / n, b / n));
+        }
+    }
+    return out;
 }
 
 bool near(QRgb a, QColor b)
@@ -342,6 +368,9 @@ void TstMyThread::quitDuringFlood()
     std::vector<QThread *> floods;
     for (int i = 0; i < 3; ++i) {
         floods.push_back(QThread::create([&] {
+            // Released after the encoder is gone: the test's stack is
+            // handed back once the flood is waited for.
+            const HandOver::AtExit handOver(&stop);
             FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.8"), 6106);
             encoder.open();
             while (!stop.load())
@@ -354,6 +383,7 @@ void TstMyThread::quitDuringFlood()
         stop.store(true);
         for (QThread *flood : floods) {
             flood->wait();
+            HandOver::acquire(&stop); // QThread::wait() hands the flood's last touch over
             delete flood;
         }
     });
@@ -374,11 +404,14 @@ void TstMyThread::quitDuringFlood()
 void TstMyThread::stopAllEndsEveryThread()
 {
     QList<MyThread *> list;
-    for (int k = 0; k < 8; ++k) {
-        const QString id = QStringLiteral("192.0.2.1-%1").arg(10 + k);
-        addRecord(id);
-        list << nullptr << startThread(id, QStringLiteral("239.30.1.%1").arg(k + 1), 6107);
-    }
+    // Every record before the first thread starts, as the loader does: a
+    // running receiver walks the store.
+    for (int k = 0; k < 8; ++k)
+        addRecord(QStringLiteral("192.0.2.1-%1").arg(10 + k));
+    for (int k = 0; k < 8; ++k)
+        list << nullptr
+             << startThread(QStringLiteral("192.0.2.1-%1").arg(10 + k),
+                            QStringLiteral("239.30.1.%1").arg(k + 1), 6107);
     for (MyThread *t : list)
         QTRY_VERIFY(!t || t->isJoined());
     MyThread::stopAll(list);
@@ -479,7 +512,7 @@ void TstMyThread::decodesAtTheSizeAskedFor()
     frame();
     QImage got = picture(id, QSize(150, 80));
     QCOMPARE(got.size(), QSize(160, 90));
-    const QImage expected = source.scaled(got.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected = shrunk(source, source.width() / got.width());
     for (const QPoint p : {QPoint(3, 85), QPoint(80, 5), QPoint(155, 45)})
         QVERIFY2(near(got.pixel(p), QColor(expected.pixel(p))),
                  qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
