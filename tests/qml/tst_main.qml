@@ -101,13 +101,21 @@ Item {
             verify(fresh !== null);
             compare(fresh.pagesReady, false);
             if (data.started) {
-                // After the first frame it is being made in the background.
-                waitForRendering(fresh.contentItem);
+                // After the first frame it is made in the background; the load
+                // comes the moment that starts, before any of it is done.
                 var loader = findChild(fresh, "pageArea");
+                var statusAtLoad = -1;
+                loader.activeChanged.connect(function () {
+                    if (!loader.active || statusAtLoad !== -1)
+                        return;
+                    statusAtLoad = loader.status;
+                    verify(FakeCore.emitSignal("callQmlLoad", [true, 7]));
+                });
+                waitForRendering(fresh.contentItem);
                 tryCompare(loader, "active", true, 5000);
-                compare(loader.status, Loader.Loading);
-            }
-            if (data.signal === "") {
+                compare(statusAtLoad, Loader.Loading);
+                compare(findChild(fresh, "p_menu").btExitEn, true);
+            } else if (data.signal === "") {
                 findChild(fresh, "rb_ok").clicked();
                 compare(FakeCore.callCount("ServerLogin"), 1);
             } else if (data.signal === "callQmlLoad") {
