@@ -41,9 +41,12 @@ void PacedQueue::runDue()
         }
         Action action = std::move(steps_.front().action);
         steps_.pop_front();
-        sinceLast_.start();
         if (action)
             action();
+        // The gap counts from the end of the action, so that the next one
+        // never follows what this one sent by less, however long it took or
+        // however late the thread came back to it.
+        sinceLast_.start();
     }
     running_ = false;
     emit drained();

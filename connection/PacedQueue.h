@@ -20,7 +20,7 @@ public:
     explicit PacedQueue(QObject *parent = nullptr);
 
     // Queues `action` to run after every action queued before it, and at
-    // least `gapMs` after the previous action ran. An idle queue whose gap
+    // least `gapMs` after the previous action ended. An idle queue whose gap
     // has passed runs it at once, synchronously. An action may queue further
     // actions; they run after it.
     void enqueue(int gapMs, Action action);

@@ -1,5 +1,6 @@
 #include "IcmpProbe.h"
 
+#include "DatagramBudget.h"
 #include "Log.h"
 #include "PlatformLayer.h"
 
@@ -182,8 +183,9 @@ IcmpProbe::Result IcmpProbe::checkOn(int fd, bool raw, quint32 destination)
             return Result::NoReply;
         if (ready <= 0)
             continue;
-        // Everything that is waiting is read before the next poll.
-        for (;;) {
+        // At most one batch is read before the next poll, so that a flood
+        // leaves the deadline and a request to stop checked between batches.
+        for (int read = 0; read < DatagramBudget::perWake; ++read) {
             sockaddr_in from{};
             socklen_t fromSize = sizeof(from);
             const ssize_t n =

@@ -10,6 +10,9 @@ ApplicationWindow {
     id: ma
 
     property string font_f: "微软雅黑"
+    // The page area (Panel.qml) once it is made; see pageArea.
+    readonly property Item panel1: pageArea.item
+    readonly property bool pagesReady: pageArea.status === Loader.Ready
     property string version: "v1.5.92"
     // Project units to window pixels; set again when a project loads.
     property real multiplierW: Screen.width / ImApi.windowSize.width
@@ -35,14 +38,24 @@ ApplicationWindow {
     function logOut() {
         login.visible = true;
         login.opacity = 1;
-        panel1.clear();
+        pages().clear();
         if (String(back_gif.source) !== "")
             back_gif.visible = true;
         else
             back_image.visible = true;
     }
 
+    // The page area, made at once when it is not there yet.
+    function pages() {
+        if (pageArea.status !== Loader.Ready) {
+            pageArea.asynchronous = false;
+            pageArea.active = true;
+        }
+        return pageArea.item;
+    }
+
     function busyGo() {
+        pages();
         mybusy.visible = true;
         ImApi.flgRemb = chb_remb.checked;
         ImApi.ServerLogin(tf_user.text, tf_password.text, tf_user.text);
@@ -78,7 +91,8 @@ ApplicationWindow {
             anchors.topMargin: 30
             anchors.horizontalCenter: parent.horizontalCenter
             opacity: 0
-            layer.enabled: true
+            // The glow is made when the title fades in, not at start-up.
+            layer.enabled: opacity > 0
             layer.effect: Glow {
                 radius: 10
                 samples: 20
@@ -153,6 +167,8 @@ ApplicationWindow {
         Image {
             id: warningIcon
             source: "qrc:/image/icon/timeout.png"
+            // Hidden at start-up: read in the background.
+            asynchronous: true
             width: 50
             height: 50
             anchors.top: parent.top
@@ -297,6 +313,8 @@ ApplicationWindow {
             font.pixelSize: 15
 
             onClicked: {
+                // The project that the login loads goes into the page area.
+                ma.pages();
                 mybusy.visible = true;
                 ImApi.flgRemb = chb_remb.checked;
                 var started = false;
@@ -370,14 +388,31 @@ ApplicationWindow {
         }
     }
 
-    Panel {
-        id: panel1
-        objectName: "panel1"
-        visible: false
-        x: 0
-        y: (ma.height - height) / 2
-        width: ma.width
-        height: width * 0.563
+    // The page area is made after the login screen's first frame, in the
+    // background, so that the login screen does not wait for it. Whatever
+    // needs it before that (a login, a project load) makes it at once.
+    Loader {
+        id: pageArea
+        objectName: "pageArea"
+        active: false
+        asynchronous: true
+        sourceComponent: Component {
+            Panel {
+                objectName: "panel1"
+                visible: false
+                x: 0
+                y: (ma.height - height) / 2
+                width: ma.width
+                height: width * 0.563
+            }
+        }
+    }
+
+    // After the first frame: start making the page area.
+    Connections {
+        target: ma
+        enabled: !pageArea.active
+        function onFrameSwapped() { pageArea.active = true; }
     }
 
     ParallelAnimation {
@@ -516,6 +551,7 @@ ApplicationWindow {
         function onCallQmlLogin(flg) {
             console.log("==========================", flg);
             if (flg) {
+                ma.pages();
                 login.visible = false;
                 panel1.visible = true;
                 loginAnimation.restart();
@@ -529,6 +565,8 @@ ApplicationWindow {
         }
 
         function onCallQmlLoad(flg, sysEN) {
+            // The pages of the project follow this signal.
+            ma.pages();
             if (!flg) {
                 warningAnimation.stop();
                 warining.msg = ImApi.language("Download resource failed, please reload!");
@@ -565,7 +603,7 @@ ApplicationWindow {
 
         function onCallQmlInitPanel() {
             console.log("初始化.....");
-            panel1.updatePagelist();
+            ma.pages().updatePagelist();
         }
     }
 

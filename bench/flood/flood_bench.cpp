@@ -10,16 +10,20 @@
 // window list. The last two lines read
 //   flood-bench-floor: quiet_gap_ms=Q gap_ratio=G/Q
 //   flood-bench: max_gap_ms=G rss_growth=R wall_ok=1
-// (R: growth as a fraction of the memory before the flood).
+// (R: growth as a fraction of the memory before the flood). With --log the
+// client logs as an operator's log setting makes it, and the log's size
+// after the run is given.
 #include "AppStartup.h"
 #include "FakeControl.h"
 #include "ImServerApi.h"
 #include "Log.h"
 #include "MyImageProvider.h"
 #include "NetnsGuard.h"
+#include "QuickItems.h"
 #include "WallE2eProject.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -85,23 +89,9 @@ void runFor(int ms)
     loop.exec();
 }
 
-void collect(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    out << item;
-    for (QQuickItem *child : item->childItems())
-        collect(child, out);
-}
-
 QQuickItem *wallView(QQuickWindow *window)
 {
-    QList<QQuickItem *> all;
-    collect(window->contentItem(), all);
-    for (QQuickItem *i : all) {
-        if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
-            i->isVisible())
-            return i;
-    }
-    return nullptr;
+    return QuickItems::visibleOfType(window->contentItem(), "VScreen");
 }
 
 // "source,x,y,w,h" of each window of a "{GetWindows;P;...}" answer.
@@ -144,6 +134,29 @@ qint64 maxGap(const QVector<qint64> &frames, qint64 from, qint64 to, int *count)
     return gap;
 }
 
+// A quiet spell of the event loop: its span on the clock, the GUI thread's
+// CPU time in it, and the frames swapped in it with the longest gap.
+struct Spell {
+    qint64 from = 0;
+    qint64 to = 0;
+    double cpuMs = 0;
+    int frames = 0;
+    qint64 gap = 0;
+};
+
+// Runs the event loop for ms with nothing sent.
+Spell quietSpell(const QVector<qint64> &frames, const QElapsedTimer &clock, int ms)
+{
+    Spell spell;
+    spell.from = clock.elapsed();
+    const double cpu0 = threadCpuMs();
+    runFor(ms);
+    spell.cpuMs = threadCpuMs() - cpu0;
+    spell.to = clock.elapsed();
+    spell.gap = maxGap(frames, spell.from, spell.to, &spell.frames);
+    return spell;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -173,7 +186,17 @@ int main(int argc, char *argv[])
         QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/data/") +
                       QString::fromLatin1(name));
 
+    // --log: the client's own log is on, in a log directory of this run,
+    // and its size after the run is a figure of its own.
+    const bool withLog = args.contains(QStringLiteral("--log"));
+    if (withLog) {
+        QDir(QStringLiteral("log")).removeRecursively();
+        QDir().mkpath(QStringLiteral("log"));
+    }
+
     auto *api = new ImServerApi();
+    if (withLog)
+        enableLog = true;
     if (enableLog)
         qInstallMessageHandler(logMessageHandler);
     QVector<qint64> frames;
@@ -210,8 +233,9 @@ int main(int argc, char *argv[])
                 events.append({clock.elapsed(), "add"});
         });
 
-        if (!runUntil([&] { return window->isExposed(); }, 10000)) {
-            std::fprintf(stderr, "flood-bench: the window is not shown\n");
+        if (!runUntil([&] { return window->isExposed() && window->property("pagesReady").toBool(); },
+                      10000)) {
+            std::fprintf(stderr, "flood-bench: the window or its page area is not shown\n");
             return 1;
         }
         api->ServerLogin(WallE2eProject::user(), WallE2eProject::password(), local, QString());
@@ -265,13 +289,7 @@ int main(int argc, char *argv[])
         runFor(500);
 
         // ---- quiet spell before: half of the floor
-        const qint64 quietFrom = clock.elapsed();
-        const double quietCpu0 = threadCpuMs();
-        runFor(quietMs);
-        const double quietCpu = threadCpuMs() - quietCpu0;
-        const qint64 quietTo = clock.elapsed();
-        int quietFrames = 0;
-        const qint64 quietGap = maxGap(frames, quietFrom, quietTo, &quietFrames);
+        const Spell quiet = quietSpell(frames, clock, quietMs);
         const qint64 rssBefore = residentKiB();
 
         // ---- the flood
@@ -324,34 +342,28 @@ int main(int argc, char *argv[])
 
         // ---- quiet spell after: the other half of the floor, and the
         // client settles
-        const qint64 afterFrom = clock.elapsed();
-        const double afterCpu0 = threadCpuMs();
-        runFor(quietMs);
-        const double afterCpu = threadCpuMs() - afterCpu0;
-        const qint64 afterTo = clock.elapsed();
-        int afterFrames = 0;
-        const qint64 afterGap = maxGap(frames, afterFrom, afterTo, &afterFrames);
+        const Spell after = quietSpell(frames, clock, quietMs);
         const qint64 rssAfter = residentKiB();
         window->grabWindow().save(QCoreApplication::applicationDirPath() +
                                   QStringLiteral("/flood-after.png"));
         control.writeDatagram("quit", QHostAddress(peer), controlPort);
 
-        const qint64 floorGap = qMax(quietGap, afterGap);
+        const qint64 floorGap = qMax(quiet.gap, after.gap);
         const double growth = rssBefore > 0 ? double(rssAfter - rssBefore) / double(rssBefore) : -1;
         std::printf("flood: %s over %.1f s (%d per second asked)\n", done.constData(),
                     double(floodTo - floodFrom) / 1000.0, rate);
         std::printf(
             "frames: quiet before %d in %lld ms, longest gap %lld ms; flood %d in %lld ms, longest gap "
             "%lld ms; quiet after %d in %lld ms, longest gap %lld ms\n",
-            quietFrames, quietTo - quietFrom, quietGap, floodFrames, floodTo - floodFrom, floodGap,
-            afterFrames, afterTo - afterFrom, afterGap);
+            quiet.frames, quiet.to - quiet.from, quiet.gap, floodFrames, floodTo - floodFrom, floodGap,
+            after.frames, after.to - after.from, after.gap);
         // The GUI thread's CPU time per swapped frame: drawing costs the
         // same in both, so the difference is the flood's work.
         std::printf(
             "GUI thread CPU: quiet %.2f ms a frame (%.0f %% busy), flood %.2f ms a frame (%.0f %% busy)\n",
-            (quietCpu + afterCpu) / qMax(1, quietFrames + afterFrames),
-            100.0 * (quietCpu + afterCpu) /
-                double(qMax<qint64>(1, quietTo - quietFrom + afterTo - afterFrom)),
+            (quiet.cpuMs + after.cpuMs) / qMax(1, quiet.frames + after.frames),
+            100.0 * (quiet.cpuMs + after.cpuMs) /
+                double(qMax<qint64>(1, quiet.to - quiet.from + after.to - after.from)),
             floodCpu / qMax(1, floodFrames), 100.0 * floodCpu / double(qMax<qint64>(1, floodTo - floodFrom)));
         std::printf("memory: before %lld KiB, end of flood %lld KiB, after settling %lld KiB (%+.1f %%)\n",
                     rssBefore, rssFlood, rssAfter, growth * 100.0);
@@ -365,6 +377,13 @@ int main(int argc, char *argv[])
                     floorGap > 0 ? double(floodGap) / double(floorGap) : 0.0);
         std::printf("flood-bench: max_gap_ms=%lld rss_growth=%.3f wall_ok=%d\n", floodGap, growth,
                     wallOk ? 1 : 0);
+        if (withLog) {
+            qint64 bytes = 0;
+            const QFileInfoList logs = QDir(QStringLiteral("log")).entryInfoList(QDir::Files);
+            for (const QFileInfo &file : logs)
+                bytes += file.size();
+            std::printf("log: %lld bytes in %d files\n", bytes, int(logs.size()));
+        }
         std::fflush(stdout);
         result = 0;
     }

@@ -2,6 +2,7 @@
 
 #include "AppStartup.h"
 #include "MyImageProvider.h"
+#include "QuickItems.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,23 +43,6 @@ QList<QObject *> MainWindowFixture::objectsOf(const QVariant &array)
     return list;
 }
 
-QList<QQuickItem *> MainWindowFixture::itemsBelow(QQuickItem *root)
-{
-    QList<QQuickItem *> all;
-    if (!root)
-        return all;
-    all << root;
-    const QList<QQuickItem *> kids = root->childItems();
-    for (QQuickItem *kid : kids)
-        all += itemsBelow(kid);
-    return all;
-}
-
-QPoint MainWindowFixture::centre(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 bool MainWindowFixture::open(QObject *core, const QSize &size)
 {
     close();
@@ -70,7 +54,10 @@ bool MainWindowFixture::open(QObject *core, const QSize &size)
         window_->setWidth(size.width());
         window_->setHeight(size.height());
     }
-    return QTest::qWaitForWindowExposed(window_);
+    if (!QTest::qWaitForWindowExposed(window_))
+        return false;
+    // The page area is made after the first frame; tests look its items up.
+    return QTest::qWaitFor([this] { return window_->property("pagesReady").toBool(); }, 20000);
 }
 
 void MainWindowFixture::close()
@@ -86,14 +73,14 @@ QQuickItem *MainWindowFixture::item(const char *name) const
 
 QList<QQuickItem *> MainWindowFixture::items() const
 {
-    return window_ ? itemsBelow(window_->contentItem()) : QList<QQuickItem *>();
+    return window_ ? QuickItems::below(window_->contentItem()) : QList<QQuickItem *>();
 }
 
 bool MainWindowFixture::click(QQuickItem *item) const
 {
     if (!item || !window_)
         return false;
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre(item));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QuickItems::centre(item));
     return true;
 }
 

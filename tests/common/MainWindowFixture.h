@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -14,8 +13,8 @@ class QQuickItem;
 class QQuickWindow;
 
 // The program's main window in a test: the engine set up as the program
-// sets it up, look-ups of its items, mouse clicks and screenshots into the
-// screenshot folder of the test run.
+// sets it up, look-ups of its items (through QuickItems), mouse clicks and
+// screenshots into the screenshot folder of the test run.
 class MainWindowFixture
 {
 public:
@@ -31,14 +30,10 @@ public:
 
     // The objects of a QML array property.
     static QList<QObject *> objectsOf(const QVariant &array);
-    // root and every item below it, parents before their children.
-    static QList<QQuickItem *> itemsBelow(QQuickItem *root);
-    // The point of the scene at the centre of item.
-    static QPoint centre(QQuickItem *item);
 
     // Loads main.qml on core in an engine of its own, sized to size when it
-    // is given, and waits until the window is shown; false when no window
-    // came up. The core object outlives the fixture or its close().
+    // is given, and waits until the window is shown and its page area is
+    // made; false when no window came up. The core object outlives the fixture or its close().
     bool open(QObject *core, const QSize &size = QSize());
     // Deletes the engine and the window.
     void close();

@@ -1,7 +1,11 @@
 // The download thread with crafted chunk datagrams, inside a private network
 // namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
 #include "DatagramBudget.h"
+#include "DatagramRecorder.h"
+#include "LoginFlow.h"
 #include "NetnsGuard.h"
+#include "NodeWire.h"
+#include "ProjectModel.h"
 #include "UDPThread.h"
 
 #include <QSemaphore>
@@ -108,6 +112,7 @@ private slots:
     void progressIsHeldOverCount();
     void largePackNeedsARetryPass();
     void burstWhileBusyArrivesWhole();
+    void requestWaitsForTheDownloadPort();
 
 private:
     void run(const QList<Action> &script, Collector &collector, int handovers);
@@ -424,7 +429,47 @@ void TstUdpThread::burstWhileBusyArrivesWhole()
     QCOMPARE(collector.steps.size(), count);
     QVERIFY(collector.handovers.first().complete);
     QVERIFY(collector.handovers.first().data == expected);
-}
+    // Regression: a login could send its download request while the download
+    // thread had not yet bound its port, and the node's first chunks were lost.
+    // The thread is held before its bind: the request waits, and goes out once
+    // the port is bound.
+    void TstUdpThread::requestWaitsForTheDownloadPort()
+    {
+        NodeContext context;
+        DatagramRecorder recorder;
+        NodeWire wire;
+        wire.setSink(&recorder);
+        wire.setContext(&context);
+        ProjectModel model;
+        UDPThread thread;
+        LoginFlow flow(&context, &wire, &model, nullptr, &thread);
 
-QTEST_GUILESS_MAIN(TstUdpThread)
+        QSemaphore gate;
+        connect(
+            &thread, &QThread::started, &thread, [&gate] { gate.acquire(); }, Qt::DirectConnection);
+        thread.start();
+        StopOnExit stop{thread};
+        // Let the thread go however the test leaves.
+        struct Open {
+            QSemaphore &gate;
+            ~Open() { gate.release(); }
+        } open{gate};
+
+        QVERIFY(
+            flow.start(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("192.0.2.1"), QString()));
+        recorder.clear();
+        flow.discoveryAnswer("{b;7;1,0}", QHostAddress(QStringLiteral("192.0.2.2")));
+        QCOMPARE(flow.requestedFile(), QStringLiteral("pic.dat"));
+        QVERIFY(!thread.isSettled());
+        QCOMPARE(recorder.sent().size(), 0);
+
+        gate.release();
+        QTRY_COMPARE(recorder.sent().size(), 1);
+        QVERIFY(thread.isListening());
+        QCOMPARE(recorder.sent().at(0).text(),
+                 QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));
+        QCOMPARE(recorder.sent().at(0).to(), QStringLiteral("192.0.2.2:41234"));
+    }
+
+    QTEST_GUILESS_MAIN(TstUdpThread)
 #include "tst_udpthread.moc"

@@ -1,6 +1,7 @@
 // The device client against a fake device server on a loopback address,
 // inside a private network namespace: the requests it sends, the replies it
 // takes, whom it takes them from, and the socket replacement.
+#include "BatchTrail.h"
 #include "DatagramBudget.h"
 #include "DevServerApi.h"
 #include "FakeDeviceServer.h"
@@ -578,15 +579,8 @@ void TstDevServerApi::floodLeavesTheLoopRunning()
     tick.start();
     QTRY_COMPARE(refreshes, flood);
     tick.stop();
-    QStringList ticks;
-    for (int n : seen)
-        ticks << QString::number(n);
-    const QByteArray trail = ticks.join(QLatin1Char(' ')).toLatin1();
-    QVERIFY2(std::any_of(seen.begin(), seen.end(), [&](int n) { return n > 0 && n < flood; }),
-             trail.constData());
-    // No wake-up read more than its batch.
-    for (int i = 1; i < seen.size(); ++i)
-        QVERIFY2(seen.at(i) - seen.at(i - 1) <= DatagramBudget::perWake, trail.constData());
+    const QByteArray fault = BatchTrail::fault(seen, flood);
+    QVERIFY2(fault.isEmpty(), fault.constData());
 }
 
 void TstDevServerApi::endToEnd()

@@ -52,14 +52,17 @@ QList<QByteArray> FakeEncoder::chunks(const QByteArray &jpeg, int chunkPayload)
         payload = (jpeg.size() + 254) / 255;
     const int count = qMax(1, (jpeg.size() + payload - 1) / payload);
     QList<QByteArray> out;
-    for (int i = 0; i < count; ++i) {
-        QByteArray d(8, '\0');
-        d[0] = char(count);
-        d[4] = char(i);
-        d += jpeg.mid(i * payload, payload);
-        out << d;
-    }
+    for (int i = 0; i < count; ++i)
+        out << chunk(count, i, jpeg.mid(i * payload, payload));
     return out;
+}
+
+QByteArray FakeEncoder::chunk(int count, int index, const QByteArray &piece)
+{
+    QByteArray d(8, '\0');
+    d[0] = char(count);
+    d[4] = char(index);
+    return d + piece;
 }
 
 QByteArray FakeEncoder::toJpeg(const QImage &image, int quality)

@@ -31,6 +31,8 @@ public:
     // at most chunkPayload bytes of the JPEG from byte 8 on (more when the
     // frame would need over 255 chunks).
     static QList<QByteArray> chunks(const QByteArray &jpeg, int chunkPayload = 1400);
+    // One preview datagram: chunk index of count, carrying piece.
+    static QByteArray chunk(int count, int index, const QByteArray &piece);
     static QByteArray toJpeg(const QImage &image, int quality = 80);
     // A picture that differs per seed: a coloured field with a few bars, so
     // that its JPEG is of a realistic size.

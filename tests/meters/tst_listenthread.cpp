@@ -1,16 +1,23 @@
+#include "DatagramBudget.h"
 #include "FakeLevelDevice.h"
 #include "IcmpProbe.h"
 #include "ListenThread.h"
+#include "LogLines.h"
 #include "MeterFixture.h"
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
+#include "ProbeCalls.h"
 
 #include <QNetworkInterface>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <atomic>
-#include <mutex>
+#include <cstring>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,34 +31,10 @@ const QString Group = QStringLiteral("224.169.1.71");
 constexpr quint16 DevicePort = 41234;
 constexpr quint16 AnswerPort = 60008;
 
-std::mutex linesLock;
-QStringList lines;
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        std::lock_guard<std::mutex> locker(linesLock);
-        lines << message;
-    }
-    // Every answer has its line; the floods would drown the rest.
-    if (!message.contains(QLatin1String("UDPSocketRecev")))
-        previousHandler(type, context, message);
-}
-
-int linesWith(const QString &text)
-{
-    std::lock_guard<std::mutex> locker(linesLock);
-    int n = 0;
-    for (const QString &l : qAsConst(lines))
-        n += l.contains(text) ? 1 : 0;
-    return n;
-}
-
 // The time of the last diagnostic line holding the text: "hh:mm:ss:zzz]".
 QTime lineTime(const QString &text)
 {
-    std::lock_guard<std::mutex> locker(linesLock);
+    const QStringList lines = LogLines::all();
     for (int i = lines.size() - 1; i >= 0; --i) {
         const QString &l = lines.at(i);
         if (!l.contains(text))
@@ -66,6 +49,86 @@ int msecsBetween(const QTime &from, const QTime &to)
 {
     const int ms = from.msecsTo(to);
     return ms < 0 ? ms + 24 * 3600 * 1000 : ms;
+}
+
+// An address of the namespace's range that nothing answers.
+const QString SilentHost = QStringLiteral("192.0.2.99");
+// More than a batch of the check's reads.
+constexpr int Burst = 3 * DatagramBudget::perWake + 10;
+
+// Echo replies with the identifier that a check compares, from 127.0.0.1
+// while the check pings the silent host: each reaches the check's socket,
+// none counts. Sent from a raw socket of the test.
+class ReplyFlood
+{
+public:
+    ReplyFlood() : fd_(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP)) {}
+    ~ReplyFlood()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Sends count replies for the check that polls probeFd; called in the
+    // check's own thread.
+    void onto(int probeFd, int count) const
+    {
+        int type = 0;
+        socklen_t typeSize = sizeof(type);
+        ::getsockopt(probeFd, SOL_SOCKET, SO_TYPE, &type, &typeSize);
+        quint16 identifier = IcmpProbe::threadIdentifier();
+        if (type == SOCK_DGRAM) {
+            // The kernel's identifier: the socket's own port.
+            sockaddr_in own{};
+            socklen_t ownSize = sizeof(own);
+            ::getsockname(probeFd, reinterpret_cast<sockaddr *>(&own), &ownSize);
+            std::memcpy(&identifier, &own.sin_port, 2);
+        }
+        QByteArray reply = IcmpProbe::echoRequest(identifier, 1);
+        reply[0] = 0;
+        reply[2] = 0;
+        reply[3] = 0;
+        const quint16 sum = IcmpProbe::checksum(reply);
+        std::memcpy(reply.data() + 2, &sum, 2);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i)
+            ::sendto(fd_, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<const sockaddr *>(&to),
+                     sizeof(to));
+    }
+
+private:
+    int fd_;
+};
+
+// One check of host on a thread of its own, counted by ProbeCalls: its
+// result, or -1 when it did not end.
+int watchedCheck(IcmpProbe::Backend backend, const QString &host)
+{
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        ProbeCalls::watched = true;
+        IcmpProbe probe{backend};
+        result = int(probe.check(host));
+    }));
+    thread->start();
+    if (!thread->wait(10000)) {
+        thread->requestInterruption();
+        thread->wait();
+        return -1;
+    }
+    return result;
+}
+
+QByteArray callsText()
+{
+    return QStringLiteral("polls %1, reads %2, at most %3 between two polls")
+        .arg(ProbeCalls::polls)
+        .arg(ProbeCalls::reads)
+        .arg(ProbeCalls::mostInOneRound)
+        .toLatin1();
 }
 
 struct Meters {
@@ -95,12 +158,15 @@ private slots:
     void twoThreadsPingAtOnce();
     void noSocketGivesZeroAndSaysSoOnce();
     void quitDuringFlood();
+    void checkUnderFlood_data();
+    void checkUnderFlood();
 };
 
 void TstListenThread::initTestCase()
 {
     NetnsGuard::require();
-    previousHandler = qInstallMessageHandler(collect);
+    // Every answer has its line; the floods would drown the rest.
+    LogLines::install(QStringLiteral("UDPSocketRecev"));
 }
 
 void TstListenThread::cleanup()
@@ -261,7 +327,7 @@ void TstListenThread::twoThreadsPingAtOnce()
 void TstListenThread::noSocketGivesZeroAndSaysSoOnce()
 {
     QVERIFY(MeterFixture::setPingGroupRange(false));
-    const int before = linesWith("no ICMP socket");
+    const int before = LogLines::countWith("no ICMP socket");
     std::atomic<int> results[2] = {{-1}, {-1}};
     std::atomic<bool> dropped{false};
     std::thread worker([&] {
@@ -274,7 +340,7 @@ void TstListenThread::noSocketGivesZeroAndSaysSoOnce()
     QVERIFY(dropped);
     QCOMPARE(results[0].load(), int(IcmpProbe::Result::NoSocket));
     QCOMPARE(results[1].load(), int(IcmpProbe::Result::NoSocket));
-    QCOMPARE(linesWith("no ICMP socket") - before, 1);
+    QCOMPARE(LogLines::countWith("no ICMP socket") - before, 1);
     // This thread kept its capability.
     if (::geteuid() == 0)
         QCOMPARE(IcmpProbe().check("127.0.0.1"), IcmpProbe::Result::Reply);
@@ -301,6 +367,51 @@ void TstListenThread::quitDuringFlood()
     QVERIFY(m.threads.first()->isFinished());
     stop = true;
     flooder.join();
+}
+
+void TstListenThread::checkUnderFlood_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("rangeOpen");
+    // The poll before which the thread is asked to stop; 0: never.
+    QTest::addColumn<int>("stopAt");
+    const int d = int(IcmpProbe::Backend::Datagram), r = int(IcmpProbe::Backend::Raw);
+    QTest::newRow("datagram socket, to the deadline") << d << true << 0;
+    QTest::newRow("raw socket, to the deadline") << r << false << 0;
+    QTest::newRow("datagram socket, asked to stop") << d << true << 2;
+    QTest::newRow("raw socket, asked to stop") << r << false << 2;
+}
+
+void TstListenThread::checkUnderFlood()
+{
+    // Replies that do not count keep coming: before every poll of the check
+    // more than a batch waits in its socket. The check reads them a batch
+    // per poll and ends, with no reply, by its deadline or, when its thread
+    // is asked to stop, after the batch under way.
+    QFETCH(int, backend);
+    QFETCH(bool, rangeOpen);
+    QFETCH(int, stopAt);
+    QVERIFY(MeterFixture::setPingGroupRange(rangeOpen));
+    const ReplyFlood flood;
+    if (!flood.isOpen())
+        QSKIP("the flood needs a raw ICMP socket");
+    ProbeCalls::reset();
+    int readsAtStop = -1;
+    ProbeCalls::beforePoll = [&](int fd) {
+        flood.onto(fd, Burst);
+        if (ProbeCalls::polls == stopAt) {
+            readsAtStop = ProbeCalls::reads;
+            QThread::currentThread()->requestInterruption();
+        }
+    };
+    QCOMPARE(watchedCheck(IcmpProbe::Backend(backend), SilentHost), int(IcmpProbe::Result::NoReply));
+    const QByteArray calls = callsText();
+    QVERIFY2(ProbeCalls::reads > DatagramBudget::perWake && ProbeCalls::polls > 1, calls.constData());
+    QVERIFY2(ProbeCalls::mostInOneRound <= DatagramBudget::perWake, calls.constData());
+    if (stopAt > 0) {
+        QVERIFY2(ProbeCalls::polls == stopAt, calls.constData());
+        QVERIFY2(ProbeCalls::reads - readsAtStop <= DatagramBudget::perWake, calls.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstListenThread)

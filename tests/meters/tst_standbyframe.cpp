@@ -1,3 +1,4 @@
+#include "FakeEncoder.h"
 #include "StandbyFrame.h"
 
 #include <QtTest>
@@ -13,13 +14,8 @@ private slots:
 
 namespace
 {
-QByteArray chunk(int count, int index, const QByteArray &piece)
-{
-    QByteArray d(8, '\0');
-    d[0] = char(count);
-    d[4] = char(index);
-    return d + piece;
-}
+// The encoder's preview datagrams feed the standby receiver as well.
+constexpr auto chunk = &FakeEncoder::chunk;
 } // namespace
 
 void TstStandbyFrame::sequences_data()

@@ -1,3 +1,6 @@
+#include "BatchTrail.h"
+#include "DatagramBudget.h"
+#include "FakeEncoder.h"
 #include "MonitorThread.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
@@ -10,18 +13,14 @@
 #include <QtTest>
 
 #include <mutex>
+#include <sys/socket.h>
 
 // The standby preview receiver on UDP port 40000 and the node monitor,
 // inside the test's network namespace.
 namespace
 {
-QByteArray chunk(int count, int index, const QByteArray &piece)
-{
-    QByteArray d(8, '\0');
-    d[0] = char(count);
-    d[4] = char(index);
-    return d + piece;
-}
+// The encoder's preview datagrams feed the standby receiver as well.
+constexpr auto chunk = &FakeEncoder::chunk;
 
 QByteArray frameOf(jpg_data *record)
 {
@@ -52,6 +51,7 @@ private slots:
 
     void framesPerSender();
     void monitorAsksForNodes();
+    void monitorDropsAFloodInBatches();
 };
 
 void TstStandbyThreads::initTestCase()
@@ -125,6 +125,51 @@ void TstStandbyThreads::monitorAsksForNodes()
     QVERIFY(ready.wait(5000));
     const QNetworkDatagram d = listener.receiveDatagram();
     QCOMPARE(d.data(), QByteArray("{GetNodes}"));
+}
+
+void TstStandbyThreads::monitorDropsAFloodInBatches()
+{
+    // Answers pile up in the monitor's socket before its thread runs again:
+    // they are read in bounded batches, a zero timer fires between them, and
+    // in the end every one is gone and the socket still reads.
+    MonitorThread monitor(nullptr);
+    // The first query binds the socket.
+    QVERIFY(QMetaObject::invokeMethod(&monitor, "timeOutSlot"));
+    auto *socket = monitor.findChild<QUdpSocket *>();
+    QVERIFY(socket);
+    QCOMPARE(socket->state(), QAbstractSocket::BoundState);
+
+    // Each answer carries its number, so a look at the next one waiting
+    // (without taking it) tells how many were read before it.
+    const int flood = 3 * DatagramBudget::perWake + 10;
+    auto readSoFar = [&] {
+        char text[16] = {};
+        const ssize_t n =
+            ::recv(int(socket->socketDescriptor()), text, sizeof(text) - 1, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 ? QByteArray(text, int(n)).toInt() : flood;
+    };
+    QList<int> seen; // how many were read at each timer tick
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&] { seen << readSoFar(); });
+
+    QUdpSocket node;
+    QVERIFY(node.bind(QHostAddress(QStringLiteral("192.0.2.1")), 0));
+    const QHostAddress to(QStringLiteral("192.0.2.1"));
+    for (int i = 0; i < flood; ++i) {
+        const QByteArray answer = QByteArray::number(i);
+        QCOMPARE(node.writeDatagram(answer, to, socket->localPort()), qint64(answer.size()));
+    }
+    tick.start();
+    QTRY_VERIFY(!socket->hasPendingDatagrams() && !seen.isEmpty() && seen.last() == flood);
+    tick.stop();
+    const QByteArray fault = BatchTrail::fault(seen, flood);
+    QVERIFY2(fault.isEmpty(), fault.constData());
+
+    // The notifier is still on: a later answer is read as well.
+    QCOMPARE(node.writeDatagram("late", to, socket->localPort()), qint64(4));
+    QTRY_VERIFY(socket->hasPendingDatagrams());
+    QTRY_VERIFY(!socket->hasPendingDatagrams());
 }
 
 QTEST_GUILESS_MAIN(TstStandbyThreads)

@@ -57,6 +57,9 @@ private:
 
 namespace
 {
+// One millisecond on the recorder's nanosecond clock.
+constexpr qint64 ms = 1000 * 1000;
+
 // A panel of rows x columns outputs of w x h pixels on the fake nodes.
 panel_data panelOf(const QString &id, int rows, int columns, int w, int h)
 {
@@ -174,13 +177,13 @@ void TstOsdUpload::subtitleOrderAndSpacing()
     QCOMPARE(sent.size(), 1 + 2 * chunks + 2 + 3 + 1);
     QCOMPARE(sent.at(0).text(), QStringLiteral("{UploadFile;3;osd1.yuv;224.168.1.1,5000,7008}"));
     QCOMPARE(sent.at(0).to(), group41234);
-    QVERIFY(sent.at(1).msecs - sent.at(0).msecs >= 199);
+    QVERIFY(sent.at(1).nsecs - sent.at(0).nsecs >= 200 * ms);
     for (int i = 0; i < chunks; ++i) {
         const SentDatagram &first = sent.at(1 + 2 * i);
         const SentDatagram &copy = sent.at(2 + 2 * i);
         QCOMPARE(first.to(), group5000);
         QCOMPARE(copy.data, first.data);
-        QVERIFY2(copy.msecs - first.msecs >= 9, qPrintable(QString::number(copy.msecs - first.msecs)));
+        QVERIFY2(copy.nsecs - first.nsecs >= 10 * ms, qPrintable(QString::number(copy.nsecs - first.nsecs)));
     }
     int at = 1 + 2 * chunks;
     QVERIFY(sent.at(at).text().startsWith(
@@ -196,7 +199,7 @@ void TstOsdUpload::subtitleOrderAndSpacing()
     const SentDatagram &query = sent.at(at + 5);
     QCOMPARE(query.text(), QStringLiteral("{GetClientInfo;3}"));
     QCOMPARE(query.to(), UploadNodes::address(0) + QStringLiteral(":41234"));
-    QVERIFY(query.msecs - sent.at(at + 4).msecs >= 32);
+    QVERIFY(query.nsecs - sent.at(at + 4).nsecs >= 33 * ms);
 
     // Row 1's nodes got the placement once each, row 0's none; the chosen
     // node got the query.
@@ -222,7 +225,7 @@ void TstOsdUpload::hideGoesBeforeTheNewPicture()
     QCOMPARE(texts.at(2), QStringLiteral("{SubtitleOsd;3}"));
     QCOMPARE(sink->sent().at(2).to(), group41234);
     QCOMPARE(texts.at(3), QStringLiteral("{GetClientInfo;3}"));
-    QVERIFY(sink->sent().at(3).msecs - sink->sent().at(2).msecs >= 32);
+    QVERIFY(sink->sent().at(3).nsecs - sink->sent().at(2).nsecs >= 33 * ms);
     QCOMPARE(texts.at(4), QStringLiteral("{UploadFile;3;osd1.yuv;224.168.1.1,5000,7008}"));
     // Row 0 this time.
     QVERIFY(texts.contains(QStringLiteral("{SubtitleOsd;3;0,100,40;1,#000000,30,left}")));
@@ -315,8 +318,8 @@ void TstOsdUpload::backgroundOnTwoByTwoWall()
                      .arg(rect.y()));
         const QList<SentDatagram> chunks = sentTo(UploadNodes::address(k) + QStringLiteral(":5000"));
         QVERIFY(!chunks.isEmpty());
-        QVERIFY(chunks.first().msecs - commands.at(0).msecs >= 99);
-        QVERIFY(commands.at(1).msecs >= chunks.last().msecs);
+        QVERIFY(chunks.first().nsecs - commands.at(0).nsecs >= 100 * ms);
+        QVERIFY(commands.at(1).nsecs >= chunks.last().nsecs);
     }
 }
 

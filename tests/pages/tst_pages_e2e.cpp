@@ -11,6 +11,7 @@
 #include "ProjectBuilder.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
+#include "QuickItems.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,7 +88,7 @@ void TstPagesE2e::loginShowsThePages()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             QStringList shown;
-            for (QQuickItem *t : MainWindowFixture::itemsBelow(qobject_cast<QQuickItem *>(first))) {
+            for (QQuickItem *t : QuickItems::below(qobject_cast<QQuickItem *>(first))) {
                 if (t->objectName() == QLatin1String("tile"))
                     shown << t->property("signalName").toString();
             }

@@ -9,6 +9,7 @@
 #include "ProjectBuilder.h"
 #include "ProjectCore.h"
 #include "ProjectLoader.h"
+#include "QuickItems.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -132,7 +133,7 @@ void TstSamplePages::showPosition(Session &s, int position)
 int TstSamplePages::filledTiles(QObject *signalList) const
 {
     int filled = 0;
-    for (QQuickItem *item : MainWindowFixture::itemsBelow(qobject_cast<QQuickItem *>(signalList))) {
+    for (QQuickItem *item : QuickItems::below(qobject_cast<QQuickItem *>(signalList))) {
         if (item->objectName() == QLatin1String("tile") && item->property("signalIndex").toInt() >= 0)
             ++filled;
     }

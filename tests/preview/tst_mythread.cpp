@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "FakeEncoder.h"
+#include "LogLines.h"
 #include "MosaicLayout.h"
 #include "MyImageProvider.h"
 #include "MyThread.h"
@@ -14,9 +15,11 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -25,31 +28,21 @@
 namespace
 {
 
+// Threads of this process, from the kernel's own count.
+int processThreads()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return -1;
+}
+
 const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString StrangerIp = QStringLiteral("127.0.0.1");
-
-// Diagnostic lines, collected from every thread.
-std::mutex linesLock;
-QStringList lines;
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        std::lock_guard<std::mutex> locker(linesLock);
-        lines << message;
-    }
-    previousHandler(type, context, message);
-}
-
-int linesWith(const QString &text)
-{
-    std::lock_guard<std::mutex> locker(linesLock);
-    int n = 0;
-    for (const QString &l : qAsConst(lines))
-        n += l.contains(text) ? 1 : 0;
-    return n;
-}
 
 QImage solid(const QSize &size, const QColor &colour)
 {
@@ -102,14 +95,13 @@ private:
 void TstMyThread::initTestCase()
 {
     NetnsGuard::require();
-    previousHandler = qInstallMessageHandler(collect);
+    LogLines::install();
     provider.reset(new MyImageProvider());
 }
 
 void TstMyThread::init()
 {
-    std::lock_guard<std::mutex> locker(linesLock);
-    lines.clear();
+    LogLines::clear();
 }
 
 void TstMyThread::cleanup()
@@ -195,7 +187,7 @@ void TstMyThread::otherSenderIgnored()
     QTest::qWait(100);
     QCOMPARE(t->completedFrames(), quint64(2));
     QVERIFY(near(picture(id).pixel(32, 32), Qt::blue));
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 }
 
 void TstMyThread::twoGroupsOnOnePortDoNotCross()
@@ -224,7 +216,7 @@ void TstMyThread::twoGroupsOnOnePortDoNotCross()
     QCOMPARE(picture(b).size(), QSize(96, 96));
     QVERIFY(near(picture(b).pixel(10, 10), Qt::green));
     // Interleaved chunks of two groups would show up as chunk errors.
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 }
 
 void TstMyThread::lostChunksLogAndRecover()
@@ -252,8 +244,8 @@ void TstMyThread::lostChunksLogAndRecover()
         encoder.sendDatagram(d);
     QTRY_COMPARE(t->completedFrames(), quint64(1));
     QVERIFY(near(picture(id).pixel(32, 32), Qt::green));
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 222 processPendingDatagram")), 1);
-    QVERIFY(linesWith(QStringLiteral("error: 4 3 1")) == 1);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 222 processPendingDatagram")), 1);
+    QVERIFY(LogLines::countWith(QStringLiteral("error: 4 3 1")) == 1);
 
     // Chunks 0, 1, 2 without the last: the next frame's chunk 0 starts it.
     encoder.sendDatagram(a.at(0));
@@ -262,7 +254,7 @@ void TstMyThread::lostChunksLogAndRecover()
     for (const QByteArray &d : b)
         encoder.sendDatagram(d);
     QTRY_COMPARE(t->completedFrames(), quint64(2));
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 222")), 2);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 222")), 2);
 }
 
 void TstMyThread::countdownLeavesAndJoins()
@@ -273,8 +265,8 @@ void TstMyThread::countdownLeavesAndJoins()
     MyThread *t = startThread(id, QStringLiteral("239.30.0.6"), 6104, 50);
     QTRY_VERIFY(t->isJoined());
     QTRY_VERIFY_WITH_TIMEOUT(!t->isJoined(), 3000);
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 245 onT_reconnectTimeout")), 1);
-    QVERIFY(linesWith(QStringLiteral("leave true _tmp->framebuffer: 0")) == 1);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 245 onT_reconnectTimeout")), 1);
+    QVERIFY(LogLines::countWith(QStringLiteral("leave true _tmp->framebuffer: 0")) == 1);
 
     // Out of the group, frames no longer arrive.
     FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.6"), 6104);
@@ -287,8 +279,8 @@ void TstMyThread::countdownLeavesAndJoins()
     // A request joins again at the next tick.
     picture(id);
     QTRY_VERIFY_WITH_TIMEOUT(t->isJoined(), 3000);
-    QTRY_COMPARE(linesWith(QStringLiteral("[Line: 257 onT_reconnectTimeout")), 1);
-    QVERIFY(linesWith(QStringLiteral("join true _tmp->framebuffer: 3")) == 1);
+    QTRY_COMPARE(LogLines::countWith(QStringLiteral("[Line: 257 onT_reconnectTimeout")), 1);
+    QVERIFY(LogLines::countWith(QStringLiteral("join true _tmp->framebuffer: 3")) == 1);
     encoder.sendFrame(jpeg);
     QTRY_COMPARE(t->completedFrames(), quint64(1));
 }
@@ -331,7 +323,7 @@ void TstMyThread::mosaicTilesAndTileKeepsGroup()
         QTest::qWait(40);
         QVERIFY(t->isJoined());
     }
-    QCOMPARE(linesWith(QStringLiteral("[Line: 245")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("[Line: 245")), 0);
     // Off screen too: the group is left.
     QTRY_VERIFY_WITH_TIMEOUT(!t->isJoined(), 3000);
 }
@@ -428,9 +420,19 @@ void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()
     const QString id = QStringLiteral("192.0.2.1-30");
     addRecord(id);
     addRecord(id);
+    // The two go to two pool threads, so that anything they shared would be
+    // written from two threads at once: with at least two idle threads, the
+    // first receiver takes the first and the second the next.
+    ReceiverPoolThread *a = ReceiverPool::acquire(ReceiverPool::LoadPerThread);
+    ReceiverPoolThread *b = ReceiverPool::acquire(ReceiverPool::LoadPerThread);
+    QVERIFY(a != b);
+    ReceiverPool::release(a, ReceiverPool::LoadPerThread);
+    ReceiverPool::release(b, ReceiverPool::LoadPerThread);
     MyThread *first = startThread(id, QStringLiteral("239.30.0.9"), 6108);
     MyThread *second = startThread(id, QStringLiteral("239.30.0.9"), 6108);
     QTRY_VERIFY(first->isJoined() && second->isJoined());
+    const QVector<int> loads = ReceiverPool::loads();
+    QCOMPARE(int(std::count(loads.cbegin(), loads.cend(), 1)), 2);
 
     FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.9"), 6108);
     QVERIFY(encoder.open());
@@ -442,7 +444,7 @@ void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()
     }
     QTRY_COMPARE(first->completedFrames(), quint64(frames));
     QTRY_COMPARE(second->completedFrames(), quint64(frames));
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 
     const QImage got = picture(id);
     QCOMPARE(got.size(), QSize(256, 144));
@@ -516,8 +518,8 @@ void TstMyThread::framesTooLargeToShowAreDroppedAndLoggedOnce()
     encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)));
     QTRY_COMPARE(t->completedFrames(), quint64(2));
 
-    QCOMPARE(linesWith(QStringLiteral("[Line: 224 processPendingDatagram")), 1);
-    QCOMPARE(linesWith(QStringLiteral("frame too large: \"192.0.2.1-32\" 40000 30000")), 1);
+    QCOMPARE(LogLines::countWith(QStringLiteral("[Line: 224 processPendingDatagram")), 1);
+    QCOMPARE(LogLines::countWith(QStringLiteral("frame too large: \"192.0.2.1-32\" 40000 30000")), 1);
     const QImage got = picture(id);
     QCOMPARE(got.size(), QSize(64, 64));
     QVERIFY(near(got.pixel(32, 32), Qt::blue));
@@ -529,9 +531,20 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
     // group, a bounded pool of threads serves them all, and the few signals
     // that are live show their pictures.
     const int n = 2000;
-    AppStartup::raiseOpenFileLimit();
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit all = limit;
+    all.rlim_cur = limit.rlim_max;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &all), 0);
     if (MyThread::capacity() < n + 100)
         QSKIP("the hard open-file limit of this machine holds fewer than 2,000 receivers");
+    // The client starts under the usual soft limit of 1,024 open files and
+    // raises it to the hard limit itself.
+    rlimit usual = limit;
+    usual.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    AppStartup::raiseOpenFileLimit();
+    QVERIFY2(MyThread::capacity() >= n + 100, qPrintable(QString::number(MyThread::capacity())));
     auto idOf = [](int k) { return QStringLiteral("192.0.2.1-%1").arg(1000 + k); };
     auto groupOf = [](int k) { return QStringLiteral("239.31.%1.%2").arg(k / 200).arg(k % 200 + 1); };
     for (int k = 0; k < n; ++k)
@@ -543,6 +556,9 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
         std::all_of(list.cbegin(), list.cend(), [](MyThread *t) { return t->isJoined(); }), 60000);
     QCOMPARE(MyThread::runningCount(), n);
     QVERIFY(ReceiverPool::threadCount() <= ReceiverPool::maxThreads());
+    // Not a thread per signal: the whole process runs a few dozen at most.
+    const int threadsNow = processThreads();
+    QVERIFY2(threadsNow > 0 && threadsNow < 100, qPrintable(QString::number(threadsNow)));
 
     const QVector<int> live{0, 1, 777, 1500, n - 1};
     std::vector<std::unique_ptr<FakeEncoder>> encoders;
@@ -569,7 +585,7 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
     // Nothing reached a signal that was not sent to.
     QCOMPARE(list.at(2)->completedFrames(), quint64(0));
     QCOMPARE(list.at(n - 2)->completedFrames(), quint64(0));
-    QCOMPARE(linesWith(QStringLiteral("error:")), 0);
+    QCOMPARE(LogLines::countWith(QStringLiteral("error:")), 0);
 
     MyThread::stopAll(list);
     for (MyThread *t : list)

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -22,6 +23,8 @@ namespace
 {
 
 QStringList g_log;
+// The highest peak of any row, in KiB.
+long g_tablePeakKb = 0;
 
 void capture(QtMsgType, const QMessageLogContext &, const QString &message)
 {
@@ -33,6 +36,29 @@ long peakKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The peak resident size since the last resetPeak(), from the kernel's
+// high-water mark; the process's whole peak where that cannot be reset.
+long rowPeakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return peakKb();
+}
+
+// Starts the high-water mark again at the present resident size, so that
+// each row's figure is its own and not an earlier row's peak.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 quint32 crc32(const QByteArray &bytes)
@@ -91,7 +117,7 @@ class TestHostileInput : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+    void cleanupTestCase();
     void refusedOrCut_data();
     void refusedOrCut();
     void rectangleNumbersClamped_data();
@@ -101,6 +127,12 @@ private slots:
 void TestHostileInput::initTestCase()
 {
     qInstallMessageHandler(capture);
+}
+
+void TestHostileInput::cleanupTestCase()
+{
+    qInstallMessageHandler(nullptr);
+    std::fprintf(stderr, "highest peak resident size of any row: %ld KiB\n", g_tablePeakKb);
 }
 
 void TestHostileInput::refusedOrCut_data()
@@ -180,8 +212,9 @@ void TestHostileInput::refusedOrCut()
 
     // Every row costs far less than this; the faults cost gigabytes.
     const long boundKb = 256 * 1024;
-    const long before = peakKb();
     g_log.clear();
+    resetPeak();
+    const long before = rowPeakKb();
     Run r;
     QVERIFY(r.dir.isValid());
     r.loader.setDataDir(r.dir.path());
@@ -190,7 +223,9 @@ void TestHostileInput::refusedOrCut()
     QObject::connect(&r.loader.widgets(), &WidgetParser::callQmlCreateRect,
                      [&r](int, const QVariantMap &m) { r.rects << m; });
     feed(r);
-    const long grown = peakKb() - before;
+    const long peak = rowPeakKb();
+    g_tablePeakKb = std::max(g_tablePeakKb, peak);
+    const long grown = peak - before;
     std::fprintf(stderr, "%s: peak memory grew by %ld KiB\n", QTest::currentDataTag(), grown);
     QVERIFY2(grown < boundKb, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
 
@@ -229,6 +264,8 @@ void TestHostileInput::refusedOrCut()
         QVERIFY(multi.row * multi.col <= InputLimits::maxTilesPerWindow);
         QVERIFY(multi.row >= 0);
     } else if (check == QLatin1String("windows bounded")) {
+        // What a wall shows of one panel, as the view holds it too.
+        QCOMPARE(ReplyParser::maxWindows, 128);
         QCOMPARE(r.blocks, ReplyParser::maxWindows);
     } else {
         QFAIL("unknown check");

@@ -31,6 +31,8 @@ Item {
             win = createTemporaryObject(scene.mainComponent, null);
             verify(win !== null);
             waitForRendering(win.contentItem);
+            // The page area is made after the first frame.
+            tryCompare(win, "pagesReady", true, 10000);
         }
 
         function child(name) {
@@ -65,6 +67,60 @@ Item {
             compare(timer.interval, 50);
             compare(timer.running, true);
             compare(timer.repeat, true);
+        }
+
+        // The login screen's first frame does not wait for the page area:
+        // it is made after that frame, or at once when something needs it.
+        function test_page_area_after_the_first_frame() {
+            var fresh = createTemporaryObject(scene.mainComponent, null);
+            verify(fresh !== null);
+            compare(fresh.pagesReady, false);
+            compare(fresh.panel1, null);
+            compare(findChild(fresh, "pageArea").active, false);
+            verify(findChild(fresh, "login") !== null);
+            waitForRendering(fresh.contentItem);
+            tryCompare(fresh, "pagesReady", true, 10000);
+            compare(findChild(fresh, "panel1"), fresh.panel1);
+            compare(fresh.panel1.visible, false);
+        }
+
+        function test_page_area_made_at_once_when_needed_data() {
+            return [
+                { tag: "the operator logs in", signal: "" },
+                { tag: "a project load", signal: "callQmlLoad" },
+                { tag: "a successful login", signal: "callQmlLogin" },
+                { tag: "the page list", signal: "callQmlInitPanel" },
+                { tag: "a project load while the page area is being made", signal: "callQmlLoad", started: true }
+            ];
+        }
+
+        function test_page_area_made_at_once_when_needed(data) {
+            FakeCore.setValue("windowSize", Qt.size(1920, 1080));
+            FakeCore.setResult("ServerLogin", true);
+            var fresh = createTemporaryObject(scene.mainComponent, null);
+            verify(fresh !== null);
+            compare(fresh.pagesReady, false);
+            if (data.started) {
+                // After the first frame it is being made in the background.
+                waitForRendering(fresh.contentItem);
+                var loader = findChild(fresh, "pageArea");
+                tryCompare(loader, "active", true, 5000);
+                compare(loader.status, Loader.Loading);
+            }
+            if (data.signal === "") {
+                findChild(fresh, "rb_ok").clicked();
+                compare(FakeCore.callCount("ServerLogin"), 1);
+            } else if (data.signal === "callQmlLoad") {
+                verify(FakeCore.emitSignal("callQmlLoad", [true, 7]));
+                compare(findChild(fresh, "p_menu").btExitEn, true);
+            } else if (data.signal === "callQmlLogin") {
+                verify(FakeCore.emitSignal("callQmlLogin", [true]));
+                compare(fresh.panel1.visible, true);
+            } else {
+                verify(FakeCore.emitSignal("callQmlInitPanel", []));
+            }
+            compare(fresh.pagesReady, true);
+            compare(findChild(fresh, "panel1"), fresh.panel1);
         }
 
         function test_framed_window_when_the_settings_ask() {

@@ -10,6 +10,7 @@ class tst_PacedQueue : public QObject
 private slots:
     void idleQueueRunsAtOnce();
     void keepsOrderAndSpacing();
+    void gapCountsFromTheEndOfASlowAction();
     void eventLoopRunsBetweenActions();
     void actionQueuedFromAnActionRunsAfterIt();
     void clearDropsWaitingActions();
@@ -46,6 +47,29 @@ void tst_PacedQueue::keepsOrderAndSpacing()
     QVERIFY2(runs.at(1).second - runs.at(0).second >= 60, "second action ran early");
     QVERIFY(runs.at(2).second >= runs.at(1).second);
     QVERIFY2(runs.at(3).second - runs.at(2).second >= 30, "fourth action ran early");
+}
+
+void tst_PacedQueue::gapCountsFromTheEndOfASlowAction()
+{
+    // An action that sends late in its run (a slow copy, the thread taken
+    // away from it) must still leave the whole gap before the next one.
+    PacedQueue queue;
+    QSignalSpy drained(&queue, &PacedQueue::drained);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstSent = 0;
+    qint64 secondSent = 0;
+    queue.enqueue(0, [&] {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < 30 * 1000 * 1000) {
+        }
+        firstSent = clock.nsecsElapsed();
+    });
+    queue.enqueue(20, [&] { secondSent = clock.nsecsElapsed(); });
+    // Drained once after the first action, again after the second.
+    QTRY_COMPARE(drained.count(), 2);
+    QVERIFY2(secondSent - firstSent >= 20 * 1000 * 1000, qPrintable(QString::number(secondSent - firstSent)));
 }
 
 void tst_PacedQueue::eventLoopRunsBetweenActions()

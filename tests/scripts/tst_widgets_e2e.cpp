@@ -12,6 +12,7 @@
 #include "ProjectBuilder.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
+#include "QuickItems.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -164,7 +165,7 @@ void TstWidgetsE2e::sliderDragSendsItsScriptAndStatus()
     const int before = fake.journal().size();
 
     // The knob dragged to three quarters of the bar with real mouse events.
-    const QPoint from = MainWindowFixture::centre(knob);
+    const QPoint from = QuickItems::centre(knob);
     const QPoint to = slider->mapToScene(QPointF(slider->width() * 0.75, slider->height() / 2)).toPoint();
     QTest::mousePress(main.window(), Qt::LeftButton, Qt::NoModifier, from);
     const int steps = 10;
@@ -264,7 +265,7 @@ void TstWidgetsE2e::matrixCrosspointSendsItsCommandAndStatus()
     QQuickItem *matrix = widget(QStringLiteral("audiomx"));
     QVERIFY(matrix);
     QQuickItem *cell = nullptr;
-    for (QQuickItem *item : MainWindowFixture::itemsBelow(matrix)) {
+    for (QQuickItem *item : QuickItems::below(matrix)) {
         if (item->objectName() == QLatin1String("matrixCell") && item->property("_r").toInt() == 1 &&
             item->property("_c").toInt() == 0)
             cell = item;

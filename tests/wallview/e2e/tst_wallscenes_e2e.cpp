@@ -9,6 +9,7 @@
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
+#include "QuickItems.h"
 #include "WallE2eProject.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ QString dataPath(const QString &name)
 // The text shown by a row of the scene list.
 QString rowText(QQuickItem *row)
 {
-    for (QQuickItem *i : MainWindowFixture::itemsBelow(row)) {
+    for (QQuickItem *i : QuickItems::below(row)) {
         if (QString::fromLatin1(i->metaObject()->className()) == QLatin1String("QQuickText"))
             return i->property("text").toString();
     }
@@ -104,12 +105,7 @@ void TstWallScenesE2e::cleanupTestCase()
 
 QQuickItem *TstWallScenesE2e::wallView() const
 {
-    for (QQuickItem *i : main.items()) {
-        if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
-            i->isVisible())
-            return i;
-    }
-    return nullptr;
+    return QuickItems::visibleOfType(main.window()->contentItem(), "VScreen");
 }
 
 QQuickItem *TstWallScenesE2e::sceneRow(int index) const
@@ -149,7 +145,7 @@ void TstWallScenesE2e::sceneButtonListsAndCallsTheNodesScenes()
 
     // ---- a double click on the second row calls that scene on the node
     QVERIFY(fake.journal("{CallScene;").isEmpty());
-    QTest::mouseDClick(main.window(), Qt::LeftButton, Qt::NoModifier, MainWindowFixture::centre(sceneRow(1)));
+    QTest::mouseDClick(main.window(), Qt::LeftButton, Qt::NoModifier, QuickItems::centre(sceneRow(1)));
     const QByteArray call = "{CallScene;wall1;" + QByteArray(eveningId) + "}";
     QTRY_VERIFY_WITH_TIMEOUT(fake.journal().contains(call), 5000);
     // Only the row that was clicked.

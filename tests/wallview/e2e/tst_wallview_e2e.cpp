@@ -8,6 +8,7 @@
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
+#include "QuickItems.h"
 #include "WallE2eProject.h"
 
 #include <QDir>
@@ -76,12 +77,7 @@ void TstWallViewE2e::cleanupTestCase()
 
 QQuickItem *TstWallViewE2e::wallView() const
 {
-    for (QQuickItem *i : main.items()) {
-        if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("VScreen_QMLTYPE")) &&
-            i->isVisible())
-            return i;
-    }
-    return nullptr;
+    return QuickItems::visibleOfType(main.window()->contentItem(), "VScreen");
 }
 
 QQuickItem *TstWallViewE2e::firstTile() const

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import "qrc:/WallGeometry.js" as Geo
 
 // The wall view and its window blocks against the generated fake core object
 // ("ImApi", driven through "FakeCore"), answering the model queries from the
@@ -322,6 +323,43 @@ Item {
             // A second report replaces the blocks.
             report(view, items);
             compare(view.blockarray.length, 1);
+        }
+
+        // Regression: a node's list of 1,000 windows, or of windows of a
+        // multi-signal of 100 x 100 tiles, built every one of them, and the
+        // client grew to gigabytes. A panel holds what a wall shows, a
+        // window the tiles it shows; the rest is dropped with a warning.
+        function test_hostileWindowListIsCut_data() {
+            return [
+                { tag: "200 windows", windows: 200, multi: false,
+                  warning: /VScreen: panel P1 shows 128 windows at most, window dropped/ },
+                { tag: "multi-signal of 100 x 100 tiles", windows: 3, multi: true,
+                  warning: /Block: multi-signal of 100 x 100 tiles cut to 1 x 64/ }
+            ];
+        }
+
+        function test_hostileWindowListIsCut(d) {
+            var ips = [];
+            for (var t = 0; t < 10000; t++)
+                ips.push("10.0.2.1-" + t);
+            var list = tc.multiList;
+            list.push({ name: "Huge", row: 100, col: 100, ip: ips, url: ips, url2: ips });
+            tc.multiList = list;
+            makeView({});
+            var items = [];
+            for (var i = 0; i < d.windows; i++)
+                items.push(d.multi ? { src_ip: ips[0], url: ips[0], x: String(i * 10), y: "0", w: "10",
+                                       h: "10", type: 1, id: "2_" + i, index: "2" }
+                                   : { src_ip: "10.0.0.5-1", url: "rtsp://a/main", x: String(i), y: "0",
+                                       w: "960", h: "540", type: 0 });
+            ignoreWarning(d.warning);
+            report(view, items);
+            compare(view.blockarray.length, Math.min(d.windows, Geo.MAX_WINDOWS));
+            for (var k = 0; k < view.blockarray.length; k++) {
+                var b = view.blockarray[k];
+                verify(b.imgArray.length <= Geo.MAX_TILES, b.imgArray.length);
+                verify(b.width <= Geo.MAX_ITEM_SIDE && b.height <= Geo.MAX_ITEM_SIDE);
+            }
         }
 
         // Regression: a reported multi-signal window whose index the project
