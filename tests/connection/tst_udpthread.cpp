@@ -2,6 +2,7 @@
 // namespace: the node is 192.0.2.1, a stranger 127.0.0.1.
 #include "DatagramBudget.h"
 #include "DatagramRecorder.h"
+#include "HandOver.h"
 #include "LoginFlow.h"
 #include "NetnsGuard.h"
 #include "NodeWire.h"
@@ -96,8 +97,17 @@ public:
     QList<Handover> handovers;
     QList<float> steps;
 public slots:
-    void data(QByteArray str, bool complete) { handovers.append(Handover{str, complete}); }
-    void step(float percent) { steps.append(percent); }
+    // Queued from the download thread.
+    void data(QByteArray str, bool complete)
+    {
+        HandOver::acquire(sender());
+        handovers.append(Handover{str, complete});
+    }
+    void step(float percent)
+    {
+        HandOver::acquire(sender());
+        steps.append(percent);
+    }
 };
 
 class TstUdpThread : public QObject
@@ -111,8 +121,8 @@ private slots:
     void rejected();
     void progressIsHeldOverCount();
     void largePackNeedsARetryPass();
-    void burstWhileBusyArrivesWhole();
     void requestWaitsForTheDownloadPort();
+    void burstWhileBusyArrivesWhole();
 
 private:
     void run(const QList<Action> &script, Collector &collector, int handovers);
@@ -365,6 +375,47 @@ void TstUdpThread::largePackNeedsARetryPass()
     QVERIFY(retryPasses >= 1);
 }
 
+// Regression: a login could send its download request while the download
+// thread had not yet bound its port, and the node's first chunks were lost.
+// The thread is held before its bind: the request waits, and goes out once
+// the port is bound.
+void TstUdpThread::requestWaitsForTheDownloadPort()
+{
+    NodeContext context;
+    DatagramRecorder recorder;
+    NodeWire wire;
+    wire.setSink(&recorder);
+    wire.setContext(&context);
+    ProjectModel model;
+    UDPThread thread;
+    LoginFlow flow(&context, &wire, &model, nullptr, &thread);
+
+    QSemaphore gate;
+    connect(
+        &thread, &QThread::started, &thread, [&gate] { gate.acquire(); }, Qt::DirectConnection);
+    thread.start();
+    StopOnExit stop{thread};
+    // Let the thread go however the test leaves.
+    struct Open {
+        QSemaphore &gate;
+        ~Open() { gate.release(); }
+    } open{gate};
+
+    QVERIFY(flow.start(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("192.0.2.1"), QString()));
+    recorder.clear();
+    flow.discoveryAnswer("{b;7;1,0}", QHostAddress(QStringLiteral("192.0.2.2")));
+    QCOMPARE(flow.requestedFile(), QStringLiteral("pic.dat"));
+    QVERIFY(!thread.isSettled());
+    QCOMPARE(recorder.sent().size(), 0);
+
+    gate.release();
+    QTRY_COMPARE(recorder.sent().size(), 1);
+    QVERIFY(thread.isListening());
+    QCOMPARE(recorder.sent().at(0).text(),
+             QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));
+    QCOMPARE(recorder.sent().at(0).to(), QStringLiteral("192.0.2.2:41234"));
+}
+
 void TstUdpThread::burstWhileBusyArrivesWhole()
 {
     // Regression: the download socket's queue held about 25 chunks of 7008
@@ -429,47 +480,7 @@ void TstUdpThread::burstWhileBusyArrivesWhole()
     QCOMPARE(collector.steps.size(), count);
     QVERIFY(collector.handovers.first().complete);
     QVERIFY(collector.handovers.first().data == expected);
-    // Regression: a login could send its download request while the download
-    // thread had not yet bound its port, and the node's first chunks were lost.
-    // The thread is held before its bind: the request waits, and goes out once
-    // the port is bound.
-    void TstUdpThread::requestWaitsForTheDownloadPort()
-    {
-        NodeContext context;
-        DatagramRecorder recorder;
-        NodeWire wire;
-        wire.setSink(&recorder);
-        wire.setContext(&context);
-        ProjectModel model;
-        UDPThread thread;
-        LoginFlow flow(&context, &wire, &model, nullptr, &thread);
+}
 
-        QSemaphore gate;
-        connect(
-            &thread, &QThread::started, &thread, [&gate] { gate.acquire(); }, Qt::DirectConnection);
-        thread.start();
-        StopOnExit stop{thread};
-        // Let the thread go however the test leaves.
-        struct Open {
-            QSemaphore &gate;
-            ~Open() { gate.release(); }
-        } open{gate};
-
-        QVERIFY(
-            flow.start(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("192.0.2.1"), QString()));
-        recorder.clear();
-        flow.discoveryAnswer("{b;7;1,0}", QHostAddress(QStringLiteral("192.0.2.2")));
-        QCOMPARE(flow.requestedFile(), QStringLiteral("pic.dat"));
-        QVERIFY(!thread.isSettled());
-        QCOMPARE(recorder.sent().size(), 0);
-
-        gate.release();
-        QTRY_COMPARE(recorder.sent().size(), 1);
-        QVERIFY(thread.isListening());
-        QCOMPARE(recorder.sent().at(0).text(),
-                 QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));
-        QCOMPARE(recorder.sent().at(0).to(), QStringLiteral("192.0.2.2:41234"));
-    }
-
-    QTEST_GUILESS_MAIN(TstUdpThread)
+QTEST_GUILESS_MAIN(TstUdpThread)
 #include "tst_udpthread.moc"
