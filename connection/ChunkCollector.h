@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include <optional>
+#include <vector>
 
 // Collects the numbered chunks of one file download. A chunk datagram holds
 // the chunk count of the whole file and the chunk's index (32-bit
@@ -16,6 +17,10 @@ public:
     // The largest chunk count a transfer may announce; 65,536 chunks of
     // 7000 bytes is about 460 MB, far beyond any project or picture pack.
     static constexpr int maxChunks = 65536;
+    // The laid-out file grows to at most this many times the bytes held, or
+    // this floor, whichever is more.
+    static constexpr int layoutSlack = 4;
+    static constexpr qint64 layoutFloorBytes = 1 << 20;
     static constexpr int headerSize = 8;
     // Downloads come in chunks of 7000 bytes; the payloads held together
     // never exceed what the largest transfer would carry.
@@ -30,7 +35,7 @@ public:
     bool outstanding() const { return outstanding_; }
     // The chunk count of the transfer, set by its first chunk; 0 before.
     int expected() const { return expected_; }
-    int held() const { return int(chunks_.size()); }
+    int held() const { return held_; }
 
     struct Step {
         int count = 0;
@@ -63,15 +68,29 @@ public:
 
 private:
     void clearChunks();
+    // Stores the payload of a new chunk `index`.
+    void store(int index, const char *payload, int size);
+    // The payload of held chunk `index`.
+    QByteArray payloadOf(int index) const;
 
     bool outstanding_ = false;
     QHostAddress node_;
     int expected_ = 0;
     qint64 bytesHeld_ = 0;
+    int held_ = 0;
     // Chunks in a row whose count contradicts the transfer's.
     int rivalCount_ = 0;
     int rivalSeen_ = 0;
-    // The chunks held, by index. Only chunks that arrived take memory: the
-    // count a chunk states allocates nothing.
-    QMap<int, QByteArray> chunks_;
+    // Which indexes are held: one bit per chunk of the stated count.
+    std::vector<bool> isHeld_;
+    // The payloads that fit the file's layout, each at index x stride (the
+    // payload size of every chunk but the last), so that the whole file is
+    // handed over without being put together. It grows with the chunks that
+    // arrive, never beyond a few times the bytes held: the count or index a
+    // chunk states does not make it grow by itself.
+    QByteArray file_;
+    int stride_ = 0;
+    // The payloads that do not fit that layout (another size, or too far
+    // ahead of what is held), by index; joined in at the handover.
+    QMap<int, QByteArray> apart_;
 };

@@ -8,10 +8,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
+class DatagramBatch;
+class QSocketNotifier;
 class QTimer;
-class QUdpSocket;
 
 // The file-download thread. It receives the chunks of a requested file on
 // UDP port 5000 in its own thread, reports the progress after every chunk
@@ -24,7 +26,16 @@ class UDPThread : public QThread
 public:
     static constexpr quint16 port = NodeProtocol::downloadPort;
     static constexpr int silenceMsecs = 500;
-    static constexpr int receiveBufferBytes = 100000;
+    // The socket's receive queue: a node sends about 28 MB/s, so this holds
+    // what arrives while a loaded machine keeps the thread from running for
+    // a tenth of a second or more; the kernel's own limit (net.core.rmem_max)
+    // may give less.
+    static constexpr int receiveBufferBytes = 4 * 1024 * 1024;
+    // Datagrams taken in one system call, and the most batches one wake-up
+    // reads: what is left waits for the next pass of the thread's event loop,
+    // so the silence timer and a quit are served during a long burst.
+    static constexpr int batchSize = 64;
+    static constexpr int batchesPerWake = 4;
 
     explicit UDPThread(QObject *parent = nullptr);
     ~UDPThread() override;
@@ -59,15 +70,19 @@ protected:
     void run() override;
 
 private:
-    void takeChunk(const QNetworkDatagram &datagram);
+    // Datagram `i` of the batch just read; true when it counted as a chunk.
+    bool takeChunk(int i);
 
     // A standard mutex (not QMutex): the thread checker understands it.
     std::mutex lock_;
     ChunkCollector chunks_;
     // Worker-thread objects, made by run().
-    QUdpSocket *socket_ = nullptr;
+    int socket_ = -1;
+    QSocketNotifier *readable_ = nullptr;
+    std::unique_ptr<DatagramBatch> batch_;
     QTimer *silence_ = nullptr;
     QHostAddress lastSender_;
+    quint32 lastSenderIPv4_ = 0;
     quint16 lastPort_ = 0;
     std::atomic<bool> listening_{false};
     std::atomic<bool> settled_{false};

@@ -37,4 +37,12 @@ bool droppedInFirstPass(int index)
     return index % 100 == 37;
 }
 
+int leftOutOfFirstPass(int size)
+{
+    int n = 0;
+    for (int i = 0; i < chunkCount(size); ++i)
+        n += droppedInFirstPass(i) ? 1 : 0;
+    return n;
+}
+
 } // namespace DownloadPack

@@ -17,4 +17,6 @@ int chunkCount(int size);
 QByteArray chunk(const QByteArray &pack, int index);
 // The chunks of the first pass that the sender leaves out: one in a hundred.
 bool droppedInFirstPass(int index);
+// How many chunks of a pack of `size` bytes the first pass leaves out.
+int leftOutOfFirstPass(int size);
 } // namespace DownloadPack

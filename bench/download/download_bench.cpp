@@ -13,6 +13,8 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -36,11 +38,42 @@ void ask(QUdpSocket &control, const QByteArray &request)
     control.writeDatagram(request, Peer, ControlPort);
 }
 
+// The kernel's count of datagrams this namespace dropped for want of room
+// in a socket's receive queue (Udp RcvbufErrors).
+qint64 receiveQueueDrops()
+{
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    if (!snmp.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = snmp.readAll().split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith("Udp: ") || !lines[i + 1].startsWith("Udp: "))
+            continue;
+        const QList<QByteArray> names = lines[i].simplified().split(' ');
+        const QList<QByteArray> values = lines[i + 1].simplified().split(' ');
+        const int at = names.indexOf("RcvbufErrors");
+        return at > 0 && at < values.size() ? values[at].toLongLong() : -1;
+    }
+    return -1;
+}
+
 struct Outcome {
     double ms = 0;
     int passes = 0;
     bool bytesRight = false;
+    // The first pass: its time up to the first list of missing chunks, the
+    // chunks missing then beyond those the sender left out, and the kernel's
+    // drops in it.
+    double firstPassMs = 0;
+    int firstPassLost = 0;
+    qint64 firstPassDrops = 0;
+    qint64 drops = 0;
 };
+
+int listedChunks(const QByteArray &missing)
+{
+    return missing.isEmpty() ? 0 : int(missing.count(',')) + 1;
+}
 
 Outcome product(QUdpSocket &control, int size, const QByteArray &expected)
 {
@@ -54,16 +87,23 @@ Outcome product(QUdpSocket &control, int size, const QByteArray &expected)
     thread.beginTransfer(Peer);
     QByteArray file;
     bool done = false;
+    const qint64 drops0 = receiveQueueDrops();
+    const int leftOut = DownloadPack::leftOutOfFirstPass(size);
+    QElapsedTimer clock;
     QObject::connect(&thread, &UDPThread::recvData, [&](const QByteArray &str, bool complete) {
         if (complete) {
             file = str;
             done = true;
             return;
         }
+        if (out.passes == 0) {
+            out.firstPassMs = clock.nsecsElapsed() / 1e6;
+            out.firstPassLost = listedChunks(str) - leftOut;
+            out.firstPassDrops = receiveQueueDrops() - drops0;
+        }
         ++out.passes;
         ask(control, "resend " + QByteArray::number(size) + ' ' + str);
     });
-    QElapsedTimer clock;
     clock.start();
     ask(control, "send " + QByteArray::number(size) + " 1");
     while (!done && clock.elapsed() < 120000) {
@@ -72,6 +112,7 @@ Outcome product(QUdpSocket &control, int size, const QByteArray &expected)
             control.receiveDatagram();
     }
     out.ms = clock.nsecsElapsed() / 1e6;
+    out.drops = receiveQueueDrops() - drops0;
     out.bytesRight = done && file == expected;
     thread.quitThread();
     thread.wait();
@@ -97,6 +138,8 @@ Outcome floorLoop(QUdpSocket &control, int size, const QByteArray &expected)
     int held = 0;
     QByteArray datagram(65536, '\0');
     const quint32 peer = Peer.toIPv4Address();
+    const qint64 drops0 = receiveQueueDrops();
+    const int leftOut = DownloadPack::leftOutOfFirstPass(size);
     QElapsedTimer clock;
     clock.start();
     ask(control, "send " + QByteArray::number(size) + " 1");
@@ -111,6 +154,11 @@ Outcome floorLoop(QUdpSocket &control, int size, const QByteArray &expected)
             for (int i = 0; i < count; ++i) {
                 if (chunks[size_t(i)].isNull())
                     missing += (missing.isEmpty() ? "" : ",") + QByteArray::number(i);
+            }
+            if (out.passes == 0) {
+                out.firstPassMs = clock.nsecsElapsed() / 1e6;
+                out.firstPassLost = listedChunks(missing) - leftOut;
+                out.firstPassDrops = receiveQueueDrops() - drops0;
             }
             ++out.passes;
             ask(control, "resend " + QByteArray::number(size) + ' ' + missing);
@@ -130,6 +178,7 @@ Outcome floorLoop(QUdpSocket &control, int size, const QByteArray &expected)
         ++held;
     }
     out.ms = clock.nsecsElapsed() / 1e6;
+    out.drops = receiveQueueDrops() - drops0;
     ::close(fd);
     QByteArray file;
     file.reserve(size);
@@ -171,10 +220,14 @@ int main(int argc, char *argv[])
         for (int k = 0; k < 2; ++k) {
             const Outcome p = product(control, sizes[k], packs[k]);
             const Outcome f = floorLoop(control, sizes[k], packs[k]);
-            std::printf("rep %d, %d MB: client %.1f ms (%d retry passes, bytes %s), floor %.1f ms (%d retry "
-                        "passes, bytes %s), ratio %.2f\n",
-                        rep + 1, sizes[k] / 1000000, p.ms, p.passes, p.bytesRight ? "right" : "WRONG", f.ms,
-                        f.passes, f.bytesRight ? "right" : "WRONG", p.ms / f.ms);
+            std::printf("rep %d, %d MB: client %.1f ms (%d retry passes, first pass %.1f ms, lost %d, "
+                        "kernel drops %lld first pass / %lld all, bytes %s), floor %.1f ms (%d retry passes, "
+                        "first pass %.1f ms, lost %d, kernel drops %lld / %lld, bytes %s), ratio %.2f\n",
+                        rep + 1, sizes[k] / 1000000, p.ms, p.passes, p.firstPassMs, p.firstPassLost,
+                        static_cast<long long>(p.firstPassDrops), static_cast<long long>(p.drops),
+                        p.bytesRight ? "right" : "WRONG", f.ms, f.passes, f.firstPassMs, f.firstPassLost,
+                        static_cast<long long>(f.firstPassDrops), static_cast<long long>(f.drops),
+                        f.bytesRight ? "right" : "WRONG", p.ms / f.ms);
             std::fflush(stdout);
             allRight = allRight && p.bytesRight && f.bytesRight;
             ratio[k].push_back(p.ms / f.ms);

@@ -14,6 +14,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -119,6 +122,7 @@ private slots:
     void progressIsHeldOverCount();
     void largePackNeedsARetryPass();
     void requestWaitsForTheDownloadPort();
+    void burstWhileBusyArrivesWhole();
 
 private:
     void run(const QList<Action> &script, Collector &collector, int handovers);
@@ -410,6 +414,72 @@ void TstUdpThread::requestWaitsForTheDownloadPort()
     QCOMPARE(recorder.sent().at(0).text(),
              QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));
     QCOMPARE(recorder.sent().at(0).to(), QStringLiteral("192.0.2.2:41234"));
+}
+
+void TstUdpThread::burstWhileBusyArrivesWhole()
+{
+    // Regression: the download socket's queue held about 25 chunks of 7008
+    // bytes, so a burst of a node that met a thread kept from running for a
+    // few milliseconds (a loaded machine) lost most of itself and needed
+    // retry passes. A burst of 100 chunks sent while the thread cannot read
+    // arrives whole.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    {
+        // The kernel caps the queue at its own limit: with a limit below
+        // this, the burst cannot show the point.
+        const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+        int asked = UDPThread::receiveBufferBytes;
+        ::setsockopt(probe, SOL_SOCKET, SO_RCVBUF, &asked, sizeof(asked));
+        int got = 0;
+        socklen_t length = sizeof(got);
+        ::getsockopt(probe, SOL_SOCKET, SO_RCVBUF, &got, &length);
+        ::close(probe);
+        if (got < 2 * 1024 * 1024)
+            QSKIP("the kernel holds a socket's receive queue below 2 MB (net.core.rmem_max)");
+    }
+    const int count = 100;
+    const int size = 7000;
+    auto payload = [](int i) { return QByteArray(size, char('A' + i % 26)); };
+    QByteArray expected;
+    for (int i = 0; i < count; ++i)
+        expected += payload(i);
+
+    Collector collector;
+    UDPThread thread;
+    connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
+    connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
+    QObject inThread;
+    inThread.moveToThread(&thread);
+    thread.start();
+    StopOnExit stop{thread};
+    QSemaphore busy, resume;
+    // Lets the thread go on when the test leaves, failed or not.
+    struct Resume {
+        QSemaphore &resume;
+        ~Resume() { resume.release(); }
+    } resumeOnExit{resume};
+    QTRY_VERIFY(thread.isListening());
+    thread.beginTransfer(node.localAddress());
+    // The thread's event loop is held in a call of its own while the node
+    // sends the whole burst.
+    QMetaObject::invokeMethod(
+        &inThread,
+        [&] {
+            busy.release();
+            resume.acquire();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(busy.tryAcquire(1, 5000));
+    const QHostAddress to(QStringLiteral("192.0.2.1"));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray datagram = header(count, quint32(i)) + payload(i);
+        QCOMPARE(node.writeDatagram(datagram, to, UDPThread::port), qint64(datagram.size()));
+    }
+    resume.release();
+    QTRY_COMPARE_WITH_TIMEOUT(collector.handovers.size(), 1, 5000);
+    QCOMPARE(collector.steps.size(), count);
+    QVERIFY(collector.handovers.first().complete);
+    QVERIFY(collector.handovers.first().data == expected);
 }
 
 QTEST_GUILESS_MAIN(TstUdpThread)
