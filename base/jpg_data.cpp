@@ -1,5 +1,6 @@
 #include "jpg_data.h"
 
+#include <chrono>
 #include <climits>
 
 namespace
@@ -41,6 +42,8 @@ QImage jpg_data::takeForRequest(const QSize &size)
     std::lock_guard<std::mutex> locker(mutex);
     framebuffer = RequestTicks;
     requested = requested.isValid() ? requested.expandedTo(asked) : asked;
+    ++requestCount;
+    lastRequestNs = clockNs();
     return image;
 }
 
@@ -54,17 +57,27 @@ static QSize wantedLocked(const QSize &now, const QSize &before)
     return wanted;
 }
 
-QSize jpg_data::swapImage(QImage &picture)
+void jpg_data::swapImage(QImage &picture)
 {
     std::lock_guard<std::mutex> locker(mutex);
     image.swap(picture);
-    return wantedLocked(requested, requestedBefore);
 }
 
-QSize jpg_data::wantedSize() const
+jpg_data::Demand jpg_data::demand() const
 {
     std::lock_guard<std::mutex> locker(mutex);
-    return wantedLocked(requested, requestedBefore);
+    Demand d;
+    d.wanted = wantedLocked(requested, requestedBefore);
+    d.requests = requestCount;
+    d.lastRequestNs = lastRequestNs;
+    return d;
+}
+
+qint64 jpg_data::clockNs()
+{
+    return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
 }
 
 int jpg_data::countdown() const

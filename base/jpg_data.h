@@ -39,9 +39,12 @@ struct jpg_data {
     // invalid when nothing was asked. Guarded by mutex.
     QSize requested;
     QSize requestedBefore;
-    // Guards image, framebuffer and the requested sizes. Never hold it while taking another
-    // record's lock. A standard mutex, so that the thread sanitizer sees
-    // every lock and unlock.
+    // Picture requests so far, and the steady clock's time of the last one
+    // in nanoseconds (0: none yet). Guarded by mutex.
+    quint64 requestCount = 0;
+    qint64 lastRequestNs = 0;
+    // Guards image, framebuffer, the requested sizes and the request count. Never hold it while taking
+    // another record's lock. A standard mutex, so that the thread sanitizer sees every lock and unlock.
     mutable std::mutex mutex;
 
     // Receiver thread: replaces the picture under the lock.
@@ -54,13 +57,23 @@ struct jpg_data {
     // cheap). An invalid or empty size asks for the full picture; a side of
     // 0 or less leaves that side open.
     QImage takeForRequest(const QSize &requested = QSize());
-    // Receiver thread: swaps the newly decoded picture in (the old one comes
-    // back in `picture`) and returns the size to decode the next frame at:
-    // the largest asked for in this tick and the one before, invalid when
-    // nothing was asked for a size (full picture).
-    QSize swapImage(QImage &picture);
-    // The size to decode at, read under the lock (see swapImage).
-    QSize wantedSize() const;
+    // Receiver thread: swaps the newly decoded picture in; the old one comes
+    // back in `picture`.
+    void swapImage(QImage &picture);
+
+    // What the requests ask of the next frame, read in one step under the
+    // lock.
+    struct Demand {
+        // The size to decode at: the largest asked for in this tick and the
+        // one before, invalid when nothing was asked for a size (full
+        // picture).
+        QSize wanted;
+        quint64 requests = 0;
+        qint64 lastRequestNs = 0;
+    };
+    Demand demand() const;
+    // The steady clock the request times are read from, in nanoseconds.
+    static qint64 clockNs();
     // The countdown as it is now, read under the lock.
     int countdown() const;
 };

@@ -211,8 +211,7 @@ void MyThread::findRecords()
     // The store does not change while receivers run, so the records are
     // looked up once instead of for every datagram.
     own = PreviewStore::findFirst(name);
-    if (own)
-        wanted = own->wantedSize();
+    decodedOnce = false;
     tileRecords.clear();
     countdown.clear();
     const QVector<jpg_data *> named = PreviewStore::findAll(name);
@@ -344,15 +343,32 @@ void MyThread::storeFrame(const QByteArray &frame)
     // Decoded outside every lock, so the GUI thread's picture requests only
     // wait for the swap.
     if (!mutiMode) {
+        const jpg_data::Demand demand = own->demand();
+        if (canPassOver(demand.requests, demand.lastRequestNs)) {
+            // Its header is still checked, so that a frame too large to show
+            // counts and logs the same whether or not it is decoded.
+            const QSize size = decoder->headerSize(frame);
+            if (size.width() > JpegDecoder::MaxSide || size.height() > JpegDecoder::MaxSide) {
+                logTooLarge();
+                return;
+            }
+            passedOver.fetchAndAddRelease(1);
+            completed.fetchAndAddRelease(1);
+            return;
+        }
         // Into a spare picture whose pixels are reused unless the GUI still
         // holds them; after the swap it holds the previous picture, which is
         // thus never released inside the lock.
         QImage &spare = spares[nextSpare];
-        if (decoder->decode(frame, wanted, &spare) == JpegDecoder::Result::TooLarge) {
+        if (decoder->decode(frame, demand.wanted, &spare) == JpegDecoder::Result::TooLarge) {
             logTooLarge();
             return;
         }
-        wanted = own->swapImage(spare);
+        // A request that comes while the frame decodes gets the picture
+        // before it, so it counts for the next frame.
+        requestsAtDecode = demand.requests;
+        decodedOnce = true;
+        own->swapImage(spare);
         nextSpare = 1 - nextSpare;
         completed.fetchAndAddRelease(1);
         return;
@@ -364,6 +380,13 @@ void MyThread::storeFrame(const QByteArray &frame)
     }
     storeTiles();
     completed.fetchAndAddRelease(1);
+}
+
+bool MyThread::canPassOver(quint64 requests, qint64 lastRequestNs) const
+{
+    if (!decodedOnce || requests != requestsAtDecode || requests == 0)
+        return false;
+    return jpg_data::clockNs() - lastRequestNs < qint64(pollWindowMs) * 1000000LL;
 }
 
 void MyThread::logTooLarge()

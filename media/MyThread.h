@@ -87,9 +87,22 @@ public:
     // The period of the countdown tick; 2000 ms unless a test or a
     // benchmark shortens it. Set before start.
     void setTickInterval(int ms) { tickInterval = ms; }
-    // Frames completed and stored since the start (decoded or not); for
-    // tests and benchmarks.
+    // Frames received whole since the start, decoded or passed over (see
+    // PollWindowMs); for tests and benchmarks.
     quint64 completedFrames() const { return completed.loadAcquire(); }
+    // Of these, the frames passed over undecoded.
+    quint64 passedOverFrames() const { return passedOver.loadAcquire(); }
+
+    // While a record has been asked for within this window, someone polls
+    // it. A frame that completes when no request has come since the last
+    // decoded one is then passed over: a request that comes before the next
+    // frame gets the picture before it, one frame older, and that next frame
+    // is decoded. Without a request in the window every frame is decoded, as
+    // the next request may come at any time. The preview tiles ask 20 times
+    // a second; of 25 frames a second about one in five is passed over.
+    static constexpr int PollWindowMs = 250;
+    // The window; PollWindowMs unless a test sets another. Set before start.
+    void setPollWindow(int ms) { pollWindowMs = ms; }
     // Whether the socket is a member of the group now.
     bool isJoined() const { return joinedFlag.loadAcquire() != 0; }
 
@@ -127,6 +140,8 @@ private:
     void findRecords();
     void takeDatagram(const char *data, qint64 size);
     void storeFrame(const QByteArray &frame);
+    // Whether a frame completed now can be passed over (see PollWindowMs).
+    bool canPassOver(quint64 requests, qint64 lastRequestNs) const;
     void logTooLarge();
     void storeTiles();
 
@@ -146,9 +161,10 @@ private:
     // turns, so that the one the GUI may still hold is not written to.
     QImage spares[2];
     int nextSpare = 0;
-    // The size the next frame is decoded at: what the record's requests ask
-    // for (invalid: the full picture).
-    QSize wanted;
+    // The record's request count when the last frame was decoded, and
+    // whether one has been since the opening.
+    quint64 requestsAtDecode = 0;
+    bool decodedOnce = false;
     // The frame under way, this thread's own: another receiver of the same
     // id shares the record but never this.
     QByteArray frameBuffer;
@@ -164,6 +180,7 @@ private:
     bool joined = false;
 
     int tickInterval = 2000;
+    int pollWindowMs = PollWindowMs;
     // The sender address accepted, parsed once; null when srcIp is not an
     // address in its usual dotted form, so that nothing matches.
     QHostAddress srcAddress;
@@ -174,6 +191,7 @@ private:
     QVector<QVector<jpg_data *>> tileRecords;
     PreviewCountdown countdown;
     QAtomicInteger<quint64> completed{0};
+    QAtomicInteger<quint64> passedOver{0};
     QAtomicInt joinedFlag{0};
 
     // Life cycle, under stateLock: Idle (never started or closed again),

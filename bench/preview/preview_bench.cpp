@@ -258,9 +258,11 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
 
     // The receivers' CPU: every thread of the pool that serves them.
     const std::vector<qint64> cpuStart = poolCpuNs();
-    std::vector<quint64> completedStart;
-    for (MyThread *t : threads)
+    std::vector<quint64> completedStart, passedStart;
+    for (MyThread *t : threads) {
         completedStart.push_back(t->completedFrames());
+        passedStart.push_back(t->passedOverFrames());
+    }
 
     const QByteArray done = ask(control, peer, controlPort, "go", "done", (seconds + 30) * 1000);
     // Let the last frames land.
@@ -270,7 +272,7 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     qint64 cpu = 0;
-    quint64 completedTotal = 0;
+    quint64 completedTotal = 0, passedTotal = 0;
     std::vector<quint64> completed;
     const std::vector<qint64> cpuEnd = poolCpuNs();
     for (size_t k = 0; k < cpuStart.size(); ++k)
@@ -278,6 +280,7 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
     for (size_t k = 0; k < threads.size(); ++k) {
         completed.push_back(threads[k]->completedFrames() - completedStart[k]);
         completedTotal += completed.back();
+        passedTotal += threads[k]->passedOverFrames() - passedStart[k];
     }
     refresh.stop();
 
@@ -320,8 +323,13 @@ RunResult runOnce(QUdpSocket &control, const QHostAddress &peer, quint16 control
                 static_cast<unsigned long long>(completedTotal),
                 static_cast<unsigned long long>(result.lost));
     std::printf("  receiver_cpu_per_frame_us=%.1f reader_decode_us=%.1f cpu_ratio=%.2f request_p99_ms=%.3f "
-                "requests=%zu\n",
-                result.perFrameUs, result.floorUs, result.ratio, result.p99Ms, requestNs.size());
+                "passed_over=%.3f "
+                "cpu_per_decoded_us=%.1f requests=%zu\n",
+                result.perFrameUs, result.floorUs, result.ratio, result.p99Ms,
+                completedTotal ? double(passedTotal) / double(completedTotal) : 0.0,
+                completedTotal > passedTotal ? double(cpu) / double(completedTotal - passedTotal) / 1000.0
+                                             : 0.0,
+                requestNs.size());
     std::fflush(stdout);
     return result;
 }

@@ -103,6 +103,7 @@ private slots:
     void quitRightAfterStartThenStartAgain();
     void twoReceiversOfOneIdKeepTheirOwnFrames();
     void decodesAtTheSizeAskedFor();
+    void framesNobodyAskedForArePassedOver();
     void framesTooLargeToShowAreDroppedAndLoggedOnce();
     void twoThousandSignalsOnABoundedPool();
 
@@ -523,6 +524,41 @@ void TstMyThread::decodesAtTheSizeAskedFor()
     frame();
     frame();
     QCOMPARE(picture(id, QSize(150, 80)).size(), QSize(640, 360));
+}
+
+void TstMyThread::framesNobodyAskedForArePassedOver()
+{
+    const QString id = QStringLiteral("192.0.2.1-33");
+    addRecord(id);
+    auto *t = new MyThread();
+    t->localIp = LocalIp;
+    // Every request counts as a poll here, however slow the machine.
+    t->setPollWindow(600000);
+    t->setParam(id, QStringLiteral("6112"), id, QStringLiteral("239.30.0.13"));
+    threads.push_back(t);
+    t->start();
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.13"), 6112);
+    QVERIFY(encoder.open());
+    const QByteArray red = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red));
+    const QByteArray green = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::green));
+    const QByteArray blue = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue));
+
+    // Asked for: the frame is decoded.
+    picture(id);
+    encoder.sendFrame(red);
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+    QCOMPARE(t->passedOverFrames(), quint64(0));
+    // Nobody asked since: the next frame is received but not decoded.
+    encoder.sendFrame(green);
+    QTRY_COMPARE(t->completedFrames(), quint64(2));
+    QCOMPARE(t->passedOverFrames(), quint64(1));
+    QVERIFY(near(picture(id).pixel(32, 32), Qt::red));
+    // That request has the frame after it decoded, and shown.
+    encoder.sendFrame(blue);
+    QTRY_COMPARE(t->completedFrames(), quint64(3));
+    QCOMPARE(t->passedOverFrames(), quint64(1));
+    QVERIFY(near(picture(id).pixel(32, 32), Qt::blue));
 }
 
 void TstMyThread::framesTooLargeToShowAreDroppedAndLoggedOnce()
