@@ -37,8 +37,8 @@ constexpr int LineJoin = 257;
 
 constexpr int ReceiveBufferBytes = 400000;
 
-static_assert(MyThread::MaxDatagramsPerWake <= ReceiverPoolThread::BatchSize,
-              "one wake-up's datagrams fit one batch");
+static_assert(MyThread::MaxDatagramsPerWake == ReceiverPoolThread::BatchSize,
+              "one wake-up reads one whole batch");
 
 bool isMulticastGroup(const QHostAddress &address)
 {
@@ -312,17 +312,13 @@ void MyThread::readDatagrams()
     // One system call takes what the socket holds, up to the bound per
     // wake-up, so that a flood cannot keep the tick, quit or the other
     // receivers from their turn; what is left wakes the loop again at once.
-    ReceiverPoolThread::Batch &batch = loop->batch();
-    batch.reset(MaxDatagramsPerWake);
-    const int got =
-        ::recvmmsg(fd, batch.headers.data(), unsigned(MaxDatagramsPerWake), MSG_DONTWAIT, nullptr);
+    DatagramBatch &batch = loop->batch();
+    const int got = batch.receive(fd);
     for (int i = 0; i < got; ++i) {
-        const auto &from = reinterpret_cast<const sockaddr_in &>(batch.senders[size_t(i)]);
         // Datagrams of other senders are dropped.
-        if (srcIpv4 == 0 || from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != srcIpv4)
+        if (srcIpv4 == 0 || batch.senderIPv4(i) != srcIpv4)
             continue;
-        takeDatagram(static_cast<const char *>(batch.vectors[size_t(i)].iov_base),
-                     qint64(batch.headers[size_t(i)].msg_len));
+        takeDatagram(batch.data(i), batch.size(i));
     }
 }
 

@@ -25,28 +25,6 @@ qint64 monotonicNs()
 }
 } // namespace
 
-ReceiverPoolThread::Batch::Batch()
-    : storage(size_t(BatchSize) * DatagramCapacity), headers(BatchSize), vectors(BatchSize),
-      senders(BatchSize)
-{
-    for (size_t i = 0; i < size_t(BatchSize); ++i) {
-        vectors[i].iov_base = storage.data() + i * DatagramCapacity;
-        vectors[i].iov_len = DatagramCapacity;
-        headers[i].msg_hdr.msg_iov = &vectors[i];
-        headers[i].msg_hdr.msg_iovlen = 1;
-        headers[i].msg_hdr.msg_name = &senders[i];
-    }
-}
-
-void ReceiverPoolThread::Batch::reset(int n)
-{
-    for (size_t i = 0; i < size_t(n); ++i) {
-        headers[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
-        headers[i].msg_hdr.msg_flags = 0;
-        headers[i].msg_len = 0;
-    }
-}
-
 ReceiverPoolThread::ReceiverPoolThread(int number)
     : epollFd(::epoll_create1(EPOLL_CLOEXEC)), wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {

@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 
+#include "DatagramBatch.h"
 #include "JpegDecoder.h"
 
 class MyThread;
@@ -33,19 +34,6 @@ public:
     // frame waits at most this long more; the socket's receive buffer holds
     // far more than arrives meanwhile.
     static constexpr int GatherMs = 5;
-    // Larger than any UDP datagram, so none is cut short.
-    static constexpr int DatagramCapacity = 65536;
-
-    // Room for one batch of datagrams, reused for every socket.
-    struct Batch {
-        Batch();
-        std::vector<char> storage;
-        std::vector<mmsghdr> headers;
-        std::vector<iovec> vectors;
-        std::vector<sockaddr_storage> senders;
-        // Readies the first `n` headers for the next call.
-        void reset(int n);
-    };
 
     explicit ReceiverPoolThread(int number);
     // Ends the loop (see stop()) and waits for it.
@@ -70,7 +58,7 @@ public:
     void scheduleTick(MyThread *receiver, int ms);
     void cancelTick(MyThread *receiver);
     JpegDecoder &decoder() { return jpeg; }
-    Batch &batch() { return room; }
+    DatagramBatch &batch() { return room; }
 
 protected:
     void run() override;
@@ -105,5 +93,5 @@ private:
     std::map<MyThread *, std::multimap<qint64, Tick>::iterator> tickOf;
     std::vector<MyThread *> served;
     JpegDecoder jpeg;
-    Batch room;
+    DatagramBatch room{BatchSize};
 };
