@@ -96,6 +96,13 @@ class Collector : public QObject
 public:
     QList<Handover> handovers;
     QList<float> steps;
+
+    // Takes the thread's file and progress, queued to this thread.
+    void listenTo(UDPThread &thread)
+    {
+        connect(&thread, &UDPThread::recvData, this, &Collector::data);
+        connect(&thread, &UDPThread::recvStep, this, &Collector::step);
+    }
 public slots:
     // Queued from the download thread.
     void data(QByteArray str, bool complete)
@@ -145,11 +152,19 @@ static QByteArray header(quint32 count, quint32 index)
     return h;
 }
 
+// The payloads 0 .. count-1 in order: the file a whole transfer hands over.
+template <typename Payload> static QByteArray joined(int count, Payload payload)
+{
+    QByteArray file;
+    for (int i = 0; i < count; ++i)
+        file += payload(i);
+    return file;
+}
+
 void TstUdpThread::run(const QList<Action> &script, Collector &collector, int handovers)
 {
     UDPThread thread;
-    connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
-    connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
+    collector.listenTo(thread);
     thread.start();
     StopOnExit stop{thread};
     QTRY_VERIFY(thread.isListening());
@@ -313,14 +328,11 @@ void TstUdpThread::largePackNeedsARetryPass()
     const int count = 6000;
     const int window = 3 * DatagramBudget::perWake;
     auto payload = [](int i) { return QByteArray::number(i).leftJustified(100, '.'); };
-    QByteArray expected;
-    for (int i = 0; i < count; ++i)
-        expected += payload(i);
+    const QByteArray expected = joined(count, payload);
 
     Collector collector;
     UDPThread thread;
-    connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
-    connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
+    collector.listenTo(thread);
     thread.start();
     StopOnExit stop{thread};
     QTRY_VERIFY(thread.isListening());
@@ -440,14 +452,11 @@ void TstUdpThread::burstWhileBusyArrivesWhole()
     const int count = 100;
     const int size = 7000;
     auto payload = [](int i) { return QByteArray(size, char('A' + i % 26)); };
-    QByteArray expected;
-    for (int i = 0; i < count; ++i)
-        expected += payload(i);
+    const QByteArray expected = joined(count, payload);
 
     Collector collector;
     UDPThread thread;
-    connect(&thread, &UDPThread::recvData, &collector, &Collector::data);
-    connect(&thread, &UDPThread::recvStep, &collector, &Collector::step);
+    collector.listenTo(thread);
     QObject inThread;
     inThread.moveToThread(&thread);
     thread.start();
