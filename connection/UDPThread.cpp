@@ -2,6 +2,7 @@
 
 #include "DatagramBatch.h"
 #include "HandOver.h"
+#include "ReceiveSocket.h"
 
 #include <QDebug>
 #include <QSocketNotifier>
@@ -11,38 +12,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#ifndef IP_MULTICAST_ALL
-#define IP_MULTICAST_ALL 49
-#endif
-
-namespace
-{
-// The download socket: any IPv4 address, shared (other programs may bind
-// the port too), non-blocking. A wildcard socket would otherwise also get
-// every group that another socket of the process joined, so uploads that
-// other clients send to the command group on this port stay out.
-int openDownloadSocket(quint16 port, int receiveBuffer)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof(local)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int off = 0;
-    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof(off));
-    return fd;
-}
-} // namespace
 
 UDPThread::UDPThread(QObject *parent) : QThread(parent) {}
 
@@ -73,7 +42,9 @@ void UDPThread::quitThread()
 void UDPThread::run()
 {
     const HandOver::AtExit handOver(this); // to the destructor, after wait()
-    socket_ = openDownloadSocket(port, receiveBufferBytes);
+    // Any address, shared: other programs may bind the port too; uploads
+    // that other clients send to the command group on this port stay out.
+    socket_ = ReceiveSocket::open(INADDR_ANY, port, receiveBufferBytes);
     const bool bound = socket_ >= 0;
     batch_ = std::make_unique<DatagramBatch>(batchSize);
     if (bound) {

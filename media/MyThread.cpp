@@ -6,6 +6,7 @@
 #include "MosaicLayout.h"
 #include "MulticastSocket.h"
 #include "PreviewStore.h"
+#include "ReceiveSocket.h"
 #include "ReceiverPool.h"
 #include "ReceiverPoolThread.h"
 #include "jpg_data.h"
@@ -21,10 +22,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#ifndef IP_MULTICAST_ALL
-#define IP_MULTICAST_ALL 49
-#endif
 
 namespace
 {
@@ -43,31 +40,6 @@ static_assert(MyThread::MaxDatagramsPerWake == ReceiverPoolThread::BatchSize,
 bool isMulticastGroup(const QHostAddress &address)
 {
     return address.protocol() == QAbstractSocket::IPv4Protocol && address.isMulticast();
-}
-
-// A non-blocking UDP socket bound to address:port (host order) with address
-// reuse, the receive buffer set after the bind; -1 on failure. A socket bound
-// to the wildcard address gets only the groups it joined itself.
-int openReceiveSocket(quint32 address, quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = htonl(address);
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof(local)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int off = 0;
-    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof(off));
-    const int buffer = ReceiveBufferBytes;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
-    return fd;
 }
 
 bool changeMembership(int fd, int option, const QHostAddress &group, int interfaceIndex)
@@ -253,7 +225,8 @@ void MyThread::open(ReceiverPoolThread *servedBy)
     // the same port; with IP_MULTICAST_ALL off the socket also gets only the
     // groups it joined itself.
     const QHostAddress group(groupIp);
-    fd = openReceiveSocket(isMulticastGroup(group) ? group.toIPv4Address() : quint32(INADDR_ANY), localPort);
+    fd = ReceiveSocket::open(isMulticastGroup(group) ? group.toIPv4Address() : quint32(INADDR_ANY), localPort,
+                             ReceiveBufferBytes);
     // Groups are joined on the interface that owns the local address (the
     // system's choice when none does).
     const QNetworkInterface iface = MulticastSocket::interfaceOf(localIp);
