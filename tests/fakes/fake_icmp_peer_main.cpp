@@ -7,6 +7,7 @@
 // two-namespace runner as the peer; a test fixture, not part of the product.
 #include "IcmpProbe.h"
 #include "NetnsGuard.h"
+#include "PeerReady.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -51,11 +52,7 @@ int main()
         std::perror("fake icmp peer: raw socket");
         return 1;
     }
-    const QByteArray ready = qgetenv("KOVA_PEER_READY");
-    if (!ready.isEmpty()) {
-        QFile flag(QString::fromLocal8Bit(ready));
-        flag.open(QIODevice::WriteOnly);
-    }
+    PeerReady::announce();
     char buffer[2048];
     for (;;) {
         sockaddr_in from{};

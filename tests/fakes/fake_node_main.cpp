@@ -3,9 +3,9 @@
 // $KOVA_PEER_READY once it does.
 #include "FakeNode.h"
 #include "NetnsGuard.h"
+#include "PeerReady.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -32,16 +32,12 @@ int main(int argc, char *argv[])
         else
             knobs.insert(key, args.at(i + 1));
     }
-    const QString ready = QString::fromLocal8Bit(qgetenv("KOVA_PEER_READY"));
     FakeNode node(knobs);
     if (!node.start(ip)) {
         std::fprintf(stderr, "fake node: cannot listen on %s\n", qPrintable(ip));
         return 1;
     }
-    if (!ready.isEmpty()) {
-        QFile flag(ready);
-        if (!flag.open(QIODevice::WriteOnly))
-            return 1;
-    }
+    if (!PeerReady::announce())
+        return 1;
     return app.exec();
 }

@@ -2,9 +2,9 @@
 // listens.
 #include "FakePeer.h"
 #include "NetnsGuard.h"
+#include "PeerReady.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -22,11 +22,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "fake peer: cannot listen on %s\n", qPrintable(args.at(1)));
         return 1;
     }
-    const QString ready = QString::fromLocal8Bit(qgetenv("KOVA_PEER_READY"));
-    if (!ready.isEmpty()) {
-        QFile flag(ready);
-        if (!flag.open(QIODevice::WriteOnly))
-            return 1;
-    }
+    if (!PeerReady::announce())
+        return 1;
     return app.exec();
 }

@@ -4,11 +4,11 @@
 #include "FakeEncoder.h"
 #include "FakeNode.h"
 #include "NetnsGuard.h"
+#include "PeerReady.h"
 #include "WallE2eNode.h"
 #include "WallE2eProject.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,11 +39,7 @@ int main(int argc, char *argv[])
     QObject::connect(&frames, &QTimer::timeout, [&] { encoder.sendFrame(jpeg); });
     frames.start(100);
 
-    const QString ready = QString::fromLocal8Bit(qgetenv("KOVA_PEER_READY"));
-    if (!ready.isEmpty()) {
-        QFile flag(ready);
-        if (!flag.open(QIODevice::WriteOnly))
-            return 1;
-    }
+    if (!PeerReady::announce())
+        return 1;
     return app.exec();
 }
