@@ -8,9 +8,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 UDPThread::UDPThread(QObject *parent) : QThread(parent) {}

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <pthread.h>
-#include <sys/socket.h>
 
 #include "DatagramBatch.h"
 #include "JpegDecoder.h"
