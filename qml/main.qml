@@ -390,20 +390,24 @@ ApplicationWindow {
 
     // The page area is made after the login screen's first frame, in the
     // background, so that the login screen does not wait for it. Whatever
-    // needs it before that (a login, a project load) makes it at once.
+    // needs it before that (a login, a project load) makes it at once. It is
+    // named by its file, not written out here, so that its types and all the
+    // types they use are only looked up once it starts being made.
     Loader {
         id: pageArea
         objectName: "pageArea"
         active: false
         asynchronous: true
-        sourceComponent: Component {
-            Panel {
-                objectName: "panel1"
-                visible: false
-                x: 0
-                y: (ma.height - height) / 2
-                width: ma.width
-                height: width * 0.563
+        onActiveChanged: {
+            if (active && String(source) === "") {
+                setSource("Panel.qml", {
+                    "objectName": "panel1",
+                    "visible": false,
+                    "x": 0,
+                    "y": Qt.binding(function() { return (ma.height - this.height) / 2; }),
+                    "width": Qt.binding(function() { return ma.width; }),
+                    "height": Qt.binding(function() { return this.width * 0.563; })
+                });
             }
         }
     }
