@@ -7,6 +7,7 @@
 #include <QQmlContext>
 #include <QQuickImageProvider>
 #include <QQuickWindow>
+#include <QSize>
 #include <QStringList>
 #include <QUrl>
 
@@ -23,6 +24,14 @@ QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuic
     if (engine.rootObjects().isEmpty())
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+}
+
+QString loginBackgroundFor(const QSize &screen)
+{
+    // The same test as main.qml's, in the same double arithmetic.
+    const bool wide =
+        screen.height() != 0 && double(screen.width()) / double(screen.height()) == 1920.0 / 1080.0;
+    return wide ? QStringLiteral("bk3.jpg") : QStringLiteral("bk4_3.jpg");
 }
 
 long raiseOpenFileLimit()

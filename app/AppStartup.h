@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class QObject;
+class QSize;
 class QQmlApplicationEngine;
 class QQuickImageProvider;
 class QQuickWindow;
@@ -16,6 +19,10 @@ void installFontSubstitutes();
 // Raises the soft open-file limit to the hard one: every input signal's
 // preview receiver holds descriptors. Returns the soft limit now in force.
 long raiseOpenFileLimit();
+// The login background that main.qml shows on a screen of `screen`
+// pixels: the 16:9 picture on a screen of exactly that shape, the 4:3 one
+// on any other.
+QString loginBackgroundFor(const QSize &screen);
 // Publishes the core object as "ImApi" and the picture provider as
 // "MyProvider" (the engine owns it from here on) and loads main.qml. The
 // main window, or nullptr when main.qml gave none.

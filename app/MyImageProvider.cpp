@@ -14,7 +14,6 @@ constexpr int LineNotGuiThread = 76;
 
 MyImageProvider::MyImageProvider() : QQuickImageProvider(QQmlImageProviderBase::Image)
 {
-    defaultImage.load(QStringLiteral(":/image/img/block.jpg"));
     dataPath = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
 }
 
@@ -40,7 +39,32 @@ QImage MyImageProvider::requestImage(const QString &id, QSize *size, const QSize
         return previewPicture(name, requestedSize);
     if (kind == QLatin1String("pic"))
         return packPicture(name);
+    if (kind == QLatin1String("login"))
+        return loginBackground(name);
     return QImage();
+}
+
+void MyImageProvider::prefetchLoginBackground(const QString &fileName)
+{
+    backgroundPrefetch_.start(loginBackgroundPath(fileName));
+}
+
+QString MyImageProvider::loginBackgroundPath(const QString &fileName)
+{
+    return QStringLiteral(":/image/img/") + fileName;
+}
+
+QImage MyImageProvider::loginBackground(const QString &fileName)
+{
+    // Only the program's own pictures: the name ends at the first "/", so it
+    // cannot reach another folder of the resources.
+    return backgroundPrefetch_.take(loginBackgroundPath(fileName));
+}
+
+const QImage &MyImageProvider::defaultImage()
+{
+    std::call_once(defaultOnce_, [this] { defaultImage_.load(QStringLiteral(":/image/img/block.jpg")); });
+    return defaultImage_;
 }
 
 QImage MyImageProvider::previewPicture(const QString &signalId, const QSize &requestedSize)
@@ -51,14 +75,14 @@ QImage MyImageProvider::previewPicture(const QString &signalId, const QSize &req
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         logLine(LineNotGuiThread, "requestImage") << "not in the GUI thread:" << signalId;
-        return defaultImage;
+        return defaultImage();
     }
     jpg_data *record = PreviewStore::findFirst(signalId);
     if (!record)
-        return defaultImage;
+        return defaultImage();
     const QImage picture = record->takeForRequest(requestedSize);
     if (picture.width() == 0)
-        return defaultImage;
+        return defaultImage();
     return picture;
 }
 
@@ -72,6 +96,6 @@ QImage MyImageProvider::packPicture(const QString &fileName)
         loaded = picture.load(dataPath + QLatin1Char('/') + fileName);
     logLine(LinePictureLoad, "requestImage") << loaded << fileName;
     if (!loaded)
-        return defaultImage;
+        return defaultImage();
     return picture;
 }

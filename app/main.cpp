@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QScreen>
 #include <QTextCodec>
 #include <QUrl>
 
@@ -19,6 +20,11 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QStringLiteral("./Lib"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
+    // The login background is decoded on a thread of its own while the rest
+    // starts.
+    auto *provider = new MyImageProvider();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        provider->prefetchLoginBackground(AppStartup::loginBackgroundFor(screen->size()));
     AppStartup::useApplicationDirectory();
     AppStartup::installFontSubstitutes();
 
@@ -30,7 +36,6 @@ int main(int argc, char *argv[])
         qInstallMessageHandler(logMessageHandler);
     logLine(110, "qMain") << "KVOA.exe start!";
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    auto *provider = new MyImageProvider();
 
     int result = -1;
     {

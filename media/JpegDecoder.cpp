@@ -11,12 +11,13 @@ constexpr int PixelFormat = TJPF_BGRA;
 #else
 constexpr int PixelFormat = TJPF_ARGB;
 #endif
-// The faster inverse transform and chroma upsampling: for a preview the
-// difference does not show, the time saved does.
-constexpr int DecodeFlags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
+constexpr int FastFlags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
 } // namespace
 
-JpegDecoder::JpegDecoder() : handle(tjInitDecompress()) {}
+JpegDecoder::JpegDecoder(Fidelity fidelity)
+    : handle(tjInitDecompress()), flags_(fidelity == Fidelity::Fast ? FastFlags : 0)
+{
+}
 
 JpegDecoder::~JpegDecoder()
 {
@@ -81,7 +82,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &frame, const QSize &wa
     const auto *data = reinterpret_cast<const unsigned char *>(frame.constData());
     if (tjDecompress2(static_cast<tjhandle>(handle), data, static_cast<unsigned long>(frame.size()),
                       picture->bits(), size.width(), int(picture->bytesPerLine()), size.height(), PixelFormat,
-                      DecodeFlags) != 0) {
+                      flags_) != 0) {
         // A warning (a truncated or slightly damaged frame) still leaves a
         // whole picture; only an error means nothing usable came out.
         if (tjGetErrorCode(static_cast<tjhandle>(handle)) != TJERR_WARNING) {

@@ -27,7 +27,12 @@ public:
         TooLarge, // a side above MaxSide: nothing decoded, the picture untouched
     };
 
-    JpegDecoder();
+    // Fast: the faster inverse transform and chroma upsampling, for previews,
+    // where the difference does not show and the time saved does. Exact: the
+    // library's defaults, the same pixels as the toolkit's own JPEG reader.
+    enum class Fidelity { Fast, Exact };
+
+    explicit JpegDecoder(Fidelity fidelity = Fidelity::Fast);
     ~JpegDecoder();
     JpegDecoder(const JpegDecoder &) = delete;
     JpegDecoder &operator=(const JpegDecoder &) = delete;
@@ -54,5 +59,6 @@ public:
 
 private:
     void *handle = nullptr;
+    int flags_ = 0;
     QSize lastHeader;
 };

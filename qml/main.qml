@@ -77,7 +77,9 @@ ApplicationWindow {
         z: 0
         fillMode: Image.Stretch
         smooth: true
-        source: ma.width / (ma.height - 1) === 1920 / 1080 ? "qrc:/image/img/bk3.jpg" : "qrc:/image/img/bk4_3.jpg"
+        // The program decodes its own backgrounds ahead, while it starts; it
+        // makes the same choice (AppStartup::loginBackgroundFor).
+        source: "image://myprovider/login:" + (ma.width / (ma.height - 1) === 1920 / 1080 ? "bk3.jpg" : "bk4_3.jpg")
 
         Label {
             id: lb_title

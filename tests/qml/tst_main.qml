@@ -57,7 +57,7 @@ Item {
             compare(win.width, Screen.width);
             compare(win.height, Screen.height + 1);
             verify(win.flags & Qt.FramelessWindowHint);
-            compare(String(child("back_image").source), "qrc:/image/img/bk3.jpg");
+            compare(String(child("back_image").source), "image://myprovider/login:bk3.jpg");
             compare(child("login").clr, "#1160BB");
             compare(child("login").textClr, "white");
             compare(child("mybusy").visible, false);
@@ -143,7 +143,8 @@ Item {
         // centred 100 px above the middle, the remembered values in its fields.
         function test_login_screen_default_look() {
             verify(FakeCore.emitSignal("callQmlLastMsg", [lastMsg(true)]));
-            compare(String(child("back_image").source), "qrc:/image/img/bk3.jpg");
+            compare(String(child("back_image").source), "image://myprovider/login:bk3.jpg");
+            compare(child("back_image").status, Image.Ready);
             var login = child("login");
             compare(login.visible, true);
             compare(login.bkMode, 0);
@@ -295,12 +296,12 @@ Item {
         function test_page_area_fitting_data() {
             return [
                 { tag: "1920x1080 project on a 1280x1024 screen", w: 1280, h: 1025, uw: 1920, uh: 1080,
-                  pw: 1280, ph: 720, px: 0, py: 152.5, mw: 2 / 3, mh: 2 / 3, back: "qrc:/image/img/bk4_3.jpg" },
+                  pw: 1280, ph: 720, px: 0, py: 152.5, mw: 2 / 3, mh: 2 / 3, back: "image://myprovider/login:bk4_3.jpg" },
                 { tag: "1024x768 project on a 16:9 screen", w: 1920, h: 1081, uw: 1024, uh: 768,
                   pw: 1081 * 1024 / 768, ph: 1081, px: (1920 - 1081 * 1024 / 768) / 2, py: 0,
-                  mw: 1081 / 768, mh: 1081 / 768, back: "qrc:/image/img/bk3.jpg" },
+                  mw: 1081 / 768, mh: 1081 / 768, back: "image://myprovider/login:bk3.jpg" },
                 { tag: "no UISize: the window, scale 1", w: 1920, h: 1081, uw: 0, uh: 0,
-                  pw: 1920, ph: 1081, px: 0, py: 0, mw: 1, mh: 1, back: "qrc:/image/img/bk3.jpg" }
+                  pw: 1920, ph: 1081, px: 0, py: 0, mw: 1, mh: 1, back: "image://myprovider/login:bk3.jpg" }
             ];
         }
 
@@ -310,6 +311,9 @@ Item {
             tryCompare(child("back_image"), "width", data.w);
             tryCompare(child("back_image"), "height", data.h);
             compare(String(child("back_image").source), data.back);
+            // The program's own background shows at every screen shape.
+            tryCompare(child("back_image"), "status", Image.Ready);
+            compare(child("back_image").sourceSize, data.back.indexOf("bk3") >= 0 ? Qt.size(1920, 1080) : Qt.size(1600, 1200));
             FakeCore.setValue("windowSize", Qt.size(data.uw, data.uh));
             FakeCore.setResult("ServerLogin", true);
             mouseClick(child("rb_ok"));
