@@ -82,6 +82,17 @@ Item {
             tryCompare(fresh, "pagesReady", true, 10000);
             compare(findChild(fresh, "panel1"), fresh.panel1);
             compare(fresh.panel1.visible, false);
+            // Until a project fits it, it spans the window's width, centred,
+            // and follows the window.
+            var panel = fresh.panel1;
+            compare(panel.x, 0);
+            compare(panel.width, fresh.width);
+            compare(panel.height, fresh.width * 0.563);
+            compare(panel.y, (fresh.height - panel.height) / 2);
+            fresh.width = 1280;
+            compare(panel.width, 1280);
+            compare(panel.height, 1280 * 0.563);
+            compare(panel.y, (fresh.height - panel.height) / 2);
         }
 
         function test_page_area_made_at_once_when_needed_data() {
