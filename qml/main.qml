@@ -401,16 +401,15 @@ ApplicationWindow {
         active: false
         asynchronous: true
         onActiveChanged: {
-            if (active && String(source) === "") {
-                setSource("Panel.qml", {
-                    "objectName": "panel1",
-                    "visible": false,
-                    "x": 0,
-                    "y": Qt.binding(function() { return (ma.height - this.height) / 2; }),
-                    "width": Qt.binding(function() { return ma.width; }),
-                    "height": Qt.binding(function() { return this.width * 0.563; })
-                });
-            }
+            if (active && String(source) === "")
+                setSource("Panel.qml", { "objectName": "panel1", "visible": false, "x": 0 });
+        }
+        // Its place and size follow the window until a project fits it.
+        onLoaded: {
+            var panel = item;
+            panel.width = Qt.binding(function () { return ma.width; });
+            panel.height = Qt.binding(function () { return panel.width * 0.563; });
+            panel.y = Qt.binding(function () { return (ma.height - panel.height) / 2; });
         }
     }
 

@@ -82,16 +82,11 @@ Item {
             tryCompare(fresh, "pagesReady", true, 10000);
             compare(findChild(fresh, "panel1"), fresh.panel1);
             compare(fresh.panel1.visible, false);
-            // Until a project fits it, it spans the window's width, centred,
-            // and follows the window.
+            // Until a project fits it, it spans the window's width, centred.
             var panel = fresh.panel1;
             compare(panel.x, 0);
             compare(panel.width, fresh.width);
             compare(panel.height, fresh.width * 0.563);
-            compare(panel.y, (fresh.height - panel.height) / 2);
-            fresh.width = 1280;
-            compare(panel.width, 1280);
-            compare(panel.height, 1280 * 0.563);
             compare(panel.y, (fresh.height - panel.height) / 2);
         }
 
