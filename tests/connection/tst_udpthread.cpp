@@ -117,6 +117,24 @@ public slots:
     }
 };
 
+// Holds the event loop of the thread it lives in, in a call of its own,
+// until resumed. It is made before that thread starts and called by name, so
+// nothing of it reaches the thread through a functor the test allocates.
+class LoopHold : public QObject
+{
+    Q_OBJECT
+public:
+    QSemaphore busy;
+    QSemaphore resume;
+
+public slots:
+    void hold()
+    {
+        busy.release();
+        resume.acquire();
+    }
+};
+
 class TstUdpThread : public QObject
 {
     Q_OBJECT
@@ -457,34 +475,26 @@ void TstUdpThread::burstWhileBusyArrivesWhole()
     Collector collector;
     UDPThread thread;
     collector.listenTo(thread);
-    QObject inThread;
-    inThread.moveToThread(&thread);
+    LoopHold hold;
+    hold.moveToThread(&thread);
     thread.start();
     StopOnExit stop{thread};
-    QSemaphore busy, resume;
     // Lets the thread go on when the test leaves, failed or not.
     struct Resume {
         QSemaphore &resume;
         ~Resume() { resume.release(); }
-    } resumeOnExit{resume};
+    } resumeOnExit{hold.resume};
     QTRY_VERIFY(thread.isListening());
     thread.beginTransfer(node.localAddress());
-    // The thread's event loop is held in a call of its own while the node
-    // sends the whole burst.
-    QMetaObject::invokeMethod(
-        &inThread,
-        [&] {
-            busy.release();
-            resume.acquire();
-        },
-        Qt::QueuedConnection);
-    QVERIFY(busy.tryAcquire(1, 5000));
+    // The thread's event loop is held while the node sends the whole burst.
+    QVERIFY(QMetaObject::invokeMethod(&hold, "hold", Qt::QueuedConnection));
+    QVERIFY(hold.busy.tryAcquire(1, 5000));
     const QHostAddress to(QStringLiteral("192.0.2.1"));
     for (int i = 0; i < count; ++i) {
         const QByteArray datagram = header(count, quint32(i)) + payload(i);
         QCOMPARE(node.writeDatagram(datagram, to, UDPThread::port), qint64(datagram.size()));
     }
-    resume.release();
+    hold.resume.release();
     QTRY_COMPARE_WITH_TIMEOUT(collector.handovers.size(), 1, 5000);
     QCOMPARE(collector.steps.size(), count);
     QVERIFY(collector.handovers.first().complete);

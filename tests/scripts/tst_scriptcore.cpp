@@ -11,6 +11,9 @@
 class MeterStandIn : public QObject
 {
     Q_OBJECT
+public slots:
+    // Called by name in the meter's thread: one reading, as a meter sends it.
+    void sendReading() { emit recvStep(QStringLiteral("-7531891"), 4095); }
 signals:
     void recvStep(QString uuid, int value);
 };
@@ -141,7 +144,7 @@ void TstScriptCore::levelReadingCrossesThreads()
     QThread *gui = QThread::currentThread();
     QThread *ranIn = nullptr;
     connect(api, &ImServerApi::callQmlRefreshListen, this, [&] { ranIn = QThread::currentThread(); });
-    QMetaObject::invokeMethod(&meter, [&meter] { emit meter.recvStep(QStringLiteral("-7531891"), 4095); });
+    QVERIFY(QMetaObject::invokeMethod(&meter, "sendReading", Qt::QueuedConnection));
     QVERIFY(refresh.wait(3000));
     QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("-7531891"));
     QCOMPARE(refresh.at(0).at(1).toInt(), 4095);
