@@ -10,9 +10,13 @@
 // window list. The last two lines read
 //   flood-bench-floor: quiet_gap_ms=Q gap_ratio=G/Q
 //   flood-bench: max_gap_ms=G rss_growth=R wall_ok=1
-// (R: growth as a fraction of the memory before the flood). With --log the
-// client logs as an operator's log setting makes it, and the log's size
-// after the run is given.
+// (R: growth as a fraction of the memory before the flood). The heap's
+// figures at the same three points tell a growth of what the program holds
+// from freed memory the C library keeps resident. With --log the client
+// logs as an operator's log setting makes it, and the log's size after the
+// run is given; with --memtrace the resident size and the heap's figures
+// every 250 ms from the quiet spell before the flood on go to the error
+// output.
 #include "AppStartup.h"
 #include "FakeControl.h"
 #include "ImServerApi.h"
@@ -37,6 +41,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -57,6 +62,19 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The heap in KiB: the blocks in use (inside the heap and mapped on their
+// own), and the freed memory the allocator keeps inside its heaps.
+struct Heap {
+    qint64 inUse = 0;
+    qint64 kept = 0;
+};
+
+Heap heapNow()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return {qint64((m.uordblks + m.hblkhd) / 1024), qint64(m.fordblks / 1024)};
 }
 
 // CPU time of the calling thread in milliseconds.
@@ -289,8 +307,22 @@ int main(int argc, char *argv[])
         runFor(500);
 
         // ---- quiet spell before: half of the floor
+        struct MemorySample {
+            qint64 at;
+            qint64 resident;
+            Heap heap;
+        };
+        QVector<MemorySample> memorySamples;
+        QTimer memoryTimer;
+        if (args.contains(QStringLiteral("--memtrace"))) {
+            QObject::connect(&memoryTimer, &QTimer::timeout, [&] {
+                memorySamples.append({clock.elapsed(), residentKiB(), heapNow()});
+            });
+            memoryTimer.start(250);
+        }
         const Spell quiet = quietSpell(frames, clock, quietMs);
         const qint64 rssBefore = residentKiB();
+        const Heap heapBefore = heapNow();
 
         // ---- the flood
         QByteArray done;
@@ -311,6 +343,7 @@ int main(int argc, char *argv[])
         int floodFrames = 0;
         const qint64 floodGap = maxGap(frames, floodFrom, floodTo, &floodFrames);
         const qint64 rssFlood = residentKiB();
+        const Heap heapFlood = heapNow();
         if (trace) {
             std::fprintf(stderr, "flood from %lld to %lld ms\n", floodFrom, floodTo);
             int e = 0;
@@ -344,6 +377,8 @@ int main(int argc, char *argv[])
         // client settles
         const Spell after = quietSpell(frames, clock, quietMs);
         const qint64 rssAfter = residentKiB();
+        const Heap heapAfter = heapNow();
+        memoryTimer.stop();
         window->grabWindow().save(QCoreApplication::applicationDirPath() +
                                   QStringLiteral("/flood-after.png"));
         control.writeDatagram("quit", QHostAddress(peer), controlPort);
@@ -367,6 +402,14 @@ int main(int argc, char *argv[])
             floodCpu / qMax(1, floodFrames), 100.0 * floodCpu / double(qMax<qint64>(1, floodTo - floodFrom)));
         std::printf("memory: before %lld KiB, end of flood %lld KiB, after settling %lld KiB (%+.1f %%)\n",
                     rssBefore, rssFlood, rssAfter, growth * 100.0);
+        std::printf("heap: in use before %lld KiB, end of flood %lld KiB, after settling %lld KiB; freed and "
+                    "kept by the allocator before %lld KiB, end of flood %lld KiB, after settling %lld KiB\n",
+                    heapBefore.inUse, heapFlood.inUse, heapAfter.inUse, heapBefore.kept, heapFlood.kept,
+                    heapAfter.kept);
+        for (const MemorySample &m : memorySamples)
+            std::fprintf(stderr,
+                         "memory at %lld ms: resident %lld KiB, heap in use %lld KiB, kept %lld KiB\n", m.at,
+                         m.resident, m.heap.inUse, m.heap.kept);
         std::printf("wall: node holds %d windows, client shows %d, %s %lld ms after the flood\n",
                     int(held.size()), int(shown.size()), wallOk ? "equal" : "DIFFERENT", settledMs);
         if (!wallOk) {
