@@ -19,29 +19,21 @@ PicturePrefetch::~PicturePrefetch()
 
 void PicturePrefetch::start(const QString &path)
 {
-    if (worker_.joinable())
+    if (started_)
         return;
-    {
-        QMutexLocker locker(&resultLock_);
-        path_ = path;
-    }
-    worker_ = std::thread([this, path] {
-        QImage picture = decode(path);
-        QMutexLocker locker(&resultLock_);
-        picture_ = std::move(picture);
-        done_ = true;
-    });
+    started_ = true;
+    // Written before the thread starts, read only afterwards.
+    path_ = path;
+    worker_ = std::thread([this] { picture_ = decode(path_); });
 }
 
 QImage PicturePrefetch::take(const QString &path)
 {
-    {
-        QMutexLocker locker(&resultLock_);
-        if (done_ && path == path_) {
-            // Handed over once; a later request decodes again.
-            path_.clear();
-            return std::move(picture_);
-        }
+    if (worker_.joinable() && path == path_) {
+        // What is left of the decode is never more than decoding it again.
+        // Handed over once; a later request decodes again.
+        worker_.join();
+        return std::move(picture_);
     }
     return decode(path);
 }

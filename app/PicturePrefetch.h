@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QMutex>
 #include <QString>
 
 #include <thread>
@@ -26,19 +25,20 @@ public:
     // anything.
     void start(const QString &path);
 
-    // The picture of `path`: the one decoded ahead when it is that file and
-    // done, otherwise one decoded here and now, so the caller never waits
-    // for the other thread. Null when the file cannot be read or decoded.
+    // The picture of `path`: the one decoded ahead when it is that file (the
+    // caller waits for what is left of that decode, never longer than a
+    // decode of its own), otherwise one decoded here and now. Null when the
+    // file cannot be read or decoded. Called in the thread that started it.
     QImage take(const QString &path);
 
     // Decodes `path` in the calling thread.
     static QImage decode(const QString &path);
 
 private:
-    std::thread worker_;
-    // Guards the fields below, shared with the worker.
-    QMutex resultLock_;
+    bool started_ = false;
+    // Set before the worker starts; the worker's picture is read only after
+    // it has been joined, so no lock is needed.
     QString path_;
     QImage picture_;
-    bool done_ = false;
+    std::thread worker_;
 };
