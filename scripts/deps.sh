@@ -11,7 +11,7 @@ packages=(
     qt5-image-formats-plugins libx11-dev libturbojpeg0-dev pkg-config
     xvfb xauth fonts-wqy-microhei iproute2 util-linux
     tftpd-hpa tftp-hpa atftp curl linux-perf
-    clang libfuzzer-14-dev
+    clang lld libfuzzer-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
