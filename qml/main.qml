@@ -166,8 +166,10 @@ ApplicationWindow {
 
         Image {
             id: warningIcon
-            source: "qrc:/image/icon/timeout.png"
-            // Hidden at start-up: read in the background.
+            objectName: "warningIcon"
+            // Hidden at start-up: read in the background once the login
+            // screen is up, as the page area is.
+            source: pageArea.active ? "qrc:/image/icon/timeout.png" : ""
             asynchronous: true
             width: 50
             height: 50
