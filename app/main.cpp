@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "FirstFrameProbe.h"
+#include "FontWarmUp.h"
 #include "ImServerApi.h"
 #include "Log.h"
 #include "MyImageProvider.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QStringLiteral("./Lib"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
+    // The font database is filled on a thread of its own while the rest
+    // starts.
+    FontWarmUp fonts;
     // The login background is decoded on a thread of its own while the rest
     // starts.
     auto *provider = new MyImageProvider();

@@ -3,11 +3,11 @@
 #include <arpa/inet.h>
 
 DatagramBatch::DatagramBatch(int count)
-    : storage_(size_t(count) * slotBytes), headers_(size_t(count)), vectors_(size_t(count)),
+    : storage_(new char[size_t(count) * slotBytes]), headers_(size_t(count)), vectors_(size_t(count)),
       senders_(size_t(count))
 {
     for (size_t i = 0; i < size_t(count); ++i) {
-        vectors_[i].iov_base = storage_.data() + i * slotBytes;
+        vectors_[i].iov_base = storage_.get() + i * slotBytes;
         vectors_[i].iov_len = slotBytes;
         headers_[i].msg_hdr.msg_iov = &vectors_[i];
         headers_[i].msg_hdr.msg_iovlen = 1;

@@ -1,6 +1,4 @@
 import QtQuick 2.12
-import QtQuick.Controls 2.12
-import QtGraphicalEffects 1.12
 
 // Background of a page and frame of most composite widgets: a solid or
 // graded fill, or a picture, under an optional border.

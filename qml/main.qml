@@ -1,6 +1,5 @@
 import QtQuick 2.7
 import QtQuick.Controls 2.2
-import QtGraphicalEffects 1.0
 import QtQuick.Window 2.3
 import "WidgetValues.js" as WV
 
@@ -93,14 +92,13 @@ ApplicationWindow {
             anchors.topMargin: 30
             anchors.horizontalCenter: parent.horizontalCenter
             opacity: 0
-            // The glow is made when the title fades in, not at start-up.
+            // The glow is made when the title first fades in, not at start-up.
+            property Component glow: null
             layer.enabled: opacity > 0
-            layer.effect: Glow {
-                radius: 10
-                samples: 20
-                spread: 0.5
-                color: "white"
-                opacity: 0.5
+            layer.effect: glow
+            onOpacityChanged: {
+                if (opacity > 0 && glow === null)
+                    glow = Qt.createComponent("TitleGlow.qml");
             }
         }
     }
@@ -168,8 +166,10 @@ ApplicationWindow {
 
         Image {
             id: warningIcon
-            source: "qrc:/image/icon/timeout.png"
-            // Hidden at start-up: read in the background.
+            objectName: "warningIcon"
+            // Hidden at start-up: read in the background once the login
+            // screen is up, as the page area is.
+            source: pageArea.active ? "qrc:/image/icon/timeout.png" : ""
             asynchronous: true
             width: 50
             height: 50

@@ -292,6 +292,11 @@ Item {
             compare(child("back_gif").visible, false);
             tryCompare(child("panel1"), "opacity", 1, 2000);
             tryCompare(child("lb_title"), "opacity", 1, 2000);
+            // The title glows once it shows.
+            var title = child("lb_title");
+            verify(title.layer.enabled);
+            verify(title.layer.effect !== null);
+            compare(title.layer.effect.status, Component.Ready);
 
             win.logOut();
             compare(child("login").visible, true);
