@@ -267,6 +267,8 @@ Item {
             var warning = child("warining");
             compare(warning.msg, "User or Password Error");
             tryCompare(warning, "opacity", 1, 1000);
+            // Its icon, read once the login screen was up, shows with it.
+            compare(child("warningIcon").status, Image.Ready);
             shot("login_warning.png");
             tryCompare(warning, "opacity", 0, 3000);
             // The operator can act again.
