@@ -299,6 +299,11 @@ Item {
             verify(title.layer.enabled);
             verify(title.layer.effect !== null);
             compare(title.layer.effect.status, Component.Ready);
+            // It stays once nothing but the title refers to it.
+            gc();
+            wait(0);
+            gc();
+            verify(title.layer.effect !== null);
 
             win.logOut();
             compare(child("login").visible, true);
