@@ -21,8 +21,10 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QStringLiteral("./Lib"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
-    // The font database is filled on a thread of its own while the rest
-    // starts.
+    // The substitution table is the toolkit's and has no lock of its own:
+    // it is written before any other thread touches fonts. The font
+    // database is then filled on a thread of its own while the rest starts.
+    AppStartup::installFontSubstitutes();
     FontWarmUp fonts;
     // The login background is decoded on a thread of its own while the rest
     // starts.
@@ -30,7 +32,6 @@ int main(int argc, char *argv[])
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         provider->prefetchLoginBackground(AppStartup::loginBackgroundFor(screen->size()));
     AppStartup::useApplicationDirectory();
-    AppStartup::installFontSubstitutes();
 
     FirstFrameProbe::mark("application");
     auto *api = new ImServerApi();
