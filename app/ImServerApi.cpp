@@ -725,7 +725,8 @@ void ImServerApi::ServerSetStatus(QString uuid, QString data)
 
 void ImServerApi::ServerGetStatus(QString uuid)
 {
-    wallCommands.getStatus(uuid);
+    // A matrix's query also starts the wait for its stored presets.
+    matrixPresets.getStatus(uuid);
 }
 
 // ---------------------------------------------------------------- subtitles and wall background
@@ -977,8 +978,19 @@ void ImServerApi::analyzCustomProtocol(QByteArray data)
 
 QString ImServerApi::ServerSaveMatrixPreset(QString uuid, QString name, QString data)
 {
-    if (matrixPresets.save(uuid, name, data) == MatrixPresets::Result::RefusedName)
+    switch (matrixPresets.save(uuid, name, data)) {
+    case MatrixPresets::Result::RefusedName:
         return language(QStringLiteral("The preset name may not contain *& &* ; , { or }"));
+    case MatrixPresets::Result::NotReadYet:
+        return language(QStringLiteral("The stored presets have not arrived yet: the preset was not saved. "
+                                       "Please try again in a moment."));
+    case MatrixPresets::Result::NoNode:
+        return language(QStringLiteral("No node is connected: the preset cannot be saved."));
+    case MatrixPresets::Result::Done:
+    case MatrixPresets::Result::UnknownMatrix:
+    case MatrixPresets::Result::BadIndex:
+        break;
+    }
     return QString();
 }
 

@@ -352,8 +352,8 @@ public:
     Q_INVOKABLE void ServerSliderCmd(QString uuid, QString Cmd, float value, int type);
     Q_INVOKABLE void ServerMatrixCmd(QString Cmd, QString xValue, QString yValue);
     // Empty when the preset was saved (or there is no such matrix); otherwise
-    // the message for the operator (a name the stored form cannot carry),
-    // and nothing was written.
+    // the message for the operator (a name the stored form cannot carry, the
+    // nodes' presets not known yet, no node), and nothing was written.
     Q_INVOKABLE QString ServerSaveMatrixPreset(QString uuid, QString name, QString data);
     Q_INVOKABLE void ServerDelMatrixPreset(QString uuid, int index, QString data);
     Q_INVOKABLE QStringList ServerCallMatrixPreset(QString uuid, int index);

@@ -2,13 +2,14 @@
 
 #include "ModelRecords.h"
 
+#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+class QTimer;
 class WallCommands;
 
 // The stored presets of the crosspoint matrices: save, delete and recall on
@@ -16,16 +17,37 @@ class WallCommands;
 // presets have not come from the nodes yet never stores its value (that
 // would replace the nodes' presets with an empty list for every client):
 // its value is announced, the nodes are asked, and the store follows their
-// answer. GUI thread only.
+// answer. Nodes that hold nothing for a matrix do not answer; when a query
+// and its one repeat stay unanswered, the matrix counts as one with nothing
+// stored and its values are stored from then on. Presets are not saved
+// while the nodes' list is unknown: the operator is told instead. GUI
+// thread only.
 class MatrixPresets : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int queryPause = 15; // ms between the status write and the query
 
-    enum class Result { Done, UnknownMatrix, BadIndex, RefusedName };
+    struct Timeouts {
+        int answerMsecs; // how long one query of a matrix's stored value waits
+    };
+    static constexpr Timeouts defaultTimeouts{1500};
+    // The query and its one repeat.
+    static constexpr int queryAttempts = 2;
 
-    MatrixPresets(QList<matrix_data> &matrices, WallCommands &wall, QObject *parent = nullptr);
+    enum class Result {
+        Done,
+        UnknownMatrix,
+        BadIndex,
+        RefusedName,
+        // Nothing saved: the nodes' presets of the matrix are still awaited.
+        NotReadYet,
+        // Nothing saved: no node can be asked for the matrix's presets.
+        NoNode,
+    };
+
+    MatrixPresets(QList<matrix_data> &matrices, WallCommands &wall, Timeouts timeouts = defaultTimeouts,
+                  QObject *parent = nullptr);
 
     // A name the stored form can carry: no "*&", "&*", ";", ",", "{" or "}".
     static bool nameIsSafe(const QString &name);
@@ -34,14 +56,21 @@ public:
     Result save(const QString &uuid, const QString &name, const QString &data);
     Result remove(const QString &uuid, int index, const QString &data);
     // The preset's row numbers; empty (and nothing written) for an unknown
-    // matrix or an index outside its presets.
+    // matrix, an index outside its presets or an entry without row numbers.
     QStringList recall(const QString &uuid, int index);
 
     // Every status write of the core goes through here.
     void setStatus(const QString &uuid, const QString &data);
+    // Every status query of the core: the query of a matrix whose presets
+    // are unknown starts the wait for its answer.
+    void getStatus(const QString &uuid);
     // The nodes' presets of this matrix have arrived: a value held back is
-    // stored now, with those presets and any saved meanwhile.
+    // stored now, with those presets.
     void presetsLoaded(const QString &uuid);
+    // The wait for a matrix's answer is over (the timer's slot): the query
+    // goes out once more, or, after the repeat, the matrix counts as one the
+    // nodes hold nothing for.
+    void answerMissing(const QString &uuid);
 
 signals:
     // The matrix shows the value just stored ("uuid", "value", "preset").
@@ -49,13 +78,15 @@ signals:
 
 private:
     matrix_data *find(const QString &uuid);
-
-    struct Held {
-        QString value;     // the last value written while the presets were unknown
-        QStringList added; // presets saved meanwhile, appended to the nodes' list
-    };
+    // Sends the query of the matrix's stored value and starts its wait;
+    // false when no query went out.
+    bool queryPresets(matrix_data &matrix);
+    void stopWait(const QString &uuid);
+    // The presets are known now: the held value, if any, is stored.
+    void storeHeld(matrix_data &matrix);
 
     QList<matrix_data> &matrices_;
     WallCommands &wall_;
-    QMap<QString, Held> held_;
+    Timeouts timeouts_;
+    QHash<QString, QTimer *> waits_; // key: matrix uuid
 };

@@ -181,9 +181,9 @@ void WallCommands::storeStatus(const QString &uuid, const QString &data)
     logLine(565, "ServerSetStatus") << store;
 }
 
-void WallCommands::getStatus(const QString &uuid)
+bool WallCommands::getStatus(const QString &uuid)
 {
     const QString text = NodeText::getClientInfo(uuid);
     logLine(583, "ServerGetStatus") << text << context_->nodes.size() << uuid;
-    send(text, TextEncoding::Latin1, Route::chosenNode());
+    return send(text, TextEncoding::Latin1, Route::chosenNode()) >= 0;
 }

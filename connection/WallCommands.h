@@ -47,7 +47,9 @@ public:
     void setStatus(const QString &uuid, const QString &data);
     void announceStatus(const QString &data);
     void storeStatus(const QString &uuid, const QString &data);
-    void getStatus(const QString &uuid);
+    // Asks the chosen node for the stored value; false when no query went
+    // out (no chosen node).
+    bool getStatus(const QString &uuid);
 
 private:
     qint64 send(const QString &text, TextEncoding encoding, const Route &route);

@@ -98,9 +98,16 @@ struct user_data {
 struct matrix_data {
     QString uuid;
     QStringList presets;
-    // Set by the first stored-status answer for this matrix: until then its
-    // presets are not known and its value must not be stored.
+    // Set by the first stored-status answer for this matrix, or when the
+    // nodes leave the query and its repeat unanswered (they hold nothing for
+    // it): until then its presets are not known and its value must not be
+    // stored.
     bool presetsLoaded = false;
+    // The last value written while the presets were unknown, stored once
+    // they are known. It ends with the record when the next project loads.
+    QString heldValue;
+    // Queries of the stored value sent and not answered yet.
+    int queriesUnanswered = 0;
 };
 
 // One picture of the picture pack.

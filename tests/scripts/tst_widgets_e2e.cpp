@@ -15,6 +15,7 @@
 #include "QuickItems.h"
 
 #include <QDir>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -272,15 +273,76 @@ void TstWidgetsE2e::matrixCrosspointSendsItsCommandAndStatus()
     }
     QVERIFY(cell);
     QVERIFY(!cell->property("checked").toBool());
-    const int before = fake.journal().size();
+    int before = fake.journal().size();
 
     // Row 2 of column 1: the cell's "on" command with the entries' codes,
-    // then the matrix's value announced to the group.
+    // the matrix's value announced to the group and stored in the node. The
+    // node has never stored this matrix and answers its query with
+    // nothing: the value is stored once that silence has lasted.
     click(cell);
-    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{MatrixOn;2;1}"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{SetStatus;M_audiomx_1_-1_-1_-1}"), 5000);
+    const QByteArray on = "{MatrixOn;2;1}";
+    const QByteArray value = "M_audiomx_1_-1_-1_-1";
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(on), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{SetStatus;" + value + "}"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{SaveClientInfo;audiomx," + value + "}"), 15000);
     QVERIFY(cell->property("checked").toBool());
     screenshot("widgets-e2e-matrix.png");
+
+    // A preset saved through the tool bar's dialog: stored in the node with
+    // the value, read back, and listed.
+    QQuickItem *dialog = matrix->findChild<QQuickItem *>(QStringLiteral("presetDialog"));
+    QVERIFY(dialog);
+    click(matrix->findChild<QQuickItem *>(QStringLiteral("btPreset")));
+    QTRY_COMPARE(dialog->property("opacity").toDouble(), 1.0);
+    QObject *model = dialog->findChild<QObject *>(QStringLiteral("presetModel"));
+    QVERIFY(model);
+    QCOMPARE(model->property("count").toInt(), 0);
+    click(dialog->findChild<QQuickItem *>(QStringLiteral("btSave")));
+    QQuickItem *save = dialog->findChild<QQuickItem *>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QTRY_COMPARE(save->property("opacity").toDouble(), 1.0);
+    QQuickItem *name = save->findChild<QQuickItem *>(QStringLiteral("presetName"));
+    QVERIFY(name);
+    click(name);
+    QTRY_VERIFY(name->hasActiveFocus());
+    for (const char ch : QByteArray("Morning"))
+        QTest::keyClick(main.window(), ch);
+    QCOMPARE(name->property("text").toString(), QStringLiteral("Morning"));
+    before = fake.journal().size();
+    click(save->findChild<QQuickItem *>(QStringLiteral("btOk")));
+    QCOMPARE(dialog->property("refusal").toString(), QString());
+    const QByteArray stored = "{SaveClientInfo;audiomx," + value + "&*Morning*&_1_-1_-1_-1}";
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(stored), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{GetClientInfo;audiomx}"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->property("count").toInt(), 1, 5000);
+    QJSValue row;
+    QVERIFY(QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, 0)));
+    QCOMPARE(row.property(QStringLiteral("name")).toString(), QStringLiteral("Morning"));
+    QTRY_VERIFY(!dialog->isVisible());
+
+    // Switched off, then the preset recalled from the list: the crosspoint
+    // is on again, its "on" command goes out and the value is stored with
+    // the preset.
+    before = fake.journal().size();
+    click(cell);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains("{MatrixOff;2;1}"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        journalFrom(before).contains("{SaveClientInfo;audiomx,M_audiomx_-1_-1_-1_-1&*Morning*&_1_-1_-1_-1}"),
+        5000);
+    QVERIFY(!cell->property("checked").toBool());
+    click(matrix->findChild<QQuickItem *>(QStringLiteral("btPreset")));
+    QTRY_COMPARE(dialog->property("opacity").toDouble(), 1.0);
+    QQuickItem *list = dialog->findChild<QQuickItem *>(QStringLiteral("presetList"));
+    QVERIFY(list);
+    before = fake.journal().size();
+    QTest::mouseClick(main.window(), Qt::LeftButton, Qt::NoModifier,
+                      list->mapToScene(QPointF(list->width() / 2, 17)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(stored), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(journalFrom(before).contains(on), 5000);
+    QVERIFY(cell->property("checked").toBool());
+    screenshot("widgets-e2e-matrix-presets.png");
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_VERIFY(!dialog->isVisible());
 }
 
 QTEST_MAIN(TstWidgetsE2e)
