@@ -666,19 +666,13 @@ Item {
             var button = home.firstByUuid(home.buttonarray, buttonMap.uuid);
             if (!button)
                 return;
-            button.isSendState = false;
-            button.checked = WV.num(buttonMap.value) !== 0;
+            button.showStored(buttonMap.value);
             console.log("UUid", buttonMap.uuid, "check", buttonMap.value, button.checked);
-            button.sendLinkSignal(button.checked);
-            button.isSendState = true;
         }
         function onCallQmlRefreshButtonAct(buttonMap) {
             var button = home.firstByUuid(home.buttonarray, buttonMap.uuid);
-            if (!button || button.pageSwitch != 0 || (button.linkLayer && button.linkLayer.length > 0))
-                return;
-            button.isSendState = false;
-            button.checked = WV.num(buttonMap.value) !== 0;
-            button.isSendState = true;
+            if (button)
+                button.showAnnounced(buttonMap.value);
         }
         // The subtitle text comes from the nodes: a text that is no JSON
         // object is dropped.

@@ -103,16 +103,46 @@ Button {
     onReleased: endPress()
     onCanceled: endPress()
 
+    // A momentary button never holds a checked state: its press and release
+    // are its whole work. (Setting checked would also make it checkable, and
+    // its next tap would then toggle it and run its scripts again.)
     onClicked: {
         if (link !== -1) {
             console.log("linkLayer", JSON.stringify(linkLayer));
-            checked = true;
+            if (mode !== 1)
+                checked = true;
         }
         root.bt_clicked(root);
     }
 
+    // A stored state (the answer to the button's query) shows without
+    // running the scripts or writing the status.
+    function showStored(value) {
+        if (mode === 1)
+            return;
+        isSendState = false;
+        checked = WV.num(value) !== 0;
+        sendLinkSignal(checked);
+        isSendState = true;
+    }
+
+    // Another client's state: taken only by a button that neither switches
+    // pages nor shows layers.
+    function showAnnounced(value) {
+        if (mode === 1 || pageSwitch != 0 || (linkLayer && linkLayer.length > 0))
+            return;
+        isSendState = false;
+        checked = WV.num(value) !== 0;
+        isSendState = true;
+    }
+
     onCheckedChanged: {
         console.log("VNButton", uuid, "checked", checked, "isSendState", isSendState);
+        if (mode === 1) {
+            if (checked)
+                checked = false;
+            return;
+        }
         sendLinkSignal(checked);
         if (!isSendState)
             return;

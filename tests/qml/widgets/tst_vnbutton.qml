@@ -99,6 +99,30 @@ FakeMainWindow {
                   calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
                           c("ServerSetStatus", "b1", "B_b1_0"), c("ServerButtonCmd", ["data:s0"]),
                           c("ServerSetStatus", "b1", "B_b1_1")] },
+                // A momentary button holds no state: each tap is one press
+                // and one release, whatever its group or stored value.
+                { tag: "grouped momentary: each tap presses and releases once", opts: { "mode": "1", "link": "4" },
+                  cmd0: s0, cmd1: s1, events: ["init", "click", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"]), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"])] },
+                { tag: "momentary after a stored 1", opts: { "mode": "1" }, cmd0: s0, cmd1: s1,
+                  events: ["init", "refresh:1", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"])] },
+                { tag: "grouped momentary after a stored 1", opts: { "mode": "1", "link": "4" }, cmd0: s0, cmd1: s1,
+                  events: ["init", "refresh:1", "click", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"]), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"])] },
+                { tag: "momentary after an announced 1", opts: { "mode": "1" }, cmd0: s0, cmd1: s1,
+                  events: ["init", "act:1", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"])] },
+                { tag: "momentary with isCheck 1", opts: { "mode": "1", "isCheck": "1" }, cmd0: s0, cmd1: s1,
+                  events: ["init", "click"], checked: false,
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                          c("ServerButtonCmd", ["data:s0"])] },
                 { tag: "a state the project does not give runs nothing and writes nothing", opts: {},
                   cmd0: s0, cmd1: null, events: ["init", "click", "click"], checked: false,
                   calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s0"]),
@@ -113,6 +137,61 @@ FakeMainWindow {
             run(button, data.events);
             compare(F.calls(FakeCore), data.calls);
             compare(button.checked, data.checked);
+        }
+
+        // The finger or the mouse leaves a held momentary button before it
+        // lets go: the release still runs once, after the press, and the
+        // layers shown while it was held are hidden again.
+        function test_momentaryLeft_data() {
+            return [
+                { tag: "mouse released outside", touch: false, back: false, group: "-1" },
+                { tag: "mouse left and came back", touch: false, back: true, group: "-1" },
+                { tag: "grouped, mouse released outside", touch: false, back: false, group: "4" },
+                { tag: "finger lifted outside", touch: true, back: false, group: "-1" },
+                { tag: "finger left and came back", touch: true, back: true, group: "-1" },
+            ];
+        }
+
+        function test_momentaryLeft(data) {
+            ImApi.callQmlCreateRect(-1, { "globalPos": Qt.rect(300, 20, 50, 50), "bkMode": "0", "bkPic": "",
+                                          "clr": "#ff0000", "clr2": "", "egWidth": "0", "egClr": "",
+                                          "trans": "0", "layer": "5" });
+            var layer = panel.vnrectarray[0];
+            var button = makeButton(-1, "b1", { "mode": "1", "link": data.group, "linkLayer": ["5"] },
+                                    [F.script("s0")], [F.script("s1")]);
+            ImApi.callQmlInitPanel();
+            verify(!layer.visible);
+            FakeCore.clearCalls();
+            var inX = button.width / 2, inY = button.height / 2;
+            var outX = button.width + 60, outY = button.height + 60;
+            var touch = data.touch ? touchEvent(button) : null;
+            if (touch)
+                touch.press(0, button, inX, inY).commit();
+            else
+                mousePress(button, inX, inY);
+            compare(F.calls(FakeCore), [c("ServerButtonCmd", ["data:s1"])]);
+            verify(layer.visible);
+            for (var i = 1; i <= 4; i++) {
+                if (touch)
+                    touch.move(0, button, inX + (outX - inX) * i / 4, inY + (outY - inY) * i / 4).commit();
+                else
+                    mouseMove(button, inX + (outX - inX) * i / 4, inY + (outY - inY) * i / 4);
+            }
+            var endX = data.back ? inX : outX, endY = data.back ? inY : outY;
+            if (data.back) {
+                if (touch)
+                    touch.move(0, button, endX, endY).commit();
+                else
+                    mouseMove(button, endX, endY);
+            }
+            if (touch)
+                touch.release(0, button, endX, endY).commit();
+            else
+                mouseRelease(button, endX, endY);
+            compare(F.calls(FakeCore), [c("ServerButtonCmd", ["data:s1"]), c("ServerButtonCmd", ["data:s0"])]);
+            verify(!layer.visible);
+            verify(!button.checked);
+            verify(!button.down);
         }
 
         // The look follows state 1 while the button is on.
