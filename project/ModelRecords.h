@@ -105,7 +105,7 @@ struct matrix_data {
     bool presetsLoaded = false;
     // The last value written while the presets were unknown, stored once
     // they are known. It ends with the record when the next project loads.
-    QString heldValue;
+    QString heldValue{};
     // Queries of the stored value sent and not answered yet.
     int queriesUnanswered = 0;
 };
