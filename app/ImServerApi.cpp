@@ -994,6 +994,5 @@ QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
 
 void ImServerApi::listenValue(QString uuid, int value)
 {
-    HandOver::acquire(sender()); // queued from a level-meter thread
     emit callQmlRefreshListen(uuid, value);
 }
