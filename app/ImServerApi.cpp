@@ -256,6 +256,7 @@ void ImServerApi::initProjectLoader()
         listenThreadList.append(
             ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, context.localIp));
     };
+    h.meterCapacity = [] { return ListenThread::capacity(); };
     h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
     h.deleteMeters = [this] {
         qDeleteAll(listenThreadList);

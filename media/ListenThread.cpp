@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+#include <sys/resource.h>
+
 namespace
 {
 // Fixed numbers of this class's diagnostic lines.
@@ -93,6 +96,17 @@ ListenThread *ListenThread::launch(const QString &uuid, const QVariantMap &sendM
     thread->setMaps(sendMap, recvMap);
     thread->start();
     return thread;
+}
+
+int ListenThread::capacity()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return MaxMeters;
+    if (limit.rlim_cur <= rlim_t(ReservedDescriptors))
+        return 0;
+    const rlim_t held = (limit.rlim_cur - rlim_t(ReservedDescriptors)) / DescriptorsPerMeter;
+    return int(std::min<rlim_t>(held, MaxMeters));
 }
 
 void ListenThread::stopAll(const QList<ListenThread *> &threads)

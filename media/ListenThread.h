@@ -58,6 +58,17 @@ public:
     // name to the receiver's slot listenValue(QString,int).
     static ListenThread *launch(const QString &uuid, const QVariantMap &sendMap, const QVariantMap &recvMap,
                                 QObject *receiver, const QString &localIp);
+    // Each meter holds a thread of its own, with its event loop's wake-up
+    // descriptor, its socket and, during a reachability check, an ICMP
+    // socket.
+    static constexpr int DescriptorsPerMeter = 3;
+    static constexpr int MaxMeters = 1024;
+    // Descriptors left to the rest of the client.
+    static constexpr int ReservedDescriptors = 256;
+    // How many meters the client can poll: MaxMeters, fewer when the soft
+    // open-file limit holds fewer.
+    static int capacity();
+
     // Asks every thread of the list to stop, then waits for each, so that
     // they end together; a reachability check under way is cut short. Null
     // entries are skipped.

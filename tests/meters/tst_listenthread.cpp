@@ -7,6 +7,8 @@
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
 #include "ProbeCalls.h"
+#include "ProjectFixture.h"
+#include "ProjectLoader.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -164,6 +167,7 @@ private slots:
     void floodKeepsTheNewestReading();
     void portsKeepTheirLow16Bits_data();
     void portsKeepTheirLow16Bits();
+    void fiveHundredMetersOfOneProject();
     void checkUnderFlood_data();
     void checkUnderFlood();
 };
@@ -467,6 +471,92 @@ void TstListenThread::portsKeepTheirLow16Bits()
     QCOMPARE(device.queries().at(0).data, QByteArray("{Q}"));
     QVERIFY(device.answer("L=42", Group, AnswerPort));
     QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("port"), QList<int>{42}, 5000);
+}
+
+void TstListenThread::fiveHundredMetersOfOneProject()
+{
+    // The client raises its open-file limit to the hard one at start.
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+    constexpr int Meters500 = 500;
+    QVERIFY2(ListenThread::capacity() >= Meters500, qPrintable(QString::number(ListenThread::capacity())));
+
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    MeterReceiver receiver;
+    ProjectModel model;
+    ProjectLoader loader(model);
+    QList<ListenThread *> threads;
+    const auto stop = qScopeGuard([&] {
+        ListenThread::stopAll(threads);
+        qDeleteAll(threads);
+    });
+    // As the core object wires them.
+    ProjectLoader::Hooks &h = loader.hooks;
+    h.checkAccount = [&] {
+        model.userDataList.append(user_data());
+        model.currentUser = &model.userDataList.last();
+        return true;
+    };
+    h.meterCapacity = [] { return ListenThread::capacity(); };
+    loader.widgets().startMeter = [&](const listen_data &meter) {
+        threads.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, &receiver, LocalIp));
+    };
+    h.stopMeters = [&] { ListenThread::stopAll(threads); };
+    h.deleteMeters = [&] {
+        qDeleteAll(threads);
+        threads.clear();
+    };
+    // Every meter asks every 200 ms and listens in the same group on the
+    // same port.
+    QString pages;
+    for (int page = 0; page < 5; ++page) {
+        pages += QStringLiteral("Page{\nID=%1\nName=P%1\n").arg(page + 1);
+        for (int i = 0; i < Meters500 / 5; ++i) {
+            pages +=
+                QStringLiteral("Listen{\nUUID=m%1\nCmd{\nIP=%2\nPort=%3\nHex=0\nTime=200\nKey=\nData=q%1\n}\n"
+                               "Cmd{\nIP=%4\nPort=%5\nHex=0\nKey=&v\nData=L:&v\n}\n}\n")
+                    .arg(page * 100 + i)
+                    .arg(LocalIp)
+                    .arg(DevicePort)
+                    .arg(Group)
+                    .arg(AnswerPort);
+        }
+        pages += QStringLiteral("}\n");
+    }
+    QCOMPARE(loader.loadProject(
+                 ProjectFixture::project(QStringLiteral("UI{\nUISize=1920x1080\n%1}\n").arg(pages))),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QCOMPARE(threads.size(), Meters500);
+    // Every meter's query arrives, so every one is in its group.
+    // (The fake device's socket may drop some of a round's burst; the next
+    // rounds bring them.)
+    QElapsedTimer clock;
+    clock.start();
+    QSet<QByteArray> asked;
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    while (asked.size() < Meters500 && !clock.hasExpired(30000)) {
+        if (queried.isEmpty())
+            queried.wait(1000);
+        for (const QList<QVariant> &q : qAsConst(queried))
+            asked.insert(q.at(0).toByteArray());
+        queried.clear();
+    }
+    QCOMPARE(asked.size(), Meters500);
+    qInfo("every meter asked within %lld ms", clock.elapsed());
+    // One answer reaches all of them.
+    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.readings.size(), Meters500, 20000);
+    QSet<QString> read;
+    for (const MeterReceiver::Reading &r : receiver.readings) {
+        QCOMPARE(r.value, 7);
+        read.insert(r.uuid);
+    }
+    QCOMPARE(read.size(), Meters500);
 }
 
 void TstListenThread::checkUnderFlood_data()
