@@ -127,5 +127,21 @@ FakeMainWindow {
             compare(panel.listenarray[1].value, 4095);
             compare(F.calls(FakeCore), []);
         }
+
+        // Of two meters with one uuid the first gets the readings; after a
+        // logout the next project's meter of that uuid gets them.
+        function test_readingsAfterClearAndForSharedUuids() {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200));
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 200, 100, 40, 200));
+            ImApi.callQmlRefreshListen("l1", 12);
+            compare(panel.listenarray[0].value, 12);
+            compare(panel.listenarray[1].value, 0);
+            panel.clear();
+            ImApi.callQmlRefreshListen("l1", 13);
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 300, 100, 40, 200));
+            compare(panel.listenarray.length, 1);
+            ImApi.callQmlRefreshListen("l1", 14);
+            compare(panel.listenarray[0].value, 14);
+        }
     }
 }
