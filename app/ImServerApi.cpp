@@ -250,12 +250,14 @@ void ImServerApi::initProjectLoader()
     h.startPreview = [](MyThread *thread) { thread->start(); };
     h.previewCapacity = [] { return MyThread::capacity(); };
     h.requestCameraTree = [this] { getIPCfromServer(); };
-    // ---- level meters: one thread per meter, its readings queued to the
-    // slot listenValue; stopped at the next load and at exit.
+    // ---- level meters: one thread per meter, its newest reading delivered
+    // to the slot listenValue at most once a frame; stopped at the next load
+    // and at exit.
     projectLoader.widgets().startMeter = [this](const listen_data &meter) {
         listenThreadList.append(
             ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, context.localIp));
     };
+    h.meterCapacity = [] { return ListenThread::capacity(); };
     h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
     h.deleteMeters = [this] {
         qDeleteAll(listenThreadList);
@@ -1006,6 +1008,5 @@ QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
 
 void ImServerApi::listenValue(QString uuid, int value)
 {
-    HandOver::acquire(sender()); // queued from a level-meter thread
     emit callQmlRefreshListen(uuid, value);
 }

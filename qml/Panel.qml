@@ -15,6 +15,9 @@ Item {
     property var pagearray: []
     property var sliderarray: []
     property var listenarray: []
+    // The first level meter of each uuid: readings come often, from every
+    // meter, and a scan of listenarray per reading grows with the project.
+    property var listenByUuid: ({})
     property var buttonarray: []
     property var matrixarray: []
     property var searcharray: []
@@ -498,6 +501,8 @@ Item {
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect
         }, map.globalPos, "listenarray");
+        if (item !== null && !listenByUuid.hasOwnProperty(item.uuid))
+            listenByUuid[item.uuid] = item;
         if (item !== null)
             console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
                         map.BKRect ? map.BKRect.bkMode : undefined);
@@ -613,6 +618,7 @@ Item {
             }
             home[names[n]] = [];
         }
+        listenByUuid = {};
     }
 
     // ---------------------------------------------------------------- core signals
@@ -649,7 +655,7 @@ Item {
                 slider.setValue(sliderMap.value);
         }
         function onCallQmlRefreshListen(uuid, value) {
-            var meter = home.firstByUuid(home.listenarray, uuid);
+            var meter = home.listenByUuid.hasOwnProperty(uuid) ? home.listenByUuid[uuid] : null;
             if (meter)
                 meter.setValue(value);
         }
