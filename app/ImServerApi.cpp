@@ -4,6 +4,7 @@
 #include "ByteUtils.h"
 #include "DatagramBudget.h"
 #include "EncoderCommand.h"
+#include "EncoderSettings.h"
 #include "HandOver.h"
 #include "InlineCommand.h"
 #include "KvmReport.h"
@@ -74,6 +75,7 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
     tcpSocket = new QTcpSocket();
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     initLoginFlow();
+    initHeartbeat();
 
     flgLine = true;
     flgRemb = false;
@@ -513,6 +515,50 @@ void ImServerApi::loginTimeout()
     loginFlow.expire();
 }
 
+void ImServerApi::wakeTimeout()
+{
+    heartbeat.check();
+}
+
+void ImServerApi::initHeartbeat()
+{
+    heartbeat.hooks.rebuildSockets = [this] { rebuildCommandSockets(); };
+    heartbeat.hooks.restartWorkers = [this] { restartWorkers(); };
+}
+
+void ImServerApi::rebuildCommandSockets()
+{
+    // The old sockets go once control is back in the event loop: a slot of
+    // theirs may be further up the stack.
+    QUdpSocket *oldSend = sendSocket;
+    QUdpSocket *oldScan = scanSocket;
+    for (QUdpSocket *old : {oldSend, oldScan}) {
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
+    sendSocket = new QUdpSocket();
+    NodeSockets::bindSendSocket(sendSocket, context.localIp);
+    connect(sendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformSendSocket);
+    wire.setSocket(UdpChannel::Send, sendSocket);
+    scanSocket = new QUdpSocket();
+    NodeSockets::bindScanSocket(scanSocket, context.localIp);
+    connect(scanSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformScanSocket);
+    wire.setSocket(UdpChannel::Scan, scanSocket);
+}
+
+void ImServerApi::restartWorkers()
+{
+    for (const signal_data &signal : qAsConst(signalDataList)) {
+        if (signal.thread)
+            signal.thread->restartThread();
+    }
+    for (ListenThread *meter : qAsConst(listenThreadList)) {
+        if (meter)
+            meter->restartThread();
+    }
+}
+
 void ImServerApi::tcpSocketError(QAbstractSocket::SocketError s)
 {
     logLine(1007, "tcpSocketError") << "socketDisconnet:" << s;
@@ -590,7 +636,9 @@ void ImServerApi::connectReplies()
 
     replyDispatcher.setFollowUps([this](const QString &panelId) { ServerGetWindows(panelId); },
                                  [this](const QString &panelId) { ServerGetScenesMsg(panelId); });
-    connect(&replyDispatcher, &ReplyDispatcher::signalMsg, this, &ImServerApi::callQmlSignalMsg);
+    connect(&replyDispatcher, &ReplyDispatcher::signalMsg, this, [this](const QVariantMap &signalMap) {
+        emit callQmlSignalMsg(EncoderSettings::checked(signalMap));
+    });
     connect(&replyDispatcher, &ReplyDispatcher::clearBlock, this, &ImServerApi::callQmlClearBlock);
     connect(&replyDispatcher, &ReplyDispatcher::addBlock, this, &ImServerApi::callQmlAddBlock);
     connect(&replyDispatcher, &ReplyDispatcher::addScenes, this, &ImServerApi::callQmlAddScenes);
@@ -633,9 +681,7 @@ void ImServerApi::RecvformUdpSocketFor41237()
 
 void ImServerApi::RecvformHostSendSocket()
 {
-    DatagramBudget::read(hostSendSocket, FileHosts::maxDatagram + 1, [this](const QNetworkDatagram &d) {
-        analyzHostMsg(NodeContext::plainIpv4(d.senderAddress()).toString(), d.data());
-    });
+    fileHosts.readPending(hostSendSocket);
 }
 
 void ImServerApi::analyzHostMsg(QString ip, QByteArray data)
@@ -878,6 +924,7 @@ void ImServerApi::serverSetSignalSnapDip(QString sId, int type)
 
 void ImServerApi::ServerScanHost()
 {
+    fileHosts.discoveryRequested();
     wire.send(FileHosts::discoveryRequest(), Route::given(QStringLiteral("255.255.255.255"), FileHosts::port),
               UdpChannel::HostSend);
 }
@@ -885,16 +932,12 @@ void ImServerApi::ServerScanHost()
 void ImServerApi::serverGetHostFileInfo(QString venc_ip)
 {
     logLine(4517, "serverGetHostFileInfo") << venc_ip;
-    const QString encoder = NodeRoute::encoderAddress(venc_ip);
-    for (const host_data &host : fileHosts.hosts()) {
-        logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
-        if (host.dev_venc != encoder)
-            continue;
-        const QByteArray request = FileHosts::treeRequest();
-        logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
-        wire.send(request, Route::given(host.ip, FileHosts::port), UdpChannel::HostSend);
+    const QString host = fileHosts.treeRequestTo(venc_ip);
+    if (host.isEmpty())
         return;
-    }
+    const QByteArray request = FileHosts::treeRequest();
+    logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
+    wire.send(request, Route::given(host, FileHosts::port), UdpChannel::HostSend);
 }
 
 QJsonArray ImServerApi::serverQueryHostFileInfo(QString venc_ip, QString pid)
@@ -904,7 +947,12 @@ QJsonArray ImServerApi::serverQueryHostFileInfo(QString venc_ip, QString pid)
 
 void ImServerApi::serverControlHostFile(int type, QString id, QString cmd, QString ip)
 {
-    const QByteArray command = FileHosts::controlCommand(type, id, cmd);
+    const QByteArray command = fileHosts.controlCommandFor(type, id, cmd, ip);
+    if (command.isEmpty()) {
+        logLine(4641, "serverControlHostFile")
+            << ip << "node not listed by a host there, nothing sent:" << id;
+        return;
+    }
     wire.send(command, Route::given(ip, FileHosts::port), UdpChannel::HostSend);
     logLine(4639, "serverControlHostFile") << ip << QString::fromUtf8(command);
 }

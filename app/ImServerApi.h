@@ -16,6 +16,7 @@
 #include "BackgroundUpload.h"
 #include "EventDispatcher.h"
 #include "FileHosts.h"
+#include "HeartbeatCheck.h"
 #include "LoginFlow.h"
 #include "MatrixPresets.h"
 #include "NodeContext.h"
@@ -150,6 +151,8 @@ private slots:
     void socketDisconnet(QAbstractSocket::SocketError s);
     void tcpSocketError(QAbstractSocket::SocketError s);
     void loginTimeout();
+    // The command socket's liveness check; nothing in the program calls it.
+    void wakeTimeout();
 
     // ---- slots: replies and events
     void RecvformSendSocket();
@@ -282,6 +285,12 @@ private:
 
     // Binds the four UDP sockets to the local address.
     void InitSocket();
+    // "heart" on the command socket; on a failed write the command and scan
+    // sockets are made anew and the worker threads restarted.
+    HeartbeatCheck heartbeat{wire};
+    void initHeartbeat();
+    void rebuildCommandSockets();
+    void restartWorkers();
     void initLoginFlow();
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();

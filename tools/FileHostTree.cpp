@@ -1,7 +1,6 @@
 #include "FileHostTree.h"
 
-#include "Log.h"
-
+#include <QHash>
 #include <QVector>
 
 #include <utility>
@@ -44,33 +43,98 @@ host_file_data *FileHostTree::findHostFileNode(const QString &id, QList<host_fil
     return findIn<QList<host_file_data>, host_file_data>(id, nodes);
 }
 
-void FileHostTree::CallHostFileTree(QList<host_file_data> &nodes)
+FileHostTree::Linked FileHostTree::CallHostFileTree(QList<host_file_data> &nodes)
 {
-    int i = 0;
-    while (i < nodes.size()) {
-        const host_file_data node = nodes.at(i);
-        if (node.pid == QLatin1String("0")) {
-            ++i;
-            continue;
-        }
-        // A parent that is the node itself or lies in its subtree would
-        // take the node out of the tree and make every walk endless.
-        const QList<host_file_data> self{node};
-        if (findHostFileNode(node.pid, self)) {
-            logLine(4152, "CallHostFileTree") << "node would be its own ancestor:id=" << node.id
-                                              << " pid=" << node.pid << " name=" << node.name;
-            ++i;
-            continue;
-        }
-        host_file_data *parent = findHostFileNode(node.pid, nodes);
-        if (!parent) {
-            logLine(4150, "CallHostFileTree")
-                << "can not find node parent:id=" << node.id << " pid=" << node.pid << " name=" << node.name;
-            ++i;
-            continue;
-        }
-        logLine(4144, "CallHostFileTree") << i << node.pid << node.id;
-        parent->children.append(node);
-        nodes.removeAt(i);
+    Linked linked;
+    const int count = nodes.size();
+    linked.nodes = count;
+
+    // The first node of each id, in list order.
+    QHash<QString, int> byId;
+    byId.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ++linked.steps;
+        if (!byId.contains(nodes.at(i).id))
+            byId.insert(nodes.at(i).id, i);
     }
+
+    // Nodes are linked in list order, each while it is a top-level node.
+    // Putting node x under p closes a loop exactly when x is the root of
+    // p's tree, so each tree's root is tracked as the trees grow (a
+    // union-find with path halving keeps every look-up short).
+    QVector<int> parent(count, -1);
+    QVector<int> root(count);
+    for (int i = 0; i < count; ++i)
+        root[i] = i;
+    auto rootOf = [&](int x) {
+        while (root[x] != x) {
+            root[x] = root[root[x]];
+            x = root[x];
+            ++linked.steps;
+        }
+        return x;
+    };
+    for (int x = 0; x < count; ++x) {
+        ++linked.steps;
+        const QString &pid = nodes.at(x).pid;
+        if (pid == QLatin1String("0"))
+            continue;
+        const auto found = byId.constFind(pid);
+        if (found == byId.constEnd()) {
+            ++linked.orphans;
+            continue;
+        }
+        const int p = found.value();
+        if (rootOf(p) == x) {
+            ++linked.loops;
+            continue;
+        }
+        parent[x] = p;
+        root[x] = p;
+    }
+
+    // Children in list order, which is the order they were linked in.
+    QVector<QVector<int>> children(count);
+    QVector<int> tops;
+    for (int x = 0; x < count; ++x) {
+        ++linked.steps;
+        if (parent[x] < 0)
+            tops.append(x);
+        else
+            children[parent[x]].append(x);
+    }
+
+    // Built from the leaves up, with an explicit stack so that a deep chain
+    // cannot exhaust the call stack; a finished child is shared into its
+    // parent, not copied.
+    QVector<host_file_data> built(count);
+    QVector<std::pair<int, int>> stack; // node, next child to build
+    QList<host_file_data> result;
+    result.reserve(tops.size());
+    for (const int top : qAsConst(tops)) {
+        stack.append({top, 0});
+        while (!stack.isEmpty()) {
+            const int x = stack.last().first;
+            const int next = stack.last().second;
+            ++linked.steps;
+            if (next < children.at(x).size()) {
+                ++stack.last().second;
+                stack.append({children.at(x).at(next), 0});
+                continue;
+            }
+            stack.removeLast();
+            host_file_data node = nodes.at(x);
+            node.children.clear();
+            node.children.reserve(children.at(x).size());
+            for (const int child : children.at(x))
+                node.children.append(built.at(child));
+            built[x] = node;
+            for (const int child : children.at(x))
+                built[child] = host_file_data();
+        }
+        result.append(built.at(top));
+        built[top] = host_file_data();
+    }
+    nodes = result;
+    return linked;
 }

@@ -1,6 +1,9 @@
+#include "DatagramRecorder.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -10,6 +13,10 @@ class TstCoreObject : public QObject
 private slots:
     void initTestCase();
     void signalTable();
+    void slotTable();
+    void invokableTable();
+    void heartOnTheCommandPort();
+    void failedHeartRebuildsTheCommandSockets();
     void startAnnouncement();
     void initialProperties();
     void chooseLocalIp_data();
@@ -99,6 +106,227 @@ void TstCoreObject::signalTable()
         if (m.methodType() == QMetaMethod::Signal)
             QCOMPARE(m.access(), QMetaMethod::Public);
     }
+}
+
+// The methods of one kind, each with its return type, in the order of
+// `expected`; a method that is not expected follows at the end. The order of
+// declaration is free, so it is not compared.
+static QStringList methodsOf(QMetaMethod::MethodType type, const QStringList &expected,
+                             QMetaMethod::Access access)
+{
+    const QMetaObject &mo = ImServerApi::staticMetaObject;
+    QStringList found;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+        const QMetaMethod m = mo.method(i);
+        if (m.methodType() != type)
+            continue;
+        // One of the wrong access matches no expected line.
+        found << QString::fromLatin1(m.typeName()) + QLatin1Char(' ') + describe(m) +
+                     (m.access() == access ? QString() : QStringLiteral(" of the wrong access"));
+    }
+    QStringList ordered;
+    for (const QString &e : expected) {
+        if (found.removeOne(e))
+            ordered << e;
+    }
+    return ordered + found;
+}
+
+// QML calls the invokables by name with positional arguments; the slots are
+// private, reached only by the program's own connections and calls.
+void TstCoreObject::slotTable()
+{
+    const QStringList expected = {
+        QStringLiteral("void analyzFile(QByteArray _data, bool error)"),
+        QStringLiteral("void LoadConfig()"),
+        QStringLiteral("QByteArray ReverseData(QByteArray data)"),
+        QStringLiteral("QByteArray getWInt(int num)"),
+        QStringLiteral("bool WaitForMessage(int time)"),
+        QStringLiteral("void RecvformScanSocket()"),
+        QStringLiteral("void RecvformSendSocket()"),
+        QStringLiteral("void RecvformHostSendSocket()"),
+        QStringLiteral("void RecvformUdpSocketFor41237()"),
+        QStringLiteral("void listenValue(QString uuid, int value)"),
+        QStringLiteral("void downProgress(float percent)"),
+        QStringLiteral("void unlockScreen()"),
+        QStringLiteral("QString codec2String(QByteArray byte)"),
+        QStringLiteral("void socketDisconnet(QAbstractSocket::SocketError s)"),
+        QStringLiteral("void tcpSocketError(QAbstractSocket::SocketError s)"),
+        QStringLiteral("void loginTimeout()"),
+        QStringLiteral("void wakeTimeout()"),
+    };
+    QCOMPARE(methodsOf(QMetaMethod::Slot, expected, QMetaMethod::Private), expected);
+}
+
+void TstCoreObject::invokableTable()
+{
+    const QStringList expected = {
+        QStringLiteral("bool ServerLogin(QString name, QString password, QString ip, QString server_ip)"),
+        QStringLiteral("bool ServerClearWall()"),
+        QStringLiteral("void setCurrentPageFromPrivate(int index)"),
+        QStringLiteral("bool ServerSwitchLayer(int p, int wId, QString value)"),
+        QStringLiteral("bool ServerSetPredraw(int p, bool flg)"),
+        QStringLiteral("bool ServerSetPanelFline(int col, int row)"),
+        QStringLiteral("bool ServerSetRefresh(int p)"),
+        QStringLiteral("bool ServerSetModel(QList<int> m)"),
+        QStringLiteral("bool ServerRefresh()"),
+        QStringLiteral("void ServerSwitchPage(int index)"),
+        QStringLiteral("QVariant searchSignal(QStringList groups, QString str)"),
+        QStringLiteral("QVariant getSignalNum(int group)"),
+        QStringLiteral("QVariant getMultiSignalNum(int group)"),
+        QStringLiteral("QVariantMap getSignalMsg(int index)"),
+        QStringLiteral("QVariantMap getMultiSignalMsg(int index)"),
+        QStringLiteral("QStringList getSignalIp(int group)"),
+        QStringLiteral("QStringList getSignalNames(int group)"),
+        QStringLiteral("QStringList getSignalUrl(int group)"),
+        QStringLiteral("QString getSignalGroupName(int index)"),
+        QStringLiteral("QStringList getPanelDocks()"),
+        QStringLiteral("QVariantList getPanelDock(int index)"),
+        QStringLiteral("QString getSysMessage(QString value)"),
+        QStringLiteral("QString getPanelIDFromIP(QString outIp)"),
+        QStringLiteral("QStringList pageNames()"),
+        QStringLiteral("QVariantMap getPanelMsg(int index)"),
+        QStringLiteral("QString getSignalName(QString ip)"),
+        QStringLiteral("void SaveConfig()"),
+        QStringLiteral("void ServerSetWindows(QString panel_id, QString cmd)"),
+        QStringLiteral("void ServerSetAudios(QString ip, QString cmd)"),
+        QStringLiteral("void ServerGetWindows(QString panelId)"),
+        QStringLiteral("void ServerGetScenes()"),
+        QStringLiteral("void ServerGetScenesMsg(QString panelId)"),
+        QStringLiteral("QString ServerSaveScene(QString sceneId, QString name)"),
+        QStringLiteral("QString ServerEditScene(QString sceneId, QString name)"),
+        QStringLiteral("void ServerDelScene(QString sceneId)"),
+        QStringLiteral("void ServerCallScene(QString sceneId, bool flg_yt)"),
+        QStringLiteral("void ServerQueryScene(QString sceneId, QString panelId)"),
+        QStringLiteral("void ServerCallSceneCycle(QStringList sceneIds, QString secs)"),
+        QStringLiteral("void ServerCloseSceneCycle()"),
+        QStringLiteral("void ServerSetStatus(QString uuid, QString data)"),
+        QStringLiteral("void ServerGetStatus(QString uuid)"),
+        QStringLiteral("QString ServerSaveMatrixPreset(QString uuid, QString name, QString data)"),
+        QStringLiteral("void ServerDelMatrixPreset(QString uuid, int index, QString data)"),
+        QStringLiteral("QStringList ServerCallMatrixPreset(QString uuid, int index)"),
+        QStringLiteral("void ServerButtonCmd(QStringList Cmd)"),
+        QStringLiteral("void ServerSliderCmd(QString uuid, QString Cmd, float value, int type)"),
+        QStringLiteral("void ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)"),
+        QStringLiteral("void LoadLocalfile()"),
+        QStringLiteral("void makeOSDImage(QVariantMap osdMap)"),
+        QStringLiteral("void ServerSetInNodeOSD(QVariantMap osdMap)"),
+        QStringLiteral("void showOSD(QVariantMap osdMap)"),
+        QStringLiteral("void closeOSD(QVariantMap osdMap)"),
+        QStringLiteral("void upLoadBackgroundImage()"),
+        QStringLiteral("void serverCropSignal(QString sId, int _x, int _y, int _w, int _h)"),
+        QStringLiteral("void serverGetSignalMsg(QString sId)"),
+        QStringLiteral("void serverSetSignalSnapDip(QString sId, int type)"),
+        QStringLiteral("void serverKVMMouseEvent(QString ip, int button, int x, int y, int wheel)"),
+        QStringLiteral("void serverKVMKeyEvent(QString ip, int key, int modifiers)"),
+        QStringLiteral("void serverKVMKeyReleasedEvent(QString ip)"),
+        QStringLiteral("void serverInLabelStartPtEvent(QString ip, int x, int y, int w, QString clr)"),
+        QStringLiteral("void serverInLabelToPtEvent(QString ip, int x, int y)"),
+        QStringLiteral("void serverInLabelRectEvent(QString ip, int x, int y, int w, int h)"),
+        QStringLiteral("void serverInLabelClearEvent(QString ip)"),
+        QStringLiteral("void serverInLabelStartEvent(QString ip)"),
+        QStringLiteral("void serverInLabelEndEvent(QString ip)"),
+        QStringLiteral("void serverGetHostFileInfo(QString venc_ip)"),
+        QStringLiteral("QJsonArray serverQueryHostFileInfo(QString venc_ip, QString pid)"),
+        QStringLiteral("void serverControlHostFile(int type, QString id, QString cmd, QString ip)"),
+        QStringLiteral("QString serverQueryHostIpFromVenc(QString venc_ip)"),
+        QStringLiteral("QString language(QString str)"),
+        QStringLiteral("void serverAudioEvent(QString eventID, bool select, int time)"),
+        QStringLiteral("void serverVideoEvent(QString srcIP, int time, QString ip, int port)"),
+        QStringLiteral("bool checkPermission(QString panel_id)"),
+    };
+    QCOMPARE(methodsOf(QMetaMethod::Method, expected, QMetaMethod::Public), expected);
+}
+
+namespace
+{
+QStringList *captured = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (captured)
+        captured->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+struct LogCapture {
+    QStringList lines;
+    LogCapture()
+    {
+        captured = &lines;
+        previousHandler = qInstallMessageHandler(capture);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previousHandler);
+        captured = nullptr;
+    }
+};
+
+QByteArray readOne(QUdpSocket &socket)
+{
+    QByteArray datagram(int(socket.pendingDatagramSize()), '\0');
+    socket.readDatagram(datagram.data(), datagram.size());
+    return datagram;
+}
+} // namespace
+
+// The liveness check writes "heart" to this machine's command port; a write
+// that works changes nothing.
+void TstCoreObject::heartOnTheCommandPort()
+{
+    QTemporaryDir data;
+    ImServerApi api(nullptr, data.path());
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
+    LogCapture log;
+    QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
+    QTRY_VERIFY(listener.hasPendingDatagrams());
+    QCOMPARE(readOne(listener), QByteArray("heart"));
+    QVERIFY(log.lines.filter(QStringLiteral("restart")).isEmpty());
+}
+
+// A command socket that cannot send is replaced: the new one is bound to the
+// command port, so the encoders' answers reach QML again, and the next check
+// finds it working.
+void TstCoreObject::failedHeartRebuildsTheCommandSockets()
+{
+    QTemporaryDir data;
+    ImServerApi api(nullptr, data.path());
+    DatagramRecorder failing;
+    failing.setResult(-1);
+    api.setDatagramSink(&failing);
+    {
+        LogCapture log;
+        QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
+        QCOMPARE(failing.sent().size(), 1);
+        QCOMPARE(failing.sent().at(0).data, QByteArray("heart"));
+        QCOMPARE(failing.sent().at(0).to(), QStringLiteral("127.0.0.1:41234"));
+        QCOMPARE(failing.sent().at(0).channel, UdpChannel::Send);
+        const QStringList restart = log.lines.filter(QStringLiteral("wakeTimeout"));
+        QCOMPARE(restart.size(), 1);
+        QVERIFY(restart.at(0).contains(QStringLiteral("restart")));
+    }
+    api.setDatagramSink(nullptr);
+
+    QSignalSpy settings(&api, &ImServerApi::callQmlSignalMsg);
+    QUdpSocket encoder;
+    QVERIFY(encoder.bind(QHostAddress(QStringLiteral("127.0.0.5")), 0));
+    encoder.writeDatagram(QByteArrayLiteral("[venc]\nkChn0_VI_W=1280\n"),
+                          QHostAddress(QStringLiteral("192.0.2.1")), 41234);
+    QVERIFY(settings.wait(5000));
+    QCOMPARE(settings.at(0).at(0).toMap().value(QStringLiteral("kChn0_VI_W")).toString(),
+             QStringLiteral("1280"));
+
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
+    LogCapture log;
+    QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
+    QTRY_VERIFY(listener.hasPendingDatagrams());
+    QCOMPARE(readOne(listener), QByteArray("heart"));
+    QVERIFY(log.lines.filter(QStringLiteral("restart")).isEmpty());
 }
 
 // The constructor announces the client with the 5 bytes "start" to the

@@ -26,6 +26,7 @@ private slots:
     void jsonCommandsOnPort12345();
     void cropThenSettingsAnswer();
     void cropFollowedBySettingsRequest();
+    void settingsSizesOutOfRange();
     void snapSizesMissingFromSettings();
     void keyLogHoldsNoKeys();
 
@@ -150,6 +151,25 @@ void TstEncoderCore::cropThenSettingsAnswer()
     QVERIFY(commands.at(0).startsWith("{\"Function\":\"setViCrop\""));
     QVERIFY(commands.at(0).contains("\"crop_w\":1904,\"crop_x\":8"));
     QVERIFY(commands.at(1).startsWith("{\"Function\":\"getSystemMsg\""));
+}
+
+// An encoder that answers a picture size of 0 or beyond 32 bits would map
+// every KVM and marking point to 0 or divide the crop by it: those sizes do
+// not reach QML, the good ones do.
+void TstEncoderCore::settingsSizesOutOfRange()
+{
+    encoder->settingsAnswer = QByteArrayLiteral(
+        "[venc]\nkChn0_VI_W=0\nkChn0_VI_H=3000000000\nkChn0_VI_Width=16384\nkChn0_VI_Height=16385\n"
+        "kChn0_VI_X=8\n");
+    QSignalSpy settings(api, &ImServerApi::callQmlSignalMsg);
+    api->serverGetSignalMsg(signalId);
+    QVERIFY(settings.wait(3000));
+    const QVariantMap map = settings.at(0).at(0).toMap();
+    QVERIFY(!map.contains(QStringLiteral("kChn0_VI_W")));
+    QVERIFY(!map.contains(QStringLiteral("kChn0_VI_H")));
+    QVERIFY(!map.contains(QStringLiteral("kChn0_VI_Height")));
+    QCOMPARE(map.value(QStringLiteral("kChn0_VI_Width")).toString(), QStringLiteral("16384"));
+    QCOMPARE(map.value(QStringLiteral("kChn0_VI_X")).toString(), QStringLiteral("8"));
 }
 
 void TstEncoderCore::cropFollowedBySettingsRequest()

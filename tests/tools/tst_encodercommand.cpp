@@ -1,4 +1,5 @@
 #include "EncoderCommand.h"
+#include "EncoderSettings.h"
 
 #include <QColor>
 #include <QtTest>
@@ -15,6 +16,8 @@ private slots:
     void osd();
     void snap_data();
     void snap();
+    void settingsSizes_data();
+    void settingsSizes();
 };
 
 void TstEncoderCommand::crop()
@@ -128,6 +131,45 @@ void TstEncoderCommand::snap()
     QFETCH(QByteArray, value);
     QCOMPARE(EncoderCommand::snap(type, minSnap, maxSnap),
              "{\"Function\":\"setSnap\",\"Type\":\"System\",\"Value\":" + value + "}");
+}
+
+void TstEncoderCommand::settingsSizes_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("1920") << "1920" << true;
+    QTest::newRow("smallest") << "1" << true;
+    QTest::newRow("largest") << "16384" << true;
+    QTest::newRow("blanks around") << " 720 " << true;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-1080" << false;
+    QTest::newRow("one too many") << "16385" << false;
+    QTest::newRow("beyond 32 bits") << "3000000000" << false;
+    QTest::newRow("far beyond 64 bits") << "99999999999999999999999" << false;
+    QTest::newRow("fraction") << "12.5" << false;
+    QTest::newRow("not a number") << "wide" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// The four picture and crop sizes of the encoder's settings answer: a size
+// out of range leaves the map, so the dialog keeps the last good one; the
+// other keys pass unchanged.
+void TstEncoderCommand::settingsSizes()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, kept);
+    for (const char *key : {"kChn0_VI_W", "kChn0_VI_H", "kChn0_VI_Width", "kChn0_VI_Height"}) {
+        const QString name = QString::fromLatin1(key);
+        const QVariantMap answer{{QStringLiteral("[venc]"), QString()},
+                                 {name, value},
+                                 {QStringLiteral("kChn0_VI_X"), QStringLiteral("0")},
+                                 {QStringLiteral("kChn0_Osd_Name"), value}};
+        QVariantMap expected = answer;
+        if (!kept)
+            expected.remove(name);
+        QCOMPARE(EncoderSettings::checked(answer), expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TstEncoderCommand)

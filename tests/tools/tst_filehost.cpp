@@ -20,6 +20,16 @@ private slots:
     void treeAnswers_data();
     void treeAnswers();
     void treeOnlyFromKnownHost();
+    void treeOnlyWhenAsked();
+    void discoveryWindow_data();
+    void discoveryWindow();
+    void recordsPerAddress();
+    void linkingIsLinear_data();
+    void linkingIsLinear();
+    void oneLinePerAnswer();
+    void sizeCheckedBeforeLogging();
+    void controlOnlyForListedNodes_data();
+    void controlOnlyForListedNodes();
     void folderListing_data();
     void folderListing();
     void hostAddressOfEncoder();
@@ -51,6 +61,15 @@ QString shape(const QList<host_file_data> &nodes)
                       ? node.id
                       : node.id + QLatin1Char('(') + shape(node.children) + QLatin1Char(')'));
     return parts.join(QLatin1Char(' '));
+}
+
+// The clock of the hosts under test: it moves only when a test moves it.
+qint64 now = 0;
+
+FileHosts makeHosts()
+{
+    now = 1000;
+    return FileHosts([] { return now; });
 }
 
 QByteArray json(const QJsonObject &object)
@@ -89,8 +108,10 @@ QByteArray tree(const QJsonArray &nodes)
 // videos, a picture at the top, a program whose folder is missing.
 FileHosts sampleHosts()
 {
-    FileHosts hosts;
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
     hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    hosts.treeRequestTo(QStringLiteral("192.0.2.20-1"));
     hosts.handle(
         QStringLiteral("192.0.2.30"),
         tree(QJsonArray{node(QStringLiteral("21"), QStringLiteral("12"), QStringLiteral("Intro.mp4"), 2),
@@ -175,7 +196,8 @@ void TstFileHost::requests()
 
 void TstFileHost::discoveryAnswers()
 {
-    FileHosts hosts;
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
     QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
                           discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
              FileHosts::Outcome::HostAdded);
@@ -206,9 +228,10 @@ void TstFileHost::discoveryAnswers()
     QVERIFY(first.tree.isEmpty());
 
     // Any node may answer: the list has a bound.
-    FileHosts flood;
+    FileHosts flood = makeHosts();
+    flood.discoveryRequested();
     for (int i = 0; i < FileHosts::maxHosts + 10; ++i)
-        flood.handle(QStringLiteral("192.0.2.40"),
+        flood.handle(QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1),
                      discovery(QString::number(i), QStringLiteral("192.0.2.20")));
     QCOMPARE(flood.hosts().size(), FileHosts::maxHosts);
 }
@@ -239,8 +262,10 @@ void TstFileHost::treeAnswers()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, tree);
-    FileHosts hosts;
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
     hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20")), QStringLiteral("192.0.2.30"));
     QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), answer), FileHosts::Outcome::TreeStored);
     QCOMPARE(shape(hosts.hosts().at(0).tree), tree);
 }
@@ -256,6 +281,7 @@ void TstFileHost::treeOnlyFromKnownHost()
     QCOMPARE(shape(hosts.hosts().at(0).tree), before);
 
     // A new answer from the host replaces its tree.
+    hosts.treeRequestTo(QStringLiteral("192.0.2.20"));
     QCOMPARE(hosts.handle(
                  QStringLiteral("192.0.2.30"),
                  tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"), 0)})),
@@ -266,6 +292,7 @@ void TstFileHost::treeOnlyFromKnownHost()
     QJsonArray huge;
     for (int i = 0; i <= FileHosts::maxNodes; ++i)
         huge.append(node(QString::number(i + 1), QStringLiteral("0"), QStringLiteral("n"), 1));
+    hosts.treeRequestTo(QStringLiteral("192.0.2.20"));
     QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), tree(huge)), FileHosts::Outcome::Ignored);
     QCOMPARE(shape(hosts.hosts().at(0).tree), QStringLiteral("1"));
 }
@@ -324,6 +351,264 @@ void TstFileHost::hostAddressOfEncoder()
     QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.20-3")), QStringLiteral("192.0.2.30"));
     QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.20")), QStringLiteral("192.0.2.30"));
     QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.2-1")), QString());
+}
+
+namespace
+{
+QStringList *captured = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (captured)
+        captured->append(message);
+}
+
+// Collects every diagnostic line while it lives.
+struct LogCapture {
+    QStringList lines;
+    QtMessageHandler previous;
+    LogCapture() : previous(qInstallMessageHandler(capture)) { captured = &lines; }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        captured = nullptr;
+    }
+};
+
+// n nodes "1" .. "n", node k under node k - 1: parent first or leaf first.
+QJsonArray chain(int n, bool leafFirst)
+{
+    QJsonArray nodes;
+    for (int i = 1; i <= n; ++i) {
+        const int k = leafFirst ? n + 1 - i : i;
+        nodes.append(node(QString::number(k), QString::number(k - 1), QStringLiteral("n"), 0));
+    }
+    return nodes;
+}
+
+// Nodes and depth of a tree, without recursion.
+std::pair<int, int> sizeAndDepth(const QList<host_file_data> &tops)
+{
+    int count = 0;
+    int deepest = 0;
+    QVector<std::pair<const host_file_data *, int>> stack;
+    for (const host_file_data &top : tops)
+        stack.append({&top, 1});
+    while (!stack.isEmpty()) {
+        const auto [n, depth] = stack.takeLast();
+        ++count;
+        deepest = qMax(deepest, depth);
+        for (const host_file_data &child : n->children)
+            stack.append({&child, depth + 1});
+    }
+    return {count, deepest};
+}
+} // namespace
+
+void TstFileHost::treeOnlyWhenAsked()
+{
+    const QByteArray answer =
+        tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"), 0)});
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
+    hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    // Discovered, but nobody asked for its tree.
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), answer), FileHosts::Outcome::Ignored);
+    QVERIFY(hosts.hosts().at(0).tree.isEmpty());
+    // Asked: one answer is taken, a second one is not.
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20-1")), QStringLiteral("192.0.2.30"));
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.31"), answer), FileHosts::Outcome::Ignored);
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), answer), FileHosts::Outcome::TreeStored);
+    QCOMPARE(hosts.handle(
+                 QStringLiteral("192.0.2.30"),
+                 tree(QJsonArray{node(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("y"), 0)})),
+             FileHosts::Outcome::Ignored);
+    QCOMPARE(shape(hosts.hosts().at(0).tree), QStringLiteral("1"));
+    // An encoder without a host: nobody is asked.
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.21-1")), QString());
+}
+
+void TstFileHost::discoveryWindow_data()
+{
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("no discovery request yet") << false << qint64(0) << false;
+    QTest::newRow("at once") << true << qint64(0) << true;
+    QTest::newRow("at the end of the window") << true << FileHosts::discoveryWindowMsecs << true;
+    QTest::newRow("after the window") << true << FileHosts::discoveryWindowMsecs + 1 << false;
+}
+
+void TstFileHost::discoveryWindow()
+{
+    QFETCH(bool, requested);
+    QFETCH(qint64, after);
+    QFETCH(bool, taken);
+    FileHosts hosts = makeHosts();
+    if (requested)
+        hosts.discoveryRequested();
+    now += after;
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
+                          discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
+             taken ? FileHosts::Outcome::HostAdded : FileHosts::Outcome::Ignored);
+    QCOMPARE(hosts.hosts().size(), taken ? 1 : 0);
+    // The next discovery opens the window again.
+    hosts.discoveryRequested();
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
+                          discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
+             taken ? FileHosts::Outcome::HostKnown : FileHosts::Outcome::HostAdded);
+}
+
+void TstFileHost::recordsPerAddress()
+{
+    // One address answering with ever new device ids keeps a few records,
+    // and its tree is built once for all of them.
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
+    for (int i = 0; i < 50; ++i)
+        hosts.handle(QStringLiteral("192.0.2.66"),
+                     discovery(QString::number(i), QStringLiteral("192.0.2.20")));
+    QCOMPARE(hosts.hosts().size(), FileHosts::maxHostsPerAddress);
+    // Others still get in.
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.67"),
+                          discovery(QStringLiteral("other"), QStringLiteral("192.0.2.21"))),
+             FileHosts::Outcome::HostAdded);
+
+    hosts.treeRequestTo(QStringLiteral("192.0.2.20"));
+    LogCapture log;
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.66"), tree(chain(300, true))),
+             FileHosts::Outcome::TreeStored);
+    // The datagram's line and the tree's line, not a tree per record.
+    QCOMPARE(log.lines.size(), 2);
+    for (int i = 0; i < FileHosts::maxHostsPerAddress; ++i)
+        QCOMPARE(sizeAndDepth(hosts.hosts().at(i).tree), std::make_pair(300, 300));
+    QVERIFY(hosts.hosts().last().tree.isEmpty());
+}
+
+void TstFileHost::linkingIsLinear_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<int>("tops");
+    QTest::addColumn<int>("depth");
+
+    const int n = FileHosts::maxNodes;
+    QTest::newRow("chain, leaf first") << "chain leaf" << n << 1 << n;
+    QTest::newRow("chain, parent first") << "chain parent" << n << 1 << n;
+    QTest::newRow("one folder of everything") << "star" << n << 1 << 2;
+    QTest::newRow("one loop through every node") << "ring" << n << 1 << n;
+    QTest::newRow("every parent missing") << "orphans" << n << n << 1;
+    QTest::newRow("binary tree, shuffled") << "shuffled" << n << 1 << 13;
+}
+
+// The linking makes a few steps per node, whatever the order and depth:
+// a chain of the largest tree a host may send, listed leaf first, took a
+// walk of the whole list for every node before.
+void TstFileHost::linkingIsLinear()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, nodes);
+    QFETCH(int, tops);
+    QFETCH(int, depth);
+
+    QList<host_file_data> list;
+    auto add = [&](int id, int pid) {
+        host_file_data node;
+        node.id = QString::number(id);
+        node.pid = QString::number(pid);
+        list.append(node);
+    };
+    if (layout == QLatin1String("chain leaf")) {
+        for (int k = nodes; k >= 1; --k)
+            add(k, k - 1);
+    } else if (layout == QLatin1String("chain parent")) {
+        for (int k = 1; k <= nodes; ++k)
+            add(k, k - 1);
+    } else if (layout == QLatin1String("star")) {
+        for (int k = 2; k <= nodes; ++k)
+            add(k, 1);
+        add(1, 0);
+    } else if (layout == QLatin1String("ring")) {
+        for (int k = 1; k <= nodes; ++k)
+            add(k, k == nodes ? 1 : k + 1);
+    } else if (layout == QLatin1String("orphans")) {
+        for (int k = 1; k <= nodes; ++k)
+            add(k, nodes + k);
+    } else {
+        // Heap numbering: node k under node k / 2, in a fixed scrambled
+        // order (a multiplier prime to the count walks every index once).
+        for (int i = 0; i < nodes; ++i) {
+            const int k = int((qint64(i) * 2654435761LL) % nodes) + 1;
+            add(k, k / 2);
+        }
+    }
+    const FileHostTree::Linked linked = FileHostTree::CallHostFileTree(list);
+    QCOMPARE(list.size(), tops);
+    QCOMPARE(sizeAndDepth(list), std::make_pair(nodes, depth));
+    QVERIFY2(linked.steps <= 8 * qint64(nodes), qPrintable(QString::number(linked.steps)));
+}
+
+void TstFileHost::oneLinePerAnswer()
+{
+    // A chain of 1,000 nodes, leaf first, with a node of a missing parent
+    // and a loop: one line for the datagram and one for the tree.
+    QJsonArray nodes = chain(1000, true);
+    nodes.append(node(QStringLiteral("x"), QStringLiteral("gone"), QStringLiteral("lost"), 1));
+    nodes.append(node(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), 0));
+    nodes.append(node(QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), 0));
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
+    hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    hosts.treeRequestTo(QStringLiteral("192.0.2.20"));
+    LogCapture log;
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), tree(nodes)), FileHosts::Outcome::TreeStored);
+    QCOMPARE(log.lines.size(), 2);
+    QVERIFY2(log.lines.at(1).contains(
+                 QStringLiteral("1003 nodes, 3 at the top, 1 without their parent, 1 in a loop")),
+             qPrintable(log.lines.at(1)));
+    QCOMPARE(shape(hosts.hosts().at(0).tree).count(QLatin1Char('(')), 1000);
+}
+
+void TstFileHost::sizeCheckedBeforeLogging()
+{
+    FileHosts hosts = makeHosts();
+    const QByteArray big(FileHosts::maxDatagram + 1, 'x');
+    LogCapture log;
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), big), FileHosts::Outcome::Ignored);
+    QCOMPARE(log.lines.size(), 1);
+    QVERIFY2(log.lines.at(0).size() < 200, qPrintable(log.lines.at(0).left(200)));
+}
+
+void TstFileHost::controlOnlyForListedNodes_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("a video the host listed") << "21"
+                                             << "192.0.2.30" << true;
+    QTest::newRow("a node whose folder is missing") << "9"
+                                                    << "192.0.2.30" << true;
+    // The dialog's placeholder entry and the "/:" entry are no host's.
+    QTest::newRow("placeholder, id 0") << "0"
+                                       << "192.0.2.30" << false;
+    QTest::newRow("unknown id") << "404"
+                                << "192.0.2.30" << false;
+    QTest::newRow("listed by another host") << "21"
+                                            << "192.0.2.31" << false;
+    QTest::newRow("no host address") << "21" << QString() << false;
+}
+
+void TstFileHost::controlOnlyForListedNodes()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, ip);
+    QFETCH(bool, sent);
+    FileHosts hosts = sampleHosts();
+    hosts.handle(QStringLiteral("192.0.2.31"), discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.21")));
+    const QByteArray command = hosts.controlCommandFor(2, id, QStringLiteral("play"), ip);
+    QCOMPARE(command, sent ? FileHosts::controlCommand(2, id, QStringLiteral("play")) : QByteArray());
 }
 
 QTEST_APPLESS_MAIN(TstFileHost)

@@ -27,7 +27,9 @@ private slots:
     void discoveryAtLogin();
     void treeReachesQml();
     void treeFromUnknownAddressIgnored();
+    void treeNotAskedForIgnored();
     void controlCommand();
+    void burstReadInRounds();
     void hostsKeptWhenTheProjectLoads();
 
 private:
@@ -42,6 +44,17 @@ private:
 
 namespace
 {
+QStringList *captured = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (captured)
+        captured->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 QJsonObject node(const QString &id, const QString &pid, const QString &name, int type)
 {
     return QJsonObject{{QStringLiteral("id"), id},
@@ -154,14 +167,58 @@ void TstFileHostCore::treeFromUnknownAddressIgnored()
     QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("66")).size(), 0);
 }
 
+void TstFileHostCore::treeNotAskedForIgnored()
+{
+    // The host itself sends a tree nobody asked for: once its datagram has
+    // been read, the tree is still the one asked for.
+    QStringList lines;
+    captured = &lines;
+    previousHandler = qInstallMessageHandler(capture);
+    host->sendToClient(QByteArrayLiteral("{\"response\":\"GetDevStructureTree\",\"code\":0,\"data\":[{"
+                                         "\"id\":\"67\",\"pid\":\"0\",\"name\":\"Unasked\",\"type\":5}]}"));
+    QTRY_VERIFY(!lines.filter(QStringLiteral("Unasked")).isEmpty());
+    qInstallMessageHandler(previousHandler);
+    captured = nullptr;
+    QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("0")).size(), 3);
+    QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("12")).size(), 3);
+    QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("67")).size(), 0);
+}
+
 void TstFileHostCore::controlCommand()
 {
     QSignalSpy requests(host, &FakeFileHost::request);
+    // The file pane's placeholder entry (id "0"), which no host listed,
+    // sends nothing; the video after it does.
+    api->serverControlHostFile(0, QStringLiteral("0"), QStringLiteral("play"), QStringLiteral("127.0.0.7"));
     api->serverControlHostFile(2, QStringLiteral("21"), QStringLiteral("play"), QStringLiteral("127.0.0.7"));
     QVERIFY(requests.wait(3000));
     QCOMPARE(
         requests.at(0).at(0).toByteArray(),
         QByteArray("{\"data\":{\"act\":\"play\",\"id\":\"21\",\"type\":2},\"request\":\"ControlNode\"}"));
+}
+
+// A burst on the host socket is handled a few datagrams per wake-up, so the
+// GUI thread gets back to its event loop in between: at most 8 datagrams
+// (half a megabyte of the largest answers) in one go.
+void TstFileHostCore::burstReadInRounds()
+{
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.9")), 0));
+    const int burst = 40;
+    for (int i = 0; i < burst; ++i)
+        sender.writeDatagram(QByteArrayLiteral("{\"response\":\"Other\",\"code\":0}"),
+                             receiver.localAddress(), receiver.localPort());
+    FileHosts hosts;
+    int handled = 0;
+    while (handled < burst) {
+        QTRY_VERIFY(receiver.hasPendingDatagrams());
+        const int round = hosts.readPending(&receiver);
+        QVERIFY2(round >= 1 && round <= 8, qPrintable(QString::number(round)));
+        handled += round;
+    }
+    QCOMPARE(handled, burst);
 }
 
 void TstFileHostCore::hostsKeptWhenTheProjectLoads()

@@ -100,6 +100,24 @@ void TstKvmReport::keyUsage_data()
     QTest::newRow("<") << int('<') << 54;
     QTest::newRow(".") << int('.') << 55;
     QTest::newRow("?") << int('?') << 56;
+    // The rest of the shifted digits and of the symbol keys, each with the
+    // usage of the key that carries it.
+    QTest::newRow("#") << int('#') << 32;
+    QTest::newRow("$") << int('$') << 33;
+    QTest::newRow("%") << int('%') << 34;
+    QTest::newRow("&") << int('&') << 36;
+    QTest::newRow("*") << int('*') << 37;
+    QTest::newRow("(") << int('(') << 38;
+    QTest::newRow("-") << int('-') << 45;
+    QTest::newRow("=") << int('=') << 46;
+    QTest::newRow("[") << int('[') << 47;
+    QTest::newRow("}") << int('}') << 48;
+    QTest::newRow(";") << int(';') << 51;
+    QTest::newRow("'") << int('\'') << 52;
+    QTest::newRow("`") << int('`') << 53;
+    QTest::newRow(",") << int(',') << 54;
+    QTest::newRow(">") << int('>') << 55;
+    QTest::newRow("/") << int('/') << 56;
     QTest::newRow("return") << int(Qt::Key_Return) << 40;
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << 42;
     QTest::newRow("insert") << int(Qt::Key_Insert) << 73;
@@ -118,6 +136,16 @@ void TstKvmReport::keyUsage_data()
     QTest::newRow("num lock") << int(Qt::Key_NumLock) << 83;
     QTest::newRow("scroll lock") << int(Qt::Key_ScrollLock) << 71;
     QTest::newRow("F1") << int(Qt::Key_F1) << 58;
+    QTest::newRow("F2") << int(Qt::Key_F2) << 59;
+    QTest::newRow("F3") << int(Qt::Key_F3) << 60;
+    QTest::newRow("F4") << int(Qt::Key_F4) << 61;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 62;
+    QTest::newRow("F6") << int(Qt::Key_F6) << 63;
+    QTest::newRow("F7") << int(Qt::Key_F7) << 64;
+    QTest::newRow("F8") << int(Qt::Key_F8) << 65;
+    QTest::newRow("F9") << int(Qt::Key_F9) << 66;
+    QTest::newRow("F10") << int(Qt::Key_F10) << 67;
+    QTest::newRow("F11") << int(Qt::Key_F11) << 68;
     QTest::newRow("F12") << int(Qt::Key_F12) << 69;
     // Unmapped: an empty key slot.
     QTest::newRow("F13") << int(Qt::Key_F13) << 0;
