@@ -256,6 +256,7 @@ void ImServerApi::initProjectLoader()
         listenThreadList.append(
             ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, context.localIp));
     };
+    h.meterCapacity = [] { return ListenThread::capacity(); };
     h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
     h.deleteMeters = [this] {
         qDeleteAll(listenThreadList);
@@ -994,6 +995,5 @@ QStringList ImServerApi::ServerCallMatrixPreset(QString uuid, int index)
 
 void ImServerApi::listenValue(QString uuid, int value)
 {
-    HandOver::acquire(sender()); // queued from a level-meter thread
     emit callQmlRefreshListen(uuid, value);
 }

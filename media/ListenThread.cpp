@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+#include <sys/resource.h>
+
 namespace
 {
 // Fixed numbers of this class's diagnostic lines.
@@ -17,6 +20,8 @@ constexpr int LineExec = 58;
 constexpr int LineAudioOpening = 78;
 constexpr int LineAudioQuery = 84;
 constexpr int LineAnswer = 126;
+constexpr int LineAnswersLeftOut = 128;
+constexpr int LogWindowMs = 1000;
 
 constexpr int ReceiveBufferBytes = 100000;
 constexpr int DatagramCapacity = 65536;
@@ -36,11 +41,15 @@ int number(const QVariantMap &map, const char *key)
 quint16 portOf(const QVariantMap &map)
 {
     const int port = number(map, "port");
-    return port > 0 && port <= 65535 ? quint16(port) : 0;
+    return quint16(port & 0xffff);
 }
 } // namespace
 
-ListenThread::ListenThread(QObject *parent) : QThread(parent) {}
+ListenThread::ListenThread(QObject *parent) : QThread(parent), spacing(new QTimer(this))
+{
+    spacing->setSingleShot(true);
+    connect(spacing, &QTimer::timeout, this, &ListenThread::deliver);
+}
 
 ListenThread::~ListenThread()
 {
@@ -81,13 +90,23 @@ ListenThread *ListenThread::launch(const QString &uuid, const QVariantMap &sendM
 {
     auto *thread = new ListenThread();
     if (receiver)
-        QObject::connect(thread, SIGNAL(recvStep(QString, int)), receiver, SLOT(listenValue(QString, int)),
-                         Qt::QueuedConnection);
+        QObject::connect(thread, SIGNAL(recvStep(QString, int)), receiver, SLOT(listenValue(QString, int)));
     thread->uuid = uuid;
     thread->localIp = localIp;
     thread->setMaps(sendMap, recvMap);
     thread->start();
     return thread;
+}
+
+int ListenThread::capacity()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return MaxMeters;
+    if (limit.rlim_cur <= rlim_t(ReservedDescriptors))
+        return 0;
+    const rlim_t held = (limit.rlim_cur - rlim_t(ReservedDescriptors)) / DescriptorsPerMeter;
+    return int(std::min<rlim_t>(held, MaxMeters));
 }
 
 void ListenThread::stopAll(const QList<ListenThread *> &threads)
@@ -140,6 +159,7 @@ void ListenThread::run()
     exec();
 
     logLine(LineExec, "run") << "exec";
+    logAnswersLeftOut();
     timer->stop();
     delete timer;
     timer = nullptr;
@@ -167,8 +187,7 @@ void ListenThread::timeOutSlot()
     // A check cut short by a stop request has no reading to give.
     if (isInterruptionRequested())
         return;
-    HandOver::release(this); // queued to the receiver, which acquires in its slot
-    emit recvStep(uuid, result == IcmpProbe::Result::Reply ? 1 : 0);
+    report(result == IcmpProbe::Result::Reply ? 1 : 0);
 }
 
 void ListenThread::UDPSocketRecev()
@@ -180,10 +199,65 @@ void ListenThread::UDPSocketRecev()
         if (size < 0)
             break;
         const QByteArray received = QByteArray::fromRawData(datagram.constData(), int(size));
-        logLine(LineAnswer, "UDPSocketRecev") << received;
-        HandOver::release(this); // queued to the receiver, which acquires in its slot
-        emit recvStep(uuid, answer.valueOf(received));
+        logAnswer(received);
+        report(answer.valueOf(received));
+        ++answersRead_;
     }
+}
+
+void ListenThread::report(int value)
+{
+    {
+        QMutexLocker locker(&readingLock);
+        newestReading = value;
+        if (deliveryPending)
+            return;
+        deliveryPending = true;
+    }
+    QMetaObject::invokeMethod(this, &ListenThread::deliver, Qt::QueuedConnection);
+}
+
+void ListenThread::deliver()
+{
+    // One delivery per frame at most; the pending flag stays set meanwhile,
+    // so that the worker posts nothing more.
+    if (lastDelivery.isValid() && !lastDelivery.hasExpired(DeliverySpacingMs)) {
+        spacing->start(int(qMax<qint64>(1, DeliverySpacingMs - lastDelivery.elapsed())));
+        return;
+    }
+    int value;
+    {
+        QMutexLocker locker(&readingLock);
+        value = newestReading;
+        deliveryPending = false;
+    }
+    lastDelivery.start();
+    // A meter being stopped reports nothing more.
+    if (isInterruptionRequested())
+        return;
+    emit recvStep(uuid, value);
+}
+
+void ListenThread::logAnswer(const QByteArray &received)
+{
+    if (!logWindow.isValid() || logWindow.hasExpired(LogWindowMs)) {
+        logAnswersLeftOut();
+        logWindow.start();
+        loggedInWindow = 0;
+    }
+    if (loggedInWindow < LoggedAnswersPerSecond) {
+        ++loggedInWindow;
+        logLine(LineAnswer, "UDPSocketRecev") << received;
+    } else {
+        ++answersLeftOut;
+    }
+}
+
+void ListenThread::logAnswersLeftOut()
+{
+    if (answersLeftOut > 0)
+        logLine(LineAnswersLeftOut, "UDPSocketRecev") << answersLeftOut << "answers not logged";
+    answersLeftOut = 0;
 }
 
 void ListenThread::beginVORNEAudio()

@@ -4,10 +4,14 @@
 #include "ListenTemplate.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 #include <QVariantMap>
+
+#include <atomic>
 
 class QTimer;
 class QUdpSocket;
@@ -17,11 +21,18 @@ class QUdpSocket;
 // answers ICMP echo when the query is "ping"), listens on the port of its
 // second command block, in that block's multicast group, for the device's
 // answers, cuts the value out of each by the answer template and reports it
-// with recvStep, which reaches the GUI thread queued.
+// with recvStep, emitted in the thread that owns the object (the GUI thread).
+//
+// Readings are coalesced: the worker keeps only the newest reading not yet
+// delivered, and at most one delivery per meter is on its way to the owning
+// thread, at most one per DeliverySpacingMs (a GUI frame). A flood of answers
+// thus costs the GUI thread one update per meter and frame, never one per
+// datagram. The answers' diagnostic lines are bounded the same way: at most
+// LoggedAnswersPerSecond a second, then one line with the count left out.
 //
 // Use, from the GUI thread:
 //   auto *t = new ListenThread;
-//   connect recvStep to the receiver (queued);
+//   connect recvStep to the receiver;
 //   t->uuid = id; t->localIp = localIp;
 //   t->setMaps(query, reply);
 //   t->start();
@@ -44,9 +55,20 @@ public:
     int tailLen() const { return answer.tailLen(); }
 
     // Creates and starts the thread of one meter, its recvStep connected by
-    // name and queued to the receiver's slot listenValue(QString,int).
+    // name to the receiver's slot listenValue(QString,int).
     static ListenThread *launch(const QString &uuid, const QVariantMap &sendMap, const QVariantMap &recvMap,
                                 QObject *receiver, const QString &localIp);
+    // Each meter holds a thread of its own, with its event loop's wake-up
+    // descriptor, its socket and, during a reachability check, an ICMP
+    // socket.
+    static constexpr int DescriptorsPerMeter = 3;
+    static constexpr int MaxMeters = 1024;
+    // Descriptors left to the rest of the client.
+    static constexpr int ReservedDescriptors = 256;
+    // How many meters the client can poll: MaxMeters, fewer when the soft
+    // open-file limit holds fewer.
+    static int capacity();
+
     // Asks every thread of the list to stop, then waits for each, so that
     // they end together; a reachability check under way is cut short. Null
     // entries are skipped.
@@ -61,6 +83,13 @@ public:
     // At most this many answers are handled per wake-up of the thread, so
     // that a flood cannot keep the timer or quit from running.
     static constexpr int MaxDatagramsPerWake = 64;
+    // The shortest time between two deliveries of one meter's reading.
+    static constexpr int DeliverySpacingMs = 16;
+    // Answers written to the log per second; the rest are only counted.
+    static constexpr int LoggedAnswersPerSecond = 10;
+
+    // Answers read from the socket so far (any thread).
+    int answersRead() const { return answersRead_.load(); }
 
 signals:
     void recvStep(QString uuid, int value);
@@ -75,6 +104,13 @@ private slots:
 private:
     void beginVORNEAudio();
     void sendQuery(const QByteArray &query);
+    // Worker thread: the newest reading, handed on by deliver().
+    void report(int value);
+    // Owning thread: emits the newest reading, or waits out the spacing.
+    void deliver();
+    // Worker thread: the answer's diagnostic line, within the bound.
+    void logAnswer(const QByteArray &received);
+    void logAnswersLeftOut();
 
     QUdpSocket *socket = nullptr;
     QTimer *timer = nullptr;
@@ -83,4 +119,17 @@ private:
     ListenTemplate answer;
     IcmpProbe probe;
     QByteArray datagram;
+    std::atomic<int> answersRead_{0};
+
+    // Between the worker and the owning thread, under readingLock.
+    QMutex readingLock;
+    int newestReading = 0;
+    bool deliveryPending = false;
+    // Owning thread only.
+    QTimer *spacing = nullptr;
+    QElapsedTimer lastDelivery;
+    // Worker thread only.
+    QElapsedTimer logWindow;
+    int loggedInWindow = 0;
+    int answersLeftOut = 0;
 };

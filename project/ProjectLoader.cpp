@@ -180,6 +180,22 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         }
     }
 
+    // The same for level meters, one thread and socket each.
+    if (hooks.meterCapacity) {
+        const int capacity = hooks.meterCapacity();
+        int meters = WidgetParser::meterThreads(uiIndex);
+        for (const QStringView page : uiIndex.bodies(u"Page"))
+            meters += WidgetParser::meterThreads(BodyIndex(page));
+        if (meters > capacity) {
+            logLine(LogRejected, kFn) << "project of" << meters << "level meters, at most" << capacity
+                                      << "can be polled; kept the previous one";
+            if (hooks.stopLoginTimer)
+                hooks.stopLoginTimer();
+            emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
+            return Outcome::ProjectRejected;
+        }
+    }
+
     teardown();
     writeDataFile(dataDir_, ProjectFile, bytes);
 

@@ -62,6 +62,9 @@ public:
         // How many input signals the preview receivers can serve; a project
         // of more is refused. Unset: no limit.
         std::function<int()> previewCapacity;
+        // How many level meters can have their threads; a project of more
+        // is refused. Unset: no limit.
+        std::function<int()> meterCapacity;
         // Level-meter threads: quit and wait for all; delete all.
         std::function<void()> stopMeters;
         std::function<void()> deleteMeters;
@@ -75,8 +78,8 @@ public:
         PackLoaded,     // the picture pack is in; the project file is next
         ProjectLoaded,  // a project is loaded and the account accepted
         AccountRefused, // the model was torn down, the account refused
-        ProjectRejected // no UI block, a UISize below the minimum or more input signals than receivers: old
-                        // model and cache kept
+        ProjectRejected // no UI block, a UISize below the minimum, more input signals than receivers or more
+                        // level meters than threads: old model and cache kept
     };
 
     explicit ProjectLoader(ProjectModel &model, QObject *parent = nullptr);

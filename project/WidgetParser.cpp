@@ -631,6 +631,14 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     model_.panelDataList.append(panel);
 }
 
+int WidgetParser::meterThreads(const BodyIndex &blocks)
+{
+    int meters = 0;
+    for (const QStringView body : blocks.bodies(u"Listen"))
+        meters += BodyIndex(body).count(u"Cmd") >= 2 ? 1 : 0;
+    return meters;
+}
+
 void WidgetParser::parseListen(int pageIndex, QStringView body)
 {
     const BodyIndex k(body);

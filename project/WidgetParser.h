@@ -28,6 +28,10 @@ public:
     // The same on the text's index, when the caller has built it already.
     void analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks);
 
+    // How many level meters of the text (the UI block or one Page block) have
+    // their query and reply templates, and so get a level-meter thread.
+    static int meterThreads(const BodyIndex &blocks);
+
     // Called for each level meter that has its query and reply templates,
     // before its widget is announced: the place where its level-meter thread
     // is created and started.

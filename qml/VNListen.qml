@@ -21,7 +21,16 @@ Rectangle {
     property var visualPosition: SR.visualPosition(value, min, max)
     property string uuid: ""
 
-    readonly property real barLength: Math.max(0, Number(visualPosition)) * (mode === 0 ? width : height)
+    // The meter's own length along its bar. A reading past max draws past
+    // the meter, but the bar stops at twice this length: a reading from the
+    // LAN may be any 32-bit number, and no item may grow with it unbounded.
+    readonly property real meterLength: mode === 0 ? width : height
+    readonly property real barLength: {
+        var p = Number(visualPosition);
+        if (!isFinite(p) || p <= 0)
+            return 0;
+        return Math.min(p, 2) * meterLength;
+    }
 
     color: "transparent"
     border.color: WV.text(bkRect ? bkRect.egClr : "")

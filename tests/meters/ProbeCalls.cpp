@@ -1,5 +1,8 @@
 #include "ProbeCalls.h"
 
+#include <QThread>
+
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -13,9 +16,25 @@ int polls = 0;
 int reads = 0;
 int mostInOneRound = 0;
 
+std::atomic<int> icmpPolls{0};
+std::atomic<int> icmpPollsAfterStop{0};
+
 namespace
 {
 int readsThisRound = 0;
+
+bool isIcmpSocket(int fd)
+{
+    int protocol = 0;
+    socklen_t size = sizeof(protocol);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) == 0 && protocol == IPPROTO_ICMP;
+}
+} // namespace
+
+void resetStopCounts()
+{
+    icmpPolls = 0;
+    icmpPollsAfterStop = 0;
 }
 
 void reset()
@@ -39,6 +58,13 @@ int __wrap_poll(pollfd *fds, nfds_t count, int timeout)
         ProbeCalls::readsThisRound = 0;
         if (ProbeCalls::beforePoll && count > 0)
             ProbeCalls::beforePoll(fds[0].fd);
+    }
+    // Event loops poll too; only a poll of one ICMP socket counts.
+    if (count == 1 && ProbeCalls::isIcmpSocket(fds[0].fd)) {
+        ++ProbeCalls::icmpPolls;
+        QThread *thread = QThread::currentThread();
+        if (thread && thread->isInterruptionRequested())
+            ++ProbeCalls::icmpPollsAfterStop;
     }
     return __real_poll(fds, count, timeout);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 // The reachability check's poll and receive calls, seen from a test. The
@@ -21,4 +22,11 @@ extern int reads;
 extern int mostInOneRound;
 
 void reset();
+
+// Over every thread, watched or not: polls of ICMP sockets, and those of them that began after the thread was
+// asked to stop (QThread::requestInterruption). A check that is cut short makes none of the latter. Reset
+// with resetStopCounts().
+extern std::atomic<int> icmpPolls;
+extern std::atomic<int> icmpPollsAfterStop;
+void resetStopCounts();
 } // namespace ProbeCalls

@@ -76,6 +76,14 @@ void TstListenTemplate::answers_data()
                                     << "" << QByteArray("AB5") << 0;
     QTest::newRow("text longer value") << ao << k << "" << QByteArray("{GetAoData;123456}") << 123456;
     QTest::newRow("text no key") << "{Level}" << k << "" << QByteArray("{Level}") << 0;
+    // A reading is a 32-bit number: past either end it is no number.
+    QTest::newRow("text int max") << ao << k << "" << QByteArray("{GetAoData;2147483647}") << 2147483647;
+    QTest::newRow("text int min") << ao << k << "" << QByteArray("{GetAoData;-2147483648}")
+                                  << int(-2147483648LL);
+    QTest::newRow("text past int max") << ao << k << "" << QByteArray("{GetAoData;2147483648}") << 0;
+    QTest::newRow("text past int min") << ao << k << "" << QByteArray("{GetAoData;-2147483649}") << 0;
+    QTest::newRow("text 30 digits") << ao << k << "" << QByteArray("{GetAoData;" + QByteArray(30, '9') + "}")
+                                    << 0;
     QTest::newRow("hex 4660") << "AA01&value55" << k << "1" << QByteArray::fromHex("AA01341255") << 4660;
     QTest::newRow("hex -1") << "AA01&value55" << k << "1" << QByteArray::fromHex("AA01FFFF55") << -1;
     QTest::newRow("hex most negative")

@@ -7,8 +7,13 @@
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
 #include "ProbeCalls.h"
+#include "ProjectFixture.h"
+#include "ProjectLoader.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -17,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -158,6 +164,10 @@ private slots:
     void twoThreadsPingAtOnce();
     void noSocketGivesZeroAndSaysSoOnce();
     void quitDuringFlood();
+    void floodKeepsTheNewestReading();
+    void portsKeepTheirLow16Bits_data();
+    void portsKeepTheirLow16Bits();
+    void fiveHundredMetersOfOneProject();
     void checkUnderFlood_data();
     void checkUnderFlood();
 };
@@ -245,9 +255,13 @@ void TstListenThread::answersReachTheReceiver()
                                       LocalIp);
     // The thread is in its group once its query goes out.
     QVERIFY(queried.wait(5000));
-    for (const QByteArray &a : answers)
-        QVERIFY(device.answer(a, Group, AnswerPort));
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("level"), values, 5000);
+    // Readings close together are coalesced, so each answer waits for the
+    // reading of the one before.
+    for (int i = 0; i < answers.size(); ++i) {
+        QVERIFY(device.answer(answers.at(i), Group, AnswerPort));
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("level").size(), i + 1, 5000);
+    }
+    QCOMPARE(receiver.valuesOf("level"), values);
 }
 
 void TstListenThread::hexQueryOnTheWire()
@@ -367,6 +381,182 @@ void TstListenThread::quitDuringFlood()
     QVERIFY(m.threads.first()->isFinished());
     stop = true;
     flooder.join();
+}
+
+void TstListenThread::floodKeepsTheNewestReading()
+{
+    LogLines::clear();
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    MeterReceiver receiver;
+    Meters m;
+    m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
+                                      MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
+                                      LocalIp);
+    ListenThread *meter = m.threads.first();
+    // The thread is in its group once its query goes out.
+    QVERIFY(queried.wait(5000));
+
+    // This thread runs no event loop during the flood, as a busy GUI thread
+    // would not: whatever the meter hands over waits in the queue. The
+    // sender keeps within the socket's receive buffer, so that no answer is
+    // dropped, and the last answer is the newest reading.
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(LocalIp), 0));
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+    constexpr int Total = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    QDeadlineTimer deadline(30000);
+    for (int i = 1; i <= Total; ++i) {
+        const QByteArray reading = QByteArray::number(i);
+        QCOMPARE(sender.writeDatagram(reading, QHostAddress(Group), AnswerPort), qint64(reading.size()));
+        while (i - meter->answersRead() > 40 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+    }
+    while (meter->answersRead() < Total && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    QCOMPARE(meter->answersRead(), Total);
+    QVERIFY(receiver.readings.isEmpty());
+
+    // One reading for the whole flood: the newest.
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("flood"), QList<int>{Total}, 5000);
+    // A later answer still comes through, and nothing of the flood after it.
+    QVERIFY(device.answer("-5", Group, AnswerPort));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("flood"), (QList<int>{Total, -5}), 5000);
+    QVERIFY(receiver.readings.at(1).inOwnThread);
+
+    // The log holds a bounded share of the answers and the count of the
+    // rest, once the meter has stopped: every answer is accounted for.
+    ListenThread::stopAll(m.threads);
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    const int logged = LogLines::countWith("Line: 126 ");
+    QVERIFY2(logged <= ListenThread::LoggedAnswersPerSecond * (seconds + 1),
+             qPrintable(QStringLiteral("%1 answer lines in %2 s").arg(logged).arg(seconds)));
+    int leftOut = 0;
+    const QRegularExpression count(QStringLiteral("Line: 128 .*\\] (\\d+) answers not logged"));
+    for (const QString &line : LogLines::all()) {
+        const QRegularExpressionMatch match = count.match(line);
+        if (match.hasMatch())
+            leftOut += match.captured(1).toInt();
+    }
+    QCOMPARE(logged + leftOut, Total + 1);
+}
+
+void TstListenThread::portsKeepTheirLow16Bits_data()
+{
+    QTest::addColumn<int>("queryPort");
+    QTest::addColumn<int>("answerPort");
+    QTest::newRow("in range") << int(DevicePort) << int(AnswerPort);
+    QTest::newRow("past 65535") << int(DevicePort) + 65536 << int(AnswerPort) + 3 * 65536;
+    QTest::newRow("negative") << int(DevicePort) - 65536 << int(AnswerPort) - 65536;
+}
+
+void TstListenThread::portsKeepTheirLow16Bits()
+{
+    // A port of the project outside 1..65535 counts by its low 16 bits, for
+    // the query's destination as for the answers' local port.
+    QFETCH(int, queryPort);
+    QFETCH(int, answerPort);
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    MeterReceiver receiver;
+    Meters m;
+    m.threads << ListenThread::launch("port", MeterFixture::query(LocalIp, queryPort, "{Q}", 0),
+                                      MeterFixture::answer(Group, answerPort, "L=&v", "&v"), &receiver,
+                                      LocalIp);
+    QVERIFY(queried.wait(5000));
+    QCOMPARE(device.queries().at(0).data, QByteArray("{Q}"));
+    QVERIFY(device.answer("L=42", Group, AnswerPort));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("port"), QList<int>{42}, 5000);
+}
+
+void TstListenThread::fiveHundredMetersOfOneProject()
+{
+    // The client raises its open-file limit to the hard one at start.
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+    constexpr int Meters500 = 500;
+    QVERIFY2(ListenThread::capacity() >= Meters500, qPrintable(QString::number(ListenThread::capacity())));
+
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    MeterReceiver receiver;
+    ProjectModel model;
+    ProjectLoader loader(model);
+    QList<ListenThread *> threads;
+    const auto stop = qScopeGuard([&] {
+        ListenThread::stopAll(threads);
+        qDeleteAll(threads);
+    });
+    // As the core object wires them.
+    ProjectLoader::Hooks &h = loader.hooks;
+    h.checkAccount = [&] {
+        model.userDataList.append(user_data());
+        model.currentUser = &model.userDataList.last();
+        return true;
+    };
+    h.meterCapacity = [] { return ListenThread::capacity(); };
+    loader.widgets().startMeter = [&](const listen_data &meter) {
+        threads.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, &receiver, LocalIp));
+    };
+    h.stopMeters = [&] { ListenThread::stopAll(threads); };
+    h.deleteMeters = [&] {
+        qDeleteAll(threads);
+        threads.clear();
+    };
+    // Every meter asks every 200 ms and listens in the same group on the
+    // same port.
+    QString pages;
+    for (int page = 0; page < 5; ++page) {
+        pages += QStringLiteral("Page{\nID=%1\nName=P%1\n").arg(page + 1);
+        for (int i = 0; i < Meters500 / 5; ++i) {
+            pages +=
+                QStringLiteral("Listen{\nUUID=m%1\nCmd{\nIP=%2\nPort=%3\nHex=0\nTime=200\nKey=\nData=q%1\n}\n"
+                               "Cmd{\nIP=%4\nPort=%5\nHex=0\nKey=&v\nData=L:&v\n}\n}\n")
+                    .arg(page * 100 + i)
+                    .arg(LocalIp)
+                    .arg(DevicePort)
+                    .arg(Group)
+                    .arg(AnswerPort);
+        }
+        pages += QStringLiteral("}\n");
+    }
+    QCOMPARE(loader.loadProject(
+                 ProjectFixture::project(QStringLiteral("UI{\nUISize=1920x1080\n%1}\n").arg(pages))),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QCOMPARE(threads.size(), Meters500);
+    // Every meter's query arrives, so every one is in its group.
+    // (The fake device's socket may drop some of a round's burst; the next
+    // rounds bring them.)
+    QElapsedTimer clock;
+    clock.start();
+    QSet<QByteArray> asked;
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    while (asked.size() < Meters500 && !clock.hasExpired(30000)) {
+        if (queried.isEmpty())
+            queried.wait(1000);
+        for (const QList<QVariant> &q : qAsConst(queried))
+            asked.insert(q.at(0).toByteArray());
+        queried.clear();
+    }
+    QCOMPARE(asked.size(), Meters500);
+    qInfo("every meter asked within %lld ms", clock.elapsed());
+    // One answer reaches all of them.
+    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.readings.size(), Meters500, 20000);
+    QSet<QString> read;
+    for (const MeterReceiver::Reading &r : receiver.readings) {
+        QCOMPARE(r.value, 7);
+        read.insert(r.uuid);
+    }
+    QCOMPARE(read.size(), Meters500);
 }
 
 void TstListenThread::checkUnderFlood_data()

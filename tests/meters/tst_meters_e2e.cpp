@@ -3,6 +3,7 @@
 #include "MeterFixture.h"
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
+#include "ProbeCalls.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
@@ -171,10 +172,13 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
                                  receiver.valuesOf("c").size() >= 2,
                              5000);
 
-    QElapsedTimer clock;
-    clock.start();
+    // The checks of the silent hosts are under way when the next load stops
+    // their threads; they end at once, without waiting out their time-out:
+    // no poll of theirs begins once they are asked to stop.
+    ProbeCalls::resetStopCounts();
+    QTRY_VERIFY_WITH_TIMEOUT(ProbeCalls::icmpPolls >= 3, 5000);
     QCOMPARE(loader.loadProject(project({listen("d", "127.0.0.1")})), ProjectLoader::Outcome::ProjectLoaded);
-    qInfo("second load took %lld ms", clock.elapsed());
+    QCOMPARE(ProbeCalls::icmpPollsAfterStop.load(), 0);
     for (const QPointer<ListenThread> &t : first)
         QVERIFY(t.isNull());
     QCOMPARE(threads.size(), 1);

@@ -160,6 +160,8 @@ private slots:
     void rejectsProjectWithoutUi();
     void refusesMoreSignalsThanReceivers_data();
     void refusesMoreSignalsThanReceivers();
+    void refusesMoreMetersThanThreads_data();
+    void refusesMoreMetersThanThreads();
     void tinyProjectIgnored();
     void filesAreOwnerOnly();
     void retryText();
@@ -633,6 +635,50 @@ void TstProjectLoader::refusesMoreSignalsThanReceivers()
     // The previous project stays, its receiver untouched.
     QCOMPARE(h.model.signalDataList.size(), 1);
     QCOMPARE(h.model.uiSize, QSize(800, 600));
+    QCOMPARE(h.read("config_host.cfg"), small);
+    QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
+}
+
+// The same for level meters: only those with both templates get a thread,
+// in the UI block and on every page.
+void TstProjectLoader::refusesMoreMetersThanThreads_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("one short") << 2 << false;
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("exactly") << 3 << true;
+}
+
+void TstProjectLoader::refusesMoreMetersThanThreads()
+{
+    QFETCH(int, capacity);
+    QFETCH(bool, loads);
+    Harness h;
+    const QByteArray small = ProjectFixture::project("UI{\nUISize=800x600\n}\n");
+    QCOMPARE(h.loader.loadProject(small), ProjectLoader::Outcome::ProjectLoaded);
+    h.calls.clear();
+    h.loader.hooks.meterCapacity = [capacity] { return capacity; };
+    QSignalSpy error(&h.loader, &ProjectLoader::callLoginMsgError);
+    const QString cmd = QStringLiteral("Cmd{\nIP=192.0.2.9\nPort=1\nHex=0\nTime=0\nKey=\nData=q\n}\n");
+    const auto meter = [&](const char *uuid, int cmds) {
+        return QStringLiteral("Listen{\nUUID=%1\n%2}\n").arg(QLatin1String(uuid), cmd.repeated(cmds));
+    };
+    const QByteArray three = ProjectFixture::project(
+        QStringLiteral("UI{\nUISize=1920x1080\n%1%2"
+                       "Page{\nID=1\nName=One\n%3%4}\n}\n")
+            .arg(meter("a", 2), meter("b", 2), meter("c", 2), meter("no reply template", 1)));
+    if (loads) {
+        QCOMPARE(h.loader.loadProject(three), ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(error.count(), 0);
+        QCOMPARE(h.model.listenDataList.size(), 3);
+        return;
+    }
+    QCOMPARE(h.loader.loadProject(three), ProjectLoader::Outcome::ProjectRejected);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Download resource failed, please reload!"));
+    QCOMPARE(h.model.uiSize, QSize(800, 600));
+    QVERIFY(h.model.listenDataList.isEmpty());
     QCOMPARE(h.read("config_host.cfg"), small);
     QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
 }

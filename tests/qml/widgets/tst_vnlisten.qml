@@ -70,6 +70,55 @@ FakeMainWindow {
                 verify(!isBar(img, data.empty[j][0], data.empty[j][1]), "no bar at " + data.empty[j]);
         }
 
+        // Every item of the meter, its own children's children included.
+        function itemsOf(item) {
+            var all = [];
+            for (var i = 0; i < item.children.length; i++) {
+                all.push(item.children[i]);
+                all = all.concat(itemsOf(item.children[i]));
+            }
+            return all;
+        }
+
+        // A reading far past max still draws past the meter, but never more
+        // than twice its length, and no item of the meter is sized by the
+        // raw reading. (x, y) in window pixels as above.
+        function test_hugeReadingIsBounded_data() {
+            return [
+                { tag: "horizontal int max", mode: "0", reading: 2147483647, pos: [100, 100, 100, 40],
+                  bar: [[105, 120], [195, 120], [295, 120]], empty: [[305, 120], [400, 120]] },
+                { tag: "vertical int max", mode: "1", reading: 2147483647, pos: [100, 300, 40, 100],
+                  bar: [[120, 395], [120, 305], [120, 205]], empty: [[120, 195], [120, 100]] },
+                { tag: "vertical int max of 0..100", mode: "1", reading: 2147483647, pos: [100, 300, 40, 100],
+                  opts: { "max": "100" }, bar: [[120, 395], [120, 205]], empty: [[120, 195]] },
+                { tag: "vertical int min", mode: "1", reading: -2147483648, pos: [100, 300, 40, 100],
+                  bar: [], empty: [[120, 395], [120, 305], [120, 205]] },
+            ];
+        }
+
+        function test_hugeReadingIsBounded(data) {
+            var p = data.pos;
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", data.mode, p[0], p[1], p[2], p[3], data.opts));
+            var meter = panel.listenarray[0];
+            ImApi.callQmlRefreshListen("l1", data.reading);
+            compare(meter.value, data.reading);
+            var items = itemsOf(meter);
+            for (var i = 0; i < items.length; i++) {
+                verify(items[i].width <= 2 * p[2] && items[i].height <= 2 * p[3],
+                       "item " + i + " of the meter is " + items[i].width + " x " + items[i].height);
+            }
+            waitForRendering(panel);
+            var img = grabImage(panel);
+            img.save(Harness.outputDir + "/listen_huge_" + data.tag.replace(/ /g, "_") + ".png");
+            for (var j = 0; j < data.bar.length; j++)
+                verify(isBar(img, data.bar[j][0], data.bar[j][1]), "bar at " + data.bar[j]);
+            for (var k = 0; k < data.empty.length; k++)
+                verify(!isBar(img, data.empty[k][0], data.empty[k][1]), "no bar at " + data.empty[k]);
+            // The meter still follows a normal reading afterwards.
+            ImApi.callQmlRefreshListen("l1", 30000);
+            compare(meter.value, 30000);
+        }
+
         function test_readingsReachTheirMeterOnly() {
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200));
             ImApi.callQmlCreateListen(-1, F.listenMap("-7531891", "1", 200, 100, 40, 200));
