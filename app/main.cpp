@@ -55,6 +55,8 @@ int main(int argc, char *argv[])
     // The core object lives for the whole run; its worker threads are stopped
     // here so that none of them outlives main.
     api->stopWorkers();
+    // The workers' last lines are in; what the log holds back follows them.
+    logFlush();
     PlatformLayer::cleanupSockets();
     return result;
 }

@@ -1,11 +1,7 @@
 #include "Log.h"
 
 #include "LogClock.h"
-#include "LogFold.h"
-
-#include <QDate>
-#include <QFile>
-#include <QTextStream>
+#include "LogWriter.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -37,33 +33,49 @@ QString logEntryText(QtMsgType type, const QString &message)
     return message;
 }
 
+namespace
+{
+// The handler's state: never destroyed, so that a line logged while the
+// process exits still finds it. A standard mutex (not QMutex): the thread
+// checker understands it.
+struct LogState {
+    std::mutex lock;
+    LogWriter writer;
+};
+
+LogState &state()
+{
+    static LogState *s = new LogState;
+    return *s;
+}
+
+// Writes what the log holds back when the process ends normally.
+struct FlushAtExit {
+    ~FlushAtExit() { logFlush(); }
+};
+} // namespace
+
+void logFlush()
+{
+    LogState &s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    s.writer.flush();
+}
+
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     Q_UNUSED(context);
-    // A standard mutex (not QMutex): the thread checker understands it.
-    static std::mutex lock;
-    static LogFold fold;
-    std::lock_guard<std::mutex> locker(lock);
-    const QString entry = logEntryText(type, message);
+    LogState &s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
     // A fatal message ends the process: it is written even as a repeat,
-    // after any count held back.
-    const QStringList lines = type == QtFatalMsg ? fold.flush() << LogFold::cut(entry) : fold.take(entry);
-    if (lines.isEmpty())
-        return;
-    const QString name = QStringLiteral("log/") +
-                         LogClock::instance().localDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                         QStringLiteral("-log.txt");
-    QFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        QTextStream stream(&file);
-        for (const QString &entry : lines)
-            stream << entry << "\r\n";
-        stream.flush();
-        file.flush();
-        file.close();
-    }
-    // A fatal message is written and flushed before the process aborts, so
-    // the reason for the abort is in the file.
+    // after any count held back, and before the process aborts, so that the
+    // reason for the abort is in the file.
+    s.writer.write(logEntryText(type, message), LogClock::instance().localDate(), type == QtFatalMsg);
     if (type == QtFatalMsg)
         std::abort();
+    // Made after the first entry is written: static objects go in the
+    // reverse order of their making, so at exit it still finds what writing
+    // needs of the toolkit.
+    static FlushAtExit flushAtExit;
+    Q_UNUSED(flushAtExit);
 }

@@ -9,9 +9,12 @@
 QDebug logLine(int line, const char *function);
 
 // Message handler that appends every message to "log/yyyy-MM-dd-log.txt",
-// long messages cut and repeats of one message folded into a count (see
-// LogFold).
+// long messages cut, repeats of one message folded into a count and each
+// day's file bounded (see LogWriter). What it holds back is written when
+// the process exits normally.
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+// Writes what the handler holds back (a repeat count, the lines dropped).
+void logFlush();
 
 // Entry text for one message: the level prefix and the message.
 QString logEntryText(QtMsgType type, const QString &message);

@@ -1,12 +1,16 @@
 #include "ChunkCollector.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
-void ChunkCollector::begin(const QHostAddress &node)
+void ChunkCollector::begin(const QHostAddress &node, const QByteArray &digest)
 {
     clearChunks();
     node_ = node;
+    digest_ = digest.trimmed().toLower();
     outstanding_ = true;
 }
 
@@ -14,56 +18,86 @@ void ChunkCollector::cancel()
 {
     clearChunks();
     node_.clear();
+    digest_.clear();
     outstanding_ = false;
 }
 
 void ChunkCollector::clearChunks()
 {
-    expected_ = 0;
-    bytesHeld_ = 0;
-    held_ = 0;
-    rivalCount_ = 0;
-    rivalSeen_ = 0;
-    isHeld_.clear();
-    file_.clear();
-    stride_ = 0;
-    apart_.clear();
+    sets_.clear();
+    handedCount_ = 0;
 }
 
-void ChunkCollector::store(int index, const char *payload, int size)
+int ChunkCollector::expected() const
 {
-    const bool last = index == expected_ - 1;
-    if (stride_ == 0 && !last && size > 0)
-        stride_ = size;
-    const bool fits = stride_ > 0 && (last ? size <= stride_ : size == stride_);
+    const Set *set = leading();
+    return set ? set->count : handedCount_;
+}
+
+int ChunkCollector::held() const
+{
+    const Set *set = leading();
+    return set ? set->held : 0;
+}
+
+void ChunkCollector::Set::store(int index, const char *payload, int size)
+{
+    const bool last = index == count - 1;
+    if (stride == 0 && !last && size > 0)
+        stride = size;
+    const bool fits = stride > 0 && (last ? size <= stride : size == stride);
     if (fits) {
-        const qint64 offset = qint64(index) * stride_;
+        const qint64 offset = qint64(index) * stride;
         const qint64 end = offset + size;
-        const qint64 room = qMax(qint64(layoutSlack) * (bytesHeld_ + size), layoutFloorBytes);
+        const qint64 room = qMax(qint64(layoutSlack) * (bytesHeld + size), layoutFloorBytes);
         if (end <= room && end <= maxBytes) {
             // Chunks of one burst arrive mostly in order: the file grows at
             // its end, each time to all the room the chunks held allow (at
             // most the whole file), so that it is moved only a few times.
-            if (end > file_.capacity())
-                file_.reserve(int(qMin(room, qint64(expected_) * stride_)));
-            if (end > file_.size())
-                file_.resize(int(end));
+            if (end > file.capacity())
+                file.reserve(int(qMin(room, qint64(count) * stride)));
+            if (end > file.size())
+                file.resize(int(end));
             if (size > 0)
-                memcpy(file_.data() + offset, payload, size_t(size));
+                memcpy(file.data() + offset, payload, size_t(size));
             return;
         }
     }
-    apart_.insert(index, QByteArray(payload, size));
+    apart.insert(index, QByteArray(payload, size));
 }
 
-QByteArray ChunkCollector::payloadOf(int index) const
+QByteArray ChunkCollector::Set::payloadOf(int index) const
 {
-    const auto it = apart_.constFind(index);
-    if (it != apart_.cend())
+    const auto it = apart.constFind(index);
+    if (it != apart.cend())
         return *it;
-    const qint64 offset = qint64(index) * stride_;
-    const qint64 size = index == expected_ - 1 ? file_.size() - offset : stride_;
-    return QByteArray::fromRawData(file_.constData() + offset, int(size));
+    const qint64 offset = qint64(index) * stride;
+    const qint64 size = index == count - 1 ? file.size() - offset : stride;
+    return QByteArray::fromRawData(file.constData() + offset, int(size));
+}
+
+QByteArray ChunkCollector::Set::joined()
+{
+    if (apart.isEmpty()) {
+        // Every payload is in place: the file needs no putting together.
+        QByteArray out = std::move(file);
+        file = QByteArray();
+        out.squeeze();
+        return out;
+    }
+    QByteArray out;
+    out.reserve(int(bytesHeld));
+    for (int i = 0; i < count; ++i)
+        out.append(payloadOf(i));
+    return out;
+}
+
+QByteArray ChunkCollector::Set::digest() const
+{
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    for (int i = 0; i < count; ++i)
+        md5.addData(payloadOf(i));
+    return md5.result().toHex();
 }
 
 int ChunkCollector::readField(const QByteArray &bytes, int offset)
@@ -77,6 +111,59 @@ int ChunkCollector::readField(const QByteArray &bytes, int offset)
     return value > 0x7fffffffu ? 0 : int(value);
 }
 
+qint64 ChunkCollector::bytesHeld() const
+{
+    qint64 sum = 0;
+    for (const Set &set : sets_)
+        sum += set.bytesHeld;
+    return sum;
+}
+
+void ChunkCollector::drop(const Set *set)
+{
+    sets_.erase(sets_.begin() + (set - sets_.data()));
+}
+
+ChunkCollector::Set &ChunkCollector::setOf(int count)
+{
+    for (Set &set : sets_) {
+        if (set.count == count)
+            return set;
+    }
+    if (int(sets_.size()) >= maxSets) {
+        // A set of the node's own chunks soon holds more than one: the one
+        // dropped is the poorest, and of those the newest, so that a flood
+        // of ever new counts takes the place of its own last set only.
+        auto poorest = std::min_element(sets_.begin(), sets_.end(), [](const Set &a, const Set &b) {
+            if (a.whole != b.whole)
+                return !a.whole;
+            return a.held != b.held ? a.held < b.held : a.made > b.made;
+        });
+        sets_.erase(poorest);
+    }
+    Set set;
+    set.count = count;
+    set.made = ++made_;
+    set.isHeld.assign(size_t(count), false);
+    sets_.push_back(std::move(set));
+    return sets_.back();
+}
+
+bool ChunkCollector::makeRoom(const Set *target, qint64 size)
+{
+    while (bytesHeld() + size > maxBytes) {
+        const auto richest = std::max_element(sets_.begin(), sets_.end(), [](const Set &a, const Set &b) {
+            if (a.whole != b.whole)
+                return a.whole;
+            return a.bytesHeld < b.bytesHeld;
+        });
+        if (richest == sets_.end() || &*richest == target || richest->whole)
+            return false;
+        sets_.erase(richest);
+    }
+    return true;
+}
+
 std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datagram, const QHostAddress &from)
 {
     if (!outstanding_ || datagram.size() < headerSize)
@@ -86,70 +173,91 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
     const int count = readField(datagram, 0);
     if (count <= 0 || count > maxChunks)
         return std::nullopt;
-    if (expected_ == 0) {
-        expected_ = count;
-        isHeld_.assign(size_t(count), false);
-    } else if (count != expected_) {
-        // A count that more chunks in a row contradict than the transfer
-        // holds was not the node's (a forged or stray first chunk): the
-        // transfer starts again with the count of the chunks that follow.
-        if (count == rivalCount_)
-            ++rivalSeen_;
-        else {
-            rivalCount_ = count;
-            rivalSeen_ = 1;
-        }
-        if (rivalSeen_ <= held_)
-            return std::nullopt;
-        clearChunks();
-        expected_ = count;
-        isHeld_.assign(size_t(count), false);
-    } else {
-        rivalSeen_ = 0;
-    }
     // An index with its top bit set reads as 0 but names no chunk of ours.
     const quint32 rawIndex = quint32(quint8(datagram.at(4))) | quint32(quint8(datagram.at(5))) << 8 |
                              quint32(quint8(datagram.at(6))) << 16 | quint32(quint8(datagram.at(7))) << 24;
     const int index = rawIndex > 0x7fffffffu ? count : int(rawIndex);
     const qint64 payloadSize = datagram.size() - headerSize;
-    if (index < count && !isHeld_[size_t(index)] && bytesHeld_ + payloadSize <= maxBytes) {
-        // Copied: the datagram's bytes may be the receive batch's.
-        store(index, datagram.constData() + headerSize, int(payloadSize));
-        bytesHeld_ += payloadSize;
-        isHeld_[size_t(index)] = true;
-        ++held_;
+
+    const Set *whole = leading();
+    if (whole && whole->whole) {
+        // The file is in: later chunks only count as steps of the burst.
+        const bool own = whole->count == count;
+        return Step{count, index, own ? whole->held : 0, own ? 1.0f : 0.0f};
     }
-    return Step{count, index, held_, float(held_) / float(expected_)};
+    setOf(count);
+    // Sets may be dropped below to make room: the set is looked up again.
+    auto find = [this, count] {
+        return &*std::find_if(sets_.begin(), sets_.end(), [count](const Set &s) { return s.count == count; });
+    };
+    if (index < count && !find()->isHeld[size_t(index)] && makeRoom(find(), payloadSize)) {
+        Set &set = *find();
+        // Copied: the datagram's bytes may be the receive batch's.
+        set.store(index, datagram.constData() + headerSize, int(payloadSize));
+        set.bytesHeld += payloadSize;
+        set.isHeld[size_t(index)] = true;
+        ++set.held;
+        if (set.held == set.count) {
+            if (digest_.isEmpty() || set.digest() == digest_) {
+                set.whole = true;
+            } else {
+                // Whole, but not the file the node announced: its chunks
+                // are dropped, the other sets go on.
+                ++digestMismatches_;
+                const int held = set.held;
+                drop(&set);
+                return Step{count, index, held, 1.0f};
+            }
+        }
+    }
+    const Set &set = *find();
+    return Step{count, index, set.held, float(set.held) / float(set.count)};
+}
+
+const ChunkCollector::Set *ChunkCollector::leading() const
+{
+    const Set *best = nullptr;
+    for (const Set &set : sets_) {
+        if (set.whole)
+            return &set;
+        if (set.held == 0)
+            continue;
+        if (!best) {
+            best = &set;
+            continue;
+        }
+        // The larger share held; of equal shares, more chunks held, then the
+        // older set.
+        const qint64 mine = qint64(set.held) * best->count;
+        const qint64 theirs = qint64(best->held) * set.count;
+        if (mine > theirs || (mine == theirs && set.held > best->held))
+            best = &set;
+    }
+    return best;
 }
 
 std::optional<ChunkCollector::Handover> ChunkCollector::silence()
 {
-    if (!outstanding_ || expected_ == 0)
+    if (!outstanding_)
+        return std::nullopt;
+    const Set *set = leading();
+    if (!set)
         return std::nullopt;
     Handover out;
-    if (held_ == expected_) {
-        if (apart_.isEmpty()) {
-            // Every payload is in place: the file needs no putting together.
-            out.data = std::move(file_);
-            file_ = QByteArray();
-            out.data.squeeze();
-        } else {
-            out.data.reserve(int(bytesHeld_));
-            for (int i = 0; i < expected_; ++i)
-                out.data.append(payloadOf(i));
-        }
+    if (set->whole) {
+        out.data = sets_[size_t(set - sets_.data())].joined();
         out.complete = true;
         // The file is handed over; the transfer is over, so a chunk that
         // still arrives cannot start a second, partial "file".
-        const int count = expected_;
+        const int count = set->count;
         cancel();
-        expected_ = count;
+        handedCount_ = count;
         return out;
     }
     // The gaps between the chunks held, in ascending order.
     QByteArray list;
-    for (int i = 0; i < expected_; ++i) {
-        if (isHeld_[size_t(i)])
+    for (int i = 0; i < set->count; ++i) {
+        if (set->isHeld[size_t(i)])
             continue;
         if (!list.isEmpty())
             list.append(',');

@@ -11,43 +11,57 @@
 // the chunk count of the whole file and the chunk's index (32-bit
 // little-endian each), then the payload. Plain state with no locking and no
 // socket: the download thread keeps it under its lock.
+//
+// Chunks that announce different counts are kept apart, one set per count,
+// and the first set that completes is the file: forged chunks of another
+// count that come before or among the node's own can delay a download but
+// never take the place of its chunks. When the node announced the file's
+// MD5, a set that completes with other bytes is dropped.
 class ChunkCollector
 {
 public:
     // The largest chunk count a transfer may announce; 65,536 chunks of
     // 7000 bytes is about 460 MB, far beyond any project or picture pack.
     static constexpr int maxChunks = 65536;
+    // The counts kept apart at one time; a further count takes the place of
+    // the set with the fewest chunks (of those, the newest).
+    static constexpr int maxSets = 8;
     // The laid-out file grows to at most this many times the bytes held, or
     // this floor, whichever is more.
     static constexpr int layoutSlack = 4;
     static constexpr qint64 layoutFloorBytes = 1 << 20;
     static constexpr int headerSize = 8;
-    // Downloads come in chunks of 7000 bytes; the payloads held together
-    // never exceed what the largest transfer would carry.
+    // Downloads come in chunks of 7000 bytes; the payloads held together, in
+    // all sets, never exceed what the largest transfer would carry. Past it
+    // the set holding the most bytes is dropped.
     static constexpr qint64 maxBytes = qint64(maxChunks) * 7000;
 
     // A new transfer from the node at `node`: what an earlier transfer left
-    // is dropped, and only that node's chunks count from now on.
-    void begin(const QHostAddress &node);
+    // is dropped, and only that node's chunks count from now on. With a
+    // `digest` (the file's MD5 as hex text), only a set with that MD5
+    // completes.
+    void begin(const QHostAddress &node, const QByteArray &digest = QByteArray());
     // No transfer outstanding: later chunks are ignored.
     void cancel();
 
     bool outstanding() const { return outstanding_; }
-    // The chunk count of the transfer, set by its first chunk; 0 before.
-    int expected() const { return expected_; }
-    int held() const { return held_; }
+    // The chunk count and the chunks held of the set the next silence
+    // reports (the file's once it is whole); 0 before the first chunk.
+    int expected() const;
+    int held() const;
+    // Sets that completed with another digest than the one announced, since
+    // the start.
+    int digestMismatches() const { return digestMismatches_; }
 
     struct Step {
         int count = 0;
         int index = 0;
-        int held = 0;
+        int held = 0; // of the chunk's own set
         float fraction = 0;
     };
     // Takes one datagram. Nothing (the datagram is ignored) when no transfer
     // is outstanding, it comes from another sender, it is shorter than the
-    // header, or its count is 0, above the cap or not the transfer's count.
-    // When more chunks in a row carry one other count than the transfer
-    // holds chunks, the transfer starts again with that count.
+    // header, or its count is 0 or above the cap.
     // A repeated index keeps the first copy; an index not below the count is
     // not stored; both still count as a step of the burst.
     std::optional<Step> take(const QByteArray &datagram, const QHostAddress &from);
@@ -56,10 +70,11 @@ public:
         QByteArray data; // the file, or the missing indexes as "1,3"
         bool complete = false;
     };
-    // The burst has ended: the whole file when every chunk is held (the
-    // transfer is then over), else the missing indexes in ascending order
-    // (the chunks stay, so a repeat request completes the collection).
-    // Nothing when no chunk of a transfer is held or outstanding.
+    // The burst has ended: the whole file when a set is complete (the
+    // transfer is then over), else the missing indexes, in ascending order,
+    // of the set nearest to completion (the chunks stay, so a repeat request
+    // completes the collection). Nothing when no chunk is held or no
+    // transfer is outstanding.
     std::optional<Handover> silence();
 
     // A header field: 32-bit little-endian, a value with the top bit set
@@ -67,30 +82,56 @@ public:
     static int readField(const QByteArray &bytes, int offset);
 
 private:
+    // The chunks of one announced count.
+    struct Set {
+        int count = 0;
+        qint64 bytesHeld = 0;
+        int held = 0;
+        // Order of creation, for the choice of a set to drop.
+        quint64 made = 0;
+        // Whole and, when a digest was announced, with that digest.
+        bool whole = false;
+        // Which indexes are held: one bit per chunk of the count.
+        std::vector<bool> isHeld;
+        // The payloads that fit the file's layout, each at index x stride
+        // (the payload size of every chunk but the last), so that the whole
+        // file is handed over without being put together. It grows with the
+        // chunks that arrive, never beyond a few times the bytes held: the
+        // count or index a chunk states does not make it grow by itself.
+        QByteArray file;
+        int stride = 0;
+        // The payloads that do not fit that layout (another size, or too far
+        // ahead of what is held), by index; joined in at the handover.
+        QMap<int, QByteArray> apart;
+
+        // Stores the payload of a new chunk `index`.
+        void store(int index, const char *payload, int size);
+        // The payload of held chunk `index`.
+        QByteArray payloadOf(int index) const;
+        QByteArray joined();
+        QByteArray digest() const;
+    };
+
     void clearChunks();
-    // Stores the payload of a new chunk `index`.
-    void store(int index, const char *payload, int size);
-    // The payload of held chunk `index`.
-    QByteArray payloadOf(int index) const;
+    // The set of `count`, made when there is none (dropping one when
+    // maxSets are kept).
+    Set &setOf(int count);
+    // Makes room for `size` more bytes in `target`; false when `target`
+    // itself holds the most and must not grow.
+    bool makeRoom(const Set *target, qint64 size);
+    void drop(const Set *set);
+    qint64 bytesHeld() const;
+    // The whole set, or the one the next missing list is for; null when
+    // nothing is held.
+    const Set *leading() const;
 
     bool outstanding_ = false;
     QHostAddress node_;
-    int expected_ = 0;
-    qint64 bytesHeld_ = 0;
-    int held_ = 0;
-    // Chunks in a row whose count contradicts the transfer's.
-    int rivalCount_ = 0;
-    int rivalSeen_ = 0;
-    // Which indexes are held: one bit per chunk of the stated count.
-    std::vector<bool> isHeld_;
-    // The payloads that fit the file's layout, each at index x stride (the
-    // payload size of every chunk but the last), so that the whole file is
-    // handed over without being put together. It grows with the chunks that
-    // arrive, never beyond a few times the bytes held: the count or index a
-    // chunk states does not make it grow by itself.
-    QByteArray file_;
-    int stride_ = 0;
-    // The payloads that do not fit that layout (another size, or too far
-    // ahead of what is held), by index; joined in at the handover.
-    QMap<int, QByteArray> apart_;
+    QByteArray digest_;
+    // Sets in order of creation.
+    std::vector<Set> sets_;
+    quint64 made_ = 0;
+    // The count of the last file handed over, for expected().
+    int handedCount_ = 0;
+    int digestMismatches_ = 0;
 };

@@ -57,6 +57,7 @@ bool LoginFlow::start(const QString &name, const QString &password, const QStrin
     }
     context_->nodes.clear();
     context_->nodeIndex = -1;
+    announcedDigest_.clear();
     context_->localIp = ip;
     context_->serverIp = serverIp;
     account.username = name;
@@ -86,8 +87,11 @@ void LoginFlow::discoveryAnswer(const QByteArray &datagram, const QHostAddress &
     const DiscoveryAnswer answer = DiscoveryAnswer::parse(datagram);
     logLine(966, "RecvformScanSocket") << senderIp << "=" << answer.text;
     const QString file = NodeDiscovery::take(answer, senderIp, {context_, fileStage_, packDigest_}, pending_);
-    if (!file.isEmpty())
-        downloadFile(file);
+    if (file.isEmpty())
+        return;
+    // The chosen node's digest of its picture pack ("0": none given).
+    announcedDigest_ = answer.md5 == QLatin1String("0") ? QString() : answer.md5;
+    downloadFile(file);
 }
 
 bool LoginFlow::checkAccount()
@@ -126,7 +130,10 @@ void LoginFlow::downloadFile(const QString &file)
         requested_.clear();
         return;
     }
-    transfer_->beginTransfer(QHostAddress(node->ip));
+    // Of the picture pack, only the one the node announced is taken: chunks
+    // of any other file are dropped however complete.
+    const bool pack = file == QLatin1String(NodeProtocol::pictureFile);
+    transfer_->beginTransfer(QHostAddress(node->ip), pack ? announcedDigest_.toLatin1() : QByteArray());
     requested_ = file;
     // The first chunks would be lost while the download thread has not yet
     // bound its port: the request waits for it.

@@ -128,6 +128,9 @@ private:
     // 0: the picture pack comes next; 1: the project file.
     int fileStage_ = 0;
     QString packDigest_;
+    // The picture pack's MD5 that the chosen node announced; empty when it
+    // gave none.
+    QString announcedDigest_;
     // The file of the outstanding download request: set by downloadFile when
     // it asks a node; cleared when the whole file has been handed over.
     QString requested_;

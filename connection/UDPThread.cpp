@@ -20,10 +20,10 @@ UDPThread::~UDPThread()
     qDebug() << "udpthread closed";
 }
 
-void UDPThread::beginTransfer(const QHostAddress &node)
+void UDPThread::beginTransfer(const QHostAddress &node, const QByteArray &digest)
 {
     std::lock_guard<std::mutex> locker(lock_);
-    chunks_.begin(node);
+    chunks_.begin(node, digest);
 }
 
 void UDPThread::cancelTransfer()
@@ -100,6 +100,7 @@ bool UDPThread::takeChunk(int i)
     // the payload it keeps.
     const QByteArray data = QByteArray::fromRawData(batch_->data(i), batch_->size(i));
     std::optional<ChunkCollector::Step> step;
+    int mismatches = 0;
     {
         std::lock_guard<std::mutex> locker(lock_);
         const quint32 from = batch_->senderIPv4(i);
@@ -108,10 +109,14 @@ bool UDPThread::takeChunk(int i)
             lastSenderIPv4_ = from;
         }
         lastPort_ = batch_->senderPort(i);
+        const int before = chunks_.digestMismatches();
         step = chunks_.take(data, lastSender_);
+        mismatches = chunks_.digestMismatches() - before;
     }
     if (!step)
         return false;
+    if (mismatches > 0)
+        qDebug() << "udpthread: chunks of count" << step->count << "dropped, not the file announced";
     HandOver::release(this); // queued to the GUI thread, which acquires in its slot
     emit recvStep(step->fraction);
     qDebug() << QStringLiteral("接收:<<<<") << step->count << step->index << step->held << data.size();

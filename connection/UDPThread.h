@@ -41,8 +41,9 @@ public:
     ~UDPThread() override;
 
     // The reset before each new request: drops the chunks of any earlier,
-    // unfinished transfer and accepts chunks from `node` only.
-    void beginTransfer(const QHostAddress &node);
+    // unfinished transfer and accepts chunks from `node` only; with a
+    // `digest` (MD5, hex) only a file of that digest is handed over.
+    void beginTransfer(const QHostAddress &node, const QByteArray &digest = QByteArray());
     // No transfer outstanding: chunks that still arrive are ignored.
     void cancelTransfer();
     // Asks the thread's event loop to quit.

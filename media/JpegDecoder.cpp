@@ -25,6 +25,13 @@ JpegDecoder::~JpegDecoder()
         tjDestroy(static_cast<tjhandle>(handle));
 }
 
+void JpegDecoder::renew()
+{
+    if (handle)
+        tjDestroy(static_cast<tjhandle>(handle));
+    handle = tjInitDecompress();
+}
+
 QSize JpegDecoder::headerSize(const QByteArray &frame)
 {
     lastHeader = QSize();
@@ -33,8 +40,13 @@ QSize JpegDecoder::headerSize(const QByteArray &frame)
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     const auto *data = reinterpret_cast<const unsigned char *>(frame.constData());
     if (tjDecompressHeader3(static_cast<tjhandle>(handle), data, static_cast<unsigned long>(frame.size()),
-                            &width, &height, &subsampling, &colourspace) != 0)
+                            &width, &height, &subsampling, &colourspace) != 0) {
+        // A header that stops the library half-way leaves the handle inside
+        // that header, and it would refuse every frame after it, those of
+        // every other signal that shares it included.
+        renew();
         return lastHeader;
+    }
     if (width <= 0 || height <= 0)
         return lastHeader;
     lastHeader = QSize(width, height);
@@ -86,6 +98,7 @@ JpegDecoder::Result JpegDecoder::decode(const QByteArray &frame, const QSize &wa
         // A warning (a truncated or slightly damaged frame) still leaves a
         // whole picture; only an error means nothing usable came out.
         if (tjGetErrorCode(static_cast<tjhandle>(handle)) != TJERR_WARNING) {
+            renew();
             *picture = QImage();
             return Result::Invalid;
         }

@@ -4,9 +4,10 @@
 #include <QImage>
 #include <QSize>
 
-// Decodes the JPEG frames of one preview receiver. It keeps one decoder
-// handle for its whole life, so it belongs to one thread; each receiver
-// thread has its own.
+// Decodes the JPEG frames of the preview receivers of one thread. It keeps one decoder
+// handle, so it belongs to one thread; every receiver that thread serves
+// shares it. A frame the library gives up on renews the handle, so that one
+// broken frame costs that frame only.
 //
 // The frame's dimensions are read from its header before anything is
 // decoded: a frame larger than a wall output shows is refused without
@@ -58,6 +59,9 @@ public:
     QSize lastHeaderSize() const { return lastHeader; }
 
 private:
+    // A fresh handle in place of one a failed frame may have left stuck.
+    void renew();
+
     void *handle = nullptr;
     int flags_ = 0;
     QSize lastHeader;

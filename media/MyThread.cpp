@@ -29,6 +29,7 @@ namespace
 constexpr int LineMosaic = 19;
 constexpr int LineChunkError = 222;
 constexpr int LineTooLarge = 224;
+constexpr int LineUndecodable = 225;
 constexpr int LineLeave = 245;
 constexpr int LineJoin = 257;
 
@@ -329,8 +330,14 @@ void MyThread::storeFrame(const QByteArray &frame)
         // holds them; after the swap it holds the previous picture, which is
         // thus never released inside the lock.
         QImage &spare = spares[nextSpare];
-        if (decoder->decode(frame, demand.wanted, &spare) == JpegDecoder::Result::TooLarge) {
+        const JpegDecoder::Result result = decoder->decode(frame, demand.wanted, &spare);
+        if (result == JpegDecoder::Result::TooLarge) {
             logTooLarge();
+            return;
+        }
+        if (result != JpegDecoder::Result::Decoded) {
+            // The signal keeps its last good picture.
+            dropUndecodable();
             return;
         }
         // A request that comes while the frame decodes gets the picture
@@ -343,8 +350,14 @@ void MyThread::storeFrame(const QByteArray &frame)
         return;
     }
     // The tiles are cut at their full-size places.
-    if (decoder->decode(frame, QSize(), &mosaicImage) == JpegDecoder::Result::TooLarge) {
+    const JpegDecoder::Result result = decoder->decode(frame, QSize(), &mosaicImage);
+    if (result == JpegDecoder::Result::TooLarge) {
         logTooLarge();
+        return;
+    }
+    if (result != JpegDecoder::Result::Decoded) {
+        // Every camera of the mosaic keeps its last good tile.
+        dropUndecodable();
         return;
     }
     storeTiles();
@@ -368,6 +381,16 @@ void MyThread::logTooLarge()
     const QSize size = decoder->lastHeaderSize();
     logLine(LineTooLarge, "processPendingDatagram")
         << "frame too large:" << name << size.width() << size.height() << "limit" << JpegDecoder::MaxSide;
+}
+
+void MyThread::dropUndecodable()
+{
+    undecodable.fetchAndAddRelease(1);
+    // Once per signal, as for frames too large.
+    if (undecodableLogged)
+        return;
+    undecodableLogged = true;
+    logLine(LineUndecodable, "processPendingDatagram") << "frame does not decode:" << name << "dropped";
 }
 
 void MyThread::storeTiles()

@@ -92,6 +92,8 @@ public:
     quint64 completedFrames() const { return completed.loadAcquire(); }
     // Of these, the frames passed over undecoded.
     quint64 passedOverFrames() const { return passedOver.loadAcquire(); }
+    // Frames received whole that did not decode and were dropped.
+    quint64 undecodableFrames() const { return undecodable.loadAcquire(); }
 
     // While a record has been asked for within this window, someone polls
     // it. A frame that completes when no request has come since the last
@@ -143,6 +145,7 @@ private:
     // Whether a frame completed now can be passed over (see PollWindowMs).
     bool canPassOver(quint64 requests, qint64 lastRequestNs) const;
     void logTooLarge();
+    void dropUndecodable();
     void storeTiles();
 
     // The socket, bound and in the group while it is joined; -1 when closed.
@@ -175,6 +178,8 @@ private:
     ReceiverPoolThread *loop = nullptr;
     // Whether a frame too large to show has been logged for this signal.
     bool tooLargeLogged = false;
+    // Whether a frame that does not decode has been logged for this signal.
+    bool undecodableLogged = false;
     quint32 srcIpv4 = 0;
     bool mutiMode = false;
     bool joined = false;
@@ -192,6 +197,7 @@ private:
     PreviewCountdown countdown;
     QAtomicInteger<quint64> completed{0};
     QAtomicInteger<quint64> passedOver{0};
+    QAtomicInteger<quint64> undecodable{0};
     QAtomicInt joinedFlag{0};
 
     // Life cycle, under stateLock: Idle (never started or closed again),

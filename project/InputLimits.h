@@ -28,6 +28,11 @@ public:
     static constexpr int maxPictureSide = 8192;
     // Tiles one window shows at most (rows times columns of a multi-signal).
     static constexpr int maxTilesPerWindow = 64;
+    // Pictures a pack holds at most; the records after them are not read.
+    static constexpr int maxPackPictures = 4096;
+    // Pages a project makes at most; the Page blocks after them are left
+    // out.
+    static constexpr int maxPages = 512;
 
     // A decimal number clamped to [low, high]; 0 (clamped) when the text is
     // no number. outOfRange is set when the text was no number or beyond.

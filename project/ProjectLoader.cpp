@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -41,6 +43,8 @@ enum : int {
     LogPictureTooLarge = 1576,
     LogNameCut = 1761,
     LogTilesCut = 1791,
+    LogPicturesCut = 1577,
+    LogPagesCut = 1841,
 };
 
 // The first signal of each id: groups and multi-signals resolve ids to it.
@@ -108,7 +112,12 @@ void ProjectLoader::loadPicturePack(const QByteArray &bytes)
     if (writeDataFile(dataDir_, PictureFile, bytes))
         logLine(LogPackSize, kFn) << "pic.dat size:" << bytes.size();
     model_.picDataList.clear();
-    for (const QByteArray &picture : splitPack(bytes)) {
+    bool cut = false;
+    const QList<QByteArray> pictures = splitPack(bytes, &cut);
+    if (cut)
+        logLine(LogPicturesCut, kFn) << "pictures cut: the pack holds more than"
+                                     << InputLimits::maxPackPictures;
+    for (const QByteArray &picture : pictures) {
         auto pic = QSharedPointer<pic_data>::create();
         // The place in the pack stays taken, so the names still match; a
         // picture too large to decode is kept out of the data directory.
@@ -466,7 +475,11 @@ void ProjectLoader::readUi(const BodyIndex &k)
     widgets_.analyzWidgetFromStr(-1, k);
     const QVector<QStringView> pages = k.bodies(u"Page");
     logLine(LogPages, kFn) << "Page:" << pages.size();
-    for (int i = 0; i < pages.size(); ++i) {
+    if (pages.size() > InputLimits::maxPages)
+        logLine(LogPagesCut, kFn) << "pages cut:" << pages.size() << "in the project, at most"
+                                  << InputLimits::maxPages << "made";
+    const int made = std::min<int>(pages.size(), InputLimits::maxPages);
+    for (int i = 0; i < made; ++i) {
         const BodyIndex p(pages.at(i));
         page_data page;
         page.id = p.value(u"ID");
@@ -477,11 +490,18 @@ void ProjectLoader::readUi(const BodyIndex &k)
     }
 }
 
-QList<QByteArray> ProjectLoader::splitPack(const QByteArray &pack)
+QList<QByteArray> ProjectLoader::splitPack(const QByteArray &pack, bool *cut)
 {
     QList<QByteArray> pictures;
     qsizetype pos = 0;
+    if (cut)
+        *cut = false;
     while (pack.size() - pos >= 4) {
+        if (pictures.size() == InputLimits::maxPackPictures) {
+            if (cut)
+                *cut = true;
+            break;
+        }
         const qint32 length = ProjectText::bytesToInt(pack.mid(pos, 4));
         pos += 4;
         if (length > pack.size() - pos)

@@ -101,8 +101,9 @@ public:
     Outcome loadProject(const QByteArray &bytes);
 
     // Splits a picture pack into its pictures: 32-bit little-endian length,
-    // then the bytes; a record that overruns the pack ends it.
-    static QList<QByteArray> splitPack(const QByteArray &pack);
+    // then the bytes; a record that overruns the pack ends it, and so does
+    // the record after InputLimits::maxPackPictures (cut is then set).
+    static QList<QByteArray> splitPack(const QByteArray &pack, bool *cut = nullptr);
     // A picture name that may be written into the data directory: a plain
     // file name that is none of the client's own files.
     static bool isSafePictureName(const QString &name);

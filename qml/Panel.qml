@@ -1249,16 +1249,10 @@ Item {
         cHeight: 330
         title: "Warning"
         content: Item {
-            Text {
+            AlarmMessage {
                 objectName: "audio_event_name"
                 anchors.fill: parent
                 text: audio_event_select.eventName
-                textFormat: Text.PlainText
-                color: "#71F4F8"
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
             }
         }
         buttonItem: Item {
@@ -1320,16 +1314,10 @@ Item {
         cHeight: 330
         title: "Warning"
         content: Item {
-            Text {
+            AlarmMessage {
                 objectName: "video_event_name"
                 anchors.fill: parent
                 text: video_event_select.eventName + "视频信号掉线请检查连接设备状态！"
-                textFormat: Text.PlainText
-                color: "#71F4F8"
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
             }
         }
         buttonItem: Item {

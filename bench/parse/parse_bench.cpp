@@ -1,3 +1,4 @@
+#include "BodyIndex.h"
 #include "ProjectGenerator.h"
 #include "ProjectLoader.h"
 #include "ProjectText.h"
@@ -56,6 +57,34 @@ double floorMsecs(const QByteArray &bytes, int *lines)
     return ms;
 }
 
+// A text of `keys` distinct "key=value" lines, as a block with many keys
+// (a hostile project's, or a large one's) has them.
+QString keyText(int keys)
+{
+    QString text;
+    text.reserve(keys * 24);
+    for (int k = 0; k < keys; ++k)
+        text += QStringLiteral("key%1=value%2\r\n").arg(k, 7, 10, QLatin1Char('0')).arg(k);
+    return text;
+}
+
+// The key index built over that text, and every key looked up once.
+double keyIndexMsecs(const QString &text, int keys)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const BodyIndex index(text);
+    int found = 0;
+    for (int k = 0; k < keys; k += 97)
+        found += index.has(QStringLiteral("key%1").arg(k, 7, 10, QLatin1Char('0'))) ? 1 : 0;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (found != (keys + 96) / 97) {
+        std::fprintf(stderr, "key index lost keys\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -82,11 +111,20 @@ int main(int argc, char *argv[])
         r[k].project = ProjectGenerator::generate(scales[k]);
         r[k].bytes = r[k].project.size();
     }
+    // The key index: a text of many distinct keys and one four times
+    // larger. Its time must grow with the text, not with its square.
+    const int keyCounts[2] = {20000, 80000};
+    QString keyTexts[2];
+    std::vector<double> keyTimes[2];
+    for (int k = 0; k < 2; ++k)
+        keyTexts[k] = keyText(keyCounts[k]);
     for (int run = 0; run < runs; ++run) {
         for (Result &x : r) {
             x.parses.push_back(parseMsecs(x.project, &x.widgets));
             x.floors.push_back(floorMsecs(x.project, &x.lines));
         }
+        for (int k = 0; k < 2; ++k)
+            keyTimes[k].push_back(keyIndexMsecs(keyTexts[k], keyCounts[k]));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -106,6 +144,19 @@ int main(int argc, char *argv[])
     const double growth = r[1].parse / r[0].parse;
     std::printf("growth: parse x4/x1 %.2f, floor x4/x1 %.2f (medians of %d interleaved runs each)\n", growth,
                 r[1].floor / r[0].floor, runs);
-    std::printf("parse-bench: floor_ratio=%.2f growth_4x=%.2f\n", floorRatio, growth);
+    const double keys1 = median(keyTimes[0]);
+    const double keys4 = median(keyTimes[1]);
+    const double keyGrowth = keys4 / keys1;
+    std::printf("key index: %d keys %.2f ms, %d keys %.2f ms, growth x4/x1 %.2f\n", keyCounts[0], keys1,
+                keyCounts[1], keys4, keyGrowth);
+    std::printf("parse-bench: floor_ratio=%.2f growth_4x=%.2f key_growth_4x=%.2f\n", floorRatio, growth,
+                keyGrowth);
+    // Linear growth gives about 4, a scan of the keys held for every new key
+    // about 16: past 8 the index has turned quadratic.
+    if (keyGrowth > 8.0) {
+        std::fprintf(stderr, "parse-bench: the key index grows faster than its text (x%.2f for x4 keys)\n",
+                     keyGrowth);
+        return 1;
+    }
     return 0;
 }

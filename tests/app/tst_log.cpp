@@ -1,5 +1,6 @@
 #include "Log.h"
 #include "LogFold.h"
+#include "LogWriter.h"
 
 #include <QtTest>
 
@@ -25,6 +26,9 @@ private slots:
     void fold_data();
     void fold();
     void floodStaysBounded();
+    void heldRepeatIsWrittenAtExit();
+    void dayIsBoundedAtItsCap_data();
+    void dayIsBoundedAtItsCap();
 
 private:
     QString logFile() const;
@@ -209,8 +213,103 @@ void TstLog::floodStaysBounded()
     QCOMPARE(lines.at(3), QByteArray("[Debug]\tflood ends\r"));
 }
 
+// Regression: the count of a repeated line was lost when the program ended
+// normally.
+void TstLog::heldRepeatIsWrittenAtExit()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOVA_LOG_REPEAT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(dir_->path());
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QFile f(logFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(),
+             QByteArray("[Debug]\tbefore\r\n[Debug]\tsame\r\n[Info]\tlast line repeated 2 times\r\n"));
+}
+
+void TstLog::dayIsBoundedAtItsCap_data()
+{
+    QTest::addColumn<int>("alreadyInFile"); // bytes of an earlier run that day
+    QTest::addColumn<int>("lines");
+    QTest::newRow("a day within the cap") << 0 << 50;
+    QTest::newRow("a flood of distinct lines") << 0 << 5000;
+    QTest::newRow("the file was full before the start") << 20000 << 30;
+    QTest::newRow("the file was near its cap") << 19990 << 300;
+}
+
+// Regression: distinct lines had no bound; a LAN peer could fill the disk.
+void TstLog::dayIsBoundedAtItsCap()
+{
+    QFETCH(int, alreadyInFile);
+    QFETCH(int, lines);
+    const qint64 cap = 20000;
+    const QDate day(2026, 3, 14);
+    const QDate next = day.addDays(1);
+    if (alreadyInFile > 0) {
+        QFile earlier(LogWriter::fileName(day));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        QVERIFY(earlier.write(QByteArray(alreadyInFile, 'e')) == alreadyInFile);
+    }
+    LogWriter writer(cap);
+    auto entry = [](int i) {
+        return QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:%1] \"192.0.2.%2\" ")
+                   .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                   .arg(i, 5, 10, QLatin1Char('0')) +
+               QString(80, QLatin1Char('x'));
+    };
+    const qint64 entryBytes = entry(0).toUtf8().size() + 2;
+    for (int i = 0; i < lines; ++i)
+        writer.write(entry(i), day);
+
+    QFile f(LogWriter::fileName(day));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll().mid(alreadyInFile);
+    QList<QByteArray> written = text.split('\n');
+    written.removeLast();
+    const qint64 room = qMax<qint64>(0, (cap - alreadyInFile + entryBytes - 1) / entryBytes);
+    const int kept = int(qMin<qint64>(lines, room));
+    const bool full = kept < lines;
+    QCOMPARE(written.size(), kept + (full ? 1 : 0));
+    for (int i = 0; i < kept; ++i)
+        QCOMPARE(written.at(i), entry(i).toUtf8() + '\r');
+    if (full) {
+        QVERIFY2(written.last().startsWith("[Warning]\tlog full at "), written.last().constData());
+        QVERIFY(written.last().endsWith(" bytes: further lines of the day are dropped\r"));
+        QVERIFY(f.size() < cap + entryBytes + 100);
+    }
+    QCOMPARE(writer.droppedToday(), quint64(lines - kept));
+
+    // The next day starts a file of its own; the full day gets its count.
+    writer.write(QStringLiteral("[Debug]\tnext day"), next);
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    text = f.readAll().mid(alreadyInFile);
+    if (full)
+        QVERIFY(text.endsWith(
+            QStringLiteral("[Warning]\tlog full: %1 lines dropped\r\n").arg(lines - kept).toUtf8()));
+    else
+        QVERIFY(!text.contains("log full"));
+    QFile nextFile(LogWriter::fileName(next));
+    QVERIFY(nextFile.open(QIODevice::ReadOnly));
+    QCOMPARE(nextFile.readAll(), QByteArray("[Debug]\tnext day\r\n"));
+    QCOMPARE(writer.droppedToday(), quint64(0));
+}
+
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet("KOVA_LOG_REPEAT_CHILD")) {
+        // A normal end of the program: main returns.
+        qInstallMessageHandler(logMessageHandler);
+        qDebug("before");
+        for (int i = 0; i < 3; ++i)
+            qDebug("same");
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("KOVA_LOG_FATAL_CHILD")) {
         qInstallMessageHandler(logMessageHandler);
         qDebug("before");

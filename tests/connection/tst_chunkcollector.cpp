@@ -3,6 +3,7 @@
 // index order.
 #include "ChunkCollector.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QtEndian>
 #include <QtTest>
@@ -40,6 +41,8 @@ class TstChunkCollector : public QObject
 private slots:
     void fileIsThePayloadsInIndexOrder_data();
     void fileIsThePayloadsInIndexOrder();
+    void forgedCountsDoNotTakeThePlaceOfTheFile_data();
+    void forgedCountsDoNotTakeThePlaceOfTheFile();
 };
 
 void TstChunkCollector::fileIsThePayloadsInIndexOrder_data()
@@ -126,6 +129,110 @@ void TstChunkCollector::fileIsThePayloadsInIndexOrder()
         QCOMPARE(handover->data.size(), expected.size());
         QVERIFY(handover->data == expected);
     }
+}
+
+namespace
+{
+// One datagram of a script: a chunk of `count`, or a silence (count 0).
+struct Sent {
+    int count = 0;
+    int index = 0;
+    QByteArray payload;
+};
+} // namespace
+Q_DECLARE_METATYPE(QList<Sent>)
+
+void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
+{
+    // The node's file is 14 chunks; a forger who sends from the node's
+    // address announces other counts, before and among the node's chunks.
+    QTest::addColumn<QList<Sent>>("script");
+    QTest::addColumn<bool>("withDigest");
+    // The handovers expected, in order; a missing list as text, the file
+    // as "file".
+    QTest::addColumn<QList<QByteArray>>("handovers");
+
+    const int count = 14;
+    auto real = [count](int from, int to) {
+        QList<Sent> s;
+        for (int i = from; i < to; ++i)
+            s << Sent{count, i, payloadOf(i, i == count - 1 ? 321 : 7000)};
+        return s;
+    };
+    auto forged = [](int n, int claimed, int first = 0) {
+        QList<Sent> s;
+        for (int i = 0; i < n; ++i)
+            s << Sent{claimed, first + i, QByteArray(7000, 'F')};
+        return s;
+    };
+    auto mixed = [](const QList<Sent> &a, const QList<Sent> &b) {
+        QList<Sent> s;
+        for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+            if (i < a.size())
+                s << a[i];
+            if (i < b.size())
+                s << b[i];
+        }
+        return s;
+    };
+    const Sent silence;
+    const QByteArray file("file");
+
+    QTest::newRow("61 chunks of count 60000 before the file")
+        << forged(61, 60000) + real(0, count) + QList<Sent>{silence} << false << QList<QByteArray>{file};
+    QTest::newRow("a forged count among the file's chunks")
+        << mixed(real(0, count), forged(200, 60000)) + QList<Sent>{silence} << false
+        << QList<QByteArray>{file};
+    QTest::newRow("a new count with every forged chunk")
+        << mixed(real(0, count),
+                 [] {
+                     QList<Sent> s;
+                     for (int c = 0; c < 500; ++c)
+                         s << Sent{20 + c, c % 3, QByteArray(100, 'F')};
+                     return s;
+                 }()) +
+               QList<Sent>{silence}
+        << false << QList<QByteArray>{file};
+    // The file's own gaps are asked for, not the forged count's.
+    QTest::newRow("chunks missing: the file's gaps are listed")
+        << forged(61, 60000) + real(0, 3) + real(4, 9) + real(10, count) + QList<Sent>{silence} + real(3, 4) +
+               real(9, 10) + QList<Sent>{silence}
+        << false << QList<QByteArray>{"3,9", file};
+    // A forged count that completes before the file: with the node's
+    // digest it is dropped and the file follows; without one it is the
+    // first whole set.
+    QTest::newRow("whole forged set, digest known")
+        << forged(5, 5) + real(0, count) + QList<Sent>{silence} << true << QList<QByteArray>{file};
+    QTest::newRow("whole forged set, no digest")
+        << forged(5, 5) + real(0, count) + QList<Sent>{silence} << false << QList<QByteArray>{"forged"};
+}
+
+void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile()
+{
+    QFETCH(QList<Sent>, script);
+    QFETCH(bool, withDigest);
+    QFETCH(QList<QByteArray>, handovers);
+    QByteArray expected;
+    for (int i = 0; i < 14; ++i)
+        expected += payloadOf(i, i == 13 ? 321 : 7000);
+
+    ChunkCollector collector;
+    collector.begin(Node, withDigest ? QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex()
+                                     : QByteArray());
+    QList<QByteArray> got;
+    for (const Sent &sent : qAsConst(script)) {
+        if (sent.count == 0) {
+            const auto handover = collector.silence();
+            QVERIFY(handover);
+            if (handover->complete)
+                got << (handover->data == expected ? QByteArray("file") : QByteArray("forged"));
+            else
+                got << handover->data;
+            continue;
+        }
+        QVERIFY(collector.take(chunkDatagram(sent.count, sent.index, sent.payload), Node));
+    }
+    QCOMPARE(got, handovers);
 }
 
 QTEST_GUILESS_MAIN(TstChunkCollector)

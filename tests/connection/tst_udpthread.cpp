@@ -297,16 +297,24 @@ void TstUdpThread::rejected_data()
         << QList<Handover>{{a + b, true}};
     QTest::newRow("only a stranger sends")
         << QList<Action>{begin(), chunk(1, 0, a, From::Stranger)} << QList<Handover>{};
-    QTest::newRow("count is fixed by the first chunk")
-        << QList<Action>{begin(),          chunk(3, 0, a), chunk(2, 1, "zz"),
-                         chunk(1, 0, "x"), chunk(3, 1, b), chunk(3, 2, c)}
+    // Chunks of another count are kept apart from the file's; the first
+    // set that is whole is the file.
+    QTest::newRow("chunks of other counts are kept apart")
+        << QList<Action>{begin(),        chunk(3, 0, a),   chunk(2, 1, "zz"),
+                         chunk(3, 1, b), chunk(9, 0, "x"), chunk(3, 2, c)}
         << QList<Handover>{{abc, true}};
-    // Regression: a forged first chunk announcing 65,536 chunks fixed the
-    // count, every real chunk was refused and the login timed out.
+    // Regressions: a forged first chunk announcing 65,536 chunks fixed the
+    // count, every real chunk was refused and the login timed out; later 61
+    // forged chunks of count 60000 still outweighed the 14 of the file.
     QTest::newRow("forged count before the real chunks")
-        << QList<Action>{begin(),        chunk(65536, 0, "evil"), chunk(3, 0, a), chunk(3, 1, b),
-                         chunk(3, 2, c), awaitHandovers(1),       chunk(3, 0, a)}
-        << QList<Handover>{{"0", false}, {abc, true}};
+        << QList<Action>{begin(), chunk(65536, 0, "evil"), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 2, c)}
+        << QList<Handover>{{abc, true}};
+    QList<Action> flood{begin()};
+    for (int i = 0; i < 61; ++i)
+        flood << chunk(60000, quint32(i), "evil");
+    flood << chunk(3, 0, a) << chunk(3, 2, c) << awaitHandovers(1) << chunk(3, 1, b);
+    QTest::newRow("more forged chunks than the file has")
+        << flood << QList<Handover>{{"1", false}, {abc, true}};
     QTest::newRow("a stray count amid the transfer does not restart it")
         << QList<Action>{begin(),          chunk(3, 0, a),   chunk(3, 1, b),
                          chunk(7, 5, "x"), chunk(7, 6, "x"), chunk(3, 2, c)}

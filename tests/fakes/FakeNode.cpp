@@ -1,9 +1,12 @@
 #include "FakeNode.h"
 
+#include "FakeEncoder.h"
 #include "MulticastSocket.h"
 
+#include <QColor>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
@@ -99,6 +102,29 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
         for (const QByteArray &line : qAsConst(journal_))
             all.append(line).append('\n');
         reply(all, from, port);
+    } else if (name == QLatin1String("FakeFrame")) {
+        // "{FakeFrame;group;port;#rrggbb[;width;height]}": one preview frame of
+        // that colour from the node's address, as an encoder sends it; with a
+        // width and height its header claims that size instead.
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(parts.value(3)));
+        QByteArray jpeg = FakeEncoder::toJpeg(picture);
+        if (parts.size() > 5) {
+            const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+            const int width = parts.value(4).toInt(), height = parts.value(5).toInt();
+            if (sof > 0 && sof + 9 <= jpeg.size()) {
+                jpeg[sof + 5] = char(height >> 8);
+                jpeg[sof + 6] = char(height & 0xFF);
+                jpeg[sof + 7] = char(width >> 8);
+                jpeg[sof + 8] = char(width & 0xFF);
+            }
+        }
+        const QHostAddress group(parts.value(1));
+        const quint16 groupPort = quint16(parts.value(2).toUInt());
+        // Two datagrams a frame.
+        for (const QByteArray &chunk : FakeEncoder::chunks(jpeg, jpeg.size() / 2 + 1))
+            commands_->writeDatagram(chunk, group, groupPort);
+        reply("{FakeFrame;ok}", from, port);
     } else if (name == QLatin1String("FakeGroup")) {
         const QString body = parts.mid(3).join(QLatin1Char(';'));
         commands_->writeDatagram(body.toUtf8(), QHostAddress(parts.value(1)),
@@ -176,6 +202,20 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
     const QString stallKnob = knob(QStringLiteral("stall"));
     const int stall = stallKnob.isEmpty() || unasked ? -1 : stallKnob.toInt();
     const int pace = knob(QStringLiteral("pace")).toInt();
+
+    // "forge=N:C": before the first pass of the picture pack, N chunks from
+    // this address that claim a file of C chunks, as a forger would send.
+    const QStringList forge = knob(QStringLiteral("forge")).split(QLatin1Char(':'));
+    if (!repeat && file == QLatin1String("pic.dat") && forge.size() == 2) {
+        const int forged = forge.at(0).toInt();
+        for (int i = 0; i < forged; ++i) {
+            QByteArray datagram(8, '\0');
+            qToLittleEndian(forge.at(1).toUInt(), datagram.data());
+            qToLittleEndian(quint32(i), datagram.data() + 4);
+            datagram.append(QByteArray(size, 'F'));
+            chunks_->writeDatagram(datagram, to, port);
+        }
+    }
 
     int sent = 0;
     for (const int index : qAsConst(order)) {

@@ -20,7 +20,9 @@ class QUdpSocket;
 // time, by the fixture commands "{FakeSet;key=value;...}" (answered
 // "{FakeSet;ok}"), "{FakeReset}" (knobs and journal back to the start),
 // "{FakeGroup;group;port;text}", which sends text to a group, and
-// "{FakeChunks;file;ip}", which sends a file's chunks unasked. It keeps a
+// "{FakeChunks;file;ip}", which sends a file's chunks unasked, and
+// "{FakeFrame;group;port;colour[;width;height]}", which sends one preview
+// frame (its header claiming width x height when given). It keeps a
 // journal of the node commands it receives; "{FakeJournal}" answers with
 // them, one per line. The wall commands (windows, scenes, status values,
 // camera tree) go to its FakeWallStore; "{FakeCameras;ip;n}" sends a camera
@@ -34,7 +36,8 @@ public:
     // bytes of a fixed pattern), answer (0: stay silent), drop and dup
     // (chunk indexes, first pass only), reorder (1: last chunk first), stall
     // (send only this many chunks of a file, then nothing), pace (µs
-    // between chunks).
+    // between chunks), forge ("N:C": N chunks claiming C before the picture
+    // pack's first pass).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
 
     bool start(const QString &localIp);

@@ -57,6 +57,8 @@ private slots:
     void pixelsAreReusedWhenFree();
     void brokenFrames_data();
     void brokenFrames();
+    void aBrokenFrameCostsOnlyItself_data();
+    void aBrokenFrameCostsOnlyItself();
     void claimedHugeSizeIsRefusedBeforeDecoding_data();
     void claimedHugeSizeIsRefusedBeforeDecoding();
 };
@@ -158,6 +160,42 @@ void TstJpegDecoder::brokenFrames()
     QImage picture(8, 8, QImage::Format_RGB32);
     QCOMPARE(decoder.decode(frame, QSize(), &picture), JpegDecoder::Result::Invalid);
     QVERIFY(picture.isNull());
+}
+
+void TstJpegDecoder::aBrokenFrameCostsOnlyItself_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    const QByteArray good = FakeEncoder::toJpeg(FakeEncoder::testPicture(QSize(64, 64), 6), 90);
+    QTest::newRow("0 x 0") << withClaimedSize(good, 0, 0);
+    QTest::newRow("zero height") << withClaimedSize(good, 64, 0);
+    QTest::newRow("65535 a side") << withClaimedSize(good, 65535, 65535);
+    QTest::newRow("65535 wide") << withClaimedSize(good, 65535, 64);
+    QTest::newRow("header only") << good.left(good.indexOf(QByteArray("\xFF\xDA", 2)));
+    QTest::newRow("cut in its data") << good.left(good.size() / 2);
+    QTest::newRow("not a picture") << QByteArray("not a picture at all");
+}
+
+void TstJpegDecoder::aBrokenFrameCostsOnlyItself()
+{
+    // One decoder serves every signal of a receiver thread: after a frame of
+    // one signal that the library gives up on, the frames of the others
+    // (and its own next ones) still decode.
+    QFETCH(QByteArray, frame);
+    QVERIFY(!frame.isEmpty());
+    JpegDecoder shared;
+    QImage first;
+    const JpegDecoder::Result result = shared.decode(frame, QSize(), &first);
+    for (int f = 0; f < 3; ++f) {
+        const QImage source = FakeEncoder::testPicture(QSize(256, 144), 10 + f);
+        const QByteArray jpeg = FakeEncoder::toJpeg(source, 95);
+        QImage other;
+        QCOMPARE(shared.headerSize(jpeg), QSize(256, 144));
+        QCOMPARE(shared.decode(jpeg, QSize(), &other), JpegDecoder::Result::Decoded);
+        QCOMPARE(other.size(), QSize(256, 144));
+        QVERIFY(meanDifference(other, source) < 6.0);
+        // The broken frame again, between good ones.
+        QCOMPARE(shared.decode(frame, QSize(), &first), result);
+    }
 }
 
 void TstJpegDecoder::claimedHugeSizeIsRefusedBeforeDecoding_data()

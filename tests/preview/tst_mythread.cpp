@@ -105,6 +105,8 @@ private slots:
     void decodesAtTheSizeAskedFor();
     void framesNobodyAskedForArePassedOver();
     void framesTooLargeToShowAreDroppedAndLoggedOnce();
+    void aFrameThatDoesNotDecodeCostsOnlyItsSignal_data();
+    void aFrameThatDoesNotDecodeCostsOnlyItsSignal();
     void twoThousandSignalsOnABoundedPool();
 
 private:
@@ -592,6 +594,87 @@ void TstMyThread::framesTooLargeToShowAreDroppedAndLoggedOnce()
     const QImage got = picture(id);
     QCOMPARE(got.size(), QSize(64, 64));
     QVERIFY(near(got.pixel(32, 32), Qt::blue));
+}
+
+void TstMyThread::aFrameThatDoesNotDecodeCostsOnlyItsSignal_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<int>("port");
+    QTest::newRow("0 x 0") << 0 << 0 << QStringLiteral("192.0.2.1-34") << QStringLiteral("192.0.2.1-35")
+                           << 6113;
+    QTest::newRow("65535 a side") << 65535 << 65535 << QStringLiteral("192.0.2.1-36")
+                                  << QStringLiteral("192.0.2.1-37") << 6114;
+}
+
+void TstMyThread::aFrameThatDoesNotDecodeCostsOnlyItsSignal()
+{
+    // Two signals served by one pool thread, so by one decoder. A frame of
+    // one whose header the decoder gives up on is dropped: that signal keeps
+    // its last good picture, the other's frames still show.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, bad);
+    QFETCH(QString, good);
+    QFETCH(int, port);
+    addRecord(bad);
+    addRecord(good);
+    MyThread *broken = startThread(bad, QStringLiteral("239.30.0.14"), port);
+    // Every other pool thread carries a load while the second receiver
+    // starts, so that it joins the first one's thread.
+    QVector<ReceiverPoolThread *> fillers;
+    while (fillers.size() + 1 < ReceiverPool::threadCount())
+        fillers << ReceiverPool::acquire(1);
+    MyThread *healthy = startThread(good, QStringLiteral("239.30.0.15"), port);
+    const QVector<int> loads = ReceiverPool::loads();
+    for (ReceiverPoolThread *filler : qAsConst(fillers))
+        ReceiverPool::release(filler, 1);
+    QVERIFY2(loads.contains(2), "the two receivers share a pool thread");
+    QTRY_VERIFY(broken->isJoined() && healthy->isJoined());
+
+    FakeEncoder brokenEncoder(LocalIp, QStringLiteral("239.30.0.14"), port);
+    FakeEncoder healthyEncoder(LocalIp, QStringLiteral("239.30.0.15"), port);
+    QVERIFY(brokenEncoder.open());
+    QVERIFY(healthyEncoder.open());
+    brokenEncoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::red)));
+    healthyEncoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::green)));
+    QTRY_COMPARE(broken->completedFrames(), quint64(1));
+    QTRY_COMPARE(healthy->completedFrames(), quint64(1));
+
+    // A small frame of two datagrams whose header claims width x height.
+    QByteArray frame = FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::yellow));
+    const int sof = frame.indexOf(QByteArray("\xFF\xC0", 2));
+    QVERIFY(sof > 0);
+    frame[sof + 5] = char(height >> 8);
+    frame[sof + 6] = char(height & 0xFF);
+    frame[sof + 7] = char(width >> 8);
+    frame[sof + 8] = char(width & 0xFF);
+    // Frames handled, whether shown or dropped.
+    auto handled = [broken] { return broken->completedFrames() + broken->undecodableFrames(); };
+    QCOMPARE(brokenEncoder.sendFrame(frame, frame.size() / 2 + 1), 2);
+    QTRY_COMPARE(handled(), quint64(2));
+
+    const QColor colours[] = {Qt::blue, Qt::cyan, Qt::magenta};
+    quint64 sent = 1;
+    for (const QColor &colour : colours) {
+        healthyEncoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), colour)));
+        ++sent;
+        QTRY_COMPARE(healthy->completedFrames(), sent);
+        QVERIFY2(near(picture(good).pixel(32, 32), colour), qPrintable(colour.name()));
+        QVERIFY(near(picture(bad).pixel(32, 32), Qt::red));
+        brokenEncoder.sendFrame(frame, frame.size() / 2 + 1);
+    }
+    QTRY_COMPARE(handled(), quint64(5));
+    QVERIFY(near(picture(bad).pixel(32, 32), Qt::red));
+    // Its own next good frame shows again; the drops were logged once.
+    brokenEncoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::white)));
+    QTRY_COMPARE(handled(), quint64(6));
+    QCOMPARE(broken->undecodableFrames(), quint64(4));
+    QVERIFY(near(picture(bad).pixel(32, 32), Qt::white));
+    QCOMPARE(LogLines::countWith(QStringLiteral("frame does not decode:")), 1);
+    QCOMPARE(LogLines::countWith(QStringLiteral("[Line: 225 processPendingDatagram")), 1);
 }
 
 void TstMyThread::twoThousandSignalsOnABoundedPool()

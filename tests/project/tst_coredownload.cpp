@@ -5,6 +5,7 @@
 #include "ProjectFixture.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
@@ -118,7 +119,10 @@ void TstCoreDownload::loginDownloadsAndLoads()
     QVERIFY(api.ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client_.toString(), QString()));
     const QNetworkDatagram scan = waitFor("{GetNodes}");
     QVERIFY(!scan.isNull());
-    node_.writeDatagram("{node;7;1,0123456789abcdef}", scan.senderAddress(), quint16(scan.senderPort()));
+    // The node announces its pack's digest; only a pack of that digest is
+    // taken.
+    node_.writeDatagram("{node;7;1," + QCryptographicHash::hash(pack, QCryptographicHash::Md5).toHex() + "}",
+                        scan.senderAddress(), quint16(scan.senderPort()));
     api.setDatagramSink(&recorder_);
 
     QVERIFY(waitForCommand("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000}"));

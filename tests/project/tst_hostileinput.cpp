@@ -191,6 +191,18 @@ void TestHostileInput::refusedOrCut_data()
                                              rows + QStringLiteral("\n}\n")));
     }) << "tiles"
                                                      << "tiles bounded";
+    QTest::newRow("pack of 1,000,000 empty records") << Feed([](Run &r) {
+        r.loader.loadPicturePack(QByteArray(4 * 1000 * 1000, '\0'));
+        r.outcome = r.loader.loadProject(project(QStringLiteral("UISize=1920x1080")));
+    }) << "pictures cut"
+                                                     << "pack bounded";
+    QTest::newRow("project of 5,000 pages") << Feed([](Run &r) {
+        QString pages;
+        for (int i = 0; i < 5000; ++i)
+            pages += QStringLiteral("Page{\nID=%1\nName=p%1\nBkRect{\nPos=0,0,10x10\n}\n}\n").arg(i);
+        r.outcome = r.loader.loadProject(project(QStringLiteral("UISize=1920x1080\n") + pages));
+    }) << "pages cut"
+                                            << "pages bounded";
     QTest::newRow("window list of 1000 multi-signal windows") << Feed([](Run &r) {
         NodeContext context;
         ReplyDispatcher replies(r.model, &context);
@@ -263,6 +275,15 @@ void TestHostileInput::refusedOrCut()
         QVERIFY(multi.ip.size() <= InputLimits::maxTilesPerWindow);
         QVERIFY(multi.row * multi.col <= InputLimits::maxTilesPerWindow);
         QVERIFY(multi.row >= 0);
+    } else if (check == QLatin1String("pack bounded")) {
+        QCOMPARE(r.outcome, ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(r.model.picDataList.size(), InputLimits::maxPackPictures);
+    } else if (check == QLatin1String("pages bounded")) {
+        QCOMPARE(r.outcome, ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(r.model.pageDataList.size(), InputLimits::maxPages);
+        QCOMPARE(r.model.pageDataList.last().id, QString::number(InputLimits::maxPages - 1));
+        // Only the pages made have widgets.
+        QCOMPARE(r.rects.size(), InputLimits::maxPages);
     } else if (check == QLatin1String("windows bounded")) {
         // What a wall shows of one panel, as the view holds it too.
         QCOMPARE(ReplyParser::maxWindows, 128);

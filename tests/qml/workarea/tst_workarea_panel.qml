@@ -507,6 +507,56 @@ FakeMainWindow {
             compare(v.visible, false);
         }
 
+        // Regression: an alarm name of 8,000 characters ran over the "next
+        // alarm" box and the buttons below it.
+        function test_long_alarm_name_stays_in_its_area_data() {
+            var word = "";
+            for (var i = 0; i < 8000; i++)
+                word += "W";
+            var words = "";
+            while (words.length < 8000)
+                words += "alarm of hall ";
+            return [
+                { tag: "audio, one word", dialog: "audio_event_select", text: "audio_event_name",
+                  controls: ["cb_next_time", "bt_ok", "bt_cancle"], name: word },
+                { tag: "audio, many words", dialog: "audio_event_select", text: "audio_event_name",
+                  controls: ["cb_next_time", "bt_ok", "bt_cancle"], name: words },
+                { tag: "video, one word", dialog: "video_event_select", text: "video_event_name",
+                  controls: ["cb_next_time_video", "bt_video_ok"], name: word },
+            ];
+        }
+
+        function test_long_alarm_name_stays_in_its_area(data) {
+            if (data.dialog === "audio_event_select")
+                ImApi.callQmlAudioEvent(data.name, "ev-long", 5);
+            else
+                ImApi.callQmlVideoEvent(data.name, 5, "192.0.2.9", 41237);
+            var d = dlg(data.dialog);
+            tryCompare(d, "visible", true);
+            tryCompare(d, "opacity", 1);
+            var name = findChild(d, data.text);
+            tryVerify(function () { return name.lineCount > 0; });
+            verify(name.truncated, "the name is elided");
+            verify(name.lineCount <= 5, "lines: " + name.lineCount);
+            // What is drawn lies inside the message's own area ...
+            verify(name.clip);
+            verify(name.paintedHeight <= name.height, name.paintedHeight + " > " + name.height);
+            verify(name.paintedWidth <= name.width + 1, name.paintedWidth + " > " + name.width);
+            // ... and that area above every control of the dialog.
+            var area = name.mapToItem(ma, 0, 0, name.width, name.height);
+            for (var i = 0; i < data.controls.length; i++) {
+                var control = findChild(d, data.controls[i]);
+                var box = control.mapToItem(ma, 0, 0, control.width, control.height);
+                verify(area.y + area.height <= box.y, data.controls[i] + " at " + box.y + " under the name to "
+                       + (area.y + area.height));
+                verify(control.visible);
+            }
+            waitForRendering(ma);
+            grabImage(ma).save(Harness.outputDir + "/workarea_long_alarm_" + data.dialog + ".png");
+            // The whole name is still the dialog's: its answer names it.
+            compare(name.text.indexOf(data.name), 0);
+        }
+
         // Alarm names, scene names and the subtitle come from the network:
         // shown as they are, never as styled text.
         function test_network_texts_are_plain() {

@@ -1,0 +1,65 @@
+#include "LogWriter.h"
+
+#include <QFile>
+#include <QTextStream>
+
+QString LogWriter::fileName(const QDate &day)
+{
+    return QStringLiteral("log/") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-log.txt");
+}
+
+void LogWriter::write(const QString &entry, const QDate &day, bool fatal)
+{
+    if (day != day_) {
+        closeDay();
+        day_ = day;
+    }
+    const QStringList lines = fatal ? fold_.flush() << LogFold::cut(entry) : fold_.take(entry);
+    if (!lines.isEmpty())
+        append(day, lines, fatal);
+}
+
+void LogWriter::flush()
+{
+    if (!day_.isValid())
+        return;
+    const QStringList held = fold_.flush();
+    if (!held.isEmpty())
+        append(day_, held, false);
+    if (dropped_ > 0)
+        append(day_, {QStringLiteral("[Warning]\tlog full: %1 lines dropped").arg(dropped_)}, true);
+    dropped_ = 0;
+}
+
+void LogWriter::closeDay()
+{
+    flush();
+    full_ = false;
+}
+
+void LogWriter::append(const QDate &day, const QStringList &lines, bool always)
+{
+    QFile file(fileName(day));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    // The file's own size counts, so that a client started again on the
+    // same day, or a second one, stays within the cap as well.
+    QStringList out;
+    if (always || file.size() < cap_) {
+        out = lines;
+    } else {
+        if (!full_)
+            out << QStringLiteral("[Warning]\tlog full at %1 bytes: further lines of the day are dropped")
+                       .arg(file.size());
+        full_ = true;
+        dropped_ += quint64(lines.size());
+    }
+    if (out.isEmpty())
+        return;
+    QTextStream stream(&file);
+    for (const QString &line : qAsConst(out))
+        stream << line << "\r\n";
+    stream.flush();
+    file.flush();
+    file.close();
+}

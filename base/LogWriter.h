@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LogFold.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Writes the log's entries to the day's file, "log/yyyy-MM-dd-log.txt":
+// folded and cut by LogFold, and bounded per day. Once the day's file has
+// reached its cap, one line says that lines are being dropped and the rest
+// of the day's lines are counted instead of written; the count is written
+// to that day's file when the first line of the next day comes, or at
+// flush(). Not locked: the message handler holds its lock around it.
+class LogWriter
+{
+public:
+    // Far above what a day of normal work writes (a few megabytes at most):
+    // only a flood reaches it.
+    static constexpr qint64 defaultDayCapBytes = qint64(128) << 20;
+
+    explicit LogWriter(qint64 dayCapBytes = defaultDayCapBytes) : cap_(dayCapBytes) {}
+
+    // One entry on `day`; a fatal entry is written even as a repeat, after
+    // any count held back.
+    void write(const QString &entry, const QDate &day, bool fatal = false);
+    // Writes what is held back: the count of a repeated line and the lines
+    // dropped so far, to the file of the day they belong to.
+    void flush();
+
+    static QString fileName(const QDate &day);
+    quint64 droppedToday() const { return dropped_; }
+
+private:
+    // Appends the lines to the day's file, each followed by "\r\n"; past
+    // the cap only when `always`.
+    void append(const QDate &day, const QStringList &lines, bool always);
+    // Ends the current day: its held lines and its dropped count.
+    void closeDay();
+
+    qint64 cap_;
+    LogFold fold_;
+    QDate day_;
+    // Lines of day_ not written since its file reached the cap.
+    quint64 dropped_ = 0;
+    bool full_ = false;
+};

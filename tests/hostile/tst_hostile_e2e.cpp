@@ -1,0 +1,385 @@
+// A logged-in client (192.0.2.1, the real core object and main window) and
+// the fake node of the peer namespace (192.0.2.2), which sends what a
+// hostile or broken device on the LAN would: a level reading at the end of
+// the int range, preview frames whose header does not parse, chunks that
+// claim a forged count, an alarm name of 8,000 characters. After each the
+// client must still be alive: it answers a window notification, its clock
+// moves, the previews of the other signals still change and its memory
+// stays bounded.
+
+#include "AppStartup.h"
+#include "FakeControl.h"
+#include "ImServerApi.h"
+#include "MainWindowFixture.h"
+#include "NetnsGuard.h"
+#include "PreviewStore.h"
+#include "ProjectBuilder.h"
+#include "ProjectFixture.h"
+#include "jpg_data.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+// The node's id is the wall panel's: the client asks it for the windows.
+const QString PanelId = QStringLiteral("7");
+// The two cameras: A gets the hostile frames, B only good ones.
+const QString SignalA = QStringLiteral("192.0.2.2-0");
+const QString SignalB = QStringLiteral("192.0.2.2-1");
+const QByteArray GroupA = "224.168.3.1";
+const QByteArray GroupB = "224.168.3.2";
+const quint16 PortA = 30101;
+const quint16 PortB = 30102;
+// The level meter's answers.
+const QByteArray MeterGroup = "224.169.1.71";
+const quint16 MeterPort = 60009;
+
+// The fixture's own budget for one check: far beyond what a live client
+// needs on a loaded machine, far short of a client that froze for good.
+constexpr int LiveMsecs = 15000;
+
+QByteArray projectFile()
+{
+    using B = ProjectBuilder;
+    const QString panel = B::block(QStringLiteral("Panel"),
+                                   {{"UUID", "7"},
+                                    {"Mode", "0"},
+                                    {"Layer", "1"},
+                                    {"SceneEn", "1"},
+                                    {"PublishEn", "1"},
+                                    {"TopEn", "0"},
+                                    {"FreeEn", "1"},
+                                    {"DockEn", "0"},
+                                    {"OSDEn", "1"},
+                                    {"FullEn", "1"},
+                                    {"ToolBarEn", "1"},
+                                    {"Stream", "0"},
+                                    {"Size", "1920x1080"},
+                                    {"Scale", "1x1"},
+                                    {"Clone", "-1"},
+                                    {"NodeIP", "0,0,192.0.2.2"},
+                                    {"NodePos", "0,0,0,0,1920x1080"}},
+                                   {}, {B::bkRect("100,80,800x450")});
+    const QString clock = B::block(QStringLiteral("Time"), {{"Type", "2"}}, {},
+                                   {B::textWidget("1500,20,300x40", "00:00:00", {{"Clr", "113,244,248"}})});
+    const QString meter =
+        QStringLiteral("Listen{\nLayer=1\nMin=0\nMax=100\nMode=0\nIP=192.0.2.2\nUUID=level1\nText_en=0\n"
+                       "BkRect{\nPos=1700,100,40x400\nLayer=1\n}\n"
+                       "Cmd{\nIP=192.0.2.2\nPort=41234\nHex=0\nTime=500\nKey=\nData={GetAoData;100}\n}\n"
+                       "Cmd{\nIP=%1\nPort=%2\nHex=0\nTime=0\nKey=&value\nData={GetAoData;&value}\n}\n}\n")
+            .arg(QString::fromLatin1(MeterGroup))
+            .arg(MeterPort);
+    return ProjectBuilder()
+        .signal(SignalA +
+                QStringLiteral(",Camera A,rtsp://192.0.2.2/a,rtsp://192.0.2.2/a2,224.168.3.1:30101"))
+        .signal(SignalB +
+                QStringLiteral(",Camera B,rtsp://192.0.2.2/b,rtsp://192.0.2.2/b2,224.168.3.2:30102"))
+        .group(QStringLiteral("Cameras"), SignalA + QLatin1Char(',') + SignalB, QString())
+        .user(QStringLiteral("op"), QStringLiteral("pw"), QStringLiteral("1"))
+        .widget(B::bkRect("0,0,1920x1080",
+                          {{"EgWidth", "0"}, {"EgClr", nullptr}, {"Clr", "10,24,48"}, {"Layer", "0"}}))
+        .page(QStringLiteral("1"), QStringLiteral("Hall"),
+              {panel, clock, meter, B::previewWidget("pv1", "100,700,1200x300", {{"PosEn", "0"}})})
+        .bytes();
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The colour of a signal's picture in the preview store; invalid while it
+// has none.
+QColor pictureColour(const QString &id)
+{
+    jpg_data *record = PreviewStore::findFirst(id);
+    if (!record)
+        return QColor();
+    std::lock_guard<std::mutex> locker(record->mutex);
+    if (record->image.isNull())
+        return QColor();
+    return QColor(record->image.pixel(record->image.width() / 2, record->image.height() / 2));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return a.isValid() && qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 &&
+           qAbs(a.blue() - b.blue()) < 24;
+}
+
+// Ends the run with a message when the GUI thread stops turning its event
+// loop: a frozen client would otherwise hang the test itself, which runs on
+// that thread, until the test runner kills it without a word.
+class Watchdog
+{
+public:
+    explicit Watchdog(int limitMsecs) : limit_(limitMsecs)
+    {
+        timer_.setInterval(100);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
+        timer_.start();
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> locker(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void setStage(const char *stage)
+    {
+        std::lock_guard<std::mutex> locker(lock_);
+        stage_ = stage;
+    }
+
+private:
+    void beat()
+    {
+        std::lock_guard<std::mutex> locker(lock_);
+        last_ = std::chrono::steady_clock::now();
+    }
+    void watch()
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        last_ = std::chrono::steady_clock::now();
+        while (!wake_.wait_for(locker, std::chrono::milliseconds(200), [this] { return stop_; })) {
+            const auto quiet = std::chrono::steady_clock::now() - last_;
+            if (quiet > std::chrono::milliseconds(limit_)) {
+                std::fprintf(stderr, "FAIL: the GUI thread has not turned its event loop for %d ms (%s)\n",
+                             limit_, stage_);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    const int limit_;
+    QTimer timer_;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::chrono::steady_clock::time_point last_;
+    bool stop_ = false;
+    const char *stage_ = "start";
+};
+
+} // namespace
+
+class TstHostileE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void clientStaysAlive_data();
+    void clientStaysAlive();
+
+private:
+    // One preview frame of a colour from the node's address.
+    bool frame(const QByteArray &group, quint16 port, const QColor &colour);
+    // One whose header claims side x side pixels.
+    bool badFrame(const QByteArray &group, quint16 port, int side);
+    // The window notification, answered by the client's window query.
+    void answersAWindowNotification();
+    void clockMoves();
+    void otherPreviewsChange();
+    QString clockText() const;
+
+    FakeControl fake;
+    QTemporaryDir files;
+    ImServerApi *api = nullptr;
+    MainWindowFixture main;
+    std::unique_ptr<Watchdog> watchdog;
+    QQuickItem *clock = nullptr;
+    long baselineKb = 0;
+    int colourTurn = 0;
+    QColor lastA;
+};
+
+bool TstHostileE2e::frame(const QByteArray &group, quint16 port, const QColor &colour)
+{
+    return fake.command("FakeFrame", group + ';' + QByteArray::number(port) + ';' + colour.name().toLatin1());
+}
+
+bool TstHostileE2e::badFrame(const QByteArray &group, quint16 port, int side)
+{
+    return fake.command("FakeFrame", group + ';' + QByteArray::number(port) + ";#000000;" +
+                                         QByteArray::number(side) + ';' + QByteArray::number(side));
+}
+
+QString TstHostileE2e::clockText() const
+{
+    return clock ? clock->property("text").toString() : QString();
+}
+
+void TstHostileE2e::initTestCase()
+{
+    NetnsGuard::require();
+    AppStartup::installFontSubstitutes();
+    QVERIFY(fake.openNode());
+    QVERIFY(fake.reset());
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
+    QVERIFY(files.isValid());
+    const QByteArray served = ProjectBuilder::serve(
+        files.path(), projectFile(), ProjectFixture::picturePack({ProjectFixture::png("#3080c0")}));
+    QVERIFY(!served.isEmpty());
+    // The login itself meets a forger: 61 chunks of a file of 60,000 come
+    // from the node's address before the 14 of the picture pack.
+    QVERIFY(fake.set(served + ";forge=61:60000"));
+
+    watchdog.reset(new Watchdog(LiveMsecs + 5000));
+    watchdog->setStage("login");
+    api = new ImServerApi();
+    QVERIFY(main.open(api, QSize(1280, 721)));
+    main.item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
+    main.item("tf_sIp")->setProperty("text", QString());
+    QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+    QVERIFY(main.login(QStringLiteral("op"), QStringLiteral("pw")));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 30000);
+    QCOMPARE(loggedIn.first().first().toBool(), true);
+    QVERIFY(fake.set("forge="));
+
+    for (QQuickItem *item : main.items()) {
+        if (item->property("time").toInt() == 1 && item->property("type").toInt() == 2)
+            clock = item;
+    }
+    QVERIFY(clock);
+    // Both cameras show a first good picture.
+    QVERIFY(frame(GroupA, PortA, QColor(200, 40, 40)));
+    lastA = QColor(200, 40, 40);
+    QVERIFY(frame(GroupB, PortB, QColor(40, 200, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(near(pictureColour(SignalA), lastA), LiveMsecs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pictureColour(SignalB), QColor(40, 200, 40)), LiveMsecs);
+    QVERIFY(main.shoot(QStringLiteral("hostile-e2e-logged-in.png")));
+    baselineKb = residentKb();
+    QVERIFY(baselineKb > 0);
+}
+
+void TstHostileE2e::cleanupTestCase()
+{
+    if (api)
+        api->stopWorkers();
+    main.close();
+    watchdog.reset();
+    delete api;
+    api = nullptr;
+}
+
+void TstHostileE2e::answersAWindowNotification()
+{
+    // The node reports a change of the panel's windows; the client asks it
+    // for them.
+    const int before = fake.journal("{GetWindows;" + PanelId.toLatin1()).size();
+    QElapsedTimer answered;
+    answered.start();
+    QVERIFY(fake.command("FakeGroup", "192.0.2.1;41234;{SetWindows;" + PanelId.toLatin1() + "}"));
+    QTRY_VERIFY_WITH_TIMEOUT(fake.journal("{GetWindows;" + PanelId.toLatin1()).size() > before, LiveMsecs);
+    // A figure, not a bound: the machine may be busy. A client that stopped
+    // answering fails the wait above.
+    std::fprintf(stderr, "%s: window notification answered after %lld ms\n", QTest::currentDataTag(),
+                 static_cast<long long>(answered.elapsed()));
+}
+
+void TstHostileE2e::clockMoves()
+{
+    const QString before = clockText();
+    QTRY_VERIFY_WITH_TIMEOUT(!clockText().isEmpty() && clockText() != before, LiveMsecs);
+}
+
+void TstHostileE2e::otherPreviewsChange()
+{
+    const QColor colours[] = {QColor(40, 80, 220), QColor(230, 200, 30), QColor(30, 200, 200)};
+    const QColor next = colours[colourTurn++ % 3];
+    QVERIFY(frame(GroupB, PortB, next));
+    QTRY_VERIFY_WITH_TIMEOUT(near(pictureColour(SignalB), next), LiveMsecs);
+}
+
+void TstHostileE2e::clientStaysAlive_data()
+{
+    // Each row's datagrams go out as the node's fixture commands.
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("nothing hostile") << QByteArray("none");
+    QTest::newRow("level reading 2147483647") << QByteArray("level");
+    QTest::newRow("preview frame of 0 x 0") << QByteArray("frame0");
+    QTest::newRow("preview frame of 65535 x 65535") << QByteArray("frame65535");
+    QTest::newRow("forged chunk count") << QByteArray("forged");
+    QTest::newRow("alarm name of 8,000 characters") << QByteArray("alarm");
+}
+
+void TstHostileE2e::clientStaysAlive()
+{
+    QFETCH(QByteArray, kind);
+    watchdog->setStage(QTest::currentDataTag());
+    if (kind == "level") {
+        QVERIFY(fake.command("FakeGroup",
+                             MeterGroup + ';' + QByteArray::number(MeterPort) + ";{GetAoData;2147483647}"));
+    } else if (kind == "frame0" || kind == "frame65535") {
+        const int side = kind == "frame0" ? 0 : 65535;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(badFrame(GroupA, PortA, side));
+    } else if (kind == "forged") {
+        // Chunks nobody asked for, the first 61 claiming a file of 60,000.
+        QVERIFY(fake.set("forge=61:60000"));
+        QVERIFY(fake.command("FakeChunks", "pic.dat;192.0.2.1"));
+        QVERIFY(fake.set("forge="));
+    } else if (kind == "alarm") {
+        const QByteArray name(8000, 'W');
+        QVERIFY(fake.command("FakeGroup", "224.169.1.1;41237;{\"data\":{\"eventID\":\"e1\",\"name\":\"" +
+                                              name + "\",\"next_time\":5},\"request\":\"ActiveAudio\"}"));
+        QQuickItem *dialog = main.item("audio_event_select");
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible() && dialog->opacity() == 1.0, LiveMsecs);
+        QQuickItem *text = main.item("audio_event_name");
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString().size(), 8000);
+        // Kept inside the message's area.
+        QVERIFY(text->property("paintedHeight").toReal() <= text->height());
+    }
+
+    answersAWindowNotification();
+    clockMoves();
+    otherPreviewsChange();
+    // Camera A: a frame that did not decode leaves its last good picture;
+    // its next good frame shows.
+    QVERIFY(near(pictureColour(SignalA), lastA));
+    lastA = lastA == QColor(200, 40, 40) ? QColor(200, 40, 200) : QColor(200, 40, 40);
+    QVERIFY(frame(GroupA, PortA, lastA));
+    QTRY_VERIFY_WITH_TIMEOUT(near(pictureColour(SignalA), lastA), LiveMsecs);
+
+    // Memory: a picture or a bar sized by a hostile number would take
+    // gigabytes.
+    const long grownKb = residentKb() - baselineKb;
+    std::fprintf(stderr, "%s: resident size grew by %ld KiB since the login\n", QTest::currentDataTag(),
+                 grownKb);
+    QVERIFY2(grownKb < 256 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKb)));
+    QVERIFY(main.shoot(QStringLiteral("hostile-e2e-%1.png").arg(QString::fromLatin1(kind))));
+}
+
+QTEST_MAIN(TstHostileE2e)
+#include "tst_hostile_e2e.moc"
