@@ -169,7 +169,7 @@ Item {
         }
 
         function test_zz_screenshot() {
-            var reference = createTemporaryQmlObject("import \"qrc:/\"; VNCropField { width: 50; height: 25 }", scene);
+            var reference = createTemporaryQmlObject("import \"qrc:/\"; VNCropField { x: -100; width: 50; height: 25 }", scene);
             verify(dialog.refresh({ "string": "Fire drill at noon", "bkCol": "#202020", "fontCol": "#71F4F8",
                                     "x": 0, "y": 1200, "height": 120, "time": 30, "transparent": 0,
                                     "suspend": 1, "move": "left" }));

@@ -29,7 +29,11 @@ Item {
 
     Component {
         id: signalList
-        VNListView { width: 180; height: 120; itemH: 30; textH: 14; textClr: "#ffffff"; clr: "#203040" }
+        VNListView {
+            width: 180; height: 120; itemH: 30; textH: 14; textClr: "#ffffff"; clr: "#203040"
+            selClr: "#2f7fbf"; selTextClr: "#ffffff"
+            bkRect: ({ "bkMode": "0", "clr": "#18222e", "egWidth": "2", "egClr": "#2f7fbf", "trans": "0" })
+        }
     }
 
     TestCase {
@@ -101,8 +105,8 @@ Item {
             compare(entry.elide, Text.ElideRight);
             verify(entry.width <= list.width, entry.width);
             verify(entry.truncated, "the name runs past the entry");
-            waitForRendering(list);
-            grabImage(list).save(Harness.outputDir + "/list_long_name.png");
+            waitForRendering(scene);
+            grabImage(scene).save(Harness.outputDir + "/list_long_name.png");
             FakeCore.reset();
         }
 
