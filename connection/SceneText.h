@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // Texts of the scene and scene-cycle commands. The frame has no escapes, so
-// a typed scene name must be checked with nameIsFrameSafe before it goes
-// into a save command.
+// a typed scene name must be checked with fieldIsFrameSafe before it goes
+// into a save command; this is the one place that rule lives.
 class SceneText
 {
 public:

@@ -2,7 +2,7 @@ import QtQuick 2.7
 import QtQuick.Controls 2.2
 
 // The push button of every dialog: a faintly tinted face with a glowing
-// outline, painted on a canvas.
+// outline, painted on a canvas whenever it shows, changes size or state.
 Button {
     id: root
 
@@ -21,6 +21,17 @@ Button {
     background: Canvas {
         id: canvas
         anchors.fill: parent
+        // A dialog grows from height 0, so its buttons are first laid out
+        // with no height or a negative one. The canvas's own window does not
+        // follow the button back from there and shows black instead of the
+        // face; it is kept at the button's size here, at least 1 x 1.
+        canvasWindow: Qt.rect(0, 0, Math.max(1, width), Math.max(1, height))
+        // A canvas keeps what it last painted: paint again whenever the
+        // button shows or changes size, not only on press and hover.
+        onWidthChanged: if (width > 0 && height > 0) requestPaint()
+        onHeightChanged: if (width > 0 && height > 0) requestPaint()
+        onVisibleChanged: if (visible) requestPaint()
+        onAvailableChanged: if (available) requestPaint()
         onPaint: {
             var ctx = getContext("2d");
             ctx.clearRect(0, 0, width, height);

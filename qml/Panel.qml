@@ -767,8 +767,11 @@ Item {
         return panelById(ImApi.selPanel);
     }
 
+    // The scene list of the selected panel, with the ticks and interval of
+    // its stored cycle, whichever way it is opened.
     function openSceneList() {
         p_list.open();
+        ImApi.ServerGetStatus(ImApi.selPanel + "_cycle");
     }
 
     // The wall panel's toolbar buttons.
@@ -780,7 +783,6 @@ Item {
             ImApi.ServerRefresh();
         } else if (btName === "bt_preset") {
             openSceneList();
-            ImApi.ServerGetStatus(ImApi.selPanel + "_cycle");
         } else if (btName === "bt_line") {
             dio_line.open();
             fillDockList();
@@ -913,16 +915,18 @@ Item {
             return;
         }
         var name = tf_preset_edit.text;
-        if (!SN.isValid(name)) {
-            tf_preset_edit.message = ImApi.language("A scene name cannot hold ; , { or }");
-            return;
-        }
-        edit_preset_dialog.close();
         var lists = previewsWithUuid(edit_preset_dialog.scenes_id);
         for (var i = 0; i < lists.length; i++) {
-            if (typeof lists[i].editCurrentItem === "function")
-                lists[i].editCurrentItem(name);
+            if (typeof lists[i].editCurrentItem !== "function")
+                continue;
+            // A refused name stays in the dialog with the reason.
+            var refused = lists[i].editCurrentItem(name);
+            if (refused) {
+                tf_preset_edit.message = refused;
+                return;
+            }
         }
+        edit_preset_dialog.close();
     }
 
     function saveSceneAnswered(bt) {
@@ -930,15 +934,14 @@ Item {
             save_preset.close();
             return;
         }
-        var name = tf_preset_name.text;
-        if (!SN.isValid(name)) {
-            tf_preset_name.message = ImApi.language("A scene name cannot hold ; , { or }");
+        var id = SN.newId();
+        console.log("save scene", id);
+        var refused = ImApi.ServerSaveScene(id, tf_preset_name.text);
+        if (refused) {
+            tf_preset_name.message = refused;
             return;
         }
         save_preset.close();
-        var id = SN.newId();
-        console.log("save scene", id);
-        ImApi.ServerSaveScene(id, name);
     }
 
     function comboIndexOf(value) {

@@ -21,8 +21,17 @@ Rectangle {
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.3)
 
+    // The panel the list was last opened for.
+    property string panelId: ""
+
     function open() {
         s_model.clear();
+        // Another panel's interval must not stand until this panel's
+        // cycle answer comes.
+        if (ImApi.selPanel !== panelId) {
+            panelId = ImApi.selPanel;
+            tf_cycle_time.text = "";
+        }
         ImApi.ServerGetScenes();
         closeAnimation.stop();
         root.visible = true;
@@ -128,16 +137,17 @@ Rectangle {
             return;
         }
         var name = tf_preset_name.text;
-        if (!SN.isValid(name)) {
-            tf_preset_name.message = ImApi.language("A scene name cannot hold ; , { or }");
+        var cur = listPage.currentIndex;
+        var id = SN.newId();
+        if (cur >= 0 && cur < s_model.count && s_model.get(cur).name === name)
+            id = s_model.get(cur).scene_id;
+        // A refused name stays in the dialog with the reason.
+        var refused = ImApi.ServerSaveScene(id, name);
+        if (refused) {
+            tf_preset_name.message = refused;
             return;
         }
         save_preset.close();
-        var cur = listPage.currentIndex;
-        if (cur >= 0 && cur < s_model.count && s_model.get(cur).name === name)
-            ImApi.ServerSaveScene(s_model.get(cur).scene_id, name);
-        else
-            ImApi.ServerSaveScene(SN.newId(), name);
         reload();
         close();
     }
@@ -147,15 +157,15 @@ Rectangle {
             edit_preset_dialog.close();
             return;
         }
-        var name = tf_preset_edit.text;
-        if (!SN.isValid(name)) {
-            tf_preset_edit.message = ImApi.language("A scene name cannot hold ; , { or }");
-            return;
+        var rows = tickedRows();
+        if (rows.length === 1) {
+            var refused = ImApi.ServerSaveScene(s_model.get(rows[0]).scene_id, tf_preset_edit.text);
+            if (refused) {
+                tf_preset_edit.message = refused;
+                return;
+            }
         }
         edit_preset_dialog.close();
-        var rows = tickedRows();
-        if (rows.length === 1)
-            ImApi.ServerSaveScene(s_model.get(rows[0]).scene_id, name);
         close();
     }
 

@@ -1,17 +1,7 @@
 .pragma library
 
-// Scene names travel inside the node commands, where ";", ",", "{" and "}"
-// separate fields; a name holding one of them is refused before it is sent.
-var forbidden = [";", ",", "{", "}"];
-
-function isValid(name) {
-    var s = name === undefined || name === null ? "" : String(name);
-    for (var i = 0; i < forbidden.length; i++) {
-        if (s.indexOf(forbidden[i]) !== -1)
-            return false;
-    }
-    return true;
-}
+// Which scene names the nodes can store is the core object's rule:
+// ImApi.ServerSaveScene refuses the others and returns the message to show.
 
 // A new scene id: the current time in milliseconds since 1970, as 13 digits
 // (never in exponent form).

@@ -109,8 +109,13 @@ Rectangle {
         if (bt_label.checked && shape_line.checked)
             ImApi.serverInLabelToPtEvent(ip, sourceX(mx), sourceY(my));
         if (bt_label.checked && shape_rect.checked) {
-            label_rect.width = mx - label_rect.x;
-            label_rect.height = my - label_rect.y;
+            // The band spans the press point and the pointer whichever way
+            // it is dragged: a rectangle of negative size is not drawn.
+            var p = previewArea.old_mouse;
+            label_rect.x = Math.min(p.x, mx);
+            label_rect.y = Math.min(p.y, my);
+            label_rect.width = Math.abs(mx - p.x);
+            label_rect.height = Math.abs(my - p.y);
         }
         if (bt_kvm.checked)
             ImApi.serverKVMMouseEvent(ip, 1, sourceX(mx), sourceY(my), 0);

@@ -136,8 +136,10 @@ Item {
                 }
 
                 Label {
+                    objectName: "entryText"
                     anchors.fill: parent
                     text: "  " + WV.shown(str)
+                    elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: root.align === 0 ? Text.AlignLeft
                                                           : (root.align === 1 ? Text.AlignHCenter : Text.AlignRight)

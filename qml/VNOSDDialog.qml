@@ -1,6 +1,5 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
-import QtGraphicalEffects 1.0
 import Qt.labs.platform 1.1 as Platform
 import "WidgetValues.js" as WV
 
@@ -26,35 +25,16 @@ MyDialogCustom {
         height: 25
     }
 
-    component Field: TextField {
-        height: 25
-        color: "#71F4F8"
-        horizontalAlignment: TextInput.AlignHCenter
-        verticalAlignment: TextInput.AlignVCenter
-        selectByMouse: true
+    // The input fields share the signal tool dialog's framed, glowing field.
+    component Field: VNCropField {
+        digitsOnly: false
         padding: 2
         font.pixelSize: 14
-        background: Item {
-            RectangularGlow {
-                anchors.fill: frame
-                glowRadius: 3
-                spread: 0.2
-                cornerRadius: 5
-                color: "#6058c7ee"
-            }
-            Rectangle {
-                id: frame
-                anchors.fill: parent
-                radius: 5
-                color: "transparent"
-                border.width: 1
-                border.color: "#9058c7ee"
-            }
-        }
     }
 
-    component NumberField: Field {
-        validator: RegExpValidator { regExp: /[0-9]*/ }
+    component NumberField: VNCropField {
+        padding: 2
+        font.pixelSize: 14
     }
 
     component Box: CheckBox {

@@ -83,12 +83,13 @@ Rectangle {
         ImApi.ServerDelScene(entry.scene_id);
     }
 
+    // Returns the core object's message when it refuses the name, else "".
     function editCurrentItem(text) {
         var entry = currentEntry();
         if (entry === null)
-            return;
+            return "";
         ImApi.selPanel = WV.text(scenePanel);
-        ImApi.ServerSaveScene(entry.scene_id, text);
+        return ImApi.ServerSaveScene(entry.scene_id, text);
     }
 
     ListModel {

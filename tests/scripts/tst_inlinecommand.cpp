@@ -11,6 +11,8 @@ class TstInlineCommand : public QObject
 private slots:
     void read_data();
     void read();
+    void everyCommand_data();
+    void everyCommand();
 };
 
 void TstInlineCommand::read_data()
@@ -86,6 +88,57 @@ void TstInlineCommand::read()
         QCOMPARE(command.params(), params);
     }
     QCOMPARE(command.emitSignal, emitted);
+}
+
+// Each of the commands once, with parts that fit its count: the name is
+// known, the core's step and the signal are that command's own.
+void TstInlineCommand::everyCommand_data()
+{
+    using S = InlineCommand::CoreStep;
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<S>("step");
+    QTest::addColumn<bool>("emitted");
+    QTest::addColumn<bool>("logged");
+
+    const auto row = [](const char *name, const char *params, S step, bool emitted, bool logged = false) {
+        QTest::newRow(name) << QByteArray("{") + name + params + "}" << step << emitted << logged;
+    };
+    row("InlineSetPanelDock", ";2;1", S::None, true);
+    row("InlineScenesPolling", ";2;1", S::SelectPanel, true);
+    row("InlineEditPanelDock", ";2", S::None, true);
+    row("InlineSetPanelPredrawMode", ";2;1", S::None, true);
+    row("InlinePublishPanelPredraw", ";2", S::None, true);
+    row("InlineEditSubTitle", ";2", S::SelectAndGetStatus, true);
+    row("InlineShowSubTitle", ";2;1", S::None, true);
+    row("InlineRefreshPanel", ";2", S::SelectAndRefresh, false);
+    row("InlineClearPanel", ";2", S::SelectAndClear, true);
+    row("InlineShowPanelWindowDem", ";2;1", S::None, true);
+    row("InlineSetLayerVisible", ";0;3;1", S::None, true);
+    row("InlineSavePanelScene", ";2", S::SelectPanel, true, true);
+    row("InlineClearPanelScenes", ";2", S::None, true);
+    row("InlineDeletePanelScene", ";2;S", S::SelectPanel, true);
+    row("InlineEditPanelScene", ";2;S", S::SelectPanel, true);
+    row("InlineEditPanelScenePolling", ";2", S::None, true);
+    row("InlineSwitchPreviewGroup", ";2;1", S::None, true);
+    row("InlineSwitchListGroup", ";2;1", S::None, true);
+    row("InlineSetPanelCut", ";2;3;4", S::None, true);
+}
+
+void TstInlineCommand::everyCommand()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(InlineCommand::CoreStep, step);
+    QFETCH(bool, emitted);
+    QFETCH(bool, logged);
+    const InlineCommand command = InlineCommand::read(line);
+    QVERIFY(command.framed);
+    QVERIFY2(command.known, line.constData());
+    QCOMPARE(command.name(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(command.step, step);
+    QCOMPARE(command.emitSignal, emitted);
+    QCOMPARE(command.logSceneSave, logged);
+    if (step != InlineCommand::CoreStep::None)
+        QCOMPARE(command.panel(), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TstInlineCommand)

@@ -2,6 +2,7 @@
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
 
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUdpSocket>
@@ -42,10 +43,35 @@ private:
 void TstScriptCore::initTestCase()
 {
     NetnsGuard::require();
+    // A wall node of panel 4 at 127.0.0.3 answers the discovery, so the
+    // panel's commands and the status queries have somewhere to go.
+    QUdpSocket group;
+    QVERIFY(group.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
+    QVERIFY(group.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
+    QUdpSocket node;
+    QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     api = new ImServerApi();
+    QSignalSpy login(api, &ImServerApi::callQmlLogin);
     QVERIFY(
         api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
+    QNetworkDatagram scan;
+    const auto scanned = [&] {
+        while (scan.isNull() && group.hasPendingDatagrams()) {
+            const QNetworkDatagram d = group.receiveDatagram();
+            if (d.data().startsWith("{GetNodes}"))
+                scan = d;
+        }
+        return !scan.isNull();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(scanned(), 5000);
     api->setDatagramSink(&recorder);
+    const QByteArray answer("{wall;4;1,0123456789abcdef}");
+    QCOMPARE(node.writeDatagram(answer, scan.senderAddress(), quint16(scan.senderPort())),
+             qint64(answer.size()));
+    QTRY_COMPARE(api->getPanelIDFromIP(QStringLiteral("127.0.0.3")), QStringLiteral("4"));
+    // No project comes: the login gives up, and with it the download.
+    QVERIFY(login.wait(10000));
+    QCOMPARE(login.at(0).at(0).toBool(), false);
 }
 
 void TstScriptCore::cleanupTestCase()
@@ -66,18 +92,31 @@ void TstScriptCore::inlineCommandThenNextScript_data()
     QTest::addColumn<QString>("selPanel");
     QTest::addColumn<QStringList>("signal"); // name, then the parameters; empty: none
     QTest::addColumn<QString>("firstSent");  // the first datagram's text, then the next script's
+    QTest::addColumn<QString>("firstTo");    // where the first datagram goes; empty: not checked
     QTest::newRow("clear") << "{InlineClearPanel;3}"
-                           << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}";
+                           << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}"
+                           << "224.168.1.1:41234";
     QTest::newRow("trailing blank") << "{InlineClearPanel;3} "
-                                    << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}";
+                                    << "3" << QStringList{"InlineClearPanel", "3"} << "{SetWindows;3}"
+                                    << "";
+    // The core asks panel 4's node for its windows and emits nothing.
     QTest::newRow("refresh, no signal") << "{InlineRefreshPanel;4}"
-                                        << "4" << QStringList() << "next"; // no node carries panel 4
+                                        << "4" << QStringList() << "{GetWindows;4}"
+                                        << "127.0.0.3:41234";
+    // The core asks for the panel's stored subtitle before QML opens the dialog.
+    QTest::newRow("subtitle asks its status")
+        << "{InlineEditSubTitle;4}"
+        << "4" << QStringList{"InlineEditSubTitle", "4"} << "{GetClientInfo;4}"
+        << "127.0.0.3:41234";
     QTest::newRow("needs a panel, has none") << "{InlineClearPanel}"
-                                             << "1" << QStringList() << "next";
+                                             << "1" << QStringList() << "next"
+                                             << "";
     QTest::newRow("not in braces") << "InlineClearPanel;3"
-                                   << "1" << QStringList() << "next";
+                                   << "1" << QStringList() << "next"
+                                   << "";
     QTest::newRow("layers") << "{InlineSetLayerVisible;p;4;1}"
-                            << "1" << QStringList{"InlineSetLayerVisible", "p", "4", "1"} << "next";
+                            << "1" << QStringList{"InlineSetLayerVisible", "p", "4", "1"} << "next"
+                            << "";
 }
 
 void TstScriptCore::inlineCommandThenNextScript()
@@ -86,6 +125,7 @@ void TstScriptCore::inlineCommandThenNextScript()
     QFETCH(QString, selPanel);
     QFETCH(QStringList, signal);
     QFETCH(QString, firstSent);
+    QFETCH(QString, firstTo);
     QSignalSpy custom(api, &ImServerApi::callCustomProtocol);
     api->ServerButtonCmd({QStringLiteral("IP=127.0.0.1\r\nData=") + data +
                               QStringLiteral("\r\nIP=192.0.2.9\r\nPort=5000\r\nData=abc"),
@@ -100,6 +140,8 @@ void TstScriptCore::inlineCommandThenNextScript()
     }
     QTRY_VERIFY(recorder.texts().contains(QStringLiteral("next")));
     QCOMPARE(recorder.texts().first(), firstSent);
+    if (!firstTo.isEmpty())
+        QCOMPARE(recorder.sent().first().to(), firstTo);
     QVERIFY(!recorder.texts().contains(QStringLiteral("abc")));
 }
 

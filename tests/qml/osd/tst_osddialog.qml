@@ -147,14 +147,62 @@ Item {
             verify(!dialog.isJSON({}));
         }
 
+        // Compares two trees of drawn items kind by kind and, for each,
+        // the properties that make its look.
+        function sameLook(item, model, path) {
+            compare(String(item).split("(")[0].replace(/_QMLTYPE_[0-9]+/, ""),
+                    String(model).split("(")[0].replace(/_QMLTYPE_[0-9]+/, ""), path + ": kind");
+            var looks = ["radius", "samples", "spread", "glowRadius", "cornerRadius", "color", "border.width",
+                         "border.color", "transparentBorder"];
+            for (var k = 0; k < looks.length; k++) {
+                var parts = looks[k].split(".");
+                var a = item, b = model;
+                for (var j = 0; j < parts.length && a !== undefined && b !== undefined; j++) {
+                    a = a[parts[j]];
+                    b = b[parts[j]];
+                }
+                compare(String(a), String(b), path + ": " + looks[k]);
+            }
+            compare(item.children.length, model.children.length, path + ": parts");
+            for (var c = 0; c < model.children.length; c++)
+                sameLook(item.children[c], model.children[c], path + "/" + c);
+        }
+
         function test_zz_screenshot() {
+            var reference = createTemporaryQmlObject("import \"qrc:/\"; VNCropField { x: -100; width: 50; height: 25 }", scene);
             verify(dialog.refresh({ "string": "Fire drill at noon", "bkCol": "#202020", "fontCol": "#71F4F8",
                                     "x": 0, "y": 1200, "height": 120, "time": 30, "transparent": 0,
                                     "suspend": 1, "move": "left" }));
             dialog.open();
             tryCompare(dialog, "opacity", 1);
             waitForRendering(scene);
-            grabImage(scene).save(Harness.outputDir + "/osd_dialog.png");
+            var img = grabImage(scene);
+            img.save(Harness.outputDir + "/osd_dialog.png");
+            // The fields show the stored subtitle, inside the dialog's panel.
+            compare(child("tf_osd_str").text, "Fire drill at noon");
+            compare(child("_tf_back_Y").text, "1200");
+            var names = ["tf_osd_str", "_tf_osd_x", "_tf_back_height", "_tf_back_Y", "_tf_move_time"];
+            for (var i = 0; i < names.length; i++) {
+                var field = child(names[i]);
+                verify(field.visible && field.width > 0 && field.height === 25, names[i]);
+                var p = field.mapToItem(scene, 0, 0);
+                verify(p.x >= 0 && p.y >= 0 && p.x + field.width <= scene.width && p.y + field.height <= scene.height,
+                       names[i] + " lies outside the window at " + p.x + "," + p.y);
+                // Every input field is framed and lit like the signal tool
+                // dialog's fields.
+                sameLook(field.background, reference.background, names[i]);
+            }
+            // The subtitle's text is drawn in the field, in the fields' cyan.
+            var str = child("tf_osd_str");
+            var at = str.mapToItem(scene, 0, 0);
+            var cyan = 0;
+            for (var x = Math.round(at.x); x < at.x + str.width; x++) {
+                for (var y = Math.round(at.y); y < at.y + str.height; y++) {
+                    if (img.red(x, y) < 160 && img.green(x, y) > 190 && img.blue(x, y) > 190)
+                        cyan++;
+                }
+            }
+            verify(cyan > 20, "the field shows no text: " + cyan + " cyan pixels");
         }
     }
 }

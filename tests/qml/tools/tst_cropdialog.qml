@@ -303,7 +303,8 @@ Item {
             compare(child("label_rect").visible, true);
             compare(String(child("label_rect").border.color), "#ff0000");
             mouseMove(area, 100, 150, -1, Qt.LeftButton);
-            compare(child("label_rect").width, -200);
+            var band = child("label_rect");
+            compare([band.x, band.y, band.width, band.height], [100, 150, 200, 50]);
             mouseRelease(area, 100, 150, Qt.LeftButton);
             verify(!child("label_rect").visible);
             compare(FakeCore.lastArgs("serverInLabelStartPtEvent"),
@@ -315,6 +316,56 @@ Item {
 
             mouseClick(child("shape_clear"));
             compare(FakeCore.lastArgs("serverInLabelClearEvent"), ["192.0.2.20-1"]);
+        }
+
+        // The rubber band is drawn whichever way the rectangle is dragged:
+        // its four edges show in the pen colour, its inside stays clear.
+        function test_marking_band_data() {
+            return [
+                { tag: "down and right", from: [200, 100], to: [320, 180] },
+                { tag: "up and left", from: [320, 180], to: [200, 100] },
+                { tag: "up and right", from: [200, 180], to: [320, 100] },
+                { tag: "down and left", from: [320, 100], to: [200, 180] }
+            ];
+        }
+
+        function test_marking_band(data) {
+            showDialog();
+            mouseClick(child("bt_label"));
+            tryVerify(function () { return Math.abs(child("menu_bar").itemAt(4).mapToItem(child("menu_bar"), 0, 0).x) < 0.5; }, 2000);
+            mouseClick(child("shape_rect"));
+            var area = child("previewArea");
+            var view = child("signalView");
+            var band = child("label_rect");
+            mousePress(area, data.from[0], data.from[1], Qt.LeftButton);
+            mouseMove(area, data.to[0], data.to[1], -1, Qt.LeftButton);
+            compare([band.x, band.y, band.width, band.height], [200, 100, 120, 80]);
+            waitForRendering(scene);
+            var img = grabImage(scene);
+            img.save(Harness.outputDir + "/marking_band_" + data.tag.replace(/ /g, "_") + ".png");
+            // Points of the preview, read in the window's picture.
+            function isRed(x, y) {
+                var p = view.mapToItem(scene, x, y);
+                var r = img.red(p.x, p.y), g = img.green(p.x, p.y), b = img.blue(p.x, p.y);
+                return r > 150 && g < r / 3 && b < r / 3;
+            }
+            // The 1-pixel edge may fall on either side of a pixel boundary.
+            function redNear(x, y) {
+                for (var dx = -2; dx <= 2; dx++) {
+                    for (var dy = -2; dy <= 2; dy++) {
+                        if (isRed(x + dx, y + dy))
+                            return true;
+                    }
+                }
+                return false;
+            }
+            var edges = [[200, 140], [319, 140], [260, 100], [260, 179]];
+            for (var i = 0; i < edges.length; i++)
+                verify(redNear(edges[i][0], edges[i][1]), "no band edge at " + edges[i]);
+            verify(!isRed(260, 140), "the band's inside is filled");
+            mouseRelease(area, data.to[0], data.to[1], Qt.LeftButton);
+            verify(!band.visible);
+            hideDialog();
         }
 
         function test_caption() {

@@ -27,6 +27,15 @@ Item {
         Block { width: 200; height: 120; isclicked: true }
     }
 
+    Component {
+        id: signalList
+        VNListView {
+            width: 180; height: 120; itemH: 30; textH: 14; textClr: "#ffffff"; clr: "#203040"
+            selClr: "#2f7fbf"; selTextClr: "#ffffff"
+            bkRect: ({ "bkMode": "0", "clr": "#18222e", "egWidth": "2", "egClr": "#2f7fbf", "trans": "0" })
+        }
+    }
+
     TestCase {
         name: "LongNames"
         when: windowShown
@@ -71,6 +80,34 @@ Item {
             verify(named.text.length <= WV.MAX_SHOWN_CHARS, named.text.length);
             verify(named.width <= item.width, named.width);
             verify(named.truncated);
+        }
+
+        // A list entry keeps a long name inside the list, elided at its
+        // right edge like the tiles.
+        function test_listEntryElidesItsName() {
+            FakeCore.reset();
+            FakeCore.setResult("getSignalNum", [0]);
+            FakeCore.setResult("getMultiSignalNum", []);
+            FakeCore.setHandler("getSignalMsg", function (i) {
+                return { "ip": "192.0.2.20-0", "name": "Lecture hall camera " + hugeName() };
+            });
+            var list = createTemporaryObject(signalList, scene);
+            verify(list !== null);
+            list.switchGroup(0);
+            var view = findChild(list, "list");
+            compare(view.count, 1);
+            var entry = null;
+            tryVerify(function () {
+                var item = view.itemAtIndex(0);
+                entry = item ? findChild(item, "entryText") : null;
+                return entry !== null && entry.text.indexOf("Lecture hall camera") >= 0;
+            });
+            compare(entry.elide, Text.ElideRight);
+            verify(entry.width <= list.width, entry.width);
+            verify(entry.truncated, "the name runs past the entry");
+            waitForRendering(scene);
+            grabImage(scene).save(Harness.outputDir + "/list_long_name.png");
+            FakeCore.reset();
         }
 
         function test_shown() {

@@ -222,8 +222,11 @@ FakeMainWindow {
                                           "trans": "0", "layer": "5" });
             var layer = panel.vnrectarray[0];
             var button = makeButton(-1, "b1", { "linkLayer": ["5"] }, [], []);
+            Harness.clearQmlWarnings();
             run(button, data.events);
             compare(layer.visible, data.shown);
+            // Every layer switch carries its flag: none is refused on the way.
+            compare(Harness.qmlWarnings(), []);
         }
 
         function test_radioGroup() {

@@ -162,6 +162,8 @@ FakeMainWindow {
             ImApi.callCustomProtocol("InlineScenesPolling", data.params);
             compare(dlg("p_list").visible, data.open);
             compare(FakeCore.callCount("ServerGetScenes"), data.open ? 1 : 0);
+            // Opened, the list asks for the panel's cycle as the toolbar does.
+            compare(FakeCore.allArgs("ServerGetStatus"), data.open ? [["12_cycle"]] : []);
             compare(FakeCore.callCount("ServerCloseSceneCycle"), data.close);
         }
 
@@ -180,6 +182,8 @@ FakeMainWindow {
             tryCompare(dlg(data.dialog), "visible", true);
             if (data.func === "InlineDeletePanelScene" || data.func === "InlineEditPanelScene")
                 compare(dlg(data.dialog).scenes_id, "S");
+            if (data.dialog === "p_list")
+                compare(FakeCore.allArgs("ServerGetStatus"), [["12_cycle"]]);
         }
 
         function test_inline_show_subtitle() {
@@ -413,11 +417,16 @@ FakeMainWindow {
             tryCompare(dlg("save_preset"), "opacity", 1);
             verify(dlg("save_preset").visible);
             var field = findChild(dlg("save_preset"), "tf_preset_name");
+            // The core object decides which names it takes; the dialog keeps
+            // a refused one and shows the core's reason.
+            FakeCore.setResult("ServerSaveScene", "The scene name may not contain ; , or }");
             field.text = "a;b";
             dlg("save_preset").clicks("OK");
-            compare(FakeCore.callCount("ServerSaveScene"), 0);
+            compare(FakeCore.lastArgs("ServerSaveScene")[1], "a;b");
             verify(dlg("save_preset").visible);
-            verify(field.message !== "");
+            compare(field.message, "The scene name may not contain ; , or }");
+            compare(findChild(field, "message").text, "The scene name may not contain ; , or }");
+            FakeCore.setResult("ServerSaveScene", "");
             waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_save_refused.png");
             field.text = "Night";
@@ -425,6 +434,7 @@ FakeMainWindow {
             var args = FakeCore.lastArgs("ServerSaveScene");
             verify(/^[0-9]{13}$/.test(args[0]), args[0]);
             compare(args[1], "Night");
+            tryCompare(dlg("save_preset"), "visible", false);
         }
 
         function test_inline_delete_and_edit_use_list_panel() {
@@ -450,12 +460,17 @@ FakeMainWindow {
             compare(findChild(dlg("edit_preset_dialog"), "edit_note").text,
                     "The scene takes the windows now on the wall.");
             var field = findChild(dlg("edit_preset_dialog"), "tf_preset_edit");
-            field.text = "x{y}";
+            FakeCore.setResult("ServerSaveScene", "Refused by the core");
+            field.text = "x;y";
             dlg("edit_preset_dialog").clicks("OK");
-            compare(FakeCore.callCount("ServerSaveScene"), 0);
+            compare(FakeCore.allArgs("ServerSaveScene"), [["101", "x;y"]]);
+            verify(dlg("edit_preset_dialog").visible);
+            compare(field.message, "Refused by the core");
+            FakeCore.setResult("ServerSaveScene", "");
             field.text = "Renamed";
             dlg("edit_preset_dialog").clicks("OK");
             compare(FakeCore.lastArgs("ServerSaveScene"), ["101", "Renamed"]);
+            tryCompare(dlg("edit_preset_dialog"), "visible", false);
             compare(FakeCore.value("selPanel"), "12");
         }
 

@@ -92,6 +92,26 @@ FakeMainWindow {
             grabImage(ma).save(Harness.outputDir + "/scenes_list_ticked.png");
         }
 
+        // The interval shown is the selected panel's: opened for another
+        // panel, the list does not show the last one's until its answer.
+        function test_interval_cleared_for_another_panel() {
+            FakeCore.setValue("selPanel", "12");
+            openWith(["1", "3"], ["A", "C"]);
+            list.refreshCycle({ "obj": "cycle", "memb": ["1"], "time": "30" });
+            compare(findChild(list, "tf_cycle_time").text, "30");
+            list.close();
+            tryCompare(list, "visible", false);
+            FakeCore.setValue("selPanel", "7");
+            FakeCore.clearCalls();
+            list.open();
+            compare(findChild(list, "tf_cycle_time").text, "");
+            list.refreshCycle({ "obj": "cycle", "memb": ["1"], "time": "45" });
+            compare(findChild(list, "tf_cycle_time").text, "45");
+            list.close();
+            tryCompare(list, "visible", false);
+            FakeCore.setValue("selPanel", "");
+        }
+
         function test_cycle_before_names_ticks_none() {
             list.open();
             list.refreshCycle({ "obj": "cycle", "memb": ["1", "3"], "time": "30" });
@@ -144,29 +164,48 @@ FakeMainWindow {
             tryCompare(list, "visible", false);
         }
 
+        // The core object decides which names it takes: the name goes to
+        // it as typed ("{" included), and a refusal keeps the dialog open
+        // with the core's reason under the field.
         function test_refused_names_data() {
-            return [{ tag: "semicolon", name: "a;b" }, { tag: "comma", name: "a,b" },
-                    { tag: "open brace", name: "{a" }, { tag: "close brace", name: "a}" }];
+            return [
+                { tag: "save", button: "bt_save", dialog: "save_preset", field: "tf_preset_name", id: "" },
+                { tag: "edit", button: "bt_eidt", dialog: "edit_preset_dialog", field: "tf_preset_edit", id: "1",
+                  tick: true }
+            ];
         }
 
         function test_refused_names(data) {
             openWith(["1"], ["A"]);
-            mouseClick(child("bt_save"));
-            findChild(list, "tf_preset_name").text = data.name;
-            findChild(list, "save_preset").clicks("OK");
-            compare(FakeCore.callCount("ServerSaveScene"), 0);
-            verify(findChild(list, "save_preset").visible);
-            verify(findChild(list, "tf_preset_name").message !== "");
-            findChild(list, "save_preset").clicks("Cancle");
-            tryCompare(findChild(list, "save_preset"), "visible", false);
-            tick(0);
-            mouseClick(child("bt_eidt"));
-            tryCompare(findChild(list, "edit_preset_dialog"), "visible", true);
-            findChild(list, "tf_preset_edit").text = data.name;
-            findChild(list, "edit_preset_dialog").clicks("OK");
-            compare(FakeCore.callCount("ServerSaveScene"), 0);
-            verify(findChild(list, "edit_preset_dialog").visible);
-            verify(findChild(list, "tf_preset_edit").message !== "");
+            if (data.tick)
+                tick(0);
+            mouseClick(child(data.button));
+            var d = findChild(list, data.dialog);
+            var field = findChild(list, data.field);
+            tryCompare(d, "visible", true);
+            FakeCore.setResult("ServerSaveScene", "The scene name may not contain ; , or }");
+            field.text = "a;b";
+            d.clicks("OK");
+            compare(FakeCore.callCount("ServerSaveScene"), 1);
+            compare(FakeCore.lastArgs("ServerSaveScene")[1], "a;b");
+            verify(d.visible);
+            verify(list.visible);
+            compare(field.message, "The scene name may not contain ; , or }");
+            compare(findChild(field, "message").text, field.message);
+            tryCompare(d, "opacity", 1);
+            waitForRendering(ma);
+            grabImage(ma).save(Harness.outputDir + "/scenes_" + data.tag + "_refused.png");
+
+            FakeCore.setResult("ServerSaveScene", "");
+            field.text = "{Hall 2";
+            compare(field.message, "");
+            d.clicks("OK");
+            compare(FakeCore.callCount("ServerSaveScene"), 2);
+            compare(FakeCore.lastArgs("ServerSaveScene")[1], "{Hall 2");
+            if (data.id !== "")
+                compare(FakeCore.lastArgs("ServerSaveScene")[0], data.id);
+            tryCompare(d, "visible", false);
+            tryCompare(list, "visible", false);
         }
 
         function test_edit_needs_exactly_one_tick_data() {
