@@ -22,8 +22,8 @@ public:
     static constexpr qint64 turnBudgetNs = 2 * 1000 * 1000;
 
     enum class Kind {
-        Plain,     // runs whatever comes after it
-        Position,  // a slider position: a newer one replaces it while unsent
+        Plain,    // runs whatever comes after it
+        Position, // a slider position: a newer one replaces it while unsent
     };
     enum class Wait {
         FromLastStep, // the first gap counts from the lane's last step

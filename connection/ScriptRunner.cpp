@@ -277,8 +277,8 @@ public:
                 if (route_.ip == QLatin1String("0.0.0.0"))
                     route_.ip = ScriptPayload::replaceMatrixVars(line.value, x_, y_);
             } else if (line.key == QLatin1String("Data")) {
-                const QByteArray payload =
-                    ScriptPayload::bytes(ScriptPayload::replaceMatrixVars(line.value, x_, y_), route_.hex != 0);
+                const QByteArray payload = ScriptPayload::bytes(
+                    ScriptPayload::replaceMatrixVars(line.value, x_, y_), route_.hex != 0);
                 const ScriptRoute route = route_;
                 auto log = [payload, route] {
                     logLine(745, "ServerMatrixCmd") << payload << route.ip << route.port;

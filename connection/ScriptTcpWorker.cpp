@@ -112,8 +112,8 @@ void ScriptTcpWorker::stateChanged(QAbstractSocket::SocketState state)
         // Refused or unreachable before the time was up.
         timer_.stop();
         busy_ = Busy::No;
-        logLine(1050, "ServerTcpSend") << "no connection, dropped:" << items_.front().ip
-                                       << items_.front().port;
+        logLine(1050, "ServerTcpSend")
+            << "no connection, dropped:" << items_.front().ip << items_.front().port;
         finishFront(false);
         pump();
     } else if (busy_ == Busy::Closing && state == QAbstractSocket::UnconnectedState) {
@@ -134,10 +134,11 @@ void ScriptTcpWorker::timedOut()
         socket_->blockSignals(true);
         socket_->abort();
         socket_->blockSignals(false);
-        logLine(1050, "ServerTcpSend") << "no connection, dropped:" << items_.front().ip << items_.front().port;
+        logLine(1050, "ServerTcpSend")
+            << "no connection, dropped:" << items_.front().ip << items_.front().port;
     } else if (was == Busy::Closing) {
-        logLine(1040, "ServerTcpSend") << "old connection not closed, dropped:" << items_.front().ip
-                                       << items_.front().port;
+        logLine(1040, "ServerTcpSend")
+            << "old connection not closed, dropped:" << items_.front().ip << items_.front().port;
     }
     finishFront(false);
     pump();

@@ -3,9 +3,9 @@
 // measures how long the GUI thread's event loop is kept from running: the
 // longest call, and the longest gap between ticks of a 1 ms timer until the
 // queue has drained. Datagrams go to a sink that counts them: no socket.
+#include "ControlLanes.h"
 #include "DatagramSink.h"
 #include "NodeWire.h"
-#include "ControlLanes.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
 

@@ -38,6 +38,7 @@ private slots:
     void longWaitHoldsOnlyItsWidget();
     void newerSliderPositionReplacesOlder();
     void tcpToASilentPeerLeavesTheEventLoopFree();
+    void longScriptGivesTheEventLoopItsTurns();
     void presetInvokables();
     void levelReadingCrossesThreads();
 
@@ -69,8 +70,9 @@ void TstScriptCore::makeButton(const QString &uuid, const QStringList &release, 
 void TstScriptCore::makeMatrix(const QString &uuid, const QString &off, const QString &on,
                                const QStringList &xlist)
 {
-    const QVariantMap button{{QStringLiteral("state0"), QVariantMap{{QStringLiteral("cmd"), QStringList{off}}}},
-                             {QStringLiteral("state1"), QVariantMap{{QStringLiteral("cmd"), QStringList{on}}}}};
+    const QVariantMap button{
+        {QStringLiteral("state0"), QVariantMap{{QStringLiteral("cmd"), QStringList{off}}}},
+        {QStringLiteral("state1"), QVariantMap{{QStringLiteral("cmd"), QStringList{on}}}}};
     emit api->callQmlCreateMatrix(-1, QVariantMap{{QStringLiteral("uuid"), uuid},
                                                   {QStringLiteral("xlist"), xlist},
                                                   {QStringLiteral("Button"), button}});
@@ -160,9 +162,12 @@ void TstScriptCore::otherWidgetsGoAtOnce_data()
 {
     QTest::addColumn<QString>("other");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("button") << "button" << "plain";
-    QTest::newRow("slider") << "slider" << "7slider";
-    QTest::newRow("matrix") << "matrix" << "crosspoint";
+    QTest::newRow("button") << "button"
+                            << "plain";
+    QTest::newRow("slider") << "slider"
+                            << "7slider";
+    QTest::newRow("matrix") << "matrix"
+                            << "crosspoint";
 }
 
 void TstScriptCore::otherWidgetsGoAtOnce()
@@ -266,6 +271,24 @@ void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
     QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("after")});
     disconnect(c);
     QCOMPARE(sentWhenDispatched, 0);
+}
+
+void TstScriptCore::longScriptGivesTheEventLoopItsTurns()
+{
+    // A served button of 20,000 payloads without a Time: all are due at
+    // once, yet an event that comes meanwhile is handled long before the
+    // last of them is out.
+    QString script = to9("");
+    const int lines = 20000;
+    for (int i = 0; i < lines; ++i)
+        script += QStringLiteral("Data=%1\r\n").arg(i);
+    int sentWhenHandled = -1;
+    QTimer::singleShot(0, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    api->ServerButtonCmd({script});
+    QTRY_VERIFY(sentWhenHandled >= 0);
+    QVERIFY2(sentWhenHandled < lines / 10, qPrintable(QString::number(sentWhenHandled)));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), lines, 30000);
+    QCOMPARE(recorder.texts().last(), QString::number(lines - 1));
 }
 
 void TstScriptCore::presetInvokables()

@@ -1,9 +1,9 @@
+#include "ControlLanes.h"
 #include "FakeDevices.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
 #include "NodeWire.h"
-#include "ControlLanes.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
 
@@ -85,7 +85,7 @@ void TstScriptRunner::buttonScriptsCarryPortAndTcp()
     QVERIFY(first.listen(QStringLiteral("192.0.2.1"), 5000));
     QVERIFY(second.listen(QStringLiteral("127.0.0.2"), 5000));
     runner->runButton("b", {script({"IP=192.0.2.1", "Port=5000", "Tcp=1", "Data=first"}),
-                       script({"IP=127.0.0.2", "Data=second"})});
+                            script({"IP=127.0.0.2", "Data=second"})});
     QTRY_COMPARE(second.streams, QList<QByteArray>{"second"});
     QCOMPARE(first.streams, QList<QByteArray>{"first"});
     // The connection to the first address was closed for the second one.
@@ -98,7 +98,7 @@ void TstScriptRunner::inlineEndsItsScriptOnly()
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6000));
     runner->runButton(
         "b", {script({"IP=127.0.0.1", "Data={InlineClearPanel;7}", "IP=192.0.2.1", "Port=6000", "Data=abc"}),
-         script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
+              script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
     // With the lane idle the Inline command has run when the call returns.
     QCOMPARE(inlines, QList<QByteArray>{"{InlineClearPanel;7}"});
     QTRY_COMPARE(device.data(), QList<QByteArray>{"next"});
@@ -147,7 +147,8 @@ void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
 
     // Another type sends no status.
     group.received.clear();
-    runner->runSlider("s", QStringLiteral("-3947891"), script({"IP=192.0.2.1", "Port=6002", "Data=v"}), 50, 0);
+    runner->runSlider("s", QStringLiteral("-3947891"), script({"IP=192.0.2.1", "Port=6002", "Data=v"}), 50,
+                      0);
     QTRY_COMPARE(device.data().size(), 3);
     QCOMPARE(device.data().last(), QByteArray("50v"));
     QSignalSpy status(&group, &FakeUdpDevice::arrived);
@@ -162,8 +163,8 @@ void TstScriptRunner::matrixCrosspoint()
     const QString y = QStringLiteral("192.0.2.12-0;Box;udp://224.168.1.12:30000:30000;;;1");
     // IPStr before IP does nothing; "0.0.0.0" stays silent.
     runner->runMatrix("m", script({"IPStr=$X_IP", "IP=0.0.0.0", "Port=6003", "Data=silent"}), x, y);
-    runner->runMatrix("m", script({"IP=0.0.0.0", "IPStr=$X_IP", "Port=6003", "Data={SetAudios;$X_CD1;0|$Y_CD1}"}),
-                      x, y);
+    runner->runMatrix(
+        "m", script({"IP=0.0.0.0", "IPStr=$X_IP", "Port=6003", "Data={SetAudios;$X_CD1;0|$Y_CD1}"}), x, y);
     runner->runMatrix("m", script({"IP=0.0.0.0", "IPStr=$X_IP", "Data=unassigned"}),
                       QStringLiteral("0.0.0.0;(null);(null);(null);(null);(null)"), y);
     QTRY_COMPARE(device.data(), QList<QByteArray>{"{SetAudios;101;0|udp://224.168.1.12:30000:30000}"});
