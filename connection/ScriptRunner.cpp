@@ -344,9 +344,11 @@ void ScriptRunner::runSlider(const QString &lane, const QString &uuid, const QSt
 {
     logLine(790, "ServerSliderCmd") << value;
     ControlLane &l = lanes_.lane(lane);
-    // Positions not yet sent are out of date now; a release (type 1) is
-    // kept, it stores the value.
-    l.drop(ControlLane::Kind::Position);
+    // A newer position makes those not yet sent out of date. A release
+    // (type 1) replaces nothing and is never replaced: it follows the
+    // positions before it and stores its value.
+    if (type != 1)
+        l.drop(ControlLane::Kind::Position);
     l.append(std::make_unique<SliderRun>(*sender_, uuid, script, value, type),
              type == 1 ? ControlLane::Kind::Plain : ControlLane::Kind::Position);
 }

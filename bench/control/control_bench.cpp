@@ -96,9 +96,12 @@ QByteArray benchProject()
     QByteArray project = ProjectLoader::sampleProject();
     const QByteArray lights = "IP=192.168.1.64\r\nPort=16457\r\n";
     const QByteArray device = "IP=192.0.2.2\r\nPort=6100\r\n";
+    // light1's payloads made its own: allon sends light1's bytes too.
     bool ok = changeInBlock(project, "light1",
                             {{"Link=-1\r\nMode=0\r\n", "Link=-1\r\nMode=1\r\n"},
                              {"Time=100\r\n", "Time=0\r\n"},
+                             {"Data=A5 01 01 01 5A", "Data=A5 0F 01 01 5A"},
+                             {"Data=A5 01 01 00 5A", "Data=A5 0F 01 00 5A"},
                              {lights, device}}) &&
               changeInBlock(project, "allon", {{"Time=100\r\n", "Time=3000\r\n"}, {lights, device}}) &&
               changeInBlock(project, "audiomx", {{"Tcp=0\r\n", "Tcp=1\r\n"}}) &&
@@ -183,6 +186,8 @@ public:
     QList<double> tapLight(int presses, const std::function<bool()> &goOn = {});
     double busyRound(QList<double> &latencies);
     double tcpClearGap();
+    // The same meter over 3 s with nothing to do: the machine's floor.
+    double floorGap();
 
 private:
     QQuickItem *widget(const QString &uuid) const;
@@ -317,8 +322,8 @@ QList<double> Bench::tapLight(int presses, const std::function<bool()> &goOn)
     if (!light)
         return latencies;
     const QPoint at = QuickItems::centre(light);
-    const QByteArray press = QByteArray::fromHex("a50101015a").toHex();
-    const QByteArray release = QByteArray::fromHex("a50101005a").toHex();
+    const QByteArray press = QByteArray::fromHex("a50f01015a").toHex();
+    const QByteArray release = QByteArray::fromHex("a50f01005a").toHex();
     for (int i = 0; i < presses && (!goOn || goOn()); ++i) {
         const int from = arrived.size();
         // The operator presses at `due`; the press waits for the event loop
@@ -396,6 +401,15 @@ double Bench::busyRound(QList<double> &latencies)
     return uploadMs;
 }
 
+double Bench::floorGap()
+{
+    waitFor([] { return false; }, 50);
+    lastTick = 0;
+    worstGap = 0;
+    waitFor([] { return false; }, 3000);
+    return double(worstGap) / 1e6;
+}
+
 double Bench::tcpClearGap()
 {
     QQuickItem *matrix = widget(QStringLiteral("audiomx"));
@@ -437,7 +451,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QList<double> idle, busy, gap;
-    std::printf("rep  press_p99_ms  busy_p99_ms  busy_presses  upload_ms  tcp_gui_gap_ms  path_p99_ms\n");
+    std::printf("rep  press_p99_ms  busy_p99_ms  busy_presses  upload_ms  tcp_gui_gap_ms  path_p99_ms  "
+                "floor_gap_ms\n");
     waitFor([] { return false; }, 1000); // the page settles first
     for (int rep = 1; rep <= reps; ++rep) {
         bench.path.clear();
@@ -445,6 +460,7 @@ int main(int argc, char **argv)
         QList<double> b;
         const double uploadMs = bench.busyRound(b);
         const double c = bench.tcpClearGap();
+        const double floor = bench.floorGap();
         if (a.size() < presses || b.isEmpty() || uploadMs < 0 || c < 0) {
             std::fprintf(stderr, "control bench: repetition %d failed\n", rep);
             return 1;
@@ -468,8 +484,9 @@ int main(int argc, char **argv)
         idle << percentile99(a);
         busy << percentile99(b);
         gap << c;
-        std::printf("%3d  %12.2f  %11.2f  %12lld  %9.0f  %14.2f  %11.2f\n", rep, idle.last(), busy.last(),
-                    static_cast<long long>(b.size()), uploadMs, c, percentile99(bench.path));
+        std::printf("%3d  %12.2f  %11.2f  %12lld  %9.0f  %14.2f  %11.2f  %12.2f\n", rep, idle.last(),
+                    busy.last(), static_cast<long long>(b.size()), uploadMs, c, percentile99(bench.path),
+                    floor);
         std::fflush(stdout);
     }
     std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f\n", median(idle),
