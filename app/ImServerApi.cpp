@@ -72,8 +72,6 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
     connect(udpThread, &UDPThread::recvStep, this, &ImServerApi::downProgress);
     udpThread->start();
 
-    tcpSocket = new QTcpSocket();
-    connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &ImServerApi::tcpSocketError);
     initLoginFlow();
     initHeartbeat();
 
@@ -121,7 +119,8 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
 // made (the sockets would otherwise stay bound for the next one).
 ImServerApi::~ImServerApi()
 {
-    commandQueue.clear();
+    dropWaitingControls();
+    uploadQueue.clear();
     stopWorkers();
     qDeleteAll(listenThreadList);
     delete udpThread;
@@ -129,7 +128,6 @@ ImServerApi::~ImServerApi()
     delete scanSocket;
     delete udpSocketFor41237;
     delete hostSendSocket;
-    delete tcpSocket;
 }
 
 void ImServerApi::stopWorkers()
@@ -468,6 +466,8 @@ QString ImServerApi::getPanelIDFromIP(QString outIp)
 
 bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QString server_ip)
 {
+    // Back at the login screen the last operator's waiting controls go.
+    dropWaitingControls();
     if (!loginFlow.start(name, password, ip, server_ip))
         return false;
     // After the node discovery, on the sockets the login has bound.
@@ -767,8 +767,13 @@ void ImServerApi::ServerCloseSceneCycle()
 
 void ImServerApi::ServerSetStatus(QString uuid, QString data)
 {
-    // A matrix value waits there until the matrix's presets are known.
-    matrixPresets.setStatus(uuid, data);
+    // After the widget's own commands; a matrix value then waits there
+    // until the matrix's presets are known.
+    const QString lane = widgetLanes.ofStatus(uuid);
+    if (lane.isEmpty())
+        matrixPresets.setStatus(uuid, data);
+    else
+        scriptRunner.runAfter(lane, [this, uuid, data] { matrixPresets.setStatus(uuid, data); });
 }
 
 void ImServerApi::ServerGetStatus(QString uuid)
@@ -966,26 +971,45 @@ QString ImServerApi::serverQueryHostIpFromVenc(QString venc_ip)
 
 void ImServerApi::initScripts()
 {
-    scriptTcp.setSocket(tcpSocket);
+    connect(&scriptTcp, &ScriptTcpLink::socketError, this, &ImServerApi::tcpSocketError);
+    // Each widget's scripts are known as it is made, and a new project
+    // starts with none waiting.
+    connect(this, &ImServerApi::callQmlLoad, this, [this] {
+        dropWaitingControls();
+        widgetLanes.clear();
+    });
+    connect(this, &ImServerApi::callQmlCreateButton, this,
+            [this](int, const QVariantMap &button, const QVariantMap &state0, const QVariantMap &state1) {
+                widgetLanes.addButton(button, state0, state1);
+            });
+    connect(this, &ImServerApi::callQmlCreateSlider, this,
+            [this](int, const QVariantMap &slider) { widgetLanes.addSlider(slider); });
+    connect(this, &ImServerApi::callQmlCreateMatrix, this,
+            [this](int, const QVariantMap &matrix) { widgetLanes.addMatrix(matrix); });
     scriptRunner.setInlineHandler([this](const QByteArray &line) { analyzCustomProtocol(line); });
     connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
             &MatrixPresets::presetsLoaded);
     connect(&matrixPresets, &MatrixPresets::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
 }
 
+void ImServerApi::dropWaitingControls()
+{
+    scriptRunner.dropWaiting();
+}
+
 void ImServerApi::ServerButtonCmd(QStringList Cmd)
 {
-    scriptRunner.runButton(Cmd);
+    scriptRunner.runButton(widgetLanes.ofButtonScripts(Cmd), Cmd);
 }
 
 void ImServerApi::ServerSliderCmd(QString uuid, QString Cmd, float value, int type)
 {
-    scriptRunner.runSlider(uuid, Cmd, double(value), type);
+    scriptRunner.runSlider(widgetLanes.ofSlider(uuid), uuid, Cmd, double(value), type);
 }
 
 void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
 {
-    scriptRunner.runMatrix(Cmd, xValue, yValue);
+    scriptRunner.runMatrix(widgetLanes.ofMatrixScript(Cmd, xValue), Cmd, xValue, yValue);
 }
 
 QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)

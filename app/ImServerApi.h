@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include "BackgroundUpload.h"
+#include "ControlLanes.h"
 #include "EventDispatcher.h"
 #include "FileHosts.h"
 #include "HeartbeatCheck.h"
@@ -29,6 +30,7 @@
 #include "SubtitleTool.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
+#include "WidgetLanes.h"
 
 class ListenThread;
 class QTextCodec;
@@ -274,7 +276,6 @@ private:
     QUdpSocket *hostSendSocket = nullptr;
     QUdpSocket *scanSocket = nullptr;
     QUdpSocket *udpSocketFor41237 = nullptr;
-    QTcpSocket *tcpSocket = nullptr;
     UDPThread *udpThread = new UDPThread();
 
     // ---- connection: context, wire, discovery and login
@@ -369,11 +370,15 @@ public:
 
 private:
     // ---- command scripts, Inline commands and matrix presets
-    // The send queue of the command socket: script payloads leave through it
-    // in call order, paced, with the event loop free in between.
-    PacedQueue commandQueue;
+    // One lane per widget: a widget's script payloads leave in call order,
+    // paced, and never wait for another widget's. The TCP payloads go
+    // through the link's own thread.
+    ControlLanes controlLanes;
+    WidgetLanes widgetLanes;
     ScriptTcpLink scriptTcp;
-    ScriptRunner scriptRunner{wire, commandQueue, scriptTcp};
+    ScriptRunner scriptRunner{wire, controlLanes, scriptTcp};
+    // A logout or a new project: what the widgets still had waiting goes.
+    void dropWaitingControls();
     MatrixPresets matrixPresets{matrixDataList, wallCommands};
     void initScripts();
     // An Inline command line of a button script (Latin-1 bytes).
@@ -381,7 +386,10 @@ private:
     QString replaceMatrixVars(QString text, QStringList x, QStringList y);
 
     // ---- subtitles, picture and background upload
-    SubtitleTool subtitleTool{wire,          commandQueue,  wallCommands,
+    // The uploads' own paced queue: their chunks keep their spacing and no
+    // control waits behind them.
+    PacedQueue uploadQueue;
+    SubtitleTool subtitleTool{wire,          uploadQueue,   wallCommands,
                               panelDataList, context.nodes, context.selPanel};
-    BackgroundUpload backgroundUpload{wire, commandQueue, panelDataList, context.selPanel};
+    BackgroundUpload backgroundUpload{wire, uploadQueue, panelDataList, context.selPanel};
 };

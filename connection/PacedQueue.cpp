@@ -32,6 +32,9 @@ void PacedQueue::runDue()
     if (running_)
         return;
     running_ = true;
+    QElapsedTimer turn;
+    turn.start();
+    int ran = 0;
     while (!steps_.empty()) {
         const qint64 wait = msUntilDue();
         if (wait > 0) {
@@ -39,6 +42,13 @@ void PacedQueue::runDue()
             running_ = false;
             return;
         }
+        if (ran >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs) {
+            // The rest on a later turn, after whatever else waits.
+            timer_.start(0);
+            running_ = false;
+            return;
+        }
+        ++ran;
         Action action = std::move(steps_.front().action);
         steps_.pop_front();
         if (action)

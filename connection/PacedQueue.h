@@ -10,12 +10,15 @@
 // Runs queued actions one after another in the owning thread's event loop:
 // in the order they were queued, each at least its gap after the action
 // before it ran. Between actions the event loop runs freely, so replies and
-// operator input are handled while a queue of datagrams is paced out.
+// operator input are handled while a queue of datagrams is paced out; a run
+// of actions that are all due is cut into a few per turn of the loop.
 class PacedQueue : public QObject
 {
     Q_OBJECT
 public:
     using Action = std::function<void()>;
+    static constexpr int stepsPerTurn = 32;
+    static constexpr qint64 turnBudgetNs = 2 * 1000 * 1000;
 
     explicit PacedQueue(QObject *parent = nullptr);
 

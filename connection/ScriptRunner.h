@@ -5,16 +5,20 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class ControlLanes;
 class NodeWire;
-class PacedQueue;
+class ScriptSender;
 class ScriptTcpLink;
 
 // Runs the command scripts of buttons, sliders and matrix crosspoints. Each
-// call reads its script at once and queues its payloads on the command
-// queue, so payloads leave in call order across every widget, each spaced by
-// what its script asks (a button's Time, 5 ms before a slider or matrix
-// send), with the event loop free in between. GUI thread only.
+// call queues its script on the lane of the widget it names: a widget's
+// scripts run in call order, each payload spaced by what the script asks (a
+// button's Time, 5 ms before a slider or matrix send), and widgets never
+// wait for each other. A script is read a step at a time as it runs, so a
+// long one holds neither the call nor a turn of the event loop. A slider's
+// newer position replaces its older ones not yet sent. GUI thread only.
 class ScriptRunner
 {
 public:
@@ -22,22 +26,21 @@ public:
 
     using InlineHandler = std::function<void(const QByteArray &line)>;
 
-    ScriptRunner(NodeWire &wire, PacedQueue &queue, ScriptTcpLink &tcp);
+    ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp);
+    ~ScriptRunner();
     // Carries out the Inline commands of button scripts (lines for 127.0.0.1).
     void setInlineHandler(InlineHandler handler) { inline_ = std::move(handler); }
 
-    void runButton(const QStringList &scripts);
-    void runSlider(const QString &uuid, const QString &script, double value, int type);
-    void runMatrix(const QString &script, const QString &xValue, const QString &yValue);
+    void runButton(const QString &lane, const QStringList &scripts);
+    void runSlider(const QString &lane, const QString &uuid, const QString &script, double value, int type);
+    void runMatrix(const QString &lane, const QString &script, const QString &xValue, const QString &yValue);
+    // Runs `action` after what the lane holds (at once when it is idle).
+    void runAfter(const QString &lane, std::function<void()> action);
+    // Drops what every lane and the TCP link still hold.
+    void dropWaiting();
 
 private:
-    // One payload to (ip, port): tcp 0 a datagram from the command socket,
-    // 1 a write on the TCP link, anything else nothing.
-    void send(int tcp, const QString &ip, quint16 port, const QByteArray &payload);
-    void sendDatagram(const QString &ip, quint16 port, const QByteArray &payload);
-
-    NodeWire &wire_;
-    PacedQueue &queue_;
-    ScriptTcpLink &tcp_;
+    ControlLanes &lanes_;
     InlineHandler inline_;
+    std::unique_ptr<ScriptSender> sender_;
 };

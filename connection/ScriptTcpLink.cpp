@@ -1,63 +1,54 @@
 #include "ScriptTcpLink.h"
 
-#include "Log.h"
+#include "ScriptTcpWorker.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
+#include <QMetaObject>
+#include <QThread>
 
-ScriptTcpLink::ScriptTcpLink(QObject *parent) : QObject(parent) {}
-
-void ScriptTcpLink::setSocket(QTcpSocket *socket)
+ScriptTcpLink::ScriptTcpLink(QObject *parent) : QObject(parent)
 {
-    if (socket_)
-        disconnect(socket_, nullptr, this, nullptr);
-    socket_ = socket;
-    if (socket_)
-        connect(socket_, &QIODevice::readyRead, this, &ScriptTcpLink::discardAnswer);
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    thread_ = new QThread();
+    thread_->setObjectName(QStringLiteral("script-tcp"));
+    worker_ = new ScriptTcpWorker();
+    worker_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &ScriptTcpWorker::handled, this, &ScriptTcpLink::finished, Qt::QueuedConnection);
+    connect(worker_, &ScriptTcpWorker::socketError, this, &ScriptTcpLink::socketError, Qt::QueuedConnection);
+    connect(worker_, &ScriptTcpWorker::answerDropped, this, &ScriptTcpLink::answerDropped,
+            Qt::QueuedConnection);
+    thread_->start();
 }
 
-void ScriptTcpLink::discardAnswer()
+ScriptTcpLink::~ScriptTcpLink()
 {
-    const QByteArray answer = socket_->readAll();
-    logLine(1021, "tcpSocketRead") << "dropped" << answer.size() << "bytes from"
-                                   << socket_->peerAddress().toString() << socket_->peerPort();
+    QMetaObject::invokeMethod(worker_, &ScriptTcpWorker::shutDown, Qt::QueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    delete thread_; // the worker went with the thread's last events
 }
 
-bool ScriptTcpLink::write(const QString &ip, quint16 port, const QByteArray &payload)
+void ScriptTcpLink::write(const QString &ip, quint16 port, const QByteArray &payload, Done done)
 {
-    if (!socket_)
-        return false;
-    QHostAddress address;
-    if (!address.setAddress(ip) || address.protocol() != QAbstractSocket::IPv4Protocol) {
-        logLine(1030, "ServerTcpSend") << "no IPv4 address, dropped:" << ip << port;
-        return false;
-    }
-    if (socket_->state() == QAbstractSocket::UnconnectedState)
-        return connectAndWrite(ip, port, payload);
-    if (socket_->peerAddress().toString() == ip && socket_->peerPort() == port) {
-        socket_->write(payload);
-        return true;
-    }
-    socket_->disconnectFromHost();
-    if (socket_->state() != QAbstractSocket::UnconnectedState)
-        socket_->waitForDisconnected(waitMs);
-    if (socket_->state() != QAbstractSocket::UnconnectedState) {
-        logLine(1040, "ServerTcpSend") << "old connection not closed, dropped:" << ip << port;
-        return false;
-    }
-    return connectAndWrite(ip, port, payload);
+    const quint64 ticket = ++nextTicket_;
+    if (done)
+        waiting_.insert(ticket, std::move(done));
+    ScriptTcpWorker *worker = worker_;
+    QMetaObject::invokeMethod(
+        worker_, [worker, ticket, ip, port, payload] { worker->write(ticket, ip, port, payload); },
+        Qt::QueuedConnection);
 }
 
-bool ScriptTcpLink::connectAndWrite(const QString &ip, quint16 port, const QByteArray &payload)
+void ScriptTcpLink::dropWaiting()
 {
-    socket_->connectToHost(QHostAddress(ip), port, QIODevice::ReadWrite);
-    if (socket_->waitForConnected(waitMs)) {
-        socket_->write(payload);
-        return true;
-    }
-    // A connection still under way would take the next payload for this peer
-    // later; it starts afresh instead.
-    socket_->abort();
-    logLine(1050, "ServerTcpSend") << "no connection, dropped:" << ip << port;
-    return false;
+    waiting_.clear();
+    QMetaObject::invokeMethod(worker_, &ScriptTcpWorker::dropWaiting, Qt::QueuedConnection);
+}
+
+void ScriptTcpLink::finished(quint64 ticket, bool written)
+{
+    const Done done = waiting_.take(ticket);
+    emit handled(written);
+    if (done)
+        done(written);
 }

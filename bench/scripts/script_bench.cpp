@@ -1,11 +1,11 @@
 // Switches off every crosspoint of a 16 x 16 matrix (256 scripts, one
-// datagram each) through the script runner and the command queue, and
+// datagram each) through the script runner and the matrix's lane, and
 // measures how long the GUI thread's event loop is kept from running: the
 // longest call, and the longest gap between ticks of a 1 ms timer until the
 // queue has drained. Datagrams go to a sink that counts them: no socket.
+#include "ControlLanes.h"
 #include "DatagramSink.h"
 #include "NodeWire.h"
-#include "PacedQueue.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
 
@@ -36,9 +36,9 @@ int main(int argc, char **argv)
     CountingSink sink;
     NodeWire wire;
     wire.setSink(&sink);
-    PacedQueue queue;
+    ControlLanes lanes;
     ScriptTcpLink tcp;
-    ScriptRunner runner(wire, queue, tcp);
+    ScriptRunner runner(wire, lanes, tcp);
 
     // The machine's own stalls: the same ticker with nothing else to do.
     qint64 idleGapUs = 0;
@@ -82,6 +82,7 @@ int main(int argc, char **argv)
             for (int col = 0; col < 16; ++col) {
                 const qint64 before = clock.nsecsElapsed();
                 runner.runMatrix(
+                    QStringLiteral("matrix"),
                     QStringLiteral("IP=$Y_IP\r\nIP=0.0.0.0\r\nIPStr=$X_IP\r\nPort=5000\r\nHex=1\r\n"
                                    "Data=81 01 04 %1 %2 FF")
                         .arg(row, 2, 16, QLatin1Char('0'))
@@ -95,8 +96,8 @@ int main(int argc, char **argv)
         worstBatchUs = qMax(worstBatchUs, batchUs);
         lastTick = batchUs;
         QEventLoop loop;
-        QObject::connect(&queue, &PacedQueue::drained, &loop, &QEventLoop::quit);
-        if (!queue.idle())
+        QObject::connect(&lanes, &ControlLanes::drained, &loop, &QEventLoop::quit);
+        if (!lanes.idle())
             loop.exec();
         drainMs = qMax(drainMs, clock.elapsed());
         worstGapUs = qMax(worstGapUs, gapUs);

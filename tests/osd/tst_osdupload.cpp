@@ -287,22 +287,36 @@ void TstOsdUpload::backgroundOnTwoByTwoWall()
     int warnings = 0;
     upload.setUi({[path] { return path; }, [&warnings] { ++warnings; }});
     QSignalSpy queued(&upload, &BackgroundUpload::queued);
-    // The event loop keeps turning all through the upload.
-    int ticks = 0;
+    // The event loop keeps turning all through the upload: a ticker notes
+    // how many datagrams had left at each of its ticks. It is due long
+    // before the queue's 10 ms wait between a chunk's two copies ends, so a
+    // free event loop ticks between every two copies.
+    QSet<int> sentAtTick;
     QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
-    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    connect(&ticker, &QTimer::timeout, [this, &sentAtTick] { sentAtTick.insert(sink->sent().size()); });
     ticker.start();
 
     upload.start();
     QVERIFY(sink->sent().isEmpty()); // the picture is prepared in a worker
     QVERIFY(queued.wait(20000));
     QCOMPARE(queued.at(0).at(0).toBool(), true);
-    const int ticksBefore = ticks;
     QTRY_VERIFY_WITH_TIMEOUT(queue.idle(), 20000);
-    QVERIFY(ticks > ticksBefore);
+    ticker.stop();
     QVERIFY(drain());
     QCOMPARE(warnings, 0);
+    const QList<SentDatagram> sent = sink->sent();
+    int copies = 0;
+    for (int i = 1; i < sent.size(); ++i) {
+        if (sent.at(i).port != 5000 || sent.at(i).data != sent.at(i - 1).data)
+            continue;
+        ++copies;
+        QVERIFY2(sentAtTick.contains(i), qPrintable(QStringLiteral("no turn of the event loop between the "
+                                                                   "copies of datagram %1")
+                                                        .arg(i)));
+    }
+    QVERIFY(copies >= 4);
 
     for (int k = 0; k < 4; ++k) {
         const QString to = UploadNodes::address(k) + QStringLiteral(":41234");
@@ -320,6 +334,21 @@ void TstOsdUpload::backgroundOnTwoByTwoWall()
         QVERIFY(!chunks.isEmpty());
         QVERIFY(chunks.first().nsecs - commands.at(0).nsecs >= 100 * ms);
         QVERIFY(commands.at(1).nsecs >= chunks.last().nsecs);
+        // The node's "bk.jpg" is its quarter of the stretched picture.
+        const QByteArray file = fakes->file(k);
+        QVERIFY(!file.isEmpty());
+        QImage piece;
+        QVERIFY(piece.loadFromData(file, "JPG"));
+        QCOMPARE(piece.size(), QSize(1920, 1080));
+        for (const QPoint at : {QPoint(10, 10), QPoint(960, 540), QPoint(1909, 1069)}) {
+            const QColor got = piece.pixelColor(at);
+            const QColor want = colours.at(k);
+            QVERIFY2(
+                qAbs(got.red() - want.red()) < 40 && qAbs(got.green() - want.green()) < 40 &&
+                    qAbs(got.blue() - want.blue()) < 40,
+                qPrintable(
+                    QStringLiteral("output %1 at %2,%3: %4").arg(k).arg(at.x()).arg(at.y()).arg(got.name())));
+        }
     }
 }
 

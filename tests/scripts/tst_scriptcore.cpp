@@ -32,13 +32,52 @@ private slots:
     void inlineCommandThenNextScript_data();
     void inlineCommandThenNextScript();
     void replyDuringTheWaitComesFirst();
+    void otherWidgetsGoAtOnce_data();
+    void otherWidgetsGoAtOnce();
+    void statusFollowsItsOwnCommand();
+    void longWaitHoldsOnlyItsWidget_data();
+    void longWaitHoldsOnlyItsWidget();
+    void newerSliderPositionReplacesOlder();
+    void tcpToASilentPeerLeavesTheEventLoopFree();
+    void longScriptGivesTheEventLoopItsTurns();
     void presetInvokables();
     void levelReadingCrossesThreads();
 
 private:
+    // The core learns a widget's scripts as the project makes it.
+    void makeButton(const QString &uuid, const QStringList &release, const QStringList &press);
+    void makeMatrix(const QString &uuid, const QString &off, const QString &on, const QStringList &xlist);
+
     ImServerApi *api = nullptr;
     DatagramRecorder recorder;
 };
+
+namespace
+{
+// A script sending `data` to a device of the test link (no one listens).
+QString to9(const char *lines)
+{
+    return QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\n") + QString::fromLatin1(lines);
+}
+} // namespace
+
+void TstScriptCore::makeButton(const QString &uuid, const QStringList &release, const QStringList &press)
+{
+    emit api->callQmlCreateButton(-1, QVariantMap{{QStringLiteral("uuid"), uuid}},
+                                  QVariantMap{{QStringLiteral("cmd"), release}},
+                                  QVariantMap{{QStringLiteral("cmd"), press}});
+}
+
+void TstScriptCore::makeMatrix(const QString &uuid, const QString &off, const QString &on,
+                               const QStringList &xlist)
+{
+    const QVariantMap button{
+        {QStringLiteral("state0"), QVariantMap{{QStringLiteral("cmd"), QStringList{off}}}},
+        {QStringLiteral("state1"), QVariantMap{{QStringLiteral("cmd"), QStringList{on}}}}};
+    emit api->callQmlCreateMatrix(-1, QVariantMap{{QStringLiteral("uuid"), uuid},
+                                                  {QStringLiteral("xlist"), xlist},
+                                                  {QStringLiteral("Button"), button}});
+}
 
 void TstScriptCore::initTestCase()
 {
@@ -82,6 +121,8 @@ void TstScriptCore::cleanupTestCase()
 
 void TstScriptCore::init()
 {
+    // Each test starts as a new project does: nothing waiting.
+    emit api->callQmlLoad(true, 0);
     recorder.clear();
     api->setSelPanel(QStringLiteral("1"));
 }
@@ -157,6 +198,139 @@ void TstScriptCore::replyDuringTheWaitComesFirst()
     QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("start")});
     disconnect(c);
     QCOMPARE(sentWhenDispatched, 0);
+}
+
+void TstScriptCore::otherWidgetsGoAtOnce_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("button") << "button"
+                            << "plain";
+    QTest::newRow("slider") << "slider"
+                            << "7slider";
+    QTest::newRow("matrix") << "matrix"
+                            << "crosspoint";
+}
+
+void TstScriptCore::otherWidgetsGoAtOnce()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, sent);
+    const QStringList slow{to9("Time=3000\r\nData=slow")};
+    makeButton(QStringLiteral("slow"), QStringList(), slow);
+    const QStringList plain{to9("Data=plain")};
+    makeButton(QStringLiteral("plain"), QStringList(), plain);
+    const QString x = QStringLiteral("192.0.2.9;Out;1;2;3;4");
+    makeMatrix(QStringLiteral("mx"), to9("Data=off"), to9("Data=crosspoint"), {x});
+
+    api->ServerButtonCmd(slow);
+    if (other == QLatin1String("button"))
+        api->ServerButtonCmd(plain);
+    else if (other == QLatin1String("slider"))
+        api->ServerSliderCmd(QStringLiteral("vol"), to9("Data=slider"), 7, 0);
+    else
+        api->ServerMatrixCmd(to9("Data=crosspoint"), x, QStringLiteral("192.0.2.10;In;1;2;3;4"));
+    // Sent within the call, while the slow button still waits its 3 s.
+    QCOMPARE(recorder.texts(), QStringList{sent});
+}
+
+void TstScriptCore::statusFollowsItsOwnCommand()
+{
+    const QStringList on{to9("Time=200\r\nData=on")};
+    makeButton(QStringLiteral("b1"), on, QStringList{to9("Data=off")});
+    // What a two-state button does when it is switched on.
+    api->ServerButtonCmd(on);
+    api->ServerSetStatus(QStringLiteral("b1"), QStringLiteral("B_b1_1"));
+    QTRY_COMPARE(recorder.texts().size(), 3);
+    QCOMPARE(recorder.texts().at(0), QStringLiteral("on"));
+    QCOMPARE(recorder.texts().at(1), QStringLiteral("{SetStatus;B_b1_1}"));
+}
+
+void TstScriptCore::longWaitHoldsOnlyItsWidget_data()
+{
+    QTest::addColumn<bool>("login");
+    QTest::newRow("a new project") << false;
+    QTest::newRow("the next login") << true;
+}
+
+void TstScriptCore::longWaitHoldsOnlyItsWidget()
+{
+    QFETCH(bool, login);
+    const QStringList press{to9("Time=2147483647\r\nData=never")};
+    const QStringList release{to9("Data=release")};
+    makeButton(QStringLiteral("stuck"), release, press);
+    const QStringList plain{to9("Data=plain")};
+    makeButton(QStringLiteral("plain"), QStringList(), plain);
+
+    api->ServerButtonCmd(press);
+    api->ServerButtonCmd(release);
+    api->ServerButtonCmd(plain);
+    // The other button is not held; the release of the same tap is.
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("plain")});
+
+    if (login) {
+        QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
+                                 QString()));
+    } else {
+        emit api->callQmlLoad(true, 0);
+        makeButton(QStringLiteral("stuck"), release, press);
+    }
+    recorder.clear();
+    api->ServerButtonCmd(release);
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("release")});
+}
+
+void TstScriptCore::newerSliderPositionReplacesOlder()
+{
+    // A long slider script dragged over 15 positions.
+    QString script = to9("");
+    for (int i = 0; i < 200; ++i)
+        script += QStringLiteral("Data=v\r\n");
+    for (int value = 1; value <= 15; ++value)
+        api->ServerSliderCmd(QStringLiteral("vol"), script, value, 0);
+    // The first position's first payload left at once; everything after it
+    // carries the last position.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.texts().size() >= 201, 20000);
+    const QStringList texts = recorder.texts();
+    QCOMPARE(texts.first(), QStringLiteral("1v"));
+    QCOMPARE(texts.mid(1, 200), QVector<QString>(200, QStringLiteral("15v")).toList());
+    QCOMPARE(texts.size(), 201);
+}
+
+void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
+{
+    // 192.0.2.77 answers nothing: the connection waits out its 200 ms.
+    QUdpSocket node;
+    QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    int sentWhenDispatched = -1;
+    QMetaObject::Connection c = connect(api, &ImServerApi::callQmlClearBlock, this,
+                                        [&] { sentWhenDispatched = recorder.sent().size(); });
+    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=tcp\r\n"
+                                         "Tcp=0\r\nIP=192.0.2.9\r\nData=after")});
+    node.writeDatagram("{GetWindows;2}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
+    // The reply is handled while the TCP payload still waits for its
+    // connection; the datagram after it follows once that was given up.
+    QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("after")});
+    disconnect(c);
+    QCOMPARE(sentWhenDispatched, 0);
+}
+
+void TstScriptCore::longScriptGivesTheEventLoopItsTurns()
+{
+    // A served button of 20,000 payloads without a Time: all are due at
+    // once, yet an event that comes meanwhile is handled long before the
+    // last of them is out.
+    QString script = to9("");
+    const int lines = 20000;
+    for (int i = 0; i < lines; ++i)
+        script += QStringLiteral("Data=%1\r\n").arg(i);
+    int sentWhenHandled = -1;
+    QTimer::singleShot(0, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    api->ServerButtonCmd({script});
+    QTRY_VERIFY(sentWhenHandled >= 0);
+    QVERIFY2(sentWhenHandled < lines / 10, qPrintable(QString::number(sentWhenHandled)));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), lines, 30000);
+    QCOMPARE(recorder.texts().last(), QString::number(lines - 1));
 }
 
 void TstScriptCore::presetInvokables()

@@ -1,9 +1,9 @@
+#include "ControlLanes.h"
 #include "FakeDevices.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
 #include "NodeWire.h"
-#include "PacedQueue.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
 
@@ -29,16 +29,15 @@ private slots:
     void matrixCrosspoint();
     void tcpConnectionReuseAndChange();
     void momentaryReleaseStaysBehindPress();
-    void widgetsShareOneOrder();
+    void widgetsDoNotWaitForEachOther();
     void matrixClearLeavesTheEventLoopFree();
 
 private:
     static QString script(std::initializer_list<const char *> lines);
 
     QUdpSocket *sendSocket = nullptr;
-    QTcpSocket *tcpSocket = nullptr;
     NodeWire *wire = nullptr;
-    PacedQueue *queue = nullptr;
+    ControlLanes *lanes = nullptr;
     ScriptTcpLink *tcp = nullptr;
     ScriptRunner *runner = nullptr;
     QList<QByteArray> inlines;
@@ -62,13 +61,11 @@ void TstScriptRunner::init()
     sendSocket = new QUdpSocket();
     // Bound as the core object binds it.
     QVERIFY(NodeSockets::bindSendSocket(sendSocket, QStringLiteral("192.0.2.1")).bound);
-    tcpSocket = new QTcpSocket();
     wire = new NodeWire();
     wire->setSocket(UdpChannel::Send, sendSocket);
-    queue = new PacedQueue();
+    lanes = new ControlLanes();
     tcp = new ScriptTcpLink();
-    tcp->setSocket(tcpSocket);
-    runner = new ScriptRunner(*wire, *queue, *tcp);
+    runner = new ScriptRunner(*wire, *lanes, *tcp);
     inlines.clear();
     runner->setInlineHandler([this](const QByteArray &line) { inlines << line; });
 }
@@ -77,9 +74,8 @@ void TstScriptRunner::cleanup()
 {
     delete runner;
     delete tcp;
-    delete queue;
+    delete lanes;
     delete wire;
-    delete tcpSocket;
     delete sendSocket;
 }
 
@@ -88,8 +84,8 @@ void TstScriptRunner::buttonScriptsCarryPortAndTcp()
     FakeTcpDevice first, second;
     QVERIFY(first.listen(QStringLiteral("192.0.2.1"), 5000));
     QVERIFY(second.listen(QStringLiteral("127.0.0.2"), 5000));
-    runner->runButton({script({"IP=192.0.2.1", "Port=5000", "Tcp=1", "Data=first"}),
-                       script({"IP=127.0.0.2", "Data=second"})});
+    runner->runButton("b", {script({"IP=192.0.2.1", "Port=5000", "Tcp=1", "Data=first"}),
+                            script({"IP=127.0.0.2", "Data=second"})});
     QTRY_COMPARE(second.streams, QList<QByteArray>{"second"});
     QCOMPARE(first.streams, QList<QByteArray>{"first"});
     // The connection to the first address was closed for the second one.
@@ -101,9 +97,9 @@ void TstScriptRunner::inlineEndsItsScriptOnly()
     FakeUdpDevice device;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6000));
     runner->runButton(
-        {script({"IP=127.0.0.1", "Data={InlineClearPanel;7}", "IP=192.0.2.1", "Port=6000", "Data=abc"}),
-         script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
-    // With the queue idle the Inline command has run when the call returns.
+        "b", {script({"IP=127.0.0.1", "Data={InlineClearPanel;7}", "IP=192.0.2.1", "Port=6000", "Data=abc"}),
+              script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
+    // With the lane idle the Inline command has run when the call returns.
     QCOMPARE(inlines, QList<QByteArray>{"{InlineClearPanel;7}"});
     QTRY_COMPARE(device.data(), QList<QByteArray>{"next"});
     // Nothing else is on its way.
@@ -113,16 +109,23 @@ void TstScriptRunner::inlineEndsItsScriptOnly()
 
 void TstScriptRunner::buttonLines()
 {
-    FakeUdpDevice device;
+    FakeUdpDevice device, loopback;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6001));
+    // Where "localhost" would lead if the name were looked up.
+    QVERIFY(loopback.bind(QStringLiteral("127.0.0.1"), 6001));
     runner->runButton(
-        {script({"IP=192.0.2.1", "Port=6001", "Data=A=B", "Time=300", "Tcp=2", "Data=never", "Tcp=0",
-                 "IP=localhost", "Data=no lookup", "IP=192.0.2.1", "Hex=1", "Data=41 42"})});
+        "b", {script({"IP=192.0.2.1", "Port=6001", "Data=A=B", "Time=300", "Tcp=2", "Data=never", "Tcp=0",
+                      "IP=localhost", "Data=no lookup", "IP=192.0.2.1", "Hex=1", "Data=41 42"})});
     // A Time given after a Data line does not hold that line back: it is
     // out while the later lines still wait.
     QTRY_COMPARE(device.data().size(), 1);
-    QVERIFY(!queue->idle());
+    QVERIFY(!lanes->idle());
     QTRY_COMPARE(device.data(), (QList<QByteArray>{"A=B", "AB"}));
+    // The named line went nowhere: a marker sent afterwards from the same
+    // socket is the first thing the loopback address hears.
+    sendSocket->writeDatagram("marker", QHostAddress(QStringLiteral("127.0.0.1")), 6001);
+    QTRY_VERIFY(!loopback.data().isEmpty());
+    QCOMPARE(loopback.data(), QList<QByteArray>{"marker"});
 }
 
 void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
@@ -130,7 +133,7 @@ void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
     FakeUdpDevice device, group;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6002));
     QVERIFY(group.bind(QStringLiteral("224.168.1.1"), 41234, QStringLiteral("192.0.2.1")));
-    runner->runSlider(QStringLiteral("-3947891"),
+    runner->runSlider("s", QStringLiteral("-3947891"),
                       script({"IP=192.0.2.1", "Port=6002", "Hex=1", "Key=XX", "Data=AA XX BB", "Time=500",
                               "Hex=0", "Key=$data", "Data={SetAoMixWeight;-1:$data}"}),
                       -10, 1);
@@ -144,7 +147,8 @@ void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
 
     // Another type sends no status.
     group.received.clear();
-    runner->runSlider(QStringLiteral("-3947891"), script({"IP=192.0.2.1", "Port=6002", "Data=v"}), 50, 0);
+    runner->runSlider("s", QStringLiteral("-3947891"), script({"IP=192.0.2.1", "Port=6002", "Data=v"}), 50,
+                      0);
     QTRY_COMPARE(device.data().size(), 3);
     QCOMPARE(device.data().last(), QByteArray("50v"));
     QSignalSpy status(&group, &FakeUdpDevice::arrived);
@@ -158,10 +162,10 @@ void TstScriptRunner::matrixCrosspoint()
     const QString x = QStringLiteral("192.0.2.1;Output 1;101;6003;;1");
     const QString y = QStringLiteral("192.0.2.12-0;Box;udp://224.168.1.12:30000:30000;;;1");
     // IPStr before IP does nothing; "0.0.0.0" stays silent.
-    runner->runMatrix(script({"IPStr=$X_IP", "IP=0.0.0.0", "Port=6003", "Data=silent"}), x, y);
-    runner->runMatrix(script({"IP=0.0.0.0", "IPStr=$X_IP", "Port=6003", "Data={SetAudios;$X_CD1;0|$Y_CD1}"}),
-                      x, y);
-    runner->runMatrix(script({"IP=0.0.0.0", "IPStr=$X_IP", "Data=unassigned"}),
+    runner->runMatrix("m", script({"IPStr=$X_IP", "IP=0.0.0.0", "Port=6003", "Data=silent"}), x, y);
+    runner->runMatrix(
+        "m", script({"IP=0.0.0.0", "IPStr=$X_IP", "Port=6003", "Data={SetAudios;$X_CD1;0|$Y_CD1}"}), x, y);
+    runner->runMatrix("m", script({"IP=0.0.0.0", "IPStr=$X_IP", "Data=unassigned"}),
                       QStringLiteral("0.0.0.0;(null);(null);(null);(null);(null)"), y);
     QTRY_COMPARE(device.data(), QList<QByteArray>{"{SetAudios;101;0|udp://224.168.1.12:30000:30000}"});
     QSignalSpy more(&device, &FakeUdpDevice::arrived);
@@ -173,46 +177,56 @@ void TstScriptRunner::tcpConnectionReuseAndChange()
     FakeTcpDevice a, b;
     QVERIFY(a.listen(QStringLiteral("192.0.2.1"), 5100));
     QVERIFY(b.listen(QStringLiteral("192.0.2.1"), 5101));
-    b.setAnswer("answer from the device");
-    QSignalSpy answered(tcpSocket, &QIODevice::readyRead);
+    const QByteArray answer = "answer from the device";
+    b.setAnswer(answer);
+    QSignalSpy answered(tcp, &ScriptTcpLink::answerDropped);
     // Port 5102 has no listener: its payload alone is dropped.
-    runner->runButton({script({"IP=192.0.2.1", "Port=5100", "Tcp=1", "Data=one", "Data=two", "Port=5101",
-                               "Data=three", "Port=5102", "Data=lost", "Port=5101", "Data=four"})});
+    runner->runButton("b", {script({"IP=192.0.2.1", "Port=5100", "Tcp=1", "Data=one", "Data=two", "Port=5101",
+                                    "Data=three", "Port=5102", "Data=lost", "Port=5101", "Data=four"})});
     QTRY_COMPARE(b.streams.size(), 2);
     QTRY_COMPARE(b.streams, (QList<QByteArray>{"three", "four"}));
     QCOMPARE(a.streams, QList<QByteArray>{"onetwo"});
     QCOMPARE(a.closed, 1);
-    // What the device answers is read and dropped.
-    QTRY_VERIFY(answered.size() >= 1);
-    QCOMPARE(tcpSocket->bytesAvailable(), qint64(0));
-    QCOMPARE(tcpSocket->state(), QAbstractSocket::ConnectedState);
+    // What the device answers on the open connection is read and dropped ...
+    auto dropped = [&answered] {
+        int bytes = 0;
+        for (const QList<QVariant> &args : answered)
+            bytes += args.at(0).toInt();
+        return bytes;
+    };
+    QTRY_VERIFY(dropped() >= answer.size());
+    // ... and the connection stays: the next payload for that peer goes on it.
+    runner->runButton("b", {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five"})});
+    QTRY_COMPARE(b.streams, (QList<QByteArray>{"three", "fourfive"}));
+    QCOMPARE(b.closed, 1);
 }
 
 void TstScriptRunner::momentaryReleaseStaysBehindPress()
 {
     FakeUdpDevice camera;
     QVERIFY(camera.bind(QStringLiteral("192.0.2.1"), 6004));
-    runner->runButton({script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=start"})});
+    runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=start"})});
     QTimer::singleShot(20, this, [this] {
-        runner->runButton({script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})});
+        runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})});
     });
     QTRY_COMPARE_WITH_TIMEOUT(camera.data().size(), 2, 3000);
     QCOMPARE(camera.data(), (QList<QByteArray>{"start", "stop"}));
-    // The queue spaces them by 200 ms; the first arrival is read a little
+    // The lane spaces them by 200 ms; the first arrival is read a little
     // after it left, so the arrivals may lie that little closer together.
     const qint64 gapUs = (camera.received.at(1).ns - camera.received.at(0).ns) / 1000;
     QVERIFY2(gapUs >= 199000, qPrintable(QString::number(gapUs)));
 }
 
-void TstScriptRunner::widgetsShareOneOrder()
+void TstScriptRunner::widgetsDoNotWaitForEachOther()
 {
     FakeUdpDevice device;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6006));
     const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6006\r\n");
-    runner->runButton({to + QStringLiteral("Time=100\r\nData=button")});
-    runner->runMatrix(to + QStringLiteral("Data=matrix"), QString(), QString());
-    runner->runSlider(QStringLiteral("s1"), to + QStringLiteral("Data=slider"), 1, 0);
-    QTRY_COMPARE(device.data(), (QList<QByteArray>{"button", "matrix", "1slider"}));
+    runner->runButton("b", {to + QStringLiteral("Time=100\r\nData=button")});
+    runner->runMatrix("m", to + QStringLiteral("Data=matrix"), QString(), QString());
+    runner->runSlider("s", QStringLiteral("s1"), to + QStringLiteral("Data=slider"), 1, 0);
+    // The matrix and the slider go at once, the button after its wait.
+    QTRY_COMPARE(device.data(), (QList<QByteArray>{"matrix", "1slider", "button"}));
 }
 
 void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
@@ -221,16 +235,16 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     FakeUdpDevice device;
     QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6005));
     for (int i = 0; i < 256; ++i)
-        runner->runMatrix(QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(),
+        runner->runMatrix("m", QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(),
                           QString());
     // The calls returned with the payloads still queued ...
-    QVERIFY(queue->pending() > 100);
+    QVERIFY(lanes->lane(QStringLiteral("m")).jobs() > 100);
     // ... and an event that comes meanwhile is handled before they are out.
     bool handled = false;
     QTimer::singleShot(0, this, [&] { handled = true; });
     QTRY_VERIFY(handled);
-    QVERIFY(!queue->idle());
-    QSignalSpy drained(queue, &PacedQueue::drained);
+    QVERIFY(!lanes->idle());
+    QSignalSpy drained(lanes, &ControlLanes::drained);
     QVERIFY(drained.wait(10000));
     QTRY_COMPARE(device.received.size(), 256);
     for (int i = 0; i < 256; ++i)

@@ -1,0 +1,496 @@
+// The client's side of the control benchmark: the real core object and main
+// window on Xvfb log in to the fake node of the peer namespace, which serves
+// the sample project with these changes: the "light1" button is momentary,
+// without a Time, and drives the peer's stamping device (192.0.2.2:6100);
+// the "allon" button drives the same device with Time=3000 before each of
+// its three payloads; the "audiomx" matrix has 16 x 16 crosspoints whose
+// scripts go over TCP to 192.0.2.81, where no host answers; the "wallA"
+// panel is a 3 x 3 wall of outputs on the node's address.
+//
+// Each repetition measures, in turn:
+//   A  press to datagram at the device, the client idle: the press is due
+//      at a set moment (a precise timer), the device stamps the arrival on
+//      the same monotonic clock;
+//   B  the same while allon's Time=3000 script runs and a background
+//      picture is uploaded to the 3 x 3 wall;
+//   C  the longest gap between ticks of a 1 ms timer in the GUI thread from
+//      the click on the matrix's clear button until 3 s later (the clear's
+//      256 crosspoint scripts, each a TCP payload that waits out its 200 ms
+//      connection to the silent address; those still waiting then carry on
+//      into the next repetition on the link's own thread).
+// The figures are the 99th percentiles (nearest rank) of A and B and the
+// largest gap C per repetition, and their medians over the repetitions.
+// The last line reads
+//   control-bench: press_p99_ms=A busy_p99_ms=B tcp_gui_gap_ms=C
+#include "AppStartup.h"
+#include "FakeControl.h"
+#include "ImServerApi.h"
+#include "MainWindowFixture.h"
+#include "NetnsGuard.h"
+#include "ProjectBuilder.h"
+#include "ProjectFixture.h"
+#include "ProjectLoader.h"
+#include "QuickItems.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <time.h>
+
+namespace
+{
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The clock of the device's receive stamps.
+qint64 realtimeNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The text of one widget block of the project, from the line that gives
+// its key to the next key line; the changes are made inside it only.
+bool changeInBlock(QByteArray &project, const QByteArray &uuid,
+                   const QList<QPair<QByteArray, QByteArray>> &changes)
+{
+    const int from = project.indexOf("UUID=" + uuid + "\r\n");
+    if (from < 0)
+        return false;
+    int to = project.indexOf("UUID=", from + 5);
+    if (to < 0)
+        to = project.size();
+    QByteArray block = project.mid(from, to - from);
+    for (const auto &change : changes) {
+        if (!block.contains(change.first))
+            return false;
+        block.replace(change.first, change.second);
+    }
+    project.replace(from, to - from, block);
+    return true;
+}
+
+QByteArray benchProject()
+{
+    QByteArray project = ProjectLoader::sampleProject();
+    const QByteArray lights = "IP=192.168.1.64\r\nPort=16457\r\n";
+    const QByteArray device = "IP=192.0.2.2\r\nPort=6100\r\n";
+    // light1's payloads made its own: allon sends light1's bytes too.
+    bool ok = changeInBlock(project, "light1",
+                            {{"Link=-1\r\nMode=0\r\n", "Link=-1\r\nMode=1\r\n"},
+                             {"Time=100\r\n", "Time=0\r\n"},
+                             {"Data=A5 01 01 01 5A", "Data=A5 0F 01 01 5A"},
+                             {"Data=A5 01 01 00 5A", "Data=A5 0F 01 00 5A"},
+                             {lights, device}}) &&
+              changeInBlock(project, "allon", {{"Time=100\r\n", "Time=3000\r\n"}, {lights, device}}) &&
+              changeInBlock(project, "audiomx", {{"Tcp=0\r\n", "Tcp=1\r\n"}}) &&
+              project.count("Scale=4x4") == 1;
+    // The matrix's size comes before its key.
+    project.replace("Scale=4x4", "Scale=16x16");
+    // The 2 x 2 wall becomes 3 x 3, every output on the node's address.
+    QByteArray wall = "Size=5760x3240\r\nScale=3x3\r\nClone=-1\r\n";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            wall += "NodeIP=" + QByteArray::number(r) + ',' + QByteArray::number(c) + ",192.0.2.2\r\n";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            wall += "NodePos=" + QByteArray::number(r) + ',' + QByteArray::number(c) + ',' +
+                    QByteArray::number(c * 1920) + ',' + QByteArray::number(r * 1080) + ",1920x1080\r\n";
+    const int from = project.indexOf("Size=3840x2160\r\nScale=2x2\r\n");
+    const int to = project.indexOf("NodePos=1,1,1920,1080,1920x1080\r\n");
+    ok = ok && from > 0 && to > from;
+    if (!ok)
+        return QByteArray();
+    project.replace(from, to + int(strlen("NodePos=1,1,1920,1080,1920x1080\r\n")) - from, wall);
+    project.replace("192.168.1.", "192.0.2.");
+    return project;
+}
+
+// Runs the event loop until done() holds or ms have passed; it never
+// sleeps, so the GUI thread's own timing stays what it is.
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+double percentile99(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const int rank = int(std::ceil(0.99 * values.size()));
+    return values.at(qBound(0, rank - 1, values.size() - 1));
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+std::atomic<int> prepared{0};
+std::atomic<int> uploaded{0};
+QtMessageHandler previousHandler = nullptr;
+
+// Notes the upload's progress from its log lines, then logs as before.
+void watchLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("[Line: 4835 upLoadBackgroundImage")))
+        ++prepared;
+    if (message.contains(QLatin1String("[Line: 4687 UploadFile")))
+        ++uploaded;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+class Bench
+{
+public:
+    ~Bench();
+    bool setUp();
+    // Press-to-datagram times of `presses` taps of light1, in ms.
+    QList<double> tapLight(int presses, const std::function<bool()> &goOn = {});
+    double busyRound(QList<double> &latencies);
+    double tcpClearGap();
+    // The same meter over 3 s with nothing to do: the machine's floor.
+    double floorGap();
+
+private:
+    QQuickItem *widget(const QString &uuid) const;
+    bool showPage(const char *pageButton, int index);
+    void readReports();
+
+    FakeControl fake;
+    QTemporaryDir files;
+    QTemporaryDir data;
+    ImServerApi *api = nullptr;
+    MainWindowFixture main;
+    QUdpSocket reports;
+    struct Report {
+        qint64 ns;
+        QByteArray hex;
+    };
+    QList<Report> arrived;
+
+public:
+    QList<double> lateness;
+    QList<double> path;
+
+private:
+    QString picture;
+    QTimer ticker;
+    qint64 lastTick = 0;
+    qint64 worstGap = 0;
+};
+
+Bench::~Bench()
+{
+    // The window goes before the core it shows.
+    main.close();
+    if (api)
+        api->stopWorkers();
+    delete api;
+}
+
+QQuickItem *Bench::widget(const QString &uuid) const
+{
+    for (QQuickItem *item : main.items()) {
+        if (item->property("uuid").toString() != uuid || !item->isVisible() || item->width() <= 0)
+            continue;
+        bool shown = true;
+        for (QQuickItem *p = item->parentItem(); p && shown; p = p->parentItem())
+            shown = p->isVisible();
+        if (shown)
+            return item;
+    }
+    return nullptr;
+}
+
+bool Bench::showPage(const char *pageButton, int index)
+{
+    QQuickItem *button = widget(QString::fromLatin1(pageButton));
+    if (!button || !main.click(button))
+        return false;
+    const QList<QObject *> pages = MainWindowFixture::objectsOf(main.item("panel1")->property("pagearray"));
+    return index < pages.size() &&
+           waitFor([&] { return pages.at(index)->property("visible").toBool(); }, 5000);
+}
+
+void Bench::readReports()
+{
+    while (reports.hasPendingDatagrams()) {
+        QByteArray line(int(reports.pendingDatagramSize()), '\0');
+        reports.readDatagram(line.data(), line.size());
+        const int space = line.indexOf(' ');
+        arrived.append({line.left(space).toLongLong(), line.mid(space + 1)});
+    }
+}
+
+bool Bench::setUp()
+{
+    if (!fake.openNode() || !fake.reset() || !files.isValid() || !data.isValid())
+        return false;
+    const QByteArray project = benchProject();
+    if (project.isEmpty()) {
+        std::fprintf(stderr, "control bench: the sample project lacks a widget the bench drives\n");
+        return false;
+    }
+    const QByteArray served = ProjectBuilder::serve(
+        files.path(), project, ProjectFixture::picturePack({ProjectFixture::png(QStringLiteral("#3080c0"))}));
+    if (served.isEmpty() || !fake.set(served))
+        return false;
+    if (!reports.bind(QHostAddress(QStringLiteral("192.0.2.1")), 41310))
+        return false;
+    QObject::connect(&reports, &QUdpSocket::readyRead, [this] { readReports(); });
+
+    // A picture of noise: large pieces, so the upload takes its time.
+    QImage noise(1920, 1080, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    picture = files.filePath(QStringLiteral("noise.png"));
+    if (!noise.save(picture))
+        return false;
+
+    api = new ImServerApi(nullptr, data.path());
+    if (!main.open(api, QSize(1280, 720)))
+        return false;
+    main.item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
+    main.item("tf_sIp")->setProperty("text", QString());
+    QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+    if (!main.login(QStringLiteral("operator"), QStringLiteral("secret")) ||
+        !waitFor([&] { return !loggedIn.isEmpty(); }, 30000) || !loggedIn.first().first().toBool())
+        return false;
+    if (!waitFor([&] { return widget(QStringLiteral("volume1")) != nullptr; }, 10000))
+        return false;
+    if (!showPage("pagebtn3", 2) ||
+        !waitFor([&] { return widget(QStringLiteral("light1")) != nullptr; }, 5000))
+        return false;
+
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [this] {
+        const qint64 now = monotonicNs();
+        if (lastTick)
+            worstGap = qMax(worstGap, now - lastTick);
+        lastTick = now;
+    });
+    ticker.start(1);
+    return true;
+}
+
+QList<double> Bench::tapLight(int presses, const std::function<bool()> &goOn)
+{
+    QList<double> latencies;
+    QQuickItem *light = widget(QStringLiteral("light1"));
+    if (!light)
+        return latencies;
+    const QPoint at = QuickItems::centre(light);
+    const QByteArray press = QByteArray::fromHex("a50f01015a").toHex();
+    const QByteArray release = QByteArray::fromHex("a50f01005a").toHex();
+    for (int i = 0; i < presses && (!goOn || goOn()); ++i) {
+        const int from = arrived.size();
+        // The operator presses at `due`; the press waits for the event loop
+        // as an input event would.
+        const int delay = 20 + int(QRandomGenerator::global()->bounded(30));
+        const qint64 due = realtimeNs() + qint64(delay) * 1000000;
+        qint64 handled = 0;
+        QTimer::singleShot(delay, Qt::PreciseTimer, [this, at, &handled] {
+            handled = realtimeNs();
+            QTest::mousePress(main.window(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+        const auto arrivedAfter = [this, from](const QByteArray &hex) -> qint64 {
+            for (int k = from; k < arrived.size(); ++k) {
+                if (arrived.at(k).hex == hex)
+                    return arrived.at(k).ns;
+            }
+            return 0;
+        };
+        if (!waitFor([&] { return arrivedAfter(press) != 0; }, 5000)) {
+            std::fprintf(stderr, "control bench: a press did not reach the device\n");
+            return latencies;
+        }
+        latencies << double(arrivedAfter(press) - due) / 1e6;
+        // How late the press's timer ran (a busy GUI thread or machine),
+        // and the client's own path from the press to the device.
+        lateness << double(handled - due) / 1e6;
+        path << double(arrivedAfter(press) - handled) / 1e6;
+        const int before = arrived.size();
+        QTest::mouseRelease(main.window(), Qt::LeftButton, Qt::NoModifier, at);
+        if (!waitFor(
+                [&] {
+                    for (int k = before; k < arrived.size(); ++k)
+                        if (arrived.at(k).hex == release)
+                            return true;
+                    return false;
+                },
+                5000)) {
+            std::fprintf(stderr, "control bench: a release did not reach the device\n");
+            return latencies;
+        }
+    }
+    return latencies;
+}
+
+double Bench::busyRound(QList<double> &latencies)
+{
+    QQuickItem *allOn = widget(QStringLiteral("allon"));
+    if (!allOn || !main.click(allOn))
+        return -1;
+    // The file dialog of the upload, answered as soon as it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [this] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialog->selectFile(picture);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    answer.start(5);
+    const int preparedBefore = prepared;
+    const int uploadedBefore = uploaded;
+    api->setSelPanel(QStringLiteral("wallA"));
+    QTimer::singleShot(0, api, [this] { api->upLoadBackgroundImage(); });
+    if (!waitFor([&] { return prepared > preparedBefore; }, 20000)) {
+        std::fprintf(stderr, "control bench: the background was not prepared\n");
+        return -1;
+    }
+    answer.stop();
+    QElapsedTimer took;
+    took.start();
+    // Taps while the nine pieces are still going out (allon's payloads go
+    // at 3, 6 and 9 s).
+    latencies = tapLight(60, [&] { return uploaded < uploadedBefore + 9; });
+    const double uploadMs = double(took.elapsed());
+    waitFor([&] { return uploaded >= uploadedBefore + 9; }, 60000);
+    return uploadMs;
+}
+
+double Bench::floorGap()
+{
+    waitFor([] { return false; }, 50);
+    lastTick = 0;
+    worstGap = 0;
+    waitFor([] { return false; }, 3000);
+    return double(worstGap) / 1e6;
+}
+
+double Bench::tcpClearGap()
+{
+    QQuickItem *matrix = widget(QStringLiteral("audiomx"));
+    QQuickItem *clear = nullptr;
+    for (QQuickItem *item : QuickItems::below(matrix)) {
+        if (item->objectName() == QLatin1String("btClear"))
+            clear = item;
+    }
+    if (!clear)
+        return -1;
+    waitFor([] { return false; }, 50); // a settled loop before the window
+    lastTick = 0;
+    worstGap = 0;
+    QElapsedTimer click;
+    click.start();
+    main.click(clear);
+    std::fprintf(stderr, "control bench: the clear's click took %.1f ms\n",
+                 double(click.nsecsElapsed()) / 1e6);
+    waitFor([] { return false; }, 3000);
+    return double(worstGap) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    NetnsGuard::require();
+    AppStartup::installFontSubstitutes();
+    previousHandler = qInstallMessageHandler(watchLog);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int repsAt = args.indexOf(QStringLiteral("--reps"));
+    const int reps = repsAt > 0 && repsAt + 1 < args.size() ? args.at(repsAt + 1).toInt() : 5;
+    const int presses = 30;
+
+    Bench bench;
+    if (!bench.setUp()) {
+        std::fprintf(stderr, "control bench: set-up failed\n");
+        return 1;
+    }
+    QList<double> idle, busy, gap;
+    std::printf("rep  press_p99_ms  busy_p99_ms  busy_presses  upload_ms  tcp_gui_gap_ms  path_p99_ms  "
+                "floor_gap_ms\n");
+    waitFor([] { return false; }, 1000); // the page settles first
+    for (int rep = 1; rep <= reps; ++rep) {
+        bench.path.clear();
+        const QList<double> a = bench.tapLight(presses);
+        QList<double> b;
+        const double uploadMs = bench.busyRound(b);
+        const double c = bench.tcpClearGap();
+        const double floor = bench.floorGap();
+        if (a.size() < presses || b.isEmpty() || uploadMs < 0 || c < 0) {
+            std::fprintf(stderr, "control bench: repetition %d failed\n", rep);
+            return 1;
+        }
+        QStringList shown;
+        for (double v : bench.lateness)
+            shown << QString::number(v, 'f', 1);
+        std::fprintf(stderr, "control bench: timer lateness (ms): %s\n",
+                     qPrintable(shown.join(QLatin1Char(' '))));
+        bench.lateness.clear();
+        shown.clear();
+        for (double v : a)
+            shown << QString::number(v, 'f', 1);
+        std::fprintf(stderr, "control bench: idle presses (ms): %s\n",
+                     qPrintable(shown.join(QLatin1Char(' '))));
+        shown.clear();
+        for (double v : b)
+            shown << QString::number(v, 'f', 1);
+        std::fprintf(stderr, "control bench: busy presses (ms): %s\n",
+                     qPrintable(shown.join(QLatin1Char(' '))));
+        idle << percentile99(a);
+        busy << percentile99(b);
+        gap << c;
+        std::printf("%3d  %12.2f  %11.2f  %12lld  %9.0f  %14.2f  %11.2f  %12.2f\n", rep, idle.last(),
+                    busy.last(), static_cast<long long>(b.size()), uploadMs, c, percentile99(bench.path),
+                    floor);
+        std::fflush(stdout);
+    }
+    std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f\n", median(idle),
+                median(busy), median(gap));
+    std::fflush(stdout);
+    return 0;
+}

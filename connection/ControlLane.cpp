@@ -1,0 +1,125 @@
+#include "ControlLane.h"
+
+#include <QPointer>
+
+ControlLane::ControlLane(QObject *parent) : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ControlLane::run);
+}
+
+void ControlLane::append(std::unique_ptr<LaneJob> job, Kind kind, Wait wait)
+{
+    if (!job)
+        return;
+    const bool wasIdle = idle() && !running_;
+    if (wasIdle && wait == Wait::FromNow)
+        sinceLast_.start();
+    jobs_.push_back(Entry{std::move(job), kind});
+    if (wasIdle && !timer_.isActive())
+        run();
+}
+
+void ControlLane::drop(Kind kind)
+{
+    // The front job's fetched step belongs to it: dropped with it, unless it
+    // has started and not finished.
+    auto it = jobs_.begin();
+    if (it != jobs_.end() && waiting_)
+        ++it;
+    bool frontDropped = false;
+    while (it != jobs_.end()) {
+        if (it->kind == kind) {
+            if (it == jobs_.begin())
+                frontDropped = true;
+            it = jobs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (frontDropped)
+        haveStep_ = false;
+    if (jobs_.empty() && !waiting_)
+        timer_.stop();
+}
+
+void ControlLane::clear()
+{
+    jobs_.clear();
+    haveStep_ = false;
+    step_ = LaneStep();
+    waiting_ = false;
+    ++generation_; // a started step that finishes later no longer counts
+    timer_.stop();
+}
+
+void ControlLane::finished(quint64 generation)
+{
+    if (generation != generation_ || !waiting_)
+        return;
+    waiting_ = false;
+    sinceLast_.start();
+    run();
+}
+
+void ControlLane::run()
+{
+    if (running_ || waiting_)
+        return;
+    running_ = true;
+    QElapsedTimer turn;
+    turn.start();
+    int steps = 0;
+    for (;;) {
+        if (!haveStep_) {
+            if (jobs_.empty())
+                break;
+            step_ = LaneStep();
+            if (!jobs_.front().job->next(step_)) {
+                jobs_.pop_front();
+                if (jobs_.empty()) {
+                    running_ = false;
+                    emit drained();
+                    return;
+                }
+                continue;
+            }
+            haveStep_ = true;
+        }
+        const qint64 wait =
+            sinceLast_.isValid() ? qMax<qint64>(0, step_.gapMs - sinceLast_.elapsed()) : qint64(0);
+        if (wait > 0) {
+            timer_.start(int(wait));
+            break;
+        }
+        if (steps >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs) {
+            // The rest on a later turn, after whatever else waits.
+            timer_.start(0);
+            break;
+        }
+        LaneStep step = std::move(step_);
+        step_ = LaneStep();
+        haveStep_ = false;
+        ++steps;
+        if (!step.act && !step.start)
+            continue; // a job's pause for breath: no send, the gap still counts from the last one
+        if (step.start) {
+            waiting_ = true;
+            const quint64 generation = generation_;
+            QPointer<ControlLane> self(this);
+            step.start([self, generation] {
+                if (self)
+                    self->finished(generation);
+            });
+            if (waiting_)
+                break; // finished() goes on
+            continue;  // finished at once: finished() saw running_ and left the rest to this loop
+        }
+        if (step.act)
+            step.act();
+        // The gap counts from the end of the step, however long it took.
+        sinceLast_.start();
+    }
+    running_ = false;
+}

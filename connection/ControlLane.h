@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LaneJob.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+// The ordered steps of one widget: its jobs run one after the other, each
+// step at least its gap after the step before it ended, with the event loop
+// free in between. Lanes do not wait for each other. At most a few steps run
+// per turn of the event loop, so a long job never holds the thread. GUI
+// thread only.
+class ControlLane : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int stepsPerTurn = 32;
+    static constexpr qint64 turnBudgetNs = 2 * 1000 * 1000;
+
+    enum class Kind {
+        Plain,    // runs whatever comes after it
+        Position, // a slider position: a newer one replaces it while unsent
+    };
+    enum class Wait {
+        FromLastStep, // the first gap counts from the lane's last step
+        FromNow,      // on an idle lane the first gap counts from now
+    };
+
+    explicit ControlLane(QObject *parent = nullptr);
+
+    // Appends a job; on an idle lane whose first gap has passed its first
+    // step runs at once, synchronously.
+    void append(std::unique_ptr<LaneJob> job, Kind kind = Kind::Plain, Wait wait = Wait::FromLastStep);
+    // Drops the jobs of that kind not yet finished (what they sent stays
+    // sent); a step under way is let finish.
+    void drop(Kind kind);
+    // Drops everything not yet run.
+    void clear();
+    bool idle() const { return jobs_.empty() && !waiting_; }
+    int jobs() const { return int(jobs_.size()); }
+
+signals:
+    // The last job ended.
+    void drained();
+
+private:
+    struct Entry {
+        std::unique_ptr<LaneJob> job;
+        Kind kind;
+    };
+
+    void run();
+    void finished(quint64 generation);
+
+    std::deque<Entry> jobs_;
+    LaneStep step_;
+    bool haveStep_ = false;
+    bool running_ = false;
+    bool waiting_ = false; // a started step has not finished yet
+    quint64 generation_ = 0;
+    QTimer timer_;
+    QElapsedTimer sinceLast_;
+};
