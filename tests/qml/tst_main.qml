@@ -41,8 +41,9 @@ Item {
             return found;
         }
 
+        // grabImage renders the window as it stands; waiting for a frame
+        // first would wait out the whole time-out when nothing changed.
         function shot(name) {
-            waitForRendering(win.contentItem);
             grabImage(win.contentItem).save(Harness.outputDir + "/" + name);
         }
 

@@ -290,7 +290,6 @@ FakeMainWindow {
             tryCompare(list, "count", 2);
             tryCompare(dlg("p_list"), "opacity", 1);
             tryCompare(findChild(dlg("p_list"), "mdialog"), "height", 330);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_scene_list.png");
         }
 
@@ -318,7 +317,6 @@ FakeMainWindow {
             compare(FakeCore.callCount("ServerClearWall"), 0);
             panel.panelClick("bt_clear");
             tryCompare(dlg("clear_dialog"), "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_clear_dialog.png");
             dlg("clear_dialog").clicks("OK");
             compare(FakeCore.callCount("ServerClearWall"), 1);
@@ -349,7 +347,6 @@ FakeMainWindow {
             compare(list.currentIndex, 2);
             if (data.row === 3) {
                 tryCompare(dlg("dio_line"), "opacity", 1);
-                waitForRendering(ma);
                 grabImage(ma).save(Harness.outputDir + "/workarea_layout_chooser.png");
             }
             FakeCore.clearCalls();
@@ -418,7 +415,6 @@ FakeMainWindow {
             compare(FakeCore.callCount("ServerSaveScene"), 0);
             verify(dlg("save_preset").visible);
             verify(field.message !== "");
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_save_refused.png");
             field.text = "Night";
             dlg("save_preset").clicks("OK");
@@ -468,7 +464,6 @@ FakeMainWindow {
             compare(findChild(d, "audio_event_name").text, "Fire");
             compare(findChild(d, "cb_next_time").currentText, "5");
             tryCompare(d, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_audio_alarm.png");
             // A time not in the list leaves the choice where it was.
             ImApi.callQmlAudioEvent("Fire", "ev-2", 7);
@@ -491,7 +486,6 @@ FakeMainWindow {
             compare(findChild(v, "video_event_name").text, "Cam 1视频信号掉线请检查连接设备状态！");
             compare(findChild(v, "cb_next_time_video").currentText, "10");
             tryCompare(v, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_video_alarm.png");
             ImApi.callQmlAudioEvent("Fire", "ev-1", 5);
             tryCompare(dlg("audio_event_select"), "visible", true);
@@ -565,7 +559,6 @@ FakeMainWindow {
                 verify(at.x >= 0 && at.x + b.width <= menu.width, names[i] + " x " + at.x);
                 verify(at.y >= 0 && at.y + b.height <= menu.height, names[i] + " y " + at.y);
             }
-            waitForRendering(ma);
             var shot = grabImage(ma);
             shot.save(Harness.outputDir + "/workarea_menu.png");
             // The user button's picture is drawn in the strip.
