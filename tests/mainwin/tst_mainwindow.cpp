@@ -125,14 +125,23 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
 {
     item("tf_user")->setProperty("text", QStringLiteral("operator"));
     item("tf_password")->setProperty("text", QStringLiteral("secret"));
+    // The warning fades in, stays a second and fades out, on the clock of
+    // the animation: on a busy machine the test may first look when it has
+    // faded out again, so every opacity it takes is kept.
+    QQuickItem *warning = item("warining");
+    QVERIFY(warning);
+    qreal shown = 0;
+    const QMetaObject::Connection seen =
+        connect(warning, &QQuickItem::opacityChanged, this, [&] { shown = qMax(shown, warning->opacity()); });
     click("rb_ok");
     QQuickItem *busy = item("mybusy");
     QVERIFY(busy->isVisible());
     // No node answers the discovery: the login timer ends the attempt and
     // the operator gets the login screen back.
     QTRY_VERIFY_WITH_TIMEOUT(!busy->isVisible(), 9000);
-    QCOMPARE(item("warining")->property("msg").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
-    QTRY_COMPARE_WITH_TIMEOUT(item("warining")->property("opacity").toDouble(), 1.0, 1000);
+    QCOMPARE(warning->property("msg").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown, 1.0, 20000);
+    disconnect(seen);
     QVERIFY(main.shoot(QStringLiteral("real_login_timed_out.png")));
     QVERIFY(item("rb_ok")->isEnabled());
     QVERIFY(item("login")->isVisible());
@@ -140,7 +149,8 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
 
 void TstMainWindow::exitButtonQuits()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(item("warining")->property("opacity").toDouble(), 0.0, 3000);
+    // The warning of the case before fades out on its own.
+    QTRY_COMPARE_WITH_TIMEOUT(item("warining")->property("opacity").toDouble(), 0.0, 20000);
     QSignalSpy quit(main.engine(), &QQmlEngine::quit);
     click("rb_quit");
     QCOMPARE(quit.count(), 1);

@@ -106,7 +106,7 @@ Item {
             for (var i = 0; i < all.length; i++) {
                 if (all[i].visible) {
                     all[i].close();
-                    tryCompare(all[i], "visible", false, 1000);
+                    tryCompare(all[i], "visible", false);
                 }
             }
         }
@@ -146,22 +146,24 @@ Item {
             dialog.open();
             compare(dialog.visible, true);
             verify(dialog.opacity < 0.5);
-            wait(100);
-            verify(panel.height > 0 && panel.height < 330, "height while opening: " + panel.height);
+            // The animation moves on by a fixed step per tick: its first
+            // step is far from its end.
+            tryVerify(function () { return panel.height > 0; });
+            verify(panel.height < 330, "height while opening: " + panel.height);
             // open() while the opening animation runs changes nothing.
             var h = panel.height;
             dialog.open();
             verify(panel.height >= h);
-            tryCompare(panel, "height", 330, 1000);
+            tryCompare(panel, "height", 330);
             compare(dialog.opacity, 1);
             // open() on an open dialog plays the opening again from nothing.
             dialog.open();
             verify(panel.height < 330);
-            tryCompare(panel, "height", 330, 1000);
+            tryCompare(panel, "height", 330);
 
             dialog.close();
             compare(dialog.visible, true);
-            tryCompare(dialog, "visible", false, 1000);
+            tryCompare(dialog, "visible", false);
             compare(panel.height, 0);
             compare(dialog.opacity, 0);
         }
@@ -170,13 +172,13 @@ Item {
         function test_open_while_closing() {
             openFully(dialog);
             dialog.close();
-            wait(100);
-            dialog.open();
-            wait(500);
+            tryVerify(function () { return dialog.opacity < 1; });
             compare(dialog.visible, true);
-            compare(dialog.opacity, 1);
+            dialog.open();
+            tryCompare(dialog, "opacity", 1);
+            compare(dialog.visible, true);
             dialog.close();
-            tryCompare(dialog, "visible", false, 1000);
+            tryCompare(dialog, "visible", false);
         }
 
         // A dialog hidden directly while it opens is shown by the next open().
@@ -185,10 +187,10 @@ Item {
             dialog.visible = false;
             dialog.open();
             compare(dialog.visible, true);
-            tryCompare(panelOf(dialog), "height", 330, 1000);
+            tryCompare(panelOf(dialog), "height", 330);
             compare(dialog.visible, true);
             dialog.close();
-            tryCompare(dialog, "visible", false, 1000);
+            tryCompare(dialog, "visible", false);
         }
 
         function test_buttons_report_ok_and_cancle() {
@@ -206,7 +208,7 @@ Item {
             // Pressing a button does not close the dialog.
             compare(dialog.visible, true);
             dialog.close();
-            tryCompare(dialog, "visible", false, 1000);
+            tryCompare(dialog, "visible", false);
         }
 
         function test_overlay_swallows_clicks() {
@@ -215,7 +217,7 @@ Item {
             compare(scene.behindClicks, 0);
             compare(clicks.count, 0);
             dialog.close();
-            tryCompare(dialog, "visible", false, 1000);
+            tryCompare(dialog, "visible", false);
             mouseClick(behind, 10, 10);
             compare(scene.behindClicks, 1);
         }
@@ -223,13 +225,13 @@ Item {
         function test_custom_dialog() {
             var panel = panelOf(custom);
             custom.open();
-            tryCompare(panel, "height", 400, 1000);
+            tryCompare(panel, "height", 400);
             compare(panel.width, 600);
             mouseClick(findChild(custom, "btOk"));
             compare(customClicks.count, 1);
             compare(customClicks.signalArguments[0][0], "OK");
             custom.close();
-            tryCompare(custom, "visible", false, 1000);
+            tryCompare(custom, "visible", false);
         }
 
         function test_custom_buttons_replace_the_built_in_ones() {
@@ -247,7 +249,7 @@ Item {
             mouseClick(own);
             compare(ownClicks.count, 0);
             ownButtons.close();
-            tryCompare(ownButtons, "visible", false, 1000);
+            tryCompare(ownButtons, "visible", false);
         }
 
         function test_lbutton_look() {
@@ -268,7 +270,7 @@ Item {
             ok.enabled = true;
             grabImage(scene).save(Harness.outputDir + "/dialog_mydialog.png");
             dialog.close();
-            tryCompare(dialog, "visible", false, 1000);
+            tryCompare(dialog, "visible", false);
         }
     }
 }

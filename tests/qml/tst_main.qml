@@ -41,9 +41,21 @@ Item {
             return found;
         }
 
+        // grabImage renders the window as it stands; waiting for a frame
+        // first would wait out the whole time-out when nothing changed.
         function shot(name) {
-            waitForRendering(win.contentItem);
             grabImage(win.contentItem).save(Harness.outputDir + "/" + name);
+        }
+
+        // The warning fades in, stays a second and fades out on the
+        // animation's clock: on a busy machine the test may first look when
+        // it has gone again, so the highest opacity it took is kept.
+        function watchOpacity(item) {
+            var seen = { "max": item.opacity };
+            var keep = function () { seen.max = Math.max(seen.max, item.opacity); };
+            item.opacityChanged.connect(keep);
+            seen.stop = function () { item.opacityChanged.disconnect(keep); };
+            return seen;
         }
 
         function lastMsg(flgRemb) {
@@ -262,15 +274,17 @@ Item {
             FakeCore.setResult("ServerLogin", true);
             mouseClick(child("rb_ok"));
             verify(child("mybusy").visible);
+            var warning = child("warining");
+            var seen = watchOpacity(warning);
             verify(FakeCore.emitSignal("callLoginMsgError", ["User or Password Error"]));
             compare(child("mybusy").visible, false);
-            var warning = child("warining");
             compare(warning.msg, "User or Password Error");
-            tryCompare(warning, "opacity", 1, 1000);
+            tryVerify(function () { return seen.max === 1; }, 20000);
+            seen.stop();
             // Its icon, read once the login screen was up, shows with it.
             compare(child("warningIcon").status, Image.Ready);
             shot("login_warning.png");
-            tryCompare(warning, "opacity", 0, 3000);
+            tryCompare(warning, "opacity", 0, 20000);
             // The operator can act again.
             mouseClick(child("rb_ok"));
             compare(FakeCore.callCount("ServerLogin"), 2);
@@ -279,10 +293,12 @@ Item {
         function test_login_timeout_warns() {
             FakeCore.setResult("ServerLogin", true);
             mouseClick(child("rb_ok"));
+            var seen = watchOpacity(child("warining"));
             verify(FakeCore.emitSignal("callQmlLogin", [false]));
             compare(child("mybusy").visible, false);
             compare(child("warining").msg, "Download resource failed, please reload!");
-            tryCompare(child("warining"), "opacity", 1, 1000);
+            tryVerify(function () { return seen.max === 1; }, 20000);
+            seen.stop();
             compare(child("login").visible, true);
         }
 
@@ -292,8 +308,8 @@ Item {
             compare(child("panel1").visible, true);
             compare(child("back_image").visible, false);
             compare(child("back_gif").visible, false);
-            tryCompare(child("panel1"), "opacity", 1, 2000);
-            tryCompare(child("lb_title"), "opacity", 1, 2000);
+            tryCompare(child("panel1"), "opacity", 1, 20000);
+            tryCompare(child("lb_title"), "opacity", 1, 20000);
             // The title glows once it shows.
             var title = child("lb_title");
             verify(title.layer.enabled);
@@ -412,10 +428,10 @@ Item {
                 compare(tile.cache, false);
                 tryVerify(function () {
                     return String(tile.source).indexOf("image://myprovider/ip:" + data.ips[k] + "/") === 0;
-                }, 500);
+                });
             }
             var first = String(follow.imgArray[0].source);
-            tryVerify(function () { return String(follow.imgArray[0].source) !== first; }, 500);
+            tryVerify(function () { return String(follow.imgArray[0].source) !== first; });
             follow.visible = false;
 
             // A negative index only clears the tiles.

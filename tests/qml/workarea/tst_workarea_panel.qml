@@ -294,7 +294,6 @@ FakeMainWindow {
             tryCompare(list, "count", 2);
             tryCompare(dlg("p_list"), "opacity", 1);
             tryCompare(findChild(dlg("p_list"), "mdialog"), "height", 330);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_scene_list.png");
         }
 
@@ -322,7 +321,6 @@ FakeMainWindow {
             compare(FakeCore.callCount("ServerClearWall"), 0);
             panel.panelClick("bt_clear");
             tryCompare(dlg("clear_dialog"), "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_clear_dialog.png");
             dlg("clear_dialog").clicks("OK");
             compare(FakeCore.callCount("ServerClearWall"), 1);
@@ -353,7 +351,6 @@ FakeMainWindow {
             compare(list.currentIndex, 2);
             if (data.row === 3) {
                 tryCompare(dlg("dio_line"), "opacity", 1);
-                waitForRendering(ma);
                 grabImage(ma).save(Harness.outputDir + "/workarea_layout_chooser.png");
             }
             FakeCore.clearCalls();
@@ -427,7 +424,6 @@ FakeMainWindow {
             compare(field.message, "The scene name may not contain ; , or }");
             compare(findChild(field, "message").text, "The scene name may not contain ; , or }");
             FakeCore.setResult("ServerSaveScene", "");
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_save_refused.png");
             field.text = "Night";
             dlg("save_preset").clicks("OK");
@@ -483,7 +479,6 @@ FakeMainWindow {
             compare(findChild(d, "audio_event_name").text, "Fire");
             compare(findChild(d, "cb_next_time").currentText, "5");
             tryCompare(d, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_audio_alarm.png");
             // A time not in the list leaves the choice where it was.
             ImApi.callQmlAudioEvent("Fire", "ev-2", 7);
@@ -506,7 +501,6 @@ FakeMainWindow {
             compare(findChild(v, "video_event_name").text, "Cam 1视频信号掉线请检查连接设备状态！");
             compare(findChild(v, "cb_next_time_video").currentText, "10");
             tryCompare(v, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_video_alarm.png");
             ImApi.callQmlAudioEvent("Fire", "ev-1", 5);
             tryCompare(dlg("audio_event_select"), "visible", true);
@@ -630,7 +624,6 @@ FakeMainWindow {
                 verify(at.x >= 0 && at.x + b.width <= menu.width, names[i] + " x " + at.x);
                 verify(at.y >= 0 && at.y + b.height <= menu.height, names[i] + " y " + at.y);
             }
-            waitForRendering(ma);
             var shot = grabImage(ma);
             shot.save(Harness.outputDir + "/workarea_menu.png");
             // The user button's picture is drawn in the strip.

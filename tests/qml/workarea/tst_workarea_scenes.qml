@@ -88,7 +88,6 @@ FakeMainWindow {
             compare(rows().get(2).select, true);
             compare(findChild(list, "tf_cycle_time").text, "30");
             tryCompare(list, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_list_ticked.png");
         }
 
@@ -228,7 +227,6 @@ FakeMainWindow {
             compare(findChild(list, "tf_preset_edit").text, "B");
             compare(findChild(d, "edit_note").text, "The scene takes the windows now on the wall.");
             tryCompare(d, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_edit_dialog.png");
             findChild(list, "tf_preset_edit").text = "Bee";
             d.clicks("OK");
@@ -244,7 +242,6 @@ FakeMainWindow {
             mouseClick(child("bt_del"));
             tryCompare(findChild(list, "del_dialog"), "visible", true);
             tryCompare(findChild(list, "del_dialog"), "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_delete_dialog.png");
             FakeCore.clearCalls();
             findChild(list, "del_dialog").clicks("OK");
@@ -272,7 +269,6 @@ FakeMainWindow {
             findChild(list, "tf_cycle_time").text = data.secs;
             if (data.secs === "20") {
                 tryCompare(d, "opacity", 1);
-                waitForRendering(ma);
                 grabImage(ma).save(Harness.outputDir + "/scenes_cycle_dialog.png");
             }
             d.clicks("OK");
@@ -342,7 +338,6 @@ FakeMainWindow {
             var bar = findChild(linked, "scrollBarH");
             verify(bar.visible);
             compare(bar.contentItem.height, 6);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_linked_list.png");
             spy.destroy();
         }
@@ -402,7 +397,6 @@ FakeMainWindow {
                 compare(findChild(d, "view").count, 2);
                 compare(FakeCore.lastArgs("ServerSetModel"), [[0, 1]]);
             }
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_unused_" + data.tag + ".png");
             spy.destroy();
         }

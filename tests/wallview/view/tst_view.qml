@@ -208,13 +208,18 @@ Item {
                                     + ";10.0.0.6-1,rtsp://b/main,1920,1080,1920,1080}"]);
             compare(FakeCore.allArgs("serverSetSignalSnapDip"), [["10.0.0.5-1", 0], ["10.0.0.6-1", 1]]);
 
-            // The blocks show their signals' pictures (one colour each).
-            wait(120);
-            var img = save("wallview-two-blocks.png");
-            var first = String(img.pixel(320, 180));
-            var second = String(img.pixel(960, 540));
-            verify(first !== "#202830" && first !== "#000000", first);
-            verify(second !== "#202830" && second !== "#000000", second);
+            // The blocks show their signals' pictures (one colour each) once
+            // the ticks of the main timer have fetched them.
+            var first = "";
+            var second = "";
+            var shown = function (colour) { return colour !== "#202830" && colour !== "#000000"; };
+            tryVerify(function () {
+                var img = grabImage(view);
+                first = String(img.pixel(320, 180));
+                second = String(img.pixel(960, 540));
+                return shown(first) && shown(second);
+            }, 10000);
+            save("wallview-two-blocks.png");
             verify(first !== second, first + " " + second);
         }
 
