@@ -560,7 +560,6 @@ FakeMainWindow {
                        + (area.y + area.height));
                 verify(control.visible);
             }
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/workarea_long_alarm_" + data.dialog + ".png");
             // The whole name is still the dialog's: its answer names it.
             compare(name.text.indexOf(data.name), 0);

@@ -192,7 +192,6 @@ FakeMainWindow {
             compare(field.message, "The scene name may not contain ; , or }");
             compare(findChild(field, "message").text, field.message);
             tryCompare(d, "opacity", 1);
-            waitForRendering(ma);
             grabImage(ma).save(Harness.outputDir + "/scenes_" + data.tag + "_refused.png");
 
             FakeCore.setResult("ServerSaveScene", "");
