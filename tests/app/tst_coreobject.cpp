@@ -1,6 +1,7 @@
 #include "DatagramRecorder.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "ScopedLogCapture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -240,30 +241,6 @@ void TstCoreObject::invokableTable()
 
 namespace
 {
-QStringList *captured = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (captured)
-        captured->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-struct LogCapture {
-    QStringList lines;
-    LogCapture()
-    {
-        captured = &lines;
-        previousHandler = qInstallMessageHandler(capture);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previousHandler);
-        captured = nullptr;
-    }
-};
 
 QByteArray readOne(QUdpSocket &socket)
 {
@@ -281,11 +258,11 @@ void TstCoreObject::heartOnTheCommandPort()
     ImServerApi api(nullptr, data.path());
     QUdpSocket listener;
     QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
-    LogCapture log;
+    ScopedLogCapture log;
     QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
     QTRY_VERIFY(listener.hasPendingDatagrams());
     QCOMPARE(readOne(listener), QByteArray("heart"));
-    QVERIFY(log.lines.filter(QStringLiteral("restart")).isEmpty());
+    QVERIFY(log.lines().filter(QStringLiteral("restart")).isEmpty());
 }
 
 // A command socket that cannot send is replaced: the new one is bound to the
@@ -299,13 +276,13 @@ void TstCoreObject::failedHeartRebuildsTheCommandSockets()
     failing.setResult(-1);
     api.setDatagramSink(&failing);
     {
-        LogCapture log;
+        ScopedLogCapture log;
         QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
         QCOMPARE(failing.sent().size(), 1);
         QCOMPARE(failing.sent().at(0).data, QByteArray("heart"));
         QCOMPARE(failing.sent().at(0).to(), QStringLiteral("127.0.0.1:41234"));
         QCOMPARE(failing.sent().at(0).channel, UdpChannel::Send);
-        const QStringList restart = log.lines.filter(QStringLiteral("wakeTimeout"));
+        const QStringList restart = log.lines().filter(QStringLiteral("wakeTimeout"));
         QCOMPARE(restart.size(), 1);
         QVERIFY(restart.at(0).contains(QStringLiteral("restart")));
     }
@@ -322,11 +299,11 @@ void TstCoreObject::failedHeartRebuildsTheCommandSockets()
 
     QUdpSocket listener;
     QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
-    LogCapture log;
+    ScopedLogCapture log;
     QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
     QTRY_VERIFY(listener.hasPendingDatagrams());
     QCOMPARE(readOne(listener), QByteArray("heart"));
-    QVERIFY(log.lines.filter(QStringLiteral("restart")).isEmpty());
+    QVERIFY(log.lines().filter(QStringLiteral("restart")).isEmpty());
 }
 
 // The constructor announces the client with the 5 bytes "start" to the

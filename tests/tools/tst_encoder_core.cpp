@@ -3,6 +3,7 @@
 #include "ImServerApi.h"
 #include "KvmReport.h"
 #include "NetnsGuard.h"
+#include "ScopedLogCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,20 +36,6 @@ private:
     FakeEncoderPorts *encoder = nullptr;
     const QString signalId = QStringLiteral("127.0.0.5-2");
 };
-
-namespace
-{
-QStringList *captured = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (captured)
-        captured->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-} // namespace
 
 void TstEncoderCore::initTestCase()
 {
@@ -214,13 +201,13 @@ void TstEncoderCore::snapSizesMissingFromSettings()
 void TstEncoderCore::keyLogHoldsNoKeys()
 {
     QStringList lines;
-    captured = &lines;
-    previousHandler = qInstallMessageHandler(capture);
-    api->serverKVMKeyEvent(signalId, Qt::Key_P, Qt::ShiftModifier);
-    api->serverKVMKeyEvent(signalId, Qt::Key_W, 0);
-    api->serverKVMMouseEvent(signalId, 1, 10, 10, 0);
-    qInstallMessageHandler(previousHandler);
-    captured = nullptr;
+    {
+        ScopedLogCapture log;
+        api->serverKVMKeyEvent(signalId, Qt::Key_P, Qt::ShiftModifier);
+        api->serverKVMKeyEvent(signalId, Qt::Key_W, 0);
+        api->serverKVMMouseEvent(signalId, 1, 10, 10, 0);
+        lines = log.lines();
+    }
     QTRY_COMPARE(encoder->received().size(), 3);
 
     const QStringList keyLines = lines.filter(QStringLiteral("serverKVMKeyEvent"));

@@ -1,6 +1,7 @@
 #include "FakeFileHost.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "ScopedLogCapture.h"
 #include "SettingsFile.h"
 
 #include <QCoreApplication>
@@ -44,16 +45,6 @@ private:
 
 namespace
 {
-QStringList *captured = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (captured)
-        captured->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 QJsonObject node(const QString &id, const QString &pid, const QString &name, int type)
 {
@@ -171,14 +162,13 @@ void TstFileHostCore::treeNotAskedForIgnored()
 {
     // The host itself sends a tree nobody asked for: once its datagram has
     // been read, the tree is still the one asked for.
-    QStringList lines;
-    captured = &lines;
-    previousHandler = qInstallMessageHandler(capture);
-    host->sendToClient(QByteArrayLiteral("{\"response\":\"GetDevStructureTree\",\"code\":0,\"data\":[{"
-                                         "\"id\":\"67\",\"pid\":\"0\",\"name\":\"Unasked\",\"type\":5}]}"));
-    QTRY_VERIFY(!lines.filter(QStringLiteral("Unasked")).isEmpty());
-    qInstallMessageHandler(previousHandler);
-    captured = nullptr;
+    {
+        ScopedLogCapture log;
+        host->sendToClient(
+            QByteArrayLiteral("{\"response\":\"GetDevStructureTree\",\"code\":0,\"data\":[{"
+                              "\"id\":\"67\",\"pid\":\"0\",\"name\":\"Unasked\",\"type\":5}]}"));
+        QTRY_VERIFY(!log.lines().filter(QStringLiteral("Unasked")).isEmpty());
+    }
     QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("0")).size(), 3);
     QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("12")).size(), 3);
     QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("67")).size(), 0);
