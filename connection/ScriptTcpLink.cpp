@@ -33,10 +33,10 @@ void ScriptTcpLink::write(const QString &ip, quint16 port, const QByteArray &pay
     const quint64 ticket = ++nextTicket_;
     if (done)
         waiting_.insert(ticket, std::move(done));
-    ScriptTcpWorker *worker = worker_;
-    QMetaObject::invokeMethod(
-        worker_, [worker, ticket, ip, port, payload] { worker->write(ticket, ip, port, payload); },
-        Qt::QueuedConnection);
+    // Called by name: Qt copies the arguments into the posted call, so no
+    // object of ours is written here and read on the link's thread.
+    QMetaObject::invokeMethod(worker_, "write", Qt::QueuedConnection, Q_ARG(quint64, ticket),
+                              Q_ARG(QString, ip), Q_ARG(quint16, port), Q_ARG(QByteArray, payload));
 }
 
 void ScriptTcpLink::dropWaiting()
