@@ -248,6 +248,19 @@ QByteArray readOne(QUdpSocket &socket)
     socket.readDatagram(datagram.data(), datagram.size());
     return datagram;
 }
+
+// One liveness check that works: "heart" reaches this machine's command
+// port and nothing is rebuilt.
+void expectWorkingHeart(ImServerApi &api)
+{
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
+    ScopedLogCapture log;
+    QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
+    QTRY_VERIFY(listener.hasPendingDatagrams());
+    QCOMPARE(readOne(listener), QByteArray("heart"));
+    QVERIFY(log.lines().filter(QStringLiteral("restart")).isEmpty());
+}
 } // namespace
 
 // The liveness check writes "heart" to this machine's command port; a write
@@ -256,13 +269,7 @@ void TstCoreObject::heartOnTheCommandPort()
 {
     QTemporaryDir data;
     ImServerApi api(nullptr, data.path());
-    QUdpSocket listener;
-    QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
-    ScopedLogCapture log;
-    QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
-    QTRY_VERIFY(listener.hasPendingDatagrams());
-    QCOMPARE(readOne(listener), QByteArray("heart"));
-    QVERIFY(log.lines().filter(QStringLiteral("restart")).isEmpty());
+    expectWorkingHeart(api);
 }
 
 // A command socket that cannot send is replaced: the new one is bound to the
@@ -297,13 +304,7 @@ void TstCoreObject::failedHeartRebuildsTheCommandSockets()
     QCOMPARE(settings.at(0).at(0).toMap().value(QStringLiteral("kChn0_VI_W")).toString(),
              QStringLiteral("1280"));
 
-    QUdpSocket listener;
-    QVERIFY(listener.bind(QHostAddress::LocalHost, 41234, QAbstractSocket::ShareAddress));
-    ScopedLogCapture log;
-    QVERIFY(QMetaObject::invokeMethod(&api, "wakeTimeout"));
-    QTRY_VERIFY(listener.hasPendingDatagrams());
-    QCOMPARE(readOne(listener), QByteArray("heart"));
-    QVERIFY(log.lines().filter(QStringLiteral("restart")).isEmpty());
+    expectWorkingHeart(api);
 }
 
 // The constructor announces the client with the 5 bytes "start" to the
