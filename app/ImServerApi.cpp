@@ -1,18 +1,16 @@
 #include "ImServerApi.h"
 
-#include "AlarmEvent.h"
 #include "ByteUtils.h"
+#include "DataFolders.h"
 #include "DatagramBudget.h"
 #include "EncoderCommand.h"
 #include "EncoderSettings.h"
 #include "HandOver.h"
-#include "InlineCommand.h"
 #include "KvmReport.h"
 #include "ScriptPayload.h"
 
 #include "ListenThread.h"
 #include "Log.h"
-#include "LoginLook.h"
 #include "MarkingCommand.h"
 #include "MulticastSocket.h"
 #include "MyThread.h"
@@ -22,15 +20,10 @@
 #include "NodeText.h"
 #include "PlatformLayer.h"
 #include "PreviewStore.h"
-#include "ProjectText.h"
-#include "SettingsFile.h"
 #include "UDPThread.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -40,7 +33,7 @@
 
 QString ImServerApi::defaultDataDir()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    return DataFolders::defaultDataDir();
 }
 
 ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
@@ -76,40 +69,22 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
     initHeartbeat();
 
     flgLine = true;
-    flgRemb = false;
+    ownSettings.flgRemb = false;
 
-    const QString logDir = QCoreApplication::applicationDirPath() + QStringLiteral("/log");
-    QDir dir;
-    if (!dir.exists(dataDir))
-        dir.mkdir(dataDir);
-    if (!dir.exists(logDir))
-        dir.mkdir(logDir);
+    DataFolders::make({dataDir, DataFolders::logDir()});
 
     gbkCodec = QTextCodec::codecForName("GBK");
 
     initProjectLoader();
+    connectWidgets();
 
-    context.localIp = chooseLocalIp(QNetworkInterface::allAddresses());
+    context.localIp = NodeSockets::chooseLocalIp(QNetworkInterface::allAddresses());
 
-    QFile cached(dataFile(NodeProtocol::projectFile));
-    if (!cached.open(QIODevice::ReadOnly)) {
-        logLine(146, "ImServerApi") << "config_host.cfg open fail";
-    } else {
-        const QByteArray bytes = cached.readAll();
-        cached.close();
-        // The login screen is translated from the cached project before any
-        // new project arrives.
-        project.readLanguageTable(bytes);
-    }
+    project.readCachedLanguageTable(dataFile(NodeProtocol::projectFile));
 
     logLine(148, "ImServerApi") << dataDir << QDir::homePath();
 
-    QFile pack(dataFile(NodeProtocol::pictureFile));
-    QByteArray packBytes;
-    if (pack.open(QIODevice::ReadOnly))
-        packBytes = pack.readAll();
-    loginFlow.setPackDigest(
-        QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Md5).toHex()));
+    loginFlow.readPackDigest(dataFile(NodeProtocol::pictureFile));
 
     LoadConfig();
     initScripts();
@@ -147,73 +122,18 @@ void ImServerApi::stopWorkers()
 
 void ImServerApi::LoadConfig()
 {
-    SettingsFile file(dataFile(NodeProtocol::settingsFile));
-    // Without a file these two keep what the constructor chose.
-    file.localIp = context.localIp;
-    file.serverIp = context.serverIp;
-    if (file.load())
-        enableLog = file.enableLog;
-    context.localIp = file.localIp;
-    context.serverIp = file.serverIp;
-    LoginFlow::Account &account = loginFlow.account;
-    account.username = file.username;
-    account.password = file.password;
-    flgRemb = file.flgRemb;
-    minSnap = file.minSnap;
-    maxSnap = file.maxSnap;
-    account.loginfail = file.loginfail;
-    account.logintime = file.logintime;
-    windowFlag = file.windowFlag;
-    account.offlineUser = file.offlineUser;
-    account.offlinePassword = file.offlinePassword;
-    account.cipherKey = file.cipherKey;
-    storedOfflinePassword = file.storedOfflinePassword;
-    storedCipherKey = file.storedCipherKey;
+    settingsLinks.load(dataFile(NodeProtocol::settingsFile));
 }
 
 void ImServerApi::SaveConfig()
 {
-    SettingsFile file(dataFile(NodeProtocol::settingsFile));
-    const LoginFlow::Account &account = loginFlow.account;
-    file.picMd5 = loginFlow.packDigest();
-    file.localIp = context.localIp;
-    file.serverIp = context.serverIp;
-    file.username = account.username;
-    file.password = account.password;
-    file.flgRemb = flgRemb;
-    file.minSnap = minSnap;
-    file.maxSnap = maxSnap;
-    file.loginfail = account.loginfail;
-    file.logintime = account.logintime;
-    file.windowFlag = windowFlag;
-    file.enableLog = enableLog;
-    file.offlineUser = account.offlineUser;
-    file.storedOfflinePassword = storedOfflinePassword;
-    file.storedCipherKey = storedCipherKey;
-    file.cipherKey = account.cipherKey;
     // A file that cannot be written is left as it was; nothing is reported.
-    file.save();
+    settingsLinks.save(dataFile(NodeProtocol::settingsFile));
 }
 
 int ImServerApi::getPanelNum() const
 {
     return project.panelCount();
-}
-
-QString ImServerApi::chooseLocalIp(const QList<QHostAddress> &addresses)
-{
-    QString chosen;
-    logLine(87, "ImServerApi") << addresses.size();
-    for (const QHostAddress &address : addresses) {
-        const QString text = address.toString();
-        logLine(90, "ImServerApi") << text;
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !text.contains(QStringLiteral("127.0.")) &&
-            !text.contains(QStringLiteral("169.254."))) {
-            chosen = text;
-            logLine(96, "ImServerApi") << chosen;
-        }
-    }
-    return chosen;
 }
 
 // ---------------------------------------------------------------- project loader
@@ -270,16 +190,24 @@ void ImServerApi::initProjectLoader()
     connect(p, &Project::callQmlLogin, this, &ImServerApi::callQmlLogin);
     connect(p, &Project::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
     connect(p, &Project::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
-    connect(p, &Project::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
-    connect(p, &Project::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
-    connect(p, &Project::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
-    connect(p, &Project::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
-    connect(p, &Project::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
-    connect(p, &Project::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
-    connect(p, &Project::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
-    connect(p, &Project::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
-    connect(p, &Project::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
-    connect(p, &Project::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
+}
+
+void ImServerApi::connectWidgets()
+{
+    WidgetParser *w = &project.widgets();
+    connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+    connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
+    connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
+    connect(w, &WidgetParser::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
+    connect(w, &WidgetParser::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
+    connect(w, &WidgetParser::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
+    connect(w, &WidgetParser::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
+    connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
+    connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
+    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
+    JsonUiReader *json = &project.jsonUi();
+    connect(json, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(json, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
 }
 
 void ImServerApi::analyzFile(QByteArray _data, bool error)
@@ -388,24 +316,12 @@ QString ImServerApi::getSysMessage(QString value)
 
 void ImServerApi::LoadLocalfile()
 {
-    QFile file(dataFile(NodeProtocol::projectFile));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        QVariantMap look;
-        if (LoginLook::read(ProjectText::decodeProject(bytes), look)) {
-            logLine(1650, "LoadLocalfile") << look;
-            emit callQmlCreateLogin(look);
-        }
+    QVariantMap look;
+    if (Project::readCachedLoginLook(dataFile(NodeProtocol::projectFile), look)) {
+        logLine(1650, "LoadLocalfile") << look;
+        emit callQmlCreateLogin(look);
     }
-
-    QVariantMap last;
-    last.insert(QStringLiteral("localIp"), context.localIp);
-    last.insert(QStringLiteral("serverIp"), context.serverIp);
-    last.insert(QStringLiteral("username"), loginFlow.account.username);
-    last.insert(QStringLiteral("password"), loginFlow.account.password);
-    last.insert(QStringLiteral("flgRemb"), flgRemb);
-    emit callQmlLastMsg(last);
+    emit callQmlLastMsg(settingsLinks.lastLogin());
 }
 
 QString ImServerApi::language(QString str)
@@ -439,7 +355,7 @@ void ImServerApi::setDatagramSink(DatagramSink *sink)
 
 QString ImServerApi::dataFile(const char *name) const
 {
-    return dataDir + QLatin1Char('/') + QString::fromLatin1(name);
+    return DataFolders::file(dataDir, name);
 }
 
 QString ImServerApi::codec2String(QByteArray byte)
@@ -808,24 +724,12 @@ void ImServerApi::upLoadBackgroundImage()
 
 void ImServerApi::serverAudioEvent(QString eventID, bool select, int time)
 {
-    // Back to the node that raised this event, not to whoever spoke last on
-    // the event port.
-    const EventSenders::Sender to = eventDispatcher.senders().senderFor(eventID);
-    if (to.isValid())
-        wire.write(UdpChannel::Event, AlarmEvent::audioAnswer(eventID, select, time), to.address, to.port);
+    alarmAnswers.audio(eventID, select, time);
 }
 
 void ImServerApi::serverVideoEvent(QString srcIP, int time, QString ip, int port)
 {
-    // The dialog shows, and passes, the name of the encoder's first signal;
-    // the source expects its own "src_ip" back.
-    const QByteArray bytes = AlarmEvent::videoAnswer(eventDispatcher.senders().videoSourceFor(srcIP), time);
-    wire.write(UdpChannel::Event, bytes, QHostAddress(QString::fromLatin1(NodeProtocol::eventGroup)),
-               NodeProtocol::eventPort);
-    logLine(1127, "serverVideoEvent") << ip << port;
-    QHostAddress address;
-    if (address.setAddress(ip))
-        wire.write(UdpChannel::Event, bytes, address, quint16(port));
+    alarmAnswers.video(srcIP, time, ip, port);
 }
 
 // ---------------------------------------------------------------- byte helpers
@@ -899,12 +803,7 @@ void ImServerApi::serverInLabelStartPtEvent(QString ip, int x, int y, int w, QSt
 
 void ImServerApi::serverCropSignal(QString sId, int _x, int _y, int _w, int _h)
 {
-    const QByteArray command = EncoderCommand::crop(_x, _y, _w, _h);
-    const QString encoder = NodeRoute::encoderAddress(sId);
-    logLine(4505, "serverCropSignal") << encoder << QString::fromUtf8(command);
-    wire.send(command, Route::encoder(sId, EncoderCommand::port));
-    NodeWire::pause(20);
-    serverGetSignalMsg(encoder);
+    encoderRequests.crop(sId, _x, _y, _w, _h);
 }
 
 void ImServerApi::ServerSetInNodeOSD(QVariantMap osdMap)
@@ -917,12 +816,12 @@ void ImServerApi::ServerSetInNodeOSD(QVariantMap osdMap)
 
 void ImServerApi::serverGetSignalMsg(QString sId)
 {
-    wire.send(EncoderCommand::getSystemMsg(), Route::encoder(sId, EncoderCommand::port));
+    encoderRequests.askSettings(sId);
 }
 
 void ImServerApi::serverSetSignalSnapDip(QString sId, int type)
 {
-    const QByteArray command = EncoderCommand::snap(type, minSnap, maxSnap);
+    const QByteArray command = EncoderCommand::snap(type, ownSettings.minSnap, ownSettings.maxSnap);
     wire.send(command, Route::encoder(sId, EncoderCommand::port));
     logLine(4468, "serverSetSignalSnapDip") << QString::fromUtf8(command);
 }
@@ -930,19 +829,14 @@ void ImServerApi::serverSetSignalSnapDip(QString sId, int type)
 void ImServerApi::ServerScanHost()
 {
     fileHosts.discoveryRequested();
-    wire.send(FileHosts::discoveryRequest(), Route::given(QStringLiteral("255.255.255.255"), FileHosts::port),
+    wire.send(FileHosts::discoveryRequest(),
+              Route::given(QString::fromLatin1(NodeProtocol::broadcast), FileHosts::port),
               UdpChannel::HostSend);
 }
 
 void ImServerApi::serverGetHostFileInfo(QString venc_ip)
 {
-    logLine(4517, "serverGetHostFileInfo") << venc_ip;
-    const QString host = fileHosts.treeRequestTo(venc_ip);
-    if (host.isEmpty())
-        return;
-    const QByteArray request = FileHosts::treeRequest();
-    logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
-    wire.send(request, Route::given(host, FileHosts::port), UdpChannel::HostSend);
+    fileHosts.sendTreeRequest(venc_ip, wire);
 }
 
 QJsonArray ImServerApi::serverQueryHostFileInfo(QString venc_ip, QString pid)
@@ -986,7 +880,8 @@ void ImServerApi::initScripts()
             [this](int, const QVariantMap &slider) { widgetLanes.addSlider(slider); });
     connect(this, &ImServerApi::callQmlCreateMatrix, this,
             [this](int, const QVariantMap &matrix) { widgetLanes.addMatrix(matrix); });
-    scriptRunner.setInlineHandler([this](const QByteArray &line) { analyzCustomProtocol(line); });
+    scriptRunner.setInlineHandler([this](const QByteArray &line) { inlineSteps.run(line); });
+    connect(&inlineSteps, &InlineSteps::callCustomProtocol, this, &ImServerApi::callCustomProtocol);
     connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
             &MatrixPresets::presetsLoaded);
     connect(&matrixPresets, &MatrixPresets::refreshMatrix, this, &ImServerApi::callQmlRefreshMatrix);
@@ -1015,39 +910,6 @@ void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
 QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)
 {
     return ScriptPayload::replaceMatrixVars(text, x, y);
-}
-
-void ImServerApi::analyzCustomProtocol(QByteArray data)
-{
-    const InlineCommand command = InlineCommand::read(data);
-    if (!command.framed) {
-        logLine(3960, "analyzCustomProtocol") << "not a command in braces, ignored:" << command.text;
-        return;
-    }
-    logLine(3965, "analyzCustomProtocol") << command.parts << command.text;
-    switch (command.step) {
-    case InlineCommand::CoreStep::None:
-        break;
-    case InlineCommand::CoreStep::SelectPanel:
-        context.selPanel = command.panel();
-        break;
-    case InlineCommand::CoreStep::SelectAndGetStatus:
-        context.selPanel = command.panel();
-        ServerGetStatus(context.selPanel);
-        break;
-    case InlineCommand::CoreStep::SelectAndRefresh:
-        context.selPanel = command.panel();
-        ServerRefresh();
-        break;
-    case InlineCommand::CoreStep::SelectAndClear:
-        context.selPanel = command.panel();
-        ServerClearWall();
-        break;
-    }
-    if (command.logSceneSave)
-        logLine(4027, "analyzCustomProtocol") << command.parts << context.selPanel;
-    if (command.emitSignal)
-        emit callCustomProtocol(command.name(), command.params());
 }
 
 QString ImServerApi::ServerSaveMatrixPreset(QString uuid, QString name, QString data)

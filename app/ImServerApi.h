@@ -13,11 +13,14 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "AlarmAnswers.h"
 #include "BackgroundUpload.h"
 #include "ControlLanes.h"
+#include "EncoderRequests.h"
 #include "EventDispatcher.h"
 #include "FileHosts.h"
 #include "HeartbeatCheck.h"
+#include "InlineSteps.h"
 #include "LoginFlow.h"
 #include "MatrixPresets.h"
 #include "NodeContext.h"
@@ -27,6 +30,7 @@
 #include "ReplyDispatcher.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
+#include "SettingsLinks.h"
 #include "SubtitleTool.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
@@ -65,7 +69,7 @@ public:
     // ---- properties
     int getPanelNum() const;
     int getSystem() const { return 0; }
-    int getWindowFlag() const { return windowFlag; }
+    int getWindowFlag() const { return ownSettings.windowFlag; }
     QSize getWindowSize() const { return uiSize; }
     int getCurrentPage() const { return project.currentPage(); }
     void setCurrentPage(int page) { project.setCurrentPage(page); }
@@ -73,17 +77,12 @@ public:
     void setSelPanel(const QString &panel) { context.selPanel = panel; }
     bool getFlgLine() const { return flgLine; }
     void setFlgLine(bool flg) { flgLine = flg; }
-    bool getFlgRemb() const { return flgRemb; }
-    void setFlgRemb(bool flg) { flgRemb = flg; }
+    bool getFlgRemb() const { return ownSettings.flgRemb; }
+    void setFlgRemb(bool flg) { ownSettings.flgRemb = flg; }
 
     // Stops every worker thread (quit, then wait) so that nothing touches the
     // preview store, a socket or this object once main has returned.
     void stopWorkers();
-
-    // Chooses the local IPv4 address from a list of interface addresses, in
-    // the order the system gives them: the last one that is IPv4 and neither
-    // loopback-like ("127.0.") nor link-local ("169.254.") wins.
-    static QString chooseLocalIp(const QList<QHostAddress> &addresses);
 
     // "data" beside the executable.
     static QString defaultDataDir();
@@ -302,37 +301,28 @@ private:
     Project project;
     ProjectModel &model = project.model();
     QList<signal_data> &signalDataList = model.signalDataList;
-    QList<QSharedPointer<pic_data>> &picDataList = model.picDataList;
-    QList<page_data> &pageDataList = model.pageDataList;
     QList<panel_data> &panelDataList = model.panelDataList;
-    QList<group_data> &groupDataList = model.groupDataList;
-    QList<multi_signal_data> &multiSignalDataList = model.multiSignalDataList;
     QList<matrix_data> &matrixDataList = model.matrixDataList;
-    QList<user_data> &userDataList = model.userDataList;
-    QList<listen_data> &listenDataList = model.listenDataList;
     QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
     ProjectLoader &projectLoader = project.loader();
     // The login, the discovery and the download of the project.
     LoginFlow loginFlow{&context, &wire, &model, &projectLoader, udpThread};
     void initProjectLoader();
+    // The widget parser's and the JSON reader's announcements, raised as
+    // this object's signals.
+    void connectWidgets();
     void analyzWidgetFromStr(int pageIndex, QString text);
     void analyzJsonUi(QByteArray json);
     void getIPCfromServer();
 
     // ---- login and page state
     QSize &uiSize = model.uiSize;
-    int windowFlag = 0;
     bool flgLine = false;
-    bool flgRemb = false;
-    bool &encryptFlag = model.encryptFlag;
 
-    // ---- values mirrored from the settings file
-    QSize minSnap{-1, -1};
-    QSize maxSnap{-1, -1};
-    // An administrator's values exactly as read, so that saving never
-    // re-enciphers or rewrites them.
-    QVariant storedOfflinePassword;
-    QVariant storedCipherKey;
+    // ---- values mirrored from the settings file: this object's own, and
+    // the one table between the file and every owner
+    SettingsLinks::Values ownSettings;
+    SettingsLinks settingsLinks{context, loginFlow, ownSettings};
 
     // ---- other members
     QString sysTitle;
@@ -347,6 +337,8 @@ private:
     WallCommands wallCommands{wire, &context, model.matrixDataList};
     ReplyDispatcher replyDispatcher{model, &context};
     EventDispatcher eventDispatcher{model.signalDataList, &context};
+    AlarmAnswers alarmAnswers{wire, eventDispatcher.senders()};
+    EncoderRequests encoderRequests{wire};
     void connectReplies();
 
     // ---- file hosts
@@ -380,9 +372,9 @@ private:
     // A logout or a new project: what the widgets still had waiting goes.
     void dropWaitingControls();
     MatrixPresets matrixPresets{matrixDataList, wallCommands};
+    // The Inline command lines of the button scripts.
+    InlineSteps inlineSteps{context, wallCommands, matrixPresets};
     void initScripts();
-    // An Inline command line of a button script (Latin-1 bytes).
-    void analyzCustomProtocol(QByteArray data);
     QString replaceMatrixVars(QString text, QStringList x, QStringList y);
 
     // ---- subtitles, picture and background upload

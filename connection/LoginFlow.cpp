@@ -9,8 +9,10 @@
 #include "NodeWire.h"
 #include "UDPThread.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QTimer>
 
 LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, ProjectLoader *loader,
@@ -231,6 +233,15 @@ void LoginFlow::endRefused()
     if (!endAttempt())
         return;
     logLine(2395, "loginRefused") << "login ended by the refusal";
+}
+
+void LoginFlow::readPackDigest(const QString &path)
+{
+    QFile pack(path);
+    QByteArray bytes;
+    if (pack.open(QIODevice::ReadOnly))
+        bytes = pack.readAll();
+    packDigest_ = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 void LoginFlow::stopTimer()

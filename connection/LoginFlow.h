@@ -100,6 +100,9 @@ public:
     // The MD5 of the picture pack in hand (hex text).
     QString packDigest() const { return packDigest_; }
     void setPackDigest(const QString &digest) { packDigest_ = digest; }
+    // The digest of the picture pack file at that path; without a file, the
+    // digest of no bytes.
+    void readPackDigest(const QString &path);
     // The file of the outstanding request; empty while nothing is asked for.
     QString requestedFile() const { return requested_; }
 

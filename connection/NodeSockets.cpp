@@ -57,3 +57,19 @@ NodeSockets::Result NodeSockets::bindEventSocket(QUdpSocket *socket, const QStri
     logLine(2083, kInit) << "udpSocketFor41237 joinMulticastGroup" << r.joined;
     return r;
 }
+
+QString NodeSockets::chooseLocalIp(const QList<QHostAddress> &addresses)
+{
+    QString chosen;
+    logLine(87, "ImServerApi") << addresses.size();
+    for (const QHostAddress &address : addresses) {
+        const QString text = address.toString();
+        logLine(90, "ImServerApi") << text;
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !text.contains(QStringLiteral("127.0.")) &&
+            !text.contains(QStringLiteral("169.254."))) {
+            chosen = text;
+            logLine(96, "ImServerApi") << chosen;
+        }
+    }
+    return chosen;
+}

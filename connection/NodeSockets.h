@@ -2,6 +2,8 @@
 
 #include "NodeProtocol.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 class QUdpSocket;
@@ -31,4 +33,9 @@ public:
     static bool bindHostSocket(QUdpSocket *socket, const QString &localIp);
     // Event socket: port 41237, event group.
     static Result bindEventSocket(QUdpSocket *socket, const QString &localIp);
+
+    // Chooses the local IPv4 address from a list of interface addresses, in
+    // the order the system gives them: the last one that is IPv4 and neither
+    // loopback-like ("127.0.") nor link-local ("169.254.") wins.
+    static QString chooseLocalIp(const QList<QHostAddress> &addresses);
 };

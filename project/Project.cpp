@@ -1,8 +1,11 @@
 #include "Project.h"
 
 #include "Log.h"
+#include "LoginLook.h"
 #include "PagePermissions.h"
 #include "ProjectText.h"
+
+#include <QFile>
 
 namespace
 {
@@ -21,19 +24,6 @@ Project::Project(QObject *parent) : QObject(parent)
     connect(l, &ProjectLoader::callQmlLogin, this, &Project::callQmlLogin);
     connect(l, &ProjectLoader::callQmlInitPanel, this, &Project::callQmlInitPanel);
     connect(l, &ProjectLoader::callLoginMsgError, this, &Project::callLoginMsgError);
-    WidgetParser *w = &loader_.widgets();
-    connect(w, &WidgetParser::callQmlCreatePanel, this, &Project::callQmlCreatePanel);
-    connect(w, &WidgetParser::callQmlCreateButton, this, &Project::callQmlCreateButton);
-    connect(w, &WidgetParser::callQmlCreatePreview, this, &Project::callQmlCreatePreview);
-    connect(w, &WidgetParser::callQmlCreateRect, this, &Project::callQmlCreateRect);
-    connect(w, &WidgetParser::callQmlCreateSlider, this, &Project::callQmlCreateSlider);
-    connect(w, &WidgetParser::callQmlCreateListen, this, &Project::callQmlCreateListen);
-    connect(w, &WidgetParser::callQmlCreateText, this, &Project::callQmlCreateText);
-    connect(w, &WidgetParser::callQmlCreateList, this, &Project::callQmlCreateList);
-    connect(w, &WidgetParser::callQmlCreateMatrix, this, &Project::callQmlCreateMatrix);
-    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &Project::callQmlCreateSearchBox);
-    connect(&jsonUi_, &JsonUiReader::callQmlCreatePage, this, &Project::callQmlCreatePage);
-    connect(&jsonUi_, &JsonUiReader::callQmlCreatePanel, this, &Project::callQmlCreatePanel);
 }
 
 QString Project::language(const QString &text) const
@@ -52,6 +42,26 @@ QString Project::language(const QMap<QString, QString> &table, const QString &te
 void Project::readLanguageTable(const QByteArray &projectFile)
 {
     ProjectText::readLanguageTable(projectFile, model_.languageMap);
+}
+
+void Project::readCachedLanguageTable(const QString &path)
+{
+    QFile cached(path);
+    if (!cached.open(QIODevice::ReadOnly)) {
+        logLine(146, "ImServerApi") << "config_host.cfg open fail";
+        return;
+    }
+    // The login screen is translated from the cached project before any new
+    // project arrives.
+    readLanguageTable(cached.readAll());
+}
+
+bool Project::readCachedLoginLook(const QString &path, QVariantMap &look)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return LoginLook::read(ProjectText::decodeProject(file.readAll()), look);
 }
 
 bool Project::checkPermission(const QString &pageId) const

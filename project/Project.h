@@ -15,8 +15,9 @@
 // The loaded project: the model, the loader that fills it (with its widget
 // parser), the JSON interface reader, the model queries, the translation
 // table and the page the operator looks at with the user's page rights.
-// Every widget and page announcement of the loader, the widget parser and
-// the JSON reader leaves through this object's signals.
+// The loader's announcements leave through this object's signals; the
+// widget parser and the JSON reader announce their widgets and pages with
+// their own, which the core object connects to its own directly.
 class Project : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,12 @@ public:
     static QString language(const QMap<QString, QString> &table, const QString &text);
     // Fills the table from a cached project file (before any download).
     void readLanguageTable(const QByteArray &projectFile);
+    // The same from the cached project file at that path; without one the
+    // table stays as it is, with a log line.
+    void readCachedLanguageTable(const QString &path);
+    // The look of the login screen from the cached project file at that
+    // path (see LoginLook); false without a file or without a login block.
+    static bool readCachedLoginLook(const QString &path, QVariantMap &look);
 
     // ---- pages and permissions
     int currentPage() const { return currentPage_; }
@@ -56,22 +63,12 @@ public:
     QVariantMap panelMsg(int index) const;
 
 signals:
+    // The loader's, relayed.
     void callQmlLoad(bool flg, int sysEN);
     void callQmlCreatePage(QString pageId);
     void callQmlLogin(bool flg);
     void callQmlInitPanel();
     void callLoginMsgError(QString msg);
-    void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
-    void callQmlCreateButton(int pageIndex, QVariantMap buttonMap, QVariantMap buttonState0Map,
-                             QVariantMap buttonState1Map);
-    void callQmlCreatePreview(int pageIndex, QStringList groups, QVariantMap previewMap);
-    void callQmlCreateRect(int pageIndex, QVariantMap rectMap);
-    void callQmlCreateSlider(int pageIndex, QVariantMap sliderMap);
-    void callQmlCreateListen(int pageIndex, QVariantMap listenMap);
-    void callQmlCreateText(int pageIndex, QVariantMap textMap);
-    void callQmlCreateList(int pageIndex, QVariantMap listMap);
-    void callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap);
-    void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
 
 private:
     ProjectModel model_;

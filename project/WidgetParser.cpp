@@ -55,19 +55,8 @@ int number(const QString &text)
     return InputLimits::boundedInt(text, INT_MIN, INT_MAX);
 }
 
-// A key's value, cut to the line limit with a log line.
-QString valueOf(const BodyIndex &k, QStringView key)
-{
-    QString v = k.value(key);
-    if (v.size() > InputLimits::maxLineLength) {
-        logLine(LogValueCut, kFn) << "value of" << key << "of" << v.size() << "characters cut to"
-                                  << InputLimits::maxLineLength;
-        v.truncate(InputLimits::maxLineLength);
-    }
-    return v;
-}
-
-// The same in place, for values read into numbers or colours.
+// A key's value in place, cut to the line limit with a log line; a null
+// view when the key has no line at depth 0.
 QStringView viewOf(const BodyIndex &k, QStringView key)
 {
     QStringView v = k.view(key);
@@ -77,6 +66,13 @@ QStringView viewOf(const BodyIndex &k, QStringView key)
         v.truncate(InputLimits::maxLineLength);
     }
     return v;
+}
+
+// The same as text: a null text for a key without a line, an empty one for
+// a key with an empty value.
+QString valueOf(const BodyIndex &k, QStringView key)
+{
+    return viewOf(k, key).toString();
 }
 
 QString color(const BodyIndex &k, QStringView key)

@@ -87,6 +87,17 @@ QString FileHosts::treeRequestTo(const QString &vencIp)
     return QString();
 }
 
+void FileHosts::sendTreeRequest(const QString &vencIp, NodeWire &wire)
+{
+    logLine(4517, "serverGetHostFileInfo") << vencIp;
+    const QString host = treeRequestTo(vencIp);
+    if (host.isEmpty())
+        return;
+    const QByteArray request = treeRequest();
+    logLine(4529, "serverGetHostFileInfo") << QString::fromUtf8(request);
+    wire.send(request, Route::given(host, port), UdpChannel::HostSend);
+}
+
 QByteArray FileHosts::controlCommandFor(int type, const QString &id, const QString &cmd,
                                         const QString &ip) const
 {

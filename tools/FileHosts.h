@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class NodeWire;
 class QJsonObject;
 class QUdpSocket;
 
@@ -56,6 +57,9 @@ public:
     // first host of that encoder), now counted as asked; empty when the
     // encoder has no host. Writes the diagnostic lines of the search.
     QString treeRequestTo(const QString &vencIp);
+    // Sends the tree request for a signal's encoder to its first host on
+    // the host socket; nothing when the encoder has no host.
+    void sendTreeRequest(const QString &vencIp, NodeWire &wire);
     // The control command for node `id` of the host at `ip`; empty when no
     // host at that address listed such a node (the dialog's placeholder
     // entry, the "/:" entry, a node of an older tree), so nothing is sent.

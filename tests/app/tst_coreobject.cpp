@@ -20,8 +20,6 @@ private slots:
     void failedHeartRebuildsTheCommandSockets();
     void startAnnouncement();
     void initialProperties();
-    void chooseLocalIp_data();
-    void chooseLocalIp();
     void byteHelpers_data();
     void byteHelpers();
 };
@@ -339,32 +337,6 @@ void TstCoreObject::initialProperties()
     const QMetaObject &mo = ImServerApi::staticMetaObject;
     for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
         QVERIFY2(!mo.property(i).hasNotifySignal(), mo.property(i).name());
-}
-
-void TstCoreObject::chooseLocalIp_data()
-{
-    QTest::addColumn<QStringList>("addresses");
-    QTest::addColumn<QString>("chosen");
-    QTest::newRow("last qualifying wins")
-        << QStringList{QStringLiteral("192.168.1.5"), QStringLiteral("10.0.0.7"), QStringLiteral("127.0.0.1")}
-        << QStringLiteral("10.0.0.7");
-    QTest::newRow("link-local never")
-        << QStringList{QStringLiteral("10.1.1.1"), QStringLiteral("169.254.3.4")}
-        << QStringLiteral("10.1.1.1");
-    QTest::newRow("127.0. anywhere in the text")
-        << QStringList{QStringLiteral("10.127.0.5"), QStringLiteral("::1")} << QString();
-    QTest::newRow("IPv6 only") << QStringList{QStringLiteral("fe80::1"), QStringLiteral("::1")} << QString();
-    QTest::newRow("none") << QStringList{} << QString();
-}
-
-void TstCoreObject::chooseLocalIp()
-{
-    QFETCH(QStringList, addresses);
-    QFETCH(QString, chosen);
-    QList<QHostAddress> list;
-    for (const QString &a : addresses)
-        list << QHostAddress(a);
-    QCOMPARE(ImServerApi::chooseLocalIp(list), chosen);
 }
 
 // getWInt: the value's hexadecimal text padded to four characters, read

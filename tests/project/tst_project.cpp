@@ -1,12 +1,14 @@
 // The project object on its own: its translation table, the page rights of
-// the logged-in user and the current page, and the announcements of the
-// loader, the widget parser and the JSON reader leaving through it.
+// the logged-in user and the current page, the loader's announcements
+// leaving through it and those of the widget parser and the JSON reader
+// that fill its model.
 
 #include "AccountCheck.h"
 #include "Project.h"
 #include "ProjectFixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -67,13 +69,14 @@ private slots:
     void languageTable_data();
     void languageTable();
     void cachedTableBeforeAnyLoad();
-    void loadAnnouncesThroughTheProject();
+    void cachedProjectFile();
+    void loadAnnouncesPagesAndPanels();
     void refusedLoginIsTranslated();
     void pageRights();
     void currentPageFromPosition_data();
     void currentPageFromPosition();
     void panelsOfTheCurrentPage();
-    void jsonInterfaceAnnouncesThroughTheProject();
+    void jsonInterfaceFillsTheProject();
 
 private:
     // Loads kProject logged in as name / password.
@@ -128,11 +131,35 @@ void TstProject::cachedTableBeforeAnyLoad()
     QCOMPARE(project.language(QStringLiteral("Exit")), QStringLiteral("Exit"));
 }
 
-void TstProject::loadAnnouncesThroughTheProject()
+// The cached project file in the data directory: its table and its login
+// look; without the file the table keeps what it had and there is no look.
+void TstProject::cachedProjectFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config_host.cfg"));
+    Project project;
+    project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
+    QVariantMap look;
+    project.readCachedLanguageTable(path);
+    QVERIFY(!Project::readCachedLoginLook(path, look));
+    QCOMPARE(project.language(QStringLiteral("OK")), QStringLiteral("Fine"));
+    QVERIFY(look.isEmpty());
+
+    QVERIFY(ProjectFixture::writeFile(
+        path, ProjectFixture::project(
+                  "Language{\nExit=Leave\n}\nUI{\nLoginDlg{\nBkPic=7\nTextClr=255,0,0\n}\n}\n")));
+    project.readCachedLanguageTable(path);
+    QCOMPARE(project.language(QStringLiteral("Exit")), QStringLiteral("Leave"));
+    QVERIFY(Project::readCachedLoginLook(path, look));
+    QCOMPARE(look.value(QStringLiteral("LbkPic")).toString(), QStringLiteral("7"));
+    QCOMPARE(look.value(QStringLiteral("textClr")).toString(), QStringLiteral("#ff0000"));
+}
+
+void TstProject::loadAnnouncesPagesAndPanels()
 {
     Project project;
     QSignalSpy pages(&project, &Project::callQmlCreatePage);
-    QSignalSpy panels(&project, &Project::callQmlCreatePanel);
+    QSignalSpy panels(&project.widgets(), &WidgetParser::callQmlCreatePanel);
     QSignalSpy loaded(&project, &Project::callQmlLoad);
     QSignalSpy login(&project, &Project::callQmlLogin);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
@@ -213,11 +240,11 @@ void TstProject::panelsOfTheCurrentPage()
     QCOMPARE(project.panelDocks(QStringLiteral("nope")), QStringList{QStringLiteral("Standard")});
 }
 
-void TstProject::jsonInterfaceAnnouncesThroughTheProject()
+void TstProject::jsonInterfaceFillsTheProject()
 {
     Project project;
-    QSignalSpy pages(&project, &Project::callQmlCreatePage);
-    QSignalSpy panels(&project, &Project::callQmlCreatePanel);
+    QSignalSpy pages(&project.jsonUi(), &JsonUiReader::callQmlCreatePage);
+    QSignalSpy panels(&project.jsonUi(), &JsonUiReader::callQmlCreatePanel);
     project.jsonUi().analyzJsonUi(R"({"ui":{"item":[{"name":"Main","item":[
         {"class":"VideoWallWidget","property":[{"name":"panelID","value":"J1"}]}]}]}})");
     QCOMPARE(pages.count(), 1);

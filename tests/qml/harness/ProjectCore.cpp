@@ -108,15 +108,20 @@ void ProjectCore::answerFromProject()
 
 void ProjectCore::raiseProjectSignals()
 {
-    const QMetaObject &from = Project::staticMetaObject;
+    // The loader's announcements through the project, the widgets' and the
+    // JSON pages' from their own readers, as the core object takes them.
+    const QList<QObject *> sources{&project_, &project_.widgets(), &project_.jsonUi()};
     const QMetaObject *to = core_->metaObject();
-    for (int i = from.methodOffset(); i < from.methodCount(); ++i) {
-        const QMetaMethod signal = from.method(i);
-        if (signal.methodType() != QMetaMethod::Signal)
-            continue;
-        const int target = to->indexOfSignal(signal.methodSignature().constData());
-        if (target < 0)
-            qFatal("ProjectCore: the core object has no signal %s", signal.methodSignature().constData());
-        QMetaObject::connect(&project_, i, core_, target);
+    for (QObject *source : sources) {
+        const QMetaObject &from = *source->metaObject();
+        for (int i = from.methodOffset(); i < from.methodCount(); ++i) {
+            const QMetaMethod signal = from.method(i);
+            if (signal.methodType() != QMetaMethod::Signal)
+                continue;
+            const int target = to->indexOfSignal(signal.methodSignature().constData());
+            if (target < 0)
+                qFatal("ProjectCore: the core object has no signal %s", signal.methodSignature().constData());
+            QMetaObject::connect(source, i, core_, target);
+        }
     }
 }
