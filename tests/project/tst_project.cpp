@@ -3,6 +3,8 @@
 // loader, the widget parser and the JSON reader leaving through it.
 
 #include "AccountCheck.h"
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "Project.h"
 #include "ProjectFixture.h"
 
@@ -78,11 +80,15 @@ private slots:
 private:
     // Loads kProject logged in as name / password.
     ProjectLoader::Outcome load(Project &project, const QString &name, const QString &password);
+
+    // The loader's two sides; load() sets the account check.
+    FakeLoaderDownload download;
+    FakeLoaderMedia media;
 };
 
 ProjectLoader::Outcome TstProject::load(Project &project, const QString &name, const QString &password)
 {
-    project.loader().hooks.checkAccount = [&project, name, password] {
+    download.account = [&project, name, password] {
         ProjectModel &m = project.model();
         const AccountCheck::Result result =
             AccountCheck::check(m.userDataList, m.pageDataList, name, password, m.encryptFlag, QString());
@@ -112,7 +118,7 @@ void TstProject::languageTable()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    Project project;
+    Project project{download, media};
     QCOMPARE(project.language(key), key);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
@@ -122,7 +128,7 @@ void TstProject::languageTable()
 
 void TstProject::cachedTableBeforeAnyLoad()
 {
-    Project project;
+    Project project{download, media};
     project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
     QCOMPARE(project.language(QStringLiteral("OK")), QStringLiteral("Fine"));
     QCOMPARE(project.language(QStringLiteral("Exit")), QStringLiteral("Exit"));
@@ -130,7 +136,7 @@ void TstProject::cachedTableBeforeAnyLoad()
 
 void TstProject::loadAnnouncesThroughTheProject()
 {
-    Project project;
+    Project project{download, media};
     QSignalSpy pages(&project, &Project::callQmlCreatePage);
     QSignalSpy panels(&project, &Project::callQmlCreatePanel);
     QSignalSpy loaded(&project, &Project::callQmlLoad);
@@ -149,7 +155,7 @@ void TstProject::loadAnnouncesThroughTheProject()
 
 void TstProject::refusedLoginIsTranslated()
 {
-    Project project;
+    Project project{download, media};
     QSignalSpy error(&project, &Project::callLoginMsgError);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
              ProjectLoader::Outcome::AccountRefused);
@@ -162,7 +168,7 @@ void TstProject::refusedLoginIsTranslated()
 
 void TstProject::pageRights()
 {
-    Project project;
+    Project project{download, media};
     QVERIFY(!project.checkPermission(QStringLiteral("10")));
     QVERIFY(project.pageNames().isEmpty());
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
@@ -188,7 +194,7 @@ void TstProject::currentPageFromPosition()
 {
     QFETCH(int, position);
     QFETCH(int, page);
-    Project project;
+    Project project{download, media};
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
     project.setCurrentPage(1);
@@ -198,7 +204,7 @@ void TstProject::currentPageFromPosition()
 
 void TstProject::panelsOfTheCurrentPage()
 {
-    Project project;
+    Project project{download, media};
     QCOMPARE(project.panelCount(), 0);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
@@ -215,7 +221,7 @@ void TstProject::panelsOfTheCurrentPage()
 
 void TstProject::jsonInterfaceAnnouncesThroughTheProject()
 {
-    Project project;
+    Project project{download, media};
     QSignalSpy pages(&project, &Project::callQmlCreatePage);
     QSignalSpy panels(&project, &Project::callQmlCreatePanel);
     project.jsonUi().analyzJsonUi(R"({"ui":{"item":[{"name":"Main","item":[
