@@ -9,17 +9,14 @@
 #include "KvmReport.h"
 #include "ScriptPayload.h"
 
-#include "ListenThread.h"
 #include "Log.h"
 #include "MarkingCommand.h"
 #include "MulticastSocket.h"
-#include "MyThread.h"
 #include "NodeDiscovery.h"
 #include "NodeProtocol.h"
 #include "NodeSockets.h"
 #include "NodeText.h"
 #include "PlatformLayer.h"
-#include "PreviewStore.h"
 #include "UDPThread.h"
 
 #include <QDir>
@@ -97,7 +94,7 @@ ImServerApi::~ImServerApi()
     dropWaitingControls();
     uploadQueue.clear();
     stopWorkers();
-    qDeleteAll(listenThreadList);
+    previewSet.deleteMeters();
     delete udpThread;
     delete sendSocket;
     delete scanSocket;
@@ -111,13 +108,9 @@ void ImServerApi::stopWorkers()
         udpThread->quit();
         udpThread->wait();
     }
-    // The preview receivers: none may touch the store once main has returned.
-    QList<MyThread *> previewThreads;
-    for (const signal_data &signal : qAsConst(signalDataList))
-        previewThreads << signal.thread;
-    MyThread::stopAll(previewThreads);
-    // ---- level meters
-    ListenThread::stopAll(listenThreadList);
+    // The preview receivers and the level meters: none may touch the store
+    // once main has returned.
+    previewSet.stopAll();
 }
 
 void ImServerApi::LoadConfig()
@@ -141,48 +134,6 @@ int ImServerApi::getPanelNum() const
 void ImServerApi::initProjectLoader()
 {
     projectLoader.setDataDir(dataDir);
-    ProjectLoader::Hooks &h = projectLoader.hooks;
-    // clearHosts stays empty: the file hosts answer the discovery of the
-    // login, usually before the project loads, so they are kept across loads.
-    h.checkAccount = [this] { return loginFlow.checkAccount(); };
-    h.stopLoginTimer = [this] { loginFlow.stopTimer(); };
-    h.downloadFile = [this](const QString &file) { loginFlow.downloadFile(file); };
-    h.requestMissing = [this](const QString &file, const QString &missing) {
-        loginFlow.requestMissing(file, missing);
-    };
-    h.saveConfig = [this] { SaveConfig(); };
-    h.clearPreviewStore = [] { PreviewStore::clear(); };
-    h.stopPreviews = [](const QList<MyThread *> &threads) {
-        MyThread::stopAll(threads);
-        qDeleteAll(threads);
-    };
-    h.createPreview = [this](const PreviewSetup &setup) {
-        PreviewStore::append(setup.signalId);
-        auto *thread = new MyThread();
-        if (setup.mosaic)
-            thread->setMutiMsg(setup.mosaicIds, setup.mosaicType);
-        if (setup.configured) {
-            thread->localIp = context.localIp;
-            thread->setParam(setup.source, setup.port, setup.signalId, setup.group);
-        }
-        return thread;
-    };
-    h.startPreview = [](MyThread *thread) { thread->start(); };
-    h.previewCapacity = [] { return MyThread::capacity(); };
-    h.requestCameraTree = [this] { getIPCfromServer(); };
-    // ---- level meters: one thread per meter, its newest reading delivered
-    // to the slot listenValue at most once a frame; stopped at the next load
-    // and at exit.
-    projectLoader.widgets().startMeter = [this](const listen_data &meter) {
-        listenThreadList.append(
-            ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, this, context.localIp));
-    };
-    h.meterCapacity = [] { return ListenThread::capacity(); };
-    h.stopMeters = [this] { ListenThread::stopAll(listenThreadList); };
-    h.deleteMeters = [this] {
-        qDeleteAll(listenThreadList);
-        listenThreadList.clear();
-    };
 
     Project *p = &project;
     connect(p, &Project::callQmlLoad, this, &ImServerApi::callQmlLoad);
@@ -208,6 +159,42 @@ void ImServerApi::connectWidgets()
     JsonUiReader *json = &project.jsonUi();
     connect(json, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
     connect(json, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
+}
+
+bool ImServerApi::checkAccount()
+{
+    return loginFlow.checkAccount();
+}
+
+void ImServerApi::stopLoginTimer()
+{
+    loginFlow.stopTimer();
+}
+
+void ImServerApi::downloadFile(const QString &file)
+{
+    loginFlow.downloadFile(file);
+}
+
+void ImServerApi::requestMissing(const QString &file, const QString &missingChunks)
+{
+    loginFlow.requestMissing(file, missingChunks);
+}
+
+void ImServerApi::saveConfig()
+{
+    SaveConfig();
+}
+
+void ImServerApi::requestCameraTree()
+{
+    getIPCfromServer();
+}
+
+void ImServerApi::clearHosts()
+{
+    // The file hosts answer the discovery of the login, usually before the
+    // project loads, so they are kept across loads.
 }
 
 void ImServerApi::analyzFile(QByteArray _data, bool error)
@@ -465,14 +452,7 @@ void ImServerApi::rebuildCommandSockets()
 
 void ImServerApi::restartWorkers()
 {
-    for (const signal_data &signal : qAsConst(signalDataList)) {
-        if (signal.thread)
-            signal.thread->restartThread();
-    }
-    for (ListenThread *meter : qAsConst(listenThreadList)) {
-        if (meter)
-            meter->restartThread();
-    }
+    previewSet.restartAll();
 }
 
 void ImServerApi::tcpSocketError(QAbstractSocket::SocketError s)

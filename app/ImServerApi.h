@@ -26,6 +26,7 @@
 #include "NodeContext.h"
 #include "NodeWire.h"
 #include "PacedQueue.h"
+#include "PreviewSet.h"
 #include "Project.h"
 #include "ReplyDispatcher.h"
 #include "ScriptRunner.h"
@@ -36,7 +37,6 @@
 #include "WallCommands.h"
 #include "WidgetLanes.h"
 
-class ListenThread;
 class QTextCodec;
 class QTcpSocket;
 class QUdpSocket;
@@ -47,8 +47,9 @@ class DatagramSink;
 // the download thread, the connection's context, the login flow, the project
 // model, the values mirrored from the settings file and the translation
 // table. The logic lives in the small classes of each subsystem folder; the
-// methods here stay thin.
-class ImServerApi : public QObject
+// methods here stay thin. The project loader's login and download steps
+// are handed on from here to the login flow and the settings.
+class ImServerApi : public QObject, private LoaderDownload
 {
     Q_OBJECT
     Q_PROPERTY(int panelNum READ getPanelNum)
@@ -295,15 +296,18 @@ private:
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
 
+    // ---- preview receivers and level meters of the loaded project
+    PreviewSet previewSet{this, context.localIp};
+
     // ---- project
     // The model, its loader and queries, the translation table and the page
-    // state; the usual member names below refer into it.
-    Project project;
+    // state; the usual member names below refer into it. The loader reaches
+    // the login, the download and the settings through this object.
+    Project project{*this, previewSet};
     ProjectModel &model = project.model();
     QList<signal_data> &signalDataList = model.signalDataList;
     QList<panel_data> &panelDataList = model.panelDataList;
     QList<matrix_data> &matrixDataList = model.matrixDataList;
-    QList<ListenThread *> listenThreadList; // one level-meter thread per entry of listenDataList
     ProjectLoader &projectLoader = project.loader();
     // The login, the discovery and the download of the project.
     LoginFlow loginFlow{&context, &wire, &model, &projectLoader, udpThread};
@@ -311,6 +315,14 @@ private:
     // The widget parser's and the JSON reader's announcements, raised as
     // this object's signals.
     void connectWidgets();
+    // What the loader asks of the login and download side.
+    bool checkAccount() override;
+    void stopLoginTimer() override;
+    void downloadFile(const QString &file) override;
+    void requestMissing(const QString &file, const QString &missingChunks) override;
+    void saveConfig() override;
+    void requestCameraTree() override;
+    void clearHosts() override;
     void analyzWidgetFromStr(int pageIndex, QString text);
     void analyzJsonUi(QByteArray json);
     void getIPCfromServer();

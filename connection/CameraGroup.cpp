@@ -39,7 +39,7 @@ bool CameraGroup::stillLast(const QList<signal_data> &signalList, const QList<gr
         return false;
     for (int i = 0; i < ids_.size(); ++i) {
         if (group.signalIndexes.at(i) != signalBase_ + i || signalList.at(signalBase_ + i).ip != ids_.at(i) ||
-            signalList.at(signalBase_ + i).thread != nullptr)
+            signalList.at(signalBase_ + i).hasPreview)
             return false;
     }
     return true;

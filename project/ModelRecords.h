@@ -2,7 +2,6 @@
 
 // The plain value records of the project model. The core object holds them
 // in Qt containers; the project loader rebuilds them at every project load.
-// Records that point at worker threads do not own them: the loader does.
 
 #include <QByteArray>
 #include <QImage>
@@ -15,17 +14,15 @@
 #include <QVariantMap>
 #include <QVector>
 
-class MyThread;
-
 // One input signal.
 struct signal_data {
     QString name; // display name
     QString ip;   // the signal id: encoder address "-" channel, or camera address "-IPC"
     QString url;  // main stream address
     QString url2; // sub stream address
-    // The signal's preview receiver; none for camera signals from the server's
-    // resource tree. Owned by the loader, not by the record.
-    MyThread *thread = nullptr;
+    // Whether the signal has a preview receiver (kept by the media side);
+    // none for camera signals from the server's resource tree.
+    bool hasPreview = false;
 };
 
 // Several signals arranged in rows and columns.

@@ -16,7 +16,8 @@ QStringList pageListOf(const user_data *user)
 }
 } // namespace
 
-Project::Project(QObject *parent) : QObject(parent)
+Project::Project(LoaderDownload &download, LoaderMedia &media, QObject *parent)
+    : QObject(parent), loader_(model_, download, media)
 {
     ProjectLoader *l = &loader_;
     connect(l, &ProjectLoader::callQmlLoad, this, &Project::callQmlLoad);

@@ -22,7 +22,8 @@ class Project : public QObject
 {
     Q_OBJECT
 public:
-    explicit Project(QObject *parent = nullptr);
+    // The loader's two collaborators (see ProjectLoader).
+    Project(LoaderDownload &download, LoaderMedia &media, QObject *parent = nullptr);
 
     ProjectModel &model() { return model_; }
     const ProjectModel &model() const { return model_; }
@@ -72,7 +73,7 @@ signals:
 
 private:
     ProjectModel model_;
-    ProjectLoader loader_{model_};
+    ProjectLoader loader_;
     JsonUiReader jsonUi_{model_};
     int currentPage_ = 0;
 };

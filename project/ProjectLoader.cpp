@@ -1,9 +1,9 @@
 #include "ProjectLoader.h"
 
 #include "BodyIndex.h"
+#include "DataFiles.h"
 #include "InputLimits.h"
 #include "Log.h"
-#include "NodeProtocol.h"
 #include "Project.h"
 #include "ProjectText.h"
 
@@ -66,12 +66,14 @@ bool hasBrace(QStringView line)
 
 } // namespace
 
-const QString ProjectLoader::PictureFile = QString::fromLatin1(NodeProtocol::pictureFile);
-const QString ProjectLoader::ProjectFile = QString::fromLatin1(NodeProtocol::projectFile);
+const QString ProjectLoader::PictureFile = QString::fromLatin1(DataFiles::pictureFile);
+const QString ProjectLoader::ProjectFile = QString::fromLatin1(DataFiles::projectFile);
 
-ProjectLoader::ProjectLoader(ProjectModel &model, QObject *parent)
-    : QObject(parent), model_(model), widgets_(model)
+ProjectLoader::ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderMedia &media,
+                             QObject *parent)
+    : QObject(parent), model_(model), download_(download), media_(media), widgets_(model)
 {
+    widgets_.startMeter = [this](const listen_data &meter) { media_.startMeter(meter); };
 }
 
 QString ProjectLoader::language(const QString &text) const
@@ -94,14 +96,12 @@ ProjectLoader::Outcome ProjectLoader::handleDownload(const QByteArray &data, boo
     if (!complete) {
         const int zero = data.indexOf('\0');
         const QString missing = QString::fromLatin1(data.constData(), zero < 0 ? data.size() : zero);
-        if (hooks.requestMissing)
-            hooks.requestMissing(requestedFile, missing);
+        download_.requestMissing(requestedFile, missing);
         return Outcome::MissingAsked;
     }
     if (requestedFile == PictureFile) {
         loadPicturePack(data);
-        if (hooks.downloadFile)
-            hooks.downloadFile(ProjectFile);
+        download_.downloadFile(ProjectFile);
         return Outcome::PackLoaded;
     }
     return loadProject(data);
@@ -158,42 +158,37 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         logLine(LogRejected, kFn) << "project without UI block or usable UISize"
                                   << (ui.isNull() ? QString() : uiIndex.value(u"UISize").left(64))
                                   << "kept the previous one";
-        if (hooks.stopLoginTimer)
-            hooks.stopLoginTimer();
+        download_.stopLoginTimer();
         emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
         return Outcome::ProjectRejected;
     }
     // More input signals than preview receivers can be opened: refused
     // before anything is torn down, instead of failing half-way.
-    if (hooks.previewCapacity && top.count(u"InNodes") == 1) {
-        const int capacity = hooks.previewCapacity();
+    if (top.count(u"InNodes") == 1) {
+        const int capacity = media_.previewCapacity();
         int inputs = 0;
         for (const QString &line : ProjectText::splitLines(top.first(u"InNodes")))
             inputs += hasBrace(line) ? 0 : 1;
         if (inputs > capacity) {
             logLine(LogRejected, kFn) << "project of" << inputs << "input signals, at most" << capacity
                                       << "receivers can be opened; kept the previous one";
-            if (hooks.stopLoginTimer)
-                hooks.stopLoginTimer();
+            download_.stopLoginTimer();
             emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
             return Outcome::ProjectRejected;
         }
     }
 
     // The same for level meters, one thread and socket each.
-    if (hooks.meterCapacity) {
-        const int capacity = hooks.meterCapacity();
-        int meters = WidgetParser::meterThreads(uiIndex);
-        for (const QStringView page : uiIndex.bodies(u"Page"))
-            meters += WidgetParser::meterThreads(BodyIndex(page));
-        if (meters > capacity) {
-            logLine(LogRejected, kFn) << "project of" << meters << "level meters, at most" << capacity
-                                      << "can be polled; kept the previous one";
-            if (hooks.stopLoginTimer)
-                hooks.stopLoginTimer();
-            emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
-            return Outcome::ProjectRejected;
-        }
+    const int meterCapacity = media_.meterCapacity();
+    int meters = WidgetParser::meterThreads(uiIndex);
+    for (const QStringView page : uiIndex.bodies(u"Page"))
+        meters += WidgetParser::meterThreads(BodyIndex(page));
+    if (meters > meterCapacity) {
+        logLine(LogRejected, kFn) << "project of" << meters << "level meters, at most" << meterCapacity
+                                  << "can be polled; kept the previous one";
+        download_.stopLoginTimer();
+        emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
+        return Outcome::ProjectRejected;
     }
 
     teardown();
@@ -210,19 +205,8 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     if (!languageBlock.isNull())
         ProjectText::addLanguageLines(languageBlock, model_.languageMap);
 
-    bool accepted;
-    if (hooks.checkAccount) {
-        accepted = hooks.checkAccount();
-    } else {
-        // Without an account check only a project without users opens.
-        accepted = model_.userDataList.isEmpty();
-        if (accepted) {
-            model_.userDataList.append(user_data());
-            model_.currentUser = &model_.userDataList.last();
-        }
-    }
-    if (hooks.stopLoginTimer)
-        hooks.stopLoginTimer();
+    const bool accepted = download_.checkAccount();
+    download_.stopLoginTimer();
     if (!accepted) {
         logLine(LogAccount, kFn) << "account refused";
         emit callLoginMsgError(language(QStringLiteral("User or Password Error")));
@@ -245,10 +229,8 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
 
     emit callQmlLogin(true);
     emit callQmlInitPanel();
-    if (hooks.saveConfig)
-        hooks.saveConfig();
-    if (hooks.requestCameraTree)
-        hooks.requestCameraTree();
+    download_.saveConfig();
+    download_.requestCameraTree();
     logLine(LogDone, kFn) << "project loaded:" << model_.signalDataList.size() << "signals"
                           << model_.pageDataList.size() << "pages";
     return Outcome::ProjectLoaded;
@@ -264,28 +246,18 @@ void ProjectLoader::teardown()
     model_.multiSignalDataList.clear();
     model_.matrixDataList.clear();
     model_.listenDataList.clear();
-    if (hooks.clearHosts)
-        hooks.clearHosts();
+    download_.clearHosts();
     model_.languageMap.clear();
     logLine(LogTeardown, kFn) << "lists cleared";
 
-    // Every preview thread has ended before the store goes: they find their
-    // records in it.
-    QList<MyThread *> threads;
-    for (const signal_data &signal : qAsConst(model_.signalDataList)) {
-        if (signal.thread)
-            threads.append(signal.thread);
-    }
-    if (hooks.stopPreviews && !threads.isEmpty())
-        hooks.stopPreviews(threads);
+    // Every preview receiver has ended before the store goes: they find
+    // their records in it.
+    media_.stopPreviews();
     model_.signalDataList.clear();
     logLine(LogTeardown, kFn) << "preview threads stopped";
-    if (hooks.stopMeters)
-        hooks.stopMeters();
-    if (hooks.clearPreviewStore)
-        hooks.clearPreviewStore();
-    if (hooks.deleteMeters)
-        hooks.deleteMeters();
+    media_.stopMeters();
+    media_.clearPreviewStore();
+    media_.deleteMeters();
     logLine(LogTeardown, kFn) << "store cleared";
 }
 
@@ -364,7 +336,6 @@ void ProjectLoader::readSignals(const BodyIndex &top)
 
     if (top.count(u"InNodes") != 1)
         return;
-    QList<MyThread *> toStart;
     for (const QString &line : ProjectText::splitLines(top.first(u"InNodes"))) {
         if (hasBrace(line))
             continue;
@@ -393,17 +364,11 @@ void ProjectLoader::readSignals(const BodyIndex &top)
             setup.mosaicType = relay->type;
             setup.source = relay->relayIp;
         }
-        if (hooks.createPreview)
-            signal.thread = hooks.createPreview(setup);
-        if (setup.configured && signal.thread)
-            toStart.append(signal.thread);
+        signal.hasPreview = media_.createPreview(setup);
         model_.signalDataList.append(signal);
     }
-    // All store records exist now; the threads may look theirs up.
-    if (hooks.startPreview) {
-        for (MyThread *thread : qAsConst(toStart))
-            hooks.startPreview(thread);
-    }
+    // All store records exist now; the receivers may look theirs up.
+    media_.startPreviews();
     logLine(LogSignals, kFn) << "InNodes end:" << model_.signalDataList.size();
 }
 
@@ -522,7 +487,7 @@ bool ProjectLoader::isSafePictureName(const QString &name)
             return false;
     }
     // The client's own files in the data directory.
-    static const QStringList own{PictureFile, ProjectFile, QString::fromLatin1(NodeProtocol::settingsFile)};
+    static const QStringList own{PictureFile, ProjectFile, QString::fromLatin1(DataFiles::settingsFile)};
     return !own.contains(name, Qt::CaseInsensitive);
 }
 

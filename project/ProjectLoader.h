@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoaderDownload.h"
+#include "LoaderMedia.h"
 #include "ProjectModel.h"
 #include "WidgetParser.h"
 
@@ -8,69 +10,20 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-// How one input signal's preview receiver is to be set up.
-struct PreviewSetup {
-    QString signalId;
-    // A later tile of a relay gets a thread object that is never configured
-    // or started: the first tile's thread fills its record from the mosaic.
-    bool configured = false;
-    QString source; // accepted sender: the signal id (its address part) or the relay's address
-    QString port;   // decimal text, as the project gives it
-    QString group;  // multicast group
-    bool mosaic = false;
-    QStringList mosaicIds; // the relay's tiles, in tile order
-    int mosaicType = 0;
-};
-
 // Turns the two downloaded files, the picture pack "pic.dat" and the project
 // file "config_host.cfg", into the model: pictures, signals, multi-signals,
 // groups, pages, users, the translation table and the design size, and the
 // page widgets through the widget parser. Everything that belongs to other
-// parts of the client (account check, download requests, settings, preview
-// store and threads, level-meter threads) is reached through the hooks.
+// parts of the client is reached through the two collaborators given at
+// construction: the login and download side (account check, download
+// requests, settings, camera tree, file hosts) and the media side (preview
+// store and receivers, level-meter threads).
 class ProjectLoader : public QObject
 {
     Q_OBJECT
 public:
     static const QString PictureFile; // "pic.dat"
     static const QString ProjectFile; // "config_host.cfg"
-
-    struct Hooks {
-        // Account check of the login values against model.userDataList; sets
-        // model.currentUser (on a project without users it appends the open
-        // account).
-        std::function<bool()> checkAccount;
-        std::function<void()> stopLoginTimer;
-        // Asks the chosen node for a file.
-        std::function<void(const QString &file)> downloadFile;
-        // Asks the chosen node again for the missing chunks of a file.
-        std::function<void(const QString &file, const QString &missingChunks)> requestMissing;
-        std::function<void()> saveConfig;
-        // Asks the host server for its camera resource tree.
-        std::function<void()> requestCameraTree;
-        // Preview store and threads: stop (quit, then wait for) and delete
-        // the threads of the previous project; delete every record with its
-        // lock and empty the store; append the store record of one signal
-        // and create its thread (configured or idle); start a configured
-        // thread.
-        std::function<void(const QList<MyThread *> &threads)> stopPreviews;
-        std::function<void()> clearPreviewStore;
-        std::function<MyThread *(const PreviewSetup &setup)> createPreview;
-        std::function<void(MyThread *thread)> startPreview;
-        // How many input signals the preview receivers can serve; a project
-        // of more is refused. Unset: no limit.
-        std::function<int()> previewCapacity;
-        // How many level meters can have their threads; a project of more
-        // is refused. Unset: no limit.
-        std::function<int()> meterCapacity;
-        // Level-meter threads: quit and wait for all; delete all.
-        std::function<void()> stopMeters;
-        std::function<void()> deleteMeters;
-        // File hosts found so far (emptied at every load).
-        std::function<void()> clearHosts;
-    };
 
     enum class Outcome {
         Ignored,        // nothing requested, or a project file of 4 bytes or fewer
@@ -82,9 +35,10 @@ public:
                         // level meters than threads: old model and cache kept
     };
 
-    explicit ProjectLoader(ProjectModel &model, QObject *parent = nullptr);
+    // The widget parser's level meters go to the media side's startMeter.
+    ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderMedia &media,
+                  QObject *parent = nullptr);
 
-    Hooks hooks;
     // Where the cached files and pictures go; empty writes nothing.
     void setDataDir(const QString &dir) { dataDir_ = dir; }
     QString dataDir() const { return dataDir_; }
@@ -139,6 +93,8 @@ private:
     void readUi(const class BodyIndex &index);
 
     ProjectModel &model_;
+    LoaderDownload &download_;
+    LoaderMedia &media_;
     WidgetParser widgets_;
     QString dataDir_;
 };

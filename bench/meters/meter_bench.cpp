@@ -12,9 +12,11 @@
 //   "meter-bench: check_max_ms=C load_max_ms=L flood_gap_ms=G after_flood=R"
 // and the program fails when a check takes over 600 ms, a load over
 // 1000 ms or a flood gap over 200 ms.
+#include "FakeLoaderDownload.h"
 #include "IcmpProbe.h"
 #include "ListenThread.h"
 #include "MulticastSocket.h"
+#include "PreviewSet.h"
 #include "ProjectLoader.h"
 
 #include <QCoreApplication>
@@ -151,21 +153,11 @@ int main(int argc, char **argv)
     }
 
     ProjectModel model;
-    ProjectLoader loader(model);
-    QList<ListenThread *> threads;
-    loader.hooks.checkAccount = [&] {
-        model.userDataList.append(user_data());
-        model.currentUser = &model.userDataList.last();
-        return true;
-    };
-    loader.widgets().startMeter = [&](const listen_data &m) {
-        threads.append(ListenThread::launch(m.uuid, m.sendMap, m.recvMap, nullptr, LocalIp));
-    };
-    loader.hooks.stopMeters = [&] { ListenThread::stopAll(threads); };
-    loader.hooks.deleteMeters = [&] {
-        qDeleteAll(threads);
-        threads.clear();
-    };
+    // The meters' owner as the core object has it, nobody taking readings.
+    PreviewSet media(nullptr, LocalIp);
+    FakeLoaderDownload download;
+    download.account = FakeLoaderDownload::openAccount(model);
+    ProjectLoader loader(model, download, media);
     const QByteArray three = project({Silent, Silent, QStringLiteral("127.0.0.1")});
     qint64 loadMax = 0;
     loader.loadProject(three);
@@ -179,8 +171,8 @@ int main(int argc, char **argv)
         loadMax = std::max(loadMax, took);
         std::printf("load %d: %lld ms\n", i, took);
     }
-    ListenThread::stopAll(threads);
-    qDeleteAll(threads);
+    media.stopMeters();
+    media.deleteMeters();
     ListenThread::stopAll({live});
     delete live;
 

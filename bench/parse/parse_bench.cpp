@@ -1,4 +1,6 @@
 #include "BodyIndex.h"
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "ProjectGenerator.h"
 #include "ProjectLoader.h"
 #include "ProjectText.h"
@@ -19,7 +21,10 @@ namespace
 double parseMsecs(const QByteArray &bytes, int *widgets)
 {
     ProjectModel model;
-    ProjectLoader loader(model);
+    FakeLoaderDownload download;
+    download.account = FakeLoaderDownload::openAccount(model);
+    FakeLoaderMedia media;
+    ProjectLoader loader(model, download, media);
     int count = 0;
     WidgetParser *w = &loader.widgets();
     auto counter = [&count] { ++count; };

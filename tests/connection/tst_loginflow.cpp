@@ -2,6 +2,8 @@
 // time-outs of a few milliseconds: the client is 192.0.2.1, the node
 // 192.0.2.2.
 #include "DatagramRecorder.h"
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "LoginFlow.h"
 #include "NodeDiscovery.h"
 #include "NodeWire.h"
@@ -40,6 +42,7 @@ struct Flow {
         wire.setSink(&recorder);
         wire.setContext(&context);
         loader.setDataDir(dir.path());
+        download.account = FakeLoaderDownload::openAccount(model);
     }
     QStringList sent() const
     {
@@ -53,7 +56,9 @@ struct Flow {
     DatagramRecorder recorder;
     NodeWire wire;
     ProjectModel model;
-    ProjectLoader loader{model};
+    FakeLoaderDownload download;
+    FakeLoaderMedia media;
+    ProjectLoader loader{model, download, media};
     UDPThread transfer; // never started: only its chunk state is used
     LoginFlow flow;
     QSignalSpy login{&flow, &LoginFlow::callQmlLogin};
@@ -215,14 +220,14 @@ void TstLoginFlow::slowPackIntakeIsNoSilence()
     Flow f(LoginFlow::Timeouts{60000, chunkMsecs});
     // The intake of the pack, made slow: three chunk time-outs of work in
     // this thread before the project file is asked for.
-    f.loader.hooks.downloadFile = [&f](const QString &file) {
+    f.download.onDownload = [&f](const QString &file) {
         QElapsedTimer work;
         work.start();
         while (work.elapsed() < 3 * chunkMsecs) {
         }
         f.flow.downloadFile(file);
     };
-    f.loader.hooks.checkAccount = [&f] { return f.flow.checkAccount(); };
+    f.download.account = [&f] { return f.flow.checkAccount(); };
     QVERIFY(f.flow.start(QString(), QString(), client, QString()));
     f.flow.discoveryAnswer("{b;7;1,0}", node);
     f.flow.chunkArrived();
@@ -241,7 +246,7 @@ void TstLoginFlow::slowPackIntakeIsNoSilence()
     // The network's silence still ends a login: without the project file
     // the restarted time-out fires.
     Flow g(LoginFlow::Timeouts{60000, chunkMsecs});
-    g.loader.hooks.downloadFile = [&g](const QString &file) { g.flow.downloadFile(file); };
+    g.download.onDownload = [&g](const QString &file) { g.flow.downloadFile(file); };
     QVERIFY(g.flow.start(QString(), QString(), client, QString()));
     g.flow.discoveryAnswer("{b;7;1,0}", node);
     g.flow.chunkArrived();

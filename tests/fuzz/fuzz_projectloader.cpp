@@ -1,3 +1,5 @@
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "FuzzSupport.h"
 #include "ProjectLoader.h"
 
@@ -14,26 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray project = input.mid(n);
 
     ProjectModel model;
-    ProjectLoader loader(model);
-    ProjectLoader::Hooks &h = loader.hooks;
-    h.checkAccount = [&model] {
+    FakeLoaderDownload download;
+    download.account = [&model] {
         if (model.userDataList.isEmpty())
             model.userDataList.append(user_data());
         model.currentUser = &model.userDataList.first();
         return true;
     };
-    h.stopLoginTimer = [] {};
-    h.downloadFile = [](const QString &) {};
-    h.requestMissing = [](const QString &, const QString &) {};
-    h.saveConfig = [] {};
-    h.requestCameraTree = [] {};
-    h.stopPreviews = [](const QList<MyThread *> &) {};
-    h.clearPreviewStore = [] {};
-    h.createPreview = [](const PreviewSetup &) { return static_cast<MyThread *>(nullptr); };
-    h.startPreview = [](MyThread *) {};
-    h.stopMeters = [] {};
-    h.deleteMeters = [] {};
-    h.clearHosts = [] {};
+    FakeLoaderMedia media;
+    ProjectLoader loader(model, download, media);
 
     loader.loadPicturePack(pack);
     loader.loadProject(project);

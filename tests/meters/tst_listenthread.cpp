@@ -1,11 +1,13 @@
 #include "DatagramBudget.h"
 #include "FakeLevelDevice.h"
+#include "FakeLoaderDownload.h"
 #include "IcmpProbe.h"
 #include "ListenThread.h"
 #include "LogLines.h"
 #include "MeterFixture.h"
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
+#include "PreviewSet.h"
 #include "ProbeCalls.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
@@ -489,28 +491,13 @@ void TstListenThread::fiveHundredMetersOfOneProject()
     QVERIFY(device.open());
     MeterReceiver receiver;
     ProjectModel model;
-    ProjectLoader loader(model);
-    QList<ListenThread *> threads;
-    const auto stop = qScopeGuard([&] {
-        ListenThread::stopAll(threads);
-        qDeleteAll(threads);
-    });
-    // As the core object wires them.
-    ProjectLoader::Hooks &h = loader.hooks;
-    h.checkAccount = [&] {
-        model.userDataList.append(user_data());
-        model.currentUser = &model.userDataList.last();
-        return true;
-    };
-    h.meterCapacity = [] { return ListenThread::capacity(); };
-    loader.widgets().startMeter = [&](const listen_data &meter) {
-        threads.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, &receiver, LocalIp));
-    };
-    h.stopMeters = [&] { ListenThread::stopAll(threads); };
-    h.deleteMeters = [&] {
-        qDeleteAll(threads);
-        threads.clear();
-    };
+    // The meters' owner as the core object has it; it stops and deletes
+    // them when it goes.
+    PreviewSet media(&receiver, LocalIp);
+    const QList<ListenThread *> &threads = media.meters();
+    FakeLoaderDownload download;
+    download.account = FakeLoaderDownload::openAccount(model);
+    ProjectLoader loader(model, download, media);
     // Every meter asks every 200 ms and listens in the same group on the
     // same port.
     QString pages;

@@ -1,8 +1,10 @@
+#include "FakeLoaderDownload.h"
 #include "IcmpProbe.h"
 #include "ListenThread.h"
 #include "MeterFixture.h"
 #include "MeterReceiver.h"
 #include "NetnsGuard.h"
+#include "PreviewSet.h"
 #include "ProbeCalls.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
@@ -142,23 +144,12 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
 {
     MeterReceiver receiver;
     ProjectModel model;
-    ProjectLoader loader(model);
-    QList<ListenThread *> threads;
-    ProjectLoader::Hooks &h = loader.hooks;
-    h.checkAccount = [&] {
-        model.userDataList.append(user_data());
-        model.currentUser = &model.userDataList.last();
-        return true;
-    };
-    // As the core object wires them.
-    loader.widgets().startMeter = [&](const listen_data &meter) {
-        threads.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, &receiver, LocalIp));
-    };
-    h.stopMeters = [&] { ListenThread::stopAll(threads); };
-    h.deleteMeters = [&] {
-        qDeleteAll(threads);
-        threads.clear();
-    };
+    // The meters' owner as the core object has it.
+    PreviewSet media(&receiver, LocalIp);
+    const QList<ListenThread *> &threads = media.meters();
+    FakeLoaderDownload download;
+    download.account = FakeLoaderDownload::openAccount(model);
+    ProjectLoader loader(model, download, media);
 
     QCOMPARE(loader.loadProject(
                  project({listen("a", Silent), listen("b", OtherSource), listen("c", "127.0.0.1")})),
@@ -189,8 +180,8 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
     for (int i = before; i < receiver.readings.size(); ++i)
         QCOMPARE(receiver.readings.at(i).uuid, QStringLiteral("d"));
 
-    ListenThread::stopAll(threads);
-    qDeleteAll(threads);
+    media.stopMeters();
+    media.deleteMeters();
 }
 
 QTEST_GUILESS_MAIN(TstMetersE2E)

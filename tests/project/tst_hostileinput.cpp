@@ -1,3 +1,5 @@
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "InputLimits.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
@@ -98,7 +100,9 @@ QByteArray project(const QString &uiBody, const QString &rest = QString())
 // What one row leaves to check.
 struct Run {
     ProjectModel model;
-    ProjectLoader loader{model};
+    FakeLoaderDownload download;
+    FakeLoaderMedia media;
+    ProjectLoader loader{model, download, media};
     QTemporaryDir dir;
     ProjectLoader::Outcome outcome = ProjectLoader::Outcome::Ignored;
     QStringList loginErrors;
@@ -228,6 +232,7 @@ void TestHostileInput::refusedOrCut()
     resetPeak();
     const long before = rowPeakKb();
     Run r;
+    r.download.account = FakeLoaderDownload::openAccount(r.model);
     QVERIFY(r.dir.isValid());
     r.loader.setDataDir(r.dir.path());
     QObject::connect(&r.loader, &ProjectLoader::callLoginMsgError,

@@ -1,3 +1,5 @@
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "ModelQueries.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
@@ -26,7 +28,10 @@ private:
 
 void TstModelQueries::initTestCase()
 {
-    ProjectLoader loader(model_);
+    FakeLoaderDownload download;
+    download.account = FakeLoaderDownload::openAccount(model_);
+    FakeLoaderMedia media;
+    ProjectLoader loader(model_, download, media);
     const auto outcome = loader.loadProject(ProjectFixture::project(R"(
         InNodes{
         10.0.0.1-0,Alpha,udp://a1,udp://a2,224.1.1.1:1

@@ -4,6 +4,8 @@
 // that fill its model.
 
 #include "AccountCheck.h"
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "Project.h"
 #include "ProjectFixture.h"
 
@@ -81,11 +83,15 @@ private slots:
 private:
     // Loads kProject logged in as name / password.
     ProjectLoader::Outcome load(Project &project, const QString &name, const QString &password);
+
+    // The loader's two sides; load() sets the account check.
+    FakeLoaderDownload download;
+    FakeLoaderMedia media;
 };
 
 ProjectLoader::Outcome TstProject::load(Project &project, const QString &name, const QString &password)
 {
-    project.loader().hooks.checkAccount = [&project, name, password] {
+    download.account = [&project, name, password] {
         ProjectModel &m = project.model();
         const AccountCheck::Result result =
             AccountCheck::check(m.userDataList, m.pageDataList, name, password, m.encryptFlag, QString());
@@ -115,7 +121,7 @@ void TstProject::languageTable()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    Project project;
+    Project project{download, media};
     QCOMPARE(project.language(key), key);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
@@ -125,7 +131,7 @@ void TstProject::languageTable()
 
 void TstProject::cachedTableBeforeAnyLoad()
 {
-    Project project;
+    Project project{download, media};
     project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
     QCOMPARE(project.language(QStringLiteral("OK")), QStringLiteral("Fine"));
     QCOMPARE(project.language(QStringLiteral("Exit")), QStringLiteral("Exit"));
@@ -137,7 +143,7 @@ void TstProject::cachedProjectFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config_host.cfg"));
-    Project project;
+    Project project{download, media};
     project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
     QVariantMap look;
     project.readCachedLanguageTable(path);
@@ -157,7 +163,7 @@ void TstProject::cachedProjectFile()
 
 void TstProject::loadAnnouncesPagesAndPanels()
 {
-    Project project;
+    Project project{download, media};
     QSignalSpy pages(&project, &Project::callQmlCreatePage);
     QSignalSpy panels(&project.widgets(), &WidgetParser::callQmlCreatePanel);
     QSignalSpy loaded(&project, &Project::callQmlLoad);
@@ -176,7 +182,7 @@ void TstProject::loadAnnouncesPagesAndPanels()
 
 void TstProject::refusedLoginIsTranslated()
 {
-    Project project;
+    Project project{download, media};
     QSignalSpy error(&project, &Project::callLoginMsgError);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
              ProjectLoader::Outcome::AccountRefused);
@@ -189,7 +195,7 @@ void TstProject::refusedLoginIsTranslated()
 
 void TstProject::pageRights()
 {
-    Project project;
+    Project project{download, media};
     QVERIFY(!project.checkPermission(QStringLiteral("10")));
     QVERIFY(project.pageNames().isEmpty());
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
@@ -215,7 +221,7 @@ void TstProject::currentPageFromPosition()
 {
     QFETCH(int, position);
     QFETCH(int, page);
-    Project project;
+    Project project{download, media};
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
     project.setCurrentPage(1);
@@ -225,7 +231,7 @@ void TstProject::currentPageFromPosition()
 
 void TstProject::panelsOfTheCurrentPage()
 {
-    Project project;
+    Project project{download, media};
     QCOMPARE(project.panelCount(), 0);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
@@ -242,7 +248,7 @@ void TstProject::panelsOfTheCurrentPage()
 
 void TstProject::jsonInterfaceFillsTheProject()
 {
-    Project project;
+    Project project{download, media};
     QSignalSpy pages(&project.jsonUi(), &JsonUiReader::callQmlCreatePage);
     QSignalSpy panels(&project.jsonUi(), &JsonUiReader::callQmlCreatePanel);
     project.jsonUi().analyzJsonUi(R"({"ui":{"item":[{"name":"Main","item":[

@@ -1,3 +1,5 @@
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "NodeText.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
@@ -7,17 +9,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Drives the loader with recording hooks in place of the account check, the
+// Drives the loader with recording fakes in place of the account check, the
 // download requests, the settings and the preview threads.
 class Harness
 {
 public:
-    Harness() : loader(model)
+    Harness()
     {
         loader.setDataDir(dir.path());
-        ProjectLoader::Hooks &h = loader.hooks;
-        h.checkAccount = [this] {
-            calls << "checkAccount";
+        download.account = [this] {
             if (model.userDataList.isEmpty()) {
                 model.userDataList.append(user_data());
                 model.currentUser = &model.userDataList.last();
@@ -32,34 +32,8 @@ public:
             }
             return model.currentUser != nullptr;
         };
-        h.stopLoginTimer = [this] { calls << "stopLoginTimer"; };
-        h.downloadFile = [this](const QString &f) { calls << "download " + f; };
-        h.requestMissing = [this](const QString &f, const QString &m) { calls << "missing " + f + " " + m; };
-        h.saveConfig = [this] { calls << "saveConfig"; };
-        h.requestCameraTree = [this] { calls << "cameraTree"; };
-        h.stopPreviews = [this](const QList<MyThread *> &threads) {
-            for (MyThread *t : threads)
-                calls << "stopPreview " + threadName(t);
-        };
-        h.clearPreviewStore = [this] { calls << "clearStore"; };
-        h.createPreview = [this](const PreviewSetup &s) {
-            setups.append(s);
-            calls << "create " + s.signalId;
-            return fakeThread(setups.size() - 1);
-        };
-        h.startPreview = [this](MyThread *t) { calls << "start " + threadName(t); };
-        h.stopMeters = [this] { calls << "stopMeters"; };
-        h.deleteMeters = [this] { calls << "deleteMeters"; };
-        h.clearHosts = [this] { calls << "clearHosts"; };
     }
 
-    // Thread objects are opaque to the loader; a fake handle per setup.
-    MyThread *fakeThread(int i) { return reinterpret_cast<MyThread *>(&handles[i]); }
-    QString threadName(MyThread *t)
-    {
-        const int i = int(reinterpret_cast<char *>(t) - handles);
-        return setups.value(i).signalId;
-    }
     QString file(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     QByteArray read(const QString &name) const
     {
@@ -69,13 +43,14 @@ public:
     QStringList since(const QString &call) const { return calls.mid(calls.indexOf(call)); }
 
     QTemporaryDir dir;
+    QStringList calls;
     ProjectModel model;
-    ProjectLoader loader;
+    FakeLoaderDownload download{&calls};
+    FakeLoaderMedia media{&calls};
+    ProjectLoader loader{model, download, media};
+    QList<PreviewSetup> &setups = media.setups;
     QString name;
     QString password;
-    QStringList calls;
-    QList<PreviewSetup> setups;
-    char handles[256] = {};
 };
 
 static const char *const kProject = R"(
@@ -253,7 +228,7 @@ void TstProjectLoader::previewThreads()
     QCOMPARE(first.source, QStringLiteral("192.168.1.74"));
     // A later tile: a thread object that never runs.
     QVERIFY(!h.setups.at(3).configured);
-    QVERIFY(h.model.signalDataList.at(3).thread != nullptr);
+    QVERIFY(h.model.signalDataList.at(3).hasPreview);
     // Four fields: no preview group, no port.
     QCOMPARE(h.setups.at(4).group, QString());
     QCOMPARE(h.setups.at(4).port, QString());
@@ -620,7 +595,7 @@ void TstProjectLoader::refusesMoreSignalsThanReceivers()
         ProjectFixture::project("InNodes{\n9.9.9.9-0,only,u,v,224.9.9.9:1\n}\nUI{\nUISize=800x600\n}\n");
     QCOMPARE(h.loader.loadProject(small), ProjectLoader::Outcome::ProjectLoaded);
     h.calls.clear();
-    h.loader.hooks.previewCapacity = [capacity] { return capacity; };
+    h.media.previewLimit = capacity;
     QSignalSpy error(&h.loader, &ProjectLoader::callLoginMsgError);
     const QByteArray six = ProjectFixture::project(kProject);
     if (loads) {
@@ -658,7 +633,7 @@ void TstProjectLoader::refusesMoreMetersThanThreads()
     const QByteArray small = ProjectFixture::project("UI{\nUISize=800x600\n}\n");
     QCOMPARE(h.loader.loadProject(small), ProjectLoader::Outcome::ProjectLoaded);
     h.calls.clear();
-    h.loader.hooks.meterCapacity = [capacity] { return capacity; };
+    h.media.meterLimit = capacity;
     QSignalSpy error(&h.loader, &ProjectLoader::callLoginMsgError);
     const QString cmd = QStringLiteral("Cmd{\nIP=192.0.2.9\nPort=1\nHex=0\nTime=0\nKey=\nData=q\n}\n");
     const auto meter = [&](const char *uuid, int cmds) {
@@ -725,7 +700,7 @@ void TstProjectLoader::sampleProject()
     QVERIFY(!sample.isEmpty());
     QVERIFY(!sample.contains("\r\r"));
     Harness h;
-    h.loader.hooks.checkAccount = nullptr; // the built-in fallback: a project without users opens
+    h.download.account = FakeLoaderDownload::openAccount(h.model); // a project without users opens
     int widgets = 0;
     WidgetParser *w = &h.loader.widgets();
     for (auto sig : {&WidgetParser::callQmlCreateRect, &WidgetParser::callQmlCreateText,

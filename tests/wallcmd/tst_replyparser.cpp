@@ -213,7 +213,7 @@ void TstReplyParser::cameras()
     QCOMPARE(got.at(0).ip, QStringLiteral("192.0.2.50-IPC"));
     QCOMPARE(got.at(0).url, QStringLiteral("rtsp://g/0"));
     QCOMPARE(got.at(0).url2, QStringLiteral("rtsp://g/1"));
-    QVERIFY(got.at(0).thread == nullptr);
+    QVERIFY(!got.at(0).hasPreview);
     QCOMPARE(got.at(1).url, QString());
 }
 

@@ -13,7 +13,7 @@ ProjectCore::ProjectCore(const QByteArray &projectFile, QObject *parent)
     recorder_.setCore(core_);
     recorder_.setPropertyValue(QStringLiteral("flgLine"), true);
     recorder_.setPropertyValue(QStringLiteral("currentPage"), 0);
-    project_.loader().hooks.checkAccount = [this] {
+    download_.account = [this] {
         ProjectModel &m = project_.model();
         const AccountCheck::Result result = AccountCheck::check(m.userDataList, m.pageDataList, username_,
                                                                 password_, m.encryptFlag, QString());

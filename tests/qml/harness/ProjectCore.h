@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreRecorder.h"
+#include "FakeLoaderDownload.h"
+#include "FakeLoaderMedia.h"
 #include "Project.h"
 
 #include <QByteArray>
@@ -38,7 +40,11 @@ private:
 
     CoreRecorder recorder_;
     FakeImServerApi *core_ = nullptr;
-    Project project_;
+    // The loader's two sides: the account check is the login's, the rest
+    // is recorded by nobody.
+    FakeLoaderDownload download_;
+    FakeLoaderMedia media_;
+    Project project_{download_, media_};
     QByteArray projectFile_;
     QString username_;
     QString password_;
