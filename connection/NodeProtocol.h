@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFiles.h"
+
 #include <QtGlobal>
 
 // The ports, groups and file names the nodes and the client agree on.
@@ -15,8 +17,9 @@ struct NodeProtocol {
     static constexpr const char *eventGroup = "224.169.1.1";
     static constexpr const char *broadcast = "255.255.255.255";
 
-    // ---- file names in the data directory
-    static constexpr const char *pictureFile = "pic.dat";
-    static constexpr const char *projectFile = "config_host.cfg";
-    static constexpr const char *settingsFile = "control.ini";
+    // ---- file names in the data directory, the downloaded ones by the names
+    // a node is asked for
+    static constexpr const char *pictureFile = DataFiles::pictureFile;
+    static constexpr const char *projectFile = DataFiles::projectFile;
+    static constexpr const char *settingsFile = DataFiles::settingsFile;
 };

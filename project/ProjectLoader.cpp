@@ -1,9 +1,9 @@
 #include "ProjectLoader.h"
 
 #include "BodyIndex.h"
+#include "DataFiles.h"
 #include "InputLimits.h"
 #include "Log.h"
-#include "NodeProtocol.h"
 #include "Project.h"
 #include "ProjectText.h"
 
@@ -66,8 +66,8 @@ bool hasBrace(QStringView line)
 
 } // namespace
 
-const QString ProjectLoader::PictureFile = QString::fromLatin1(NodeProtocol::pictureFile);
-const QString ProjectLoader::ProjectFile = QString::fromLatin1(NodeProtocol::projectFile);
+const QString ProjectLoader::PictureFile = QString::fromLatin1(DataFiles::pictureFile);
+const QString ProjectLoader::ProjectFile = QString::fromLatin1(DataFiles::projectFile);
 
 ProjectLoader::ProjectLoader(ProjectModel &model, QObject *parent)
     : QObject(parent), model_(model), widgets_(model)
@@ -522,7 +522,7 @@ bool ProjectLoader::isSafePictureName(const QString &name)
             return false;
     }
     // The client's own files in the data directory.
-    static const QStringList own{PictureFile, ProjectFile, QString::fromLatin1(NodeProtocol::settingsFile)};
+    static const QStringList own{PictureFile, ProjectFile, QString::fromLatin1(DataFiles::settingsFile)};
     return !own.contains(name, Qt::CaseInsensitive);
 }
 
