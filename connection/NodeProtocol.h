@@ -17,7 +17,8 @@ struct NodeProtocol {
     static constexpr const char *eventGroup = "224.169.1.1";
     static constexpr const char *broadcast = "255.255.255.255";
 
-    // ---- file names in the data directory
+    // ---- file names in the data directory, the downloaded ones by the names
+    // a node is asked for
     static constexpr const char *pictureFile = DataFiles::pictureFile;
     static constexpr const char *projectFile = DataFiles::projectFile;
     static constexpr const char *settingsFile = DataFiles::settingsFile;

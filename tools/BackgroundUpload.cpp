@@ -4,10 +4,7 @@
 #include "Log.h"
 #include "PacedQueue.h"
 
-#include <QCoreApplication>
-#include <QFileDialog>
 #include <QImageReader>
-#include <QMessageBox>
 #include <QSharedPointer>
 #include <QThread>
 
@@ -26,19 +23,25 @@ BackgroundUpload::~BackgroundUpload()
     }
 }
 
+namespace
+{
+
+BackgroundUpload::Ui &installedUi()
+{
+    static BackgroundUpload::Ui ui;
+    return ui;
+}
+
+} // namespace
+
+void BackgroundUpload::setDefaultUi(const Ui &ui)
+{
+    installedUi() = ui;
+}
+
 BackgroundUpload::Ui BackgroundUpload::defaultUi()
 {
-    Ui ui;
-    ui.chooseFile = [] {
-        return QFileDialog::getOpenFileName(
-            nullptr, QCoreApplication::translate("ImServerApi", "open image file"), QStringLiteral("./"),
-            QCoreApplication::translate("ImServerApi", "Image files(*.bmp *.jpg )"));
-    };
-    ui.warn = [] {
-        QMessageBox::warning(nullptr, QStringLiteral("警告"), QStringLiteral("打开图片失败!"),
-                             QMessageBox::Ok);
-    };
-    return ui;
+    return installedUi();
 }
 
 void BackgroundUpload::start()

@@ -22,7 +22,8 @@ class BackgroundUpload : public QObject
 {
     Q_OBJECT
 public:
-    // The file dialog and the warning box; tests put their own in.
+    // The file dialog and the warning box; tests put their own in. Without
+    // them no file is chosen and nothing is shown.
     struct Ui {
         std::function<QString()> chooseFile;
         std::function<void()> warn;
@@ -33,6 +34,10 @@ public:
                      const QString &selPanel, QObject *parent = nullptr);
     ~BackgroundUpload() override;
 
+    // What every upload made from here on starts with: the user interface
+    // layer installs its widget dialogs at start-up (the core links no
+    // widgets). Empty until then. GUI thread only.
+    static void setDefaultUi(const Ui &ui);
     static Ui defaultUi();
     void setUi(const Ui &ui) { ui_ = ui; }
 

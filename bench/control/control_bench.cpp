@@ -31,6 +31,7 @@
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 #include "QuickItems.h"
+#include "WidgetDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -289,6 +290,8 @@ bool Bench::setUp()
     if (!noise.save(picture))
         return false;
 
+    // The upload asks for its picture with the program's own file dialog.
+    WidgetDialogs::install();
     api = new ImServerApi(nullptr, data.path());
     if (!main.open(api, QSize(1280, 720)))
         return false;

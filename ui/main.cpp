@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "MyImageProvider.h"
 #include "PlatformLayer.h"
+#include "WidgetDialogs.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         provider->prefetchLoginBackground(AppStartup::loginBackgroundFor(screen->size()));
     AppStartup::useApplicationDirectory();
+    WidgetDialogs::install();
 
     FirstFrameProbe::mark("application");
     auto *api = new ImServerApi();
