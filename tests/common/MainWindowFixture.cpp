@@ -109,5 +109,7 @@ bool MainWindowFixture::login(const QString &user, const QString &password) cons
 
 bool MainWindowFixture::shoot(const QString &name) const
 {
-    return window_ && window_->grabWindow().save(screenshotPath(name));
+    if (!window_ || !QTest::qWaitFor([this] { return QuickItems::settled(window_->contentItem()); }, 20000))
+        return false;
+    return window_->grabWindow().save(screenshotPath(name));
 }

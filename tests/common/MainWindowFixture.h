@@ -53,7 +53,8 @@ public:
     bool typeInto(const char *name, const QString &text) const;
     // Fills the account fields of the login screen and presses its button.
     bool login(const QString &user, const QString &password) const;
-    // Grabs the window into the screenshot folder; false when it could not.
+    // Waits until the window has settled (QuickItems::settled), then grabs it
+    // into the screenshot folder; false when it did not settle or could not be saved.
     bool shoot(const QString &name) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "QuickItems.h"
 
 #include <QQuickItem>
+#include <QVariant>
 
 namespace QuickItems
 {
@@ -31,6 +32,22 @@ QQuickItem *visibleOfType(QQuickItem *root, const char *type)
             return item;
     }
     return nullptr;
+}
+
+bool settled(QQuickItem *root)
+{
+    // Image.Loading in the image types' status enumeration.
+    constexpr int loading = 2;
+    for (QQuickItem *item : below(root)) {
+        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+            return false;
+        for (QObject *child : item->findChildren<QObject *>()) {
+            if (child->inherits("QQuickAbstractAnimation") && child->property("running").toBool() &&
+                child->property("loops").toInt() > 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace QuickItems

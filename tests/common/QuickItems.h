@@ -17,4 +17,8 @@ QPoint centre(QQuickItem *item);
 // The first visible item below root made from the QML file type.qml (for
 // "VScreen": VScreen.qml), or nullptr.
 QQuickItem *visibleOfType(QQuickItem *root, const char *type);
+// True when no picture below root is still loading and no animation there
+// with an end is running: what a screenshot waits for. Animations that loop
+// for ever (a blinking alarm) do not count.
+bool settled(QQuickItem *root);
 } // namespace QuickItems

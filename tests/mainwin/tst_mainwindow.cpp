@@ -117,7 +117,6 @@ void TstMainWindow::loginScreenFromCacheAndSettings()
     // The cached project's Language block translates the login screen.
     QCOMPARE(item("rb_ok")->property("text").toString(), QString::fromUtf8("登录"));
 
-    QTest::qWait(200);
     QVERIFY(main.shoot(QStringLiteral("real_login_project_look.png")));
 }
 

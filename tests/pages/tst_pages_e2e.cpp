@@ -99,7 +99,6 @@ void TstPagesE2e::loginShowsThePages()
     const QList<QObject *> lists = MainWindowFixture::objectsOf(panel->property("listarray"));
     QVERIFY(!lists.isEmpty());
 
-    QTest::qWait(500);
     QVERIFY(main.shoot(QStringLiteral("pages-e2e-after-login.png")));
     api.stopWorkers();
 }

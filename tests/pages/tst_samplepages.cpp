@@ -142,8 +142,7 @@ int TstSamplePages::filledTiles(QObject *signalList) const
 
 void TstSamplePages::shoot(Session &s, const QString &name)
 {
-    // Let the previews fetch their pictures and the page animation end.
-    QTest::qWait(700);
+    // The fixture waits for the previews' pictures and the page animation.
     QVERIFY(s.main.shoot(name));
 }
 

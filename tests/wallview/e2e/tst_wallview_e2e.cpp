@@ -109,7 +109,6 @@ void TstWallViewE2e::operatorDropsASignalOnTheWall()
     QVERIFY(can);
     QCOMPARE(view->property("panel_id").toString(), WallE2eProject::panelId());
     QTRY_COMPARE(named("panel1")->property("opacity").toDouble(), 1.0);
-    QTest::qWait(300);
     QVERIFY(main.shoot(QStringLiteral("wall-e2e-before.png")));
 
     // ---- drag the first tile up out of its strip and onto the upper-left
@@ -141,7 +140,6 @@ void TstWallViewE2e::operatorDropsASignalOnTheWall()
     QCOMPARE(added.last().at(1).toMap().value(QStringLiteral("src_ip")).toString(),
              WallE2eProject::signalId());
     QTRY_COMPARE(view->property("blockarray").toList().size(), 1);
-    QTest::qWait(300);
     QVERIFY(main.shoot(QStringLiteral("wall-e2e-after.png")));
 
     // ---- and shows the encoder's picture
