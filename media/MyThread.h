@@ -38,6 +38,11 @@ struct jpg_data;
 // in the thread that made it. Everything a receiver assembles and decodes is
 // its own; only the pool thread serving it touches it.
 //
+// A frame is decoded outside every lock, at the size read from the signal's
+// record just before the decode, so the first frame after a request already
+// comes at the size asked for; frames nobody may see are passed over (see
+// PollWindowMs).
+//
 // Use, from the thread that owns the object (the GUI thread):
 //   auto *t = new MyThread;
 //   t->setMutiMsg(ids, type);          // mosaic mode only

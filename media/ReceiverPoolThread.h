@@ -22,7 +22,10 @@ class MyThread;
 // queued, and the loop wakes at once for them.
 //
 // What the receivers it serves share, one after the other, lives here: the
-// decoder handle and the room for one batch of datagrams.
+// decoder handle and the room for one batch of datagrams. The countdown
+// ticks of all its receivers are kept in one list ordered by when each is
+// due. Of its own state only the command queue is under a lock; receiving
+// and decoding run outside that lock.
 class ReceiverPoolThread : public QThread
 {
 public:

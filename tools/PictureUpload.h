@@ -12,7 +12,8 @@ class PacedQueue;
 // then the file in numbered chunks on port 5000, each chunk twice 10 ms
 // apart. The datagrams are queued on a paced queue, so the pauses between
 // them never hold the GUI thread; what is queued after an upload leaves
-// after its last chunk.
+// after its last chunk. Each chunk is cut from the file when it is sent, so
+// queueing a large file costs the GUI thread next to nothing.
 class PictureUpload
 {
 public:
