@@ -18,6 +18,7 @@ void QmlTestSetup::applicationAvailable()
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
+    AppStartup::registerQmlTypes();
     engine->addImportPath(QStringLiteral(KOVA_QML_TEST_IMPORTS));
 
     auto *recorder = new CoreRecorder(engine);
