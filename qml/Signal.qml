@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // One tile of a signal list: a signal, or a multi-signal shown as its grid
@@ -75,10 +76,10 @@ Item {
     Item {
         id: cells
         objectName: "cells"
-        x: itemRoot.padding(0) * ma.multiplierW
-        y: itemRoot.padding(1) * ma.multiplierH
-        width: Math.max(0, itemRoot.width - (itemRoot.padding(0) + itemRoot.padding(2)) * ma.multiplierW)
-        height: Math.max(0, itemRoot.height - (itemRoot.padding(1) + itemRoot.padding(3)) * ma.multiplierH)
+        x: itemRoot.padding(0) * PageScale.multiplierW
+        y: itemRoot.padding(1) * PageScale.multiplierH
+        width: Math.max(0, itemRoot.width - (itemRoot.padding(0) + itemRoot.padding(2)) * PageScale.multiplierW)
+        height: Math.max(0, itemRoot.height - (itemRoot.padding(1) + itemRoot.padding(3)) * PageScale.multiplierH)
 
         Repeater {
             model: itemRoot.cellCount
@@ -107,7 +108,7 @@ Item {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         color: itemRoot.textClr
-        font.family: ma.font_f
+        font.family: PageScale.font_f
         font.pixelSize: Math.max(itemRoot.textH, 1)
         fontSizeMode: Text.VerticalFit
         verticalAlignment: Text.AlignVCenter

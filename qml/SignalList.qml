@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // A strip of live signal tiles under a bar of group tabs. The operator picks
@@ -101,15 +102,15 @@ Rectangle {
         id: tabButton
         TabButton {
             id: tab
-            readonly property real minWidth: WV.num(root.tabMap ? root.tabMap.labelW : 0) * ma.multiplierW
+            readonly property real minWidth: WV.num(root.tabMap ? root.tabMap.labelW : 0) * PageScale.multiplierW
             width: Math.min(s_group.width, label.implicitWidth + 8 > minWidth ? label.implicitWidth + 8 : minWidth)
             height: s_group.height
             contentItem: Text {
                 id: label
                 text: WV.shown(tab.text)
                 elide: Text.ElideRight
-                font.family: ma.font_f
-                font.pixelSize: Math.max(1, ma.multiplierW * WV.num(root.tabMap ? root.tabMap.textH : 0) * 0.55 * 0.8)
+                font.family: PageScale.font_f
+                font.pixelSize: Math.max(1, PageScale.multiplierW * WV.num(root.tabMap ? root.tabMap.textH : 0) * 0.55 * 0.8)
                 color: tab.checked ? WV.text(root.tabMap ? root.tabMap.selTextClr : "")
                                    : WV.text(root.tabMap ? root.tabMap.textClr : "")
                 horizontalAlignment: Text.AlignHCenter
@@ -130,7 +131,7 @@ Rectangle {
         id: s_group
         objectName: "s_group"
         width: root.width
-        height: WV.num(root.tabMap ? root.tabMap.textH : 0) * ma.multiplierH
+        height: WV.num(root.tabMap ? root.tabMap.textH : 0) * PageScale.multiplierH
         clip: true
         background: Rectangle { color: "transparent" }
         onCurrentIndexChanged: {

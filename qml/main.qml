@@ -1,6 +1,7 @@
 import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtQuick.Window 2.3
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // The main window: the login screen, then the page area. It covers the
@@ -135,7 +136,7 @@ ApplicationWindow {
                 anchors.centerIn: parent
                 text: mybusy.context
                 color: "green"
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 font.pixelSize: 16
             }
         }
@@ -187,7 +188,7 @@ ApplicationWindow {
             anchors.rightMargin: 10
             text: warining.msg
             color: "#333333"
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 16
             minimumPixelSize: 10
             fontSizeMode: Text.Fit
@@ -222,7 +223,7 @@ ApplicationWindow {
             width: 80
             text: "IP"
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
         Text {
@@ -233,7 +234,7 @@ ApplicationWindow {
             width: t_localIp.width
             text: ImApi.language("Server Ip")
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
         Text {
@@ -244,7 +245,7 @@ ApplicationWindow {
             width: t_sIp.width
             text: ImApi.language("User Name")
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
         Text {
@@ -255,7 +256,7 @@ ApplicationWindow {
             width: t_user.width
             text: ImApi.language("Password")
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
 
@@ -461,8 +462,8 @@ ApplicationWindow {
 
         visible: false
         z: 999
-        width: ma.multiplierW * 200
-        height: ma.multiplierH * 112
+        width: PageScale.multiplierW * 200
+        height: PageScale.multiplierH * 112
 
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
