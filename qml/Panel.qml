@@ -27,6 +27,10 @@ Item {
     property var textarray: []
     property var listarray: []
 
+    // The picture that a signal carries while it is dragged onto a wall
+    // (the main window's); given to the lists and wall panels made here.
+    property Item dragProxy: null
+
     // The widget components by file, each loaded once (see place()).
     property var components: ({})
 
@@ -349,6 +353,7 @@ Item {
         var size = map.size ? map.size : { "width": 0, "height": 0 };
         var split = map.splitSize ? map.splitSize : { "width": 1, "height": 1 };
         var item = place(pageIndex, "VScreen.qml", {
+            "dragProxy": home.dragProxy,
             "textMap": map.textMap,
             "panel_id": WV.text(map.id),
             "pixWidth": WV.num(size.width),
@@ -401,7 +406,9 @@ Item {
     function createPreview(pageIndex, groups, map) {
         var linked = Number(WV.text(map.scenePanel)) !== -1;
         console.log("createPreview", map.scenePanel, linked);
+        // A scene list drags nothing and has no dragProxy: it ignores it.
         var item = place(pageIndex, linked ? "VNSignalListLinkScene.qml" : "SignalList.qml", {
+            "dragProxy": home.dragProxy,
             "layerNum": WV.num(map.layer),
             "textH": PageScale.multiplierH * WV.num(map.textH),
             "textClr": WV.text(map.textClr),
@@ -536,6 +543,7 @@ Item {
 
     function createlist(pageIndex, map) {
         var item = place(pageIndex, "VNListView.qml", {
+            "dragProxy": home.dragProxy,
             "uuid": WV.text(map.uuid),
             "align": WV.num(map.align),
             "itemOffset": WV.num(map.itemOffset),

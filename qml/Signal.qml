@@ -25,6 +25,9 @@ Item {
     // The strip's content item: presses and moves are measured there, so the
     // strip can follow the pointer while it scrolls.
     property Item stripContent: null
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
     // The strip's direction: 0 a row (drag out up or down), else a column
     // (drag out sideways).
     property int stripMode: 0
@@ -122,7 +125,7 @@ Item {
         id: area
         anchors.fill: parent
         pressAndHoldInterval: 100
-        drag.target: followArea
+        drag.target: itemRoot.dragProxy
 
         property real pressX: 0
         property real pressY: 0
@@ -141,7 +144,7 @@ Item {
             var p = contentPoint(mouse.x, mouse.y);
             // The drag picture lives in the window's content item: placing it
             // in screen coordinates would put it off by the window's frame.
-            var g = area.mapToItem(followArea.parent, mouse.x, mouse.y);
+            var g = area.mapToItem(itemRoot.dragProxy.parent, mouse.x, mouse.y);
             var left;
             if (itemRoot.stripMode === 1)
                 left = mouse.x < -2 || mouse.x > itemRoot.width + 2;

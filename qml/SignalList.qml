@@ -28,6 +28,9 @@ Rectangle {
     property string scenePanel
     property string sceneMatirx
     property var padding
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
     property string scrollClr: "#0385A1"
     property int scrollW: 6
     property int scrollTrans: 100
@@ -186,6 +189,7 @@ Rectangle {
                 bkRect: root.bkRect
                 bkPadding: root.padding
                 stripContent: listPage.contentItem
+                dragProxy: root.dragProxy
                 stripMode: WV.num(root.mode) === 1 ? 1 : 0
 
                 onMouseMove: {
@@ -197,17 +201,17 @@ Rectangle {
                 onDragBegin: {
                     if (root.dragEn === 0)
                         return;
-                    if (!followArea.visible) {
-                        followArea.visible = true;
-                        followArea.createImage(signalIndex, signalType);
-                        followArea.Drag.active = true;
+                    if (!root.dragProxy.visible) {
+                        root.dragProxy.visible = true;
+                        root.dragProxy.createImage(signalIndex, signalType);
+                        root.dragProxy.Drag.active = true;
                     }
-                    followArea.x = _x - followArea.width / 2;
-                    followArea.y = _y - followArea.height / 2;
+                    root.dragProxy.x = _x - root.dragProxy.width / 2;
+                    root.dragProxy.y = _y - root.dragProxy.height / 2;
                 }
                 onMouseReleased: {
-                    followArea.Drag.drop();
-                    followArea.visible = false;
+                    root.dragProxy.Drag.drop();
+                    root.dragProxy.visible = false;
                     listPage.returnToBounds();
                 }
                 onSignalClick: root.listClick(sig)

@@ -17,6 +17,9 @@ VNRect {
     property string panel_id: "001"
     property int pixWidth: 1920
     property int pixHeight: 1080
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
     property int row: 2
     property int col: 3
     property int originalRow: 2
@@ -600,9 +603,9 @@ VNRect {
         onDropped: {
             if (drop.supportedActions !== Qt.MoveAction)
                 return;
-            var src = drop.source ? drop.source : followArea;
-            var p = dropContainer.mapFromItem(followArea, 0, 0);
-            root.dropblock(p.x, p.y, followArea.width, followArea.height,
+            var src = drop.source ? drop.source : root.dragProxy;
+            var p = dropContainer.mapFromItem(root.dragProxy, 0, 0);
+            root.dropblock(p.x, p.y, root.dragProxy.width, root.dragProxy.height,
                            src.signalIndex, src.signalType);
         }
     }

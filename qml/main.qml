@@ -9,14 +9,10 @@ import "WidgetValues.js" as WV
 ApplicationWindow {
     id: ma
 
-    property string font_f: "微软雅黑"
     // The page area (Panel.qml) once it is made; see pageArea.
     readonly property Item panel1: pageArea.item
     readonly property bool pagesReady: pageArea.status === Loader.Ready
     property string version: "v1.5.92"
-    // Project units to window pixels; set again when a project loads.
-    property real multiplierW: Screen.width / ImApi.windowSize.width
-    property real multiplierH: Screen.height / ImApi.windowSize.height
     readonly property real dp: Number(Screen.pixelDensity.toFixed(2)) * 25.4 / 160
 
     visible: true
@@ -27,7 +23,7 @@ ApplicationWindow {
     width: Screen.width
     height: Screen.height + 1
     flags: Qt.Window | Qt.FramelessWindowHint
-    font.family: font_f
+    font.family: PageScale.font_f
 
     // Shows the warning box for 1.4 s.
     function sysTimeOut() {
@@ -403,7 +399,7 @@ ApplicationWindow {
         asynchronous: true
         onActiveChanged: {
             if (active && String(source) === "")
-                setSource("Panel.qml", { "objectName": "panel1", "visible": false, "x": 0 });
+                setSource("Panel.qml", { "objectName": "panel1", "visible": false, "x": 0, "dragProxy": followArea });
         }
         // Its place and size follow the window until a project fits it.
         onLoaded: {
@@ -601,9 +597,9 @@ ApplicationWindow {
             panel1.width = Math.min(ma.width, ma.height * w / h);
             panel1.x = (ma.width - panel1.width) / 2;
             panel1.y = (ma.height - panel1.height) / 2;
-            multiplierH = panel1.height / h;
-            multiplierW = panel1.width / w;
-            console.log("onCallQmlLoad", Screen.width, Screen.height, multiplierW, multiplierH,
+            PageScale.multiplierH = panel1.height / h;
+            PageScale.multiplierW = panel1.width / w;
+            console.log("onCallQmlLoad", Screen.width, Screen.height, PageScale.multiplierW, PageScale.multiplierH,
                         size.width, size.height, panel1.width, panel1.height);
         }
 
@@ -616,6 +612,10 @@ ApplicationWindow {
     onVisibilityChanged: console.log("onVisibilityChanged", visibility, width, height)
 
     Component.onCompleted: {
+        // Project units to window pixels, from the screen until a project
+        // loads (onCallQmlLoad sets them again).
+        PageScale.multiplierW = Qt.binding(function () { return Screen.width / ImApi.windowSize.width; });
+        PageScale.multiplierH = Qt.binding(function () { return Screen.height / ImApi.windowSize.height; });
         if (ImApi.system !== 0)
             ma.showFullScreen();
         if (ImApi.windowFlag === 1)

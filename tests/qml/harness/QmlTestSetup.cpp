@@ -45,6 +45,6 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
         return;
     }
     ids->setParent(engine);
-    for (const char *name : {"ma", "mainTimer", "followArea"})
+    for (const char *name : {"ma", "mainTimer"})
         root->setContextProperty(QString::fromLatin1(name), ids->property(name).value<QObject *>());
 }
