@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QQuickWindow>
 #include <QSize>
@@ -16,8 +17,18 @@
 namespace AppStartup
 {
 
+void registerQmlTypes()
+{
+    static const bool registered = [] {
+        qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/kova/PageScale.qml")), "Kova", 1, 0, "PageScale");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuickImageProvider *provider)
 {
+    registerQmlTypes();
     engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), core);
     engine.addImageProvider(QStringLiteral("MyProvider"), provider);
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));

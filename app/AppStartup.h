@@ -23,7 +23,11 @@ long raiseOpenFileLimit();
 // pixels: the 16:9 picture on a screen of exactly that shape, the 4:3 one
 // on any other.
 QString loginBackgroundFor(const QSize &screen);
-// Publishes the core object as "ImApi" and the picture provider as
+// Registers the program's own QML types: the singleton "PageScale" of module
+// "Kova" 1.0 (the page scale). Every engine that loads the program's QML
+// needs it; calling it again does nothing.
+void registerQmlTypes();
+// Registers the program's QML types, publishes the core object as "ImApi" and the picture provider as
 // "MyProvider" (the engine owns it from here on) and loads main.qml. The
 // main window, or nullptr when main.qml gave none.
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuickImageProvider *provider);

@@ -1,5 +1,6 @@
 import QtQuick 2.0
 import QtQuick.Controls 2.2
+import Kova 1.0
 
 // Dark drop-down list (no page creates one).
 ComboBox {
@@ -8,7 +9,7 @@ ComboBox {
     width: 200
     model: [""]
     font.pointSize: 12
-    font.family: ma.font_f
+    font.family: PageScale.font_f
 
     delegate: ItemDelegate {
         width: root.width

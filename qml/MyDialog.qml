@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtQuick.Layouts 1.3
 import QtGraphicalEffects 1.0
+import Kova 1.0
 
 // Modal message box: a title, a text, OK and Cancel. It only reports the
 // button pressed; its user decides what to do and closes it.
@@ -72,7 +73,7 @@ Rectangle {
                     anchors.bottomMargin: 5
                     text: root.title === undefined ? "" : root.title
                     color: "#71F4F8"
-                    font.family: ma.font_f
+                    font.family: PageScale.font_f
                     visible: false
                 }
                 Glow {
@@ -103,7 +104,7 @@ Rectangle {
                     text: root.content === undefined ? "" : root.content
                     color: "#71F4F8"
                     font.pixelSize: 18
-                    font.family: ma.font_f
+                    font.family: PageScale.font_f
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
@@ -147,7 +148,7 @@ Rectangle {
                     height: parent.height - 5
                     text: ImApi.language("OK")
                     font.pixelSize: 15
-                    font.family: ma.font_f
+                    font.family: PageScale.font_f
                     onClicked: root.clicks("OK")
                 }
             }

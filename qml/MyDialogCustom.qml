@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtQuick.Layouts 1.3
 import QtGraphicalEffects 1.0
+import Kova 1.0
 
 // The dialog frame of MyDialog around a body and a button row that its user
 // supplies. The built-in row holds OK and Cancel and reports them by clicks();
@@ -37,7 +38,7 @@ Rectangle {
             height: parent.height - 5
             text: ImApi.language("OK")
             font.pixelSize: 15
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             onClicked: root.clicks("OK")
         }
     }
@@ -103,7 +104,7 @@ Rectangle {
                     anchors.bottomMargin: 5
                     text: root.title === undefined ? "" : root.title
                     color: "#71F4F8"
-                    font.family: ma.font_f
+                    font.family: PageScale.font_f
                     visible: false
                 }
                 Glow {

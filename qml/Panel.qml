@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 import "SceneNames.js" as SN
 
@@ -25,6 +26,10 @@ Item {
     property var vnrectarray: []
     property var textarray: []
     property var listarray: []
+
+    // The picture that a signal carries while it is dragged onto a wall
+    // (the main window's); given to the lists and wall panels made here.
+    property Item dragProxy: null
 
     // The widget components by file, each loaded once (see place()).
     property var components: ({})
@@ -285,7 +290,7 @@ Item {
     }
 
     function geometry(pos) {
-        return WV.scaled(pos, ma.multiplierW, ma.multiplierH);
+        return WV.scaled(pos, PageScale.multiplierW, PageScale.multiplierH);
     }
 
     function withGeometry(props, pos) {
@@ -340,7 +345,7 @@ Item {
             "angle": WV.num(map.angle),
             "family": WV.text(map.family),
             "text": WV.text(map.text),
-            "px": ma.multiplierH * WV.num(map.px)
+            "px": PageScale.multiplierH * WV.num(map.px)
         }, map.globalPos, "textarray");
     }
 
@@ -348,6 +353,7 @@ Item {
         var size = map.size ? map.size : { "width": 0, "height": 0 };
         var split = map.splitSize ? map.splitSize : { "width": 1, "height": 1 };
         var item = place(pageIndex, "VScreen.qml", {
+            "dragProxy": home.dragProxy,
             "textMap": map.textMap,
             "panel_id": WV.text(map.id),
             "pixWidth": WV.num(size.width),
@@ -400,9 +406,11 @@ Item {
     function createPreview(pageIndex, groups, map) {
         var linked = Number(WV.text(map.scenePanel)) !== -1;
         console.log("createPreview", map.scenePanel, linked);
+        // A scene list drags nothing and has no dragProxy: it ignores it.
         var item = place(pageIndex, linked ? "VNSignalListLinkScene.qml" : "SignalList.qml", {
+            "dragProxy": home.dragProxy,
             "layerNum": WV.num(map.layer),
-            "textH": ma.multiplierH * WV.num(map.textH),
+            "textH": PageScale.multiplierH * WV.num(map.textH),
             "textClr": WV.text(map.textClr),
             "posEn": WV.num(map.posEn),
             "dragEn": WV.num(map.dragEn),
@@ -416,10 +424,10 @@ Item {
             "scrollClr": WV.text(map.scrollClr),
             "scrollTrans": WV.num(map.scrollTrans),
             "mode": WV.num(map.mode),
-            "winOffset": ma.multiplierH * WV.num(map.winOffset),
-            "textOffset": ma.multiplierH * WV.num(map.textOffset),
-            "textOffsetx": ma.multiplierH * WV.num(map.textOffsetx),
-            "scrollW": ma.multiplierH * WV.num(map.scrollW)
+            "winOffset": PageScale.multiplierH * WV.num(map.winOffset),
+            "textOffset": PageScale.multiplierH * WV.num(map.textOffset),
+            "textOffsetx": PageScale.multiplierH * WV.num(map.textOffsetx),
+            "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
         }, map.globalPos, "previewarray");
         if (item === null)
             return;
@@ -460,7 +468,7 @@ Item {
             item.bt_clicked.connect(vnbuttonClicked);
         if (typeof item.update === "function")
             item.update();
-        console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, ma.multiplierW);
+        console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, PageScale.multiplierW);
     }
 
     function createslider(pageIndex, map) {
@@ -535,6 +543,7 @@ Item {
 
     function createlist(pageIndex, map) {
         var item = place(pageIndex, "VNListView.qml", {
+            "dragProxy": home.dragProxy,
             "uuid": WV.text(map.uuid),
             "align": WV.num(map.align),
             "itemOffset": WV.num(map.itemOffset),
@@ -553,9 +562,9 @@ Item {
             "posEn": WV.num(map.posEn),
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
-            "textH": ma.multiplierH * WV.num(map.textH),
-            "itemH": ma.multiplierH * WV.num(map.itemH),
-            "scrollW": ma.multiplierH * WV.num(map.scrollW)
+            "textH": PageScale.multiplierH * WV.num(map.textH),
+            "itemH": PageScale.multiplierH * WV.num(map.itemH),
+            "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
         }, map.globalPos, "listarray");
         if (item === null)
             return;

@@ -2,6 +2,7 @@ import QtQuick 2.2
 import QtQuick.Layouts 1.1
 import QtQuick.Controls 2.2
 import QtGraphicalEffects 1.0
+import Kova 1.0
 
 // The system buttons of the page area: change user, minimise, exit.
 Item {
@@ -40,7 +41,7 @@ Item {
                 width: 30
                 height: 30
                 visible: root.btUserEn
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 font.pixelSize: root.btTextFontSize
                 background: MenuFace { picture: "image://myprovider/pic:main_menu_user.png/"; glowing: bt_exit.checked }
                 onClicked: root.bt_click("bt_user")
@@ -51,7 +52,7 @@ Item {
                 width: 30
                 height: 30
                 visible: root.btMinEn
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 font.pixelSize: root.btTextFontSize
                 background: MenuFace { picture: "image://myprovider/pic:main_menu_min.png/"; glowing: bt_exit.checked }
                 onClicked: ma.showMinimized()
@@ -62,7 +63,7 @@ Item {
                 width: 30
                 height: 30
                 visible: root.btExitEn
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 font.pixelSize: root.btTextFontSize
                 background: MenuFace { picture: "image://myprovider/pic:main_menu_exit.png/"; glowing: bt_exit.checked }
                 onClicked: root.bt_exit_click()

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // One tile of a signal list: a signal, or a multi-signal shown as its grid
@@ -24,6 +25,9 @@ Item {
     // The strip's content item: presses and moves are measured there, so the
     // strip can follow the pointer while it scrolls.
     property Item stripContent: null
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
     // The strip's direction: 0 a row (drag out up or down), else a column
     // (drag out sideways).
     property int stripMode: 0
@@ -75,10 +79,10 @@ Item {
     Item {
         id: cells
         objectName: "cells"
-        x: itemRoot.padding(0) * ma.multiplierW
-        y: itemRoot.padding(1) * ma.multiplierH
-        width: Math.max(0, itemRoot.width - (itemRoot.padding(0) + itemRoot.padding(2)) * ma.multiplierW)
-        height: Math.max(0, itemRoot.height - (itemRoot.padding(1) + itemRoot.padding(3)) * ma.multiplierH)
+        x: itemRoot.padding(0) * PageScale.multiplierW
+        y: itemRoot.padding(1) * PageScale.multiplierH
+        width: Math.max(0, itemRoot.width - (itemRoot.padding(0) + itemRoot.padding(2)) * PageScale.multiplierW)
+        height: Math.max(0, itemRoot.height - (itemRoot.padding(1) + itemRoot.padding(3)) * PageScale.multiplierH)
 
         Repeater {
             model: itemRoot.cellCount
@@ -107,7 +111,7 @@ Item {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         color: itemRoot.textClr
-        font.family: ma.font_f
+        font.family: PageScale.font_f
         font.pixelSize: Math.max(itemRoot.textH, 1)
         fontSizeMode: Text.VerticalFit
         verticalAlignment: Text.AlignVCenter
@@ -121,7 +125,7 @@ Item {
         id: area
         anchors.fill: parent
         pressAndHoldInterval: 100
-        drag.target: followArea
+        drag.target: itemRoot.dragProxy
 
         property real pressX: 0
         property real pressY: 0
@@ -140,7 +144,7 @@ Item {
             var p = contentPoint(mouse.x, mouse.y);
             // The drag picture lives in the window's content item: placing it
             // in screen coordinates would put it off by the window's frame.
-            var g = area.mapToItem(followArea.parent, mouse.x, mouse.y);
+            var g = area.mapToItem(itemRoot.dragProxy.parent, mouse.x, mouse.y);
             var left;
             if (itemRoot.stripMode === 1)
                 left = mouse.x < -2 || mouse.x > itemRoot.width + 2;

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // A plain single-signal tile that carries its signal as drag data.
@@ -53,7 +54,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.pixelSize: 12
-            font.family: ma.font_f
+            font.family: PageScale.font_f
         }
 
         MouseArea {

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // A strip of live signal tiles under a bar of group tabs. The operator picks
@@ -27,6 +28,9 @@ Rectangle {
     property string scenePanel
     property string sceneMatirx
     property var padding
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
     property string scrollClr: "#0385A1"
     property int scrollW: 6
     property int scrollTrans: 100
@@ -101,15 +105,15 @@ Rectangle {
         id: tabButton
         TabButton {
             id: tab
-            readonly property real minWidth: WV.num(root.tabMap ? root.tabMap.labelW : 0) * ma.multiplierW
+            readonly property real minWidth: WV.num(root.tabMap ? root.tabMap.labelW : 0) * PageScale.multiplierW
             width: Math.min(s_group.width, label.implicitWidth + 8 > minWidth ? label.implicitWidth + 8 : minWidth)
             height: s_group.height
             contentItem: Text {
                 id: label
                 text: WV.shown(tab.text)
                 elide: Text.ElideRight
-                font.family: ma.font_f
-                font.pixelSize: Math.max(1, ma.multiplierW * WV.num(root.tabMap ? root.tabMap.textH : 0) * 0.55 * 0.8)
+                font.family: PageScale.font_f
+                font.pixelSize: Math.max(1, PageScale.multiplierW * WV.num(root.tabMap ? root.tabMap.textH : 0) * 0.55 * 0.8)
                 color: tab.checked ? WV.text(root.tabMap ? root.tabMap.selTextClr : "")
                                    : WV.text(root.tabMap ? root.tabMap.textClr : "")
                 horizontalAlignment: Text.AlignHCenter
@@ -130,7 +134,7 @@ Rectangle {
         id: s_group
         objectName: "s_group"
         width: root.width
-        height: WV.num(root.tabMap ? root.tabMap.textH : 0) * ma.multiplierH
+        height: WV.num(root.tabMap ? root.tabMap.textH : 0) * PageScale.multiplierH
         clip: true
         background: Rectangle { color: "transparent" }
         onCurrentIndexChanged: {
@@ -185,6 +189,7 @@ Rectangle {
                 bkRect: root.bkRect
                 bkPadding: root.padding
                 stripContent: listPage.contentItem
+                dragProxy: root.dragProxy
                 stripMode: WV.num(root.mode) === 1 ? 1 : 0
 
                 onMouseMove: {
@@ -196,17 +201,17 @@ Rectangle {
                 onDragBegin: {
                     if (root.dragEn === 0)
                         return;
-                    if (!followArea.visible) {
-                        followArea.visible = true;
-                        followArea.createImage(signalIndex, signalType);
-                        followArea.Drag.active = true;
+                    if (!root.dragProxy.visible) {
+                        root.dragProxy.visible = true;
+                        root.dragProxy.createImage(signalIndex, signalType);
+                        root.dragProxy.Drag.active = true;
                     }
-                    followArea.x = _x - followArea.width / 2;
-                    followArea.y = _y - followArea.height / 2;
+                    root.dragProxy.x = _x - root.dragProxy.width / 2;
+                    root.dragProxy.y = _y - root.dragProxy.height / 2;
                 }
                 onMouseReleased: {
-                    followArea.Drag.drop();
-                    followArea.visible = false;
+                    root.dragProxy.Drag.drop();
+                    root.dragProxy.visible = false;
                     listPage.returnToBounds();
                 }
                 onSignalClick: root.listClick(sig)

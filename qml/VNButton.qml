@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // A page button: two looks, two script lists; momentary (mode 1) or
@@ -180,16 +181,16 @@ Button {
         VNText {
             id: _t
             objectName: "buttonText"
-            readonly property var pos: WV.scaled(root.lookValue("pos"), ma.multiplierW, ma.multiplierH)
+            readonly property var pos: WV.scaled(root.lookValue("pos"), PageScale.multiplierW, PageScale.multiplierH)
             x: pos.x
             y: pos.y
             width: pos.width
             height: pos.height
             text: WV.text(root.lookValue("text"))
             clr: WV.text(root.lookValue("texClr"))
-            family: root.lookValue("font") ? WV.text(root.lookValue("font")) : ma.font_f
+            family: root.lookValue("font") ? WV.text(root.lookValue("font")) : PageScale.font_f
             align: WV.num(root.lookValue("align"))
-            px: WV.num(root.lookValue("px")) * ma.multiplierH
+            px: WV.num(root.lookValue("px")) * PageScale.multiplierH
             time: 0
             visible: root.textEn === 1
         }

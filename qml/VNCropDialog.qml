@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.3
 import Qt.labs.platform 1.1 as Platform
+import Kova 1.0
 
 // The signal tool dialog: a full-window overlay for one input signal with
 // its live preview, the crop of the encoder's input, the caption the encoder
@@ -154,20 +155,20 @@ Rectangle {
         id: dialog
         objectName: "dialog"
         anchors.centerIn: parent
-        width: 1280 * ma.multiplierW
-        height: 720 * ma.multiplierH
+        width: 1280 * PageScale.multiplierW
+        height: 720 * PageScale.multiplierH
         color: "#cc052144"
         border.width: 2
         border.color: "#58C7EE"
         clip: true
         state: "min"
 
-        readonly property real fullHeight: state === "max" ? root.height : 720 * ma.multiplierH
+        readonly property real fullHeight: state === "max" ? root.height : 720 * PageScale.multiplierH
 
         states: [
             State {
                 name: "min"
-                PropertyChanges { target: dialog; width: 1280 * ma.multiplierW; height: 720 * ma.multiplierH }
+                PropertyChanges { target: dialog; width: 1280 * PageScale.multiplierW; height: 720 * PageScale.multiplierH }
             },
             State {
                 name: "max"

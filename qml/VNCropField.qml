@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.0
+import Kova 1.0
 
 // An input field of the crop and caption dialogs: a rounded, glowing frame;
 // digits only unless told otherwise.
@@ -13,7 +14,7 @@ TextField {
     height: 25
     padding: 0
     color: "#71F4F8"
-    font.family: ma.font_f
+    font.family: PageScale.font_f
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     selectByMouse: true

@@ -29,6 +29,9 @@ Item {
     property int scrollTrans: 100
     property string uuid: ""
     property var bkRect
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
 
     signal indexChange(int index)
 
@@ -97,16 +100,10 @@ Item {
         ListElement { str: ""; s_index: 0; s_type: 0 }
     }
 
-    VNRect {
+    BackgroundRect {
         id: background
         anchors.fill: parent
-        bkMode: root.bkRect ? WV.num(root.bkRect.bkMode) : 0
-        bkPic: root.bkRect ? WV.text(root.bkRect.bkPic) : ""
-        egWidth: root.bkRect ? WV.num(root.bkRect.egWidth) : 0
-        egClr: root.bkRect ? WV.text(root.bkRect.egClr) : ""
-        clr: root.bkRect ? WV.text(root.bkRect.clr) : ""
-        clr2: root.bkRect ? WV.text(root.bkRect.clr2) : ""
-        trans: root.bkRect ? WV.num(root.bkRect.trans) : 0
+        look: root.bkRect
 
         ListView {
             id: list
@@ -151,15 +148,15 @@ Item {
                 MouseArea {
                     id: area
                     anchors.fill: parent
-                    drag.target: followArea
+                    drag.target: root.dragProxy
 
                     property real pressY: 0
                     readonly property bool signalList: root.pageSwitch !== 1
 
                     function release() {
-                        if (signalList && followArea.visible) {
-                            followArea.Drag.drop();
-                            followArea.visible = false;
+                        if (signalList && root.dragProxy.visible) {
+                            root.dragProxy.Drag.drop();
+                            root.dragProxy.visible = false;
                         }
                         list.returnToBounds();
                     }
@@ -176,17 +173,17 @@ Item {
                     }
                     onPositionChanged: {
                         var inList = area.mapToItem(list, mouse.x, mouse.y);
-                        if (signalList && (followArea.visible || inList.x < -2 || inList.x > list.width + 2)) {
-                            if (!followArea.visible) {
-                                followArea.visible = true;
-                                followArea.createImage(s_index, s_type);
-                                followArea.Drag.active = true;
+                        if (signalList && (root.dragProxy.visible || inList.x < -2 || inList.x > list.width + 2)) {
+                            if (!root.dragProxy.visible) {
+                                root.dragProxy.visible = true;
+                                root.dragProxy.createImage(s_index, s_type);
+                                root.dragProxy.Drag.active = true;
                             }
                             // The drag picture lives in the window's content
                             // item, not on the screen.
-                            var g = area.mapToItem(followArea.parent, mouse.x, mouse.y);
-                            followArea.x = g.x - followArea.width / 2;
-                            followArea.y = g.y - followArea.height / 2;
+                            var g = area.mapToItem(root.dragProxy.parent, mouse.x, mouse.y);
+                            root.dragProxy.x = g.x - root.dragProxy.width / 2;
+                            root.dragProxy.y = g.y - root.dragProxy.height / 2;
                         } else {
                             var p = area.mapToItem(list.contentItem, mouse.x, mouse.y);
                             list.contentY -= p.y - pressY;

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtGraphicalEffects 1.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 import "SliderRules.js" as SR
 
@@ -109,16 +110,16 @@ Rectangle {
     VNText {
         id: _text
         objectName: "listenText"
-        readonly property var pos: WV.scaled(root.textMap ? root.textMap.globalPos : undefined, ma.multiplierW,
-                                             ma.multiplierH)
+        readonly property var pos: WV.scaled(root.textMap ? root.textMap.globalPos : undefined, PageScale.multiplierW,
+                                             PageScale.multiplierH)
         x: pos.x
         y: pos.y
         width: pos.width
         height: pos.height
         clr: WV.text(root.textMap ? root.textMap.textClr : "")
-        family: root.textMap && root.textMap.family ? WV.text(root.textMap.family) : ma.font_f
+        family: root.textMap && root.textMap.family ? WV.text(root.textMap.family) : PageScale.font_f
         align: WV.num(root.textMap ? root.textMap.align : 1)
-        px: WV.num(root.textMap ? root.textMap.px : 0) * ma.multiplierH
+        px: WV.num(root.textMap ? root.textMap.px : 0) * PageScale.multiplierH
         visible: WV.num(root.textEn) === 1
         z: 2
     }

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // A crosspoint matrix: rows are the inputs (ylist), columns the outputs
@@ -263,8 +264,8 @@ Item {
             property int _r: -1
             property int _c: -1
             color: root.textClr
-            font.pixelSize: root.textH * ma.multiplierH
-            font.family: ma.font_f
+            font.pixelSize: root.textH * PageScale.multiplierH
+            font.family: PageScale.font_f
             fontSizeMode: Text.VerticalFit
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -351,7 +352,7 @@ Item {
         id: toolArea
         objectName: "matrixTool"
         readonly property var pos: WV.scaled(root.tool && root.tool.bkRect ? root.tool.bkRect.globalPos : undefined,
-                                             ma.multiplierW, ma.multiplierH)
+                                             PageScale.multiplierW, PageScale.multiplierH)
         readonly property var look: root.tool && root.tool.bkRect ? root.tool.bkRect : ({})
         readonly property real side: root.tool && root.tool.size ? WV.num(root.tool.size.width) : 0
         visible: root.toolBarEn !== 0

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.3
 import QtGraphicalEffects 1.12
+import Kova 1.0
 
 // The preset list of a matrix: a click recalls a preset; save asks for a
 // name, delete removes the current preset. The matrix carries the actions
@@ -169,7 +170,7 @@ Rectangle {
                             anchors.centerIn: parent
                             text: name
                             font.pointSize: 17
-                            font.family: ma.font_f
+                            font.family: PageScale.font_f
                             color: index === list.currentIndex ? "#13F83A" : "#71F4F8"
                         }
                         MouseArea {
@@ -213,7 +214,7 @@ Rectangle {
                     height: parent.height - 5
                     text: ImApi.language("Cancel")
                     font.pixelSize: 15
-                    font.family: ma.font_f
+                    font.family: PageScale.font_f
                     onClicked: root.close()
                 }
             }
@@ -264,7 +265,7 @@ Rectangle {
                 text: root.refusal
                 visible: root.refusal !== ""
                 color: "#F86A4A"
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 font.pixelSize: 13
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import Qt.labs.platform 1.1 as Platform
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // The subtitle dialog of the selected wall panel: text, position, height,
@@ -20,7 +21,7 @@ MyDialogCustom {
     component FieldLabel: Text {
         color: "#71F4F8"
         font.pixelSize: 16
-        font.family: ma.font_f
+        font.family: PageScale.font_f
         verticalAlignment: Text.AlignVCenter
         height: 25
     }
@@ -64,7 +65,7 @@ MyDialogCustom {
             color: "#71F4F8"
             opacity: box.enabled ? 1.0 : 0.3
             font.pixelSize: 16
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             verticalAlignment: Text.AlignVCenter
         }
     }
@@ -279,7 +280,7 @@ MyDialogCustom {
                     height: 30
                     text: ImApi.language("Font") + ":"
                     font.pixelSize: 15
-                    font.family: ma.font_f
+                    font.family: PageScale.font_f
                     onClicked: fontDialog.visible = true
                 }
                 Box {
@@ -307,7 +308,7 @@ MyDialogCustom {
                 anchors.verticalCenter: parent.verticalCenter
                 text: ImApi.language("Apply")
                 font.pixelSize: 15
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 onClicked: {
                     var map = root.osdMap();
                     ImApi.closeOSD(map);
@@ -322,7 +323,7 @@ MyDialogCustom {
                 anchors.verticalCenter: parent.verticalCenter
                 text: ImApi.language("Show")
                 font.pixelSize: 15
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 onClicked: root.showOSD(true)
             }
             LButton {
@@ -332,7 +333,7 @@ MyDialogCustom {
                 anchors.verticalCenter: parent.verticalCenter
                 text: ImApi.language("Hide")
                 font.pixelSize: 15
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 onClicked: root.showOSD(false)
             }
             LButton {
@@ -343,7 +344,7 @@ MyDialogCustom {
                 anchors.verticalCenter: parent.verticalCenter
                 text: ImApi.language("Cancel")
                 font.pixelSize: 15
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 onClicked: root.close()
             }
         }

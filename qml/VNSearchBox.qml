@@ -24,16 +24,10 @@ Item {
             visible = flg;
     }
 
-    VNRect {
+    BackgroundRect {
         id: background
         anchors.fill: parent
-        bkMode: root.bkRect ? WV.num(root.bkRect.bkMode) : 0
-        bkPic: root.bkRect ? WV.text(root.bkRect.bkPic) : ""
-        egWidth: root.bkRect ? WV.num(root.bkRect.egWidth) : 0
-        egClr: root.bkRect ? WV.text(root.bkRect.egClr) : ""
-        clr: root.bkRect ? WV.text(root.bkRect.clr) : ""
-        clr2: root.bkRect ? WV.text(root.bkRect.clr2) : ""
-        trans: root.bkRect ? WV.num(root.bkRect.trans) : 0
+        look: root.bkRect
         layerNum: WV.num(root.bkLayer)
 
         TextInput {

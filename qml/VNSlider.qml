@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.12
+import Kova 1.0
 import "WidgetValues.js" as WV
 import "SliderRules.js" as SR
 
@@ -160,16 +161,16 @@ Item {
     VNText {
         id: _text
         objectName: "sliderText"
-        readonly property var pos: WV.scaled(root.textMap ? root.textMap.globalPos : undefined, ma.multiplierW,
-                                             ma.multiplierH)
+        readonly property var pos: WV.scaled(root.textMap ? root.textMap.globalPos : undefined, PageScale.multiplierW,
+                                             PageScale.multiplierH)
         x: pos.x
         y: pos.y
         width: pos.width
         height: pos.height
         clr: WV.text(root.textMap ? root.textMap.textClr : "")
-        family: root.textMap && root.textMap.family ? WV.text(root.textMap.family) : ma.font_f
+        family: root.textMap && root.textMap.family ? WV.text(root.textMap.family) : PageScale.font_f
         align: WV.num(root.textMap ? root.textMap.align : 1)
-        px: WV.num(root.textMap ? root.textMap.px : 0) * ma.multiplierH
+        px: WV.num(root.textMap ? root.textMap.px : 0) * PageScale.multiplierH
         visible: WV.num(root.textEn) === 1
         z: 2
     }
@@ -178,7 +179,7 @@ Item {
         id: _handle
         objectName: "knob"
         readonly property var state0: root.vnButton && root.vnButton.state0 ? root.vnButton.state0 : ({})
-        readonly property var home: WV.scaled(state0.globalPos, ma.multiplierW, ma.multiplierH)
+        readonly property var home: WV.scaled(state0.globalPos, PageScale.multiplierW, PageScale.multiplierH)
         readonly property var place: SR.knobPosition(root.mode, slider.visualPosition, root.width, root.height,
                                                      width, height, home, root.startAngle, root.totalAngle)
         state0Map: state0

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import Kova 1.0
 import "WallGeometry.js" as Geo
 import "WallViews.js" as Views
 
@@ -16,6 +17,9 @@ VNRect {
     property string panel_id: "001"
     property int pixWidth: 1920
     property int pixHeight: 1080
+    // The picture that a signal carries while it is dragged onto a wall
+    // panel, given by the file that makes this one.
+    property Item dragProxy: null
     property int row: 2
     property int col: 3
     property int originalRow: 2
@@ -481,15 +485,15 @@ VNRect {
         id: bt_title
         property var tm: root.textMap ? root.textMap : ({})
         property var gp: tm.globalPos ? tm.globalPos : Qt.rect(0, 0, 0, 0)
-        x: gp.x * ma.multiplierW
-        y: gp.y * ma.multiplierH
-        width: gp.width * ma.multiplierW
-        height: gp.height * ma.multiplierH
+        x: gp.x * PageScale.multiplierW
+        y: gp.y * PageScale.multiplierH
+        width: gp.width * PageScale.multiplierW
+        height: gp.height * PageScale.multiplierH
         text: Geo.text(tm.name)
         clr: Geo.text(tm.clr)
         family: Geo.text(tm.family) === "" ? "微软雅黑" : tm.family
         align: Geo.text(tm.align) === "" ? 1 : Geo.num(tm.align)
-        px: Math.max(1, Geo.num(tm.px) * ma.multiplierH)
+        px: Math.max(1, Geo.num(tm.px) * PageScale.multiplierH)
     }
 
     Canvas {
@@ -599,16 +603,16 @@ VNRect {
         onDropped: {
             if (drop.supportedActions !== Qt.MoveAction)
                 return;
-            var src = drop.source ? drop.source : followArea;
-            var p = dropContainer.mapFromItem(followArea, 0, 0);
-            root.dropblock(p.x, p.y, followArea.width, followArea.height,
+            var src = drop.source ? drop.source : root.dragProxy;
+            var p = dropContainer.mapFromItem(root.dragProxy, 0, 0);
+            root.dropblock(p.x, p.y, root.dragProxy.width, root.dragProxy.height,
                            src.signalIndex, src.signalType);
         }
     }
 
     // ---- toolbar
 
-    property real toolFactor: toolVertical ? ma.multiplierW : ma.multiplierH
+    property real toolFactor: toolVertical ? PageScale.multiplierW : PageScale.multiplierH
     property real bt_width: (toolMap.size ? Geo.num(toolMap.size.width) : 0) * toolFactor
     property real b_margin: (toolMap.size ? Geo.num(toolMap.size.height) : 0) * toolFactor
 
@@ -620,10 +624,10 @@ VNRect {
         clip: true
 
         property bool folded: false
-        property rect home: toolBk.globalPos ? Qt.rect(toolBk.globalPos.x * ma.multiplierW,
-                                                       toolBk.globalPos.y * ma.multiplierH,
-                                                       toolBk.globalPos.width * ma.multiplierW,
-                                                       toolBk.globalPos.height * ma.multiplierH)
+        property rect home: toolBk.globalPos ? Qt.rect(toolBk.globalPos.x * PageScale.multiplierW,
+                                                       toolBk.globalPos.y * PageScale.multiplierH,
+                                                       toolBk.globalPos.width * PageScale.multiplierW,
+                                                       toolBk.globalPos.height * PageScale.multiplierH)
                                              : Qt.rect(0, 0, 0, 0)
         // Folding shrinks the bar towards the panel's edge it stands on.
         x: (folded && root.toolMode === "1") ? home.x + home.width : home.x

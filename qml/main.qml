@@ -1,6 +1,7 @@
 import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtQuick.Window 2.3
+import Kova 1.0
 import "WidgetValues.js" as WV
 
 // The main window: the login screen, then the page area. It covers the
@@ -8,14 +9,10 @@ import "WidgetValues.js" as WV
 ApplicationWindow {
     id: ma
 
-    property string font_f: "微软雅黑"
     // The page area (Panel.qml) once it is made; see pageArea.
     readonly property Item panel1: pageArea.item
     readonly property bool pagesReady: pageArea.status === Loader.Ready
     property string version: "v1.5.92"
-    // Project units to window pixels; set again when a project loads.
-    property real multiplierW: Screen.width / ImApi.windowSize.width
-    property real multiplierH: Screen.height / ImApi.windowSize.height
     readonly property real dp: Number(Screen.pixelDensity.toFixed(2)) * 25.4 / 160
 
     visible: true
@@ -26,7 +23,7 @@ ApplicationWindow {
     width: Screen.width
     height: Screen.height + 1
     flags: Qt.Window | Qt.FramelessWindowHint
-    font.family: font_f
+    font.family: PageScale.font_f
 
     // Shows the warning box for 1.4 s.
     function sysTimeOut() {
@@ -135,7 +132,7 @@ ApplicationWindow {
                 anchors.centerIn: parent
                 text: mybusy.context
                 color: "green"
-                font.family: ma.font_f
+                font.family: PageScale.font_f
                 font.pixelSize: 16
             }
         }
@@ -187,7 +184,7 @@ ApplicationWindow {
             anchors.rightMargin: 10
             text: warining.msg
             color: "#333333"
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 16
             minimumPixelSize: 10
             fontSizeMode: Text.Fit
@@ -222,7 +219,7 @@ ApplicationWindow {
             width: 80
             text: "IP"
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
         Text {
@@ -233,7 +230,7 @@ ApplicationWindow {
             width: t_localIp.width
             text: ImApi.language("Server Ip")
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
         Text {
@@ -244,7 +241,7 @@ ApplicationWindow {
             width: t_sIp.width
             text: ImApi.language("User Name")
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
         Text {
@@ -255,7 +252,7 @@ ApplicationWindow {
             width: t_user.width
             text: ImApi.language("Password")
             color: login.textClr
-            font.family: ma.font_f
+            font.family: PageScale.font_f
             font.pixelSize: 18
         }
 
@@ -402,7 +399,7 @@ ApplicationWindow {
         asynchronous: true
         onActiveChanged: {
             if (active && String(source) === "")
-                setSource("Panel.qml", { "objectName": "panel1", "visible": false, "x": 0 });
+                setSource("Panel.qml", { "objectName": "panel1", "visible": false, "x": 0, "dragProxy": followArea });
         }
         // Its place and size follow the window until a project fits it.
         onLoaded: {
@@ -461,8 +458,8 @@ ApplicationWindow {
 
         visible: false
         z: 999
-        width: ma.multiplierW * 200
-        height: ma.multiplierH * 112
+        width: PageScale.multiplierW * 200
+        height: PageScale.multiplierH * 112
 
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
@@ -600,9 +597,9 @@ ApplicationWindow {
             panel1.width = Math.min(ma.width, ma.height * w / h);
             panel1.x = (ma.width - panel1.width) / 2;
             panel1.y = (ma.height - panel1.height) / 2;
-            multiplierH = panel1.height / h;
-            multiplierW = panel1.width / w;
-            console.log("onCallQmlLoad", Screen.width, Screen.height, multiplierW, multiplierH,
+            PageScale.multiplierH = panel1.height / h;
+            PageScale.multiplierW = panel1.width / w;
+            console.log("onCallQmlLoad", Screen.width, Screen.height, PageScale.multiplierW, PageScale.multiplierH,
                         size.width, size.height, panel1.width, panel1.height);
         }
 
@@ -615,6 +612,10 @@ ApplicationWindow {
     onVisibilityChanged: console.log("onVisibilityChanged", visibility, width, height)
 
     Component.onCompleted: {
+        // Project units to window pixels, from the screen until a project
+        // loads (onCallQmlLoad sets them again).
+        PageScale.multiplierW = Qt.binding(function () { return Screen.width / ImApi.windowSize.width; });
+        PageScale.multiplierH = Qt.binding(function () { return Screen.height / ImApi.windowSize.height; });
         if (ImApi.system !== 0)
             ma.showFullScreen();
         if (ImApi.windowFlag === 1)

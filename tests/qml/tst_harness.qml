@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import Kova 1.0
 import KovaTest 1.0
 import "qrc:/"
 
@@ -21,7 +22,7 @@ Item {
 
     // Ids belong to the whole file: every widget this file creates reaches
     // this `ma` instead of the published one.
-    FakeMainWindow {
+    PageScene {
         id: ma
         multiplierW: 2
     }
@@ -30,18 +31,56 @@ Item {
         name: "Harness"
         when: windowShown
 
+        function init() {
+            ma.resetScale();
+        }
+
         function test_published_ids() {
             compare(mainTimer.interval, 50);
             compare(mainTimer.running, true);
-            followArea.createImage(3, 1);
-            compare(followArea.signalIndex, 3);
-            compare(followArea.signalType, 1);
-            compare(followArea.createImageCalls[followArea.createImageCalls.length - 1], [3, 1]);
+            // The drag picture is given to the widgets, not reached by name.
+            var published = true;
+            try {
+                followArea.visible;
+            } catch (e) {
+                published = false;
+            }
+            verify(!published, "followArea is published");
+        }
+
+        function test_scene_drag_proxy() {
+            var proxy = ma.dragProxy;
+            verify(proxy !== null);
+            compare(proxy.parent, ma);
+            proxy.createImage(3, 1);
+            compare(proxy.signalIndex, 3);
+            compare(proxy.signalType, 1);
+            compare(proxy.createImageCalls[proxy.createImageCalls.length - 1], [3, 1]);
+        }
+
+        // The scene puts its scale into the singleton, follows its own
+        // changes and puts it back at resetScale() after a test changed it.
+        function test_scene_sets_scale() {
+            compare(PageScale.multiplierW, 2);
+            compare(PageScale.multiplierH, 1);
+            compare(PageScale.font_f, "微软雅黑");
+            PageScale.multiplierW = 5;
+            PageScale.multiplierH = 0.25;
+            PageScale.font_f = "DejaVu Sans";
+            ma.resetScale();
+            compare(PageScale.multiplierW, 2);
+            compare(PageScale.multiplierH, 1);
+            compare(PageScale.font_f, "微软雅黑");
+            ma.multiplierH = 0.5;
+            compare(PageScale.multiplierH, 0.5);
+            ma.multiplierH = 1;
+            compare(PageScale.multiplierH, 1);
         }
 
         function test_own_ids_hide_the_published_ones() {
             // This file declares `ma`, so its widgets use that one.
             compare(ma.multiplierW, 2);
+            compare(PageScale.multiplierW, 2);
             var menu = createTemporaryObject(menuComponent, scene);
             var min = findChild(menu, "bt_min");
             mouseClick(min);

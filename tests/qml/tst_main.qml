@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Window 2.12
 import QtTest 1.2
+import Kova 1.0
 
 // The main window and its login screen against the fake core: start-up,
 // the login look, the remembered values, the login road with its busy and
@@ -358,8 +359,8 @@ Item {
             fuzzyCompare(panel.height, data.ph, 1e-6);
             fuzzyCompare(panel.x, data.px, 1e-6);
             fuzzyCompare(panel.y, data.py, 1e-6);
-            fuzzyCompare(win.multiplierW, data.mw, 1e-9);
-            fuzzyCompare(win.multiplierH, data.mh, 1e-9);
+            fuzzyCompare(PageScale.multiplierW, data.mw, 1e-9);
+            fuzzyCompare(PageScale.multiplierH, data.mh, 1e-9);
         }
 
         function test_system_buttons_by_sysen_data() {

@@ -22,6 +22,14 @@ Item {
         }
     }
 
+    Component {
+        id: mapComponent
+        BackgroundRect {
+            width: 100
+            height: 100
+        }
+    }
+
     TestCase {
         id: testCase
         name: "VNRect"
@@ -147,6 +155,31 @@ Item {
             img = grabImage(scene);
             near(img.red(50, 50), 1, "back to the fill");
             near(img.green(50, 50), 0, "picture gone");
+        }
+
+        // The lists' and the search box's background: the keys of the
+        // project's map, numbers and texts as the project writes them; no
+        // map leaves VNRect's defaults.
+        function test_background_from_map_data() {
+            return [
+                { tag: "map", look: { "bkMode": "2", "bkPic": "", "egWidth": "3", "egClr": "#112233",
+                                      "clr": "#ff0000", "clr2": "#0000ff", "trans": "40" },
+                  bkMode: 2, egWidth: 3, egClr: "#112233", clr: "#ff0000", clr2: "#0000ff", trans: 40 },
+                { tag: "no map", look: undefined,
+                  bkMode: 0, egWidth: 0, egClr: "", clr: "", clr2: "", trans: 0 }
+            ];
+        }
+
+        function test_background_from_map(data) {
+            var r = createTemporaryObject(mapComponent, scene, { "look": data.look });
+            verify(r !== null);
+            compare(r.bkMode, data.bkMode);
+            compare(r.bkPic, "");
+            compare(r.egWidth, data.egWidth);
+            compare(r.egClr, data.egClr);
+            compare(r.clr, data.clr);
+            compare(r.clr2, data.clr2);
+            compare(r.trans, data.trans);
         }
 
         function test_layer_visibility() {

@@ -10,7 +10,7 @@ Window {
     visible: true
     color: "#10233f"
 
-    FakeMainWindow {
+    PageScene {
         id: ma
         anchors.fill: parent
         multiplierW: 0.8

@@ -1,3 +1,4 @@
+#include "AppStartup.h"
 #include "DatagramRecorder.h"
 #include "FakeEncoder.h"
 #include "ImServerApi.h"
@@ -79,6 +80,7 @@ void TstCropDialogLive::livePreview()
     DatagramRecorder recorder;
     api.setDatagramSink(&recorder);
 
+    AppStartup::registerQmlTypes();
     QQmlApplicationEngine engine;
     engine.addImportPath(qEnvironmentVariable("KOVA_SOURCE_DIR") + QStringLiteral("/tests/qml/imports"));
     engine.addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());

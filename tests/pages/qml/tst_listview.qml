@@ -5,18 +5,16 @@ import KovaTest 1.0
 import "qrc:/"
 import "../../qml/harness/Fixtures.js" as F
 
-FakeMainWindow {
+PageScene {
     id: ma
     multiplierW: 0.5
     multiplierH: 0.5
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 
@@ -36,8 +34,8 @@ FakeMainWindow {
         function init() {
             panel.clear();
             FakeCore.reset();
-            followArea.visible = false;
-            followArea.createImageCalls = [];
+            ma.dragProxy.visible = false;
+            ma.dragProxy.createImageCalls = [];
             F.install(FakeCore, {
                 "signals": F.signalsNamed(["abc", "cam(1)", "a-c", "xyz", "IPC 1", "IPC 2"]),
                 "multis": [{ "name": "abc wall", "row": 1, "col": 2, "ip": ["10.0.0.1-1", "10.0.0.4-1"] }],
@@ -177,16 +175,16 @@ FakeMainWindow {
             mousePress(entry, 20, 5);
             mouseMove(entry, 20, 15);
             mouseMove(entry, 20, 25);
-            verify(!followArea.visible);
+            verify(!ma.dragProxy.visible);
             mouseMove(entry, list.width + 20, 25);
-            verify(followArea.visible);
-            compare(followArea.createImageCalls, [[0, 1]]);
+            verify(ma.dragProxy.visible);
+            compare(ma.dragProxy.createImageCalls, [[0, 1]]);
             var p = entry.mapToItem(ma, list.width + 30, 25);
             mouseMove(entry, list.width + 30, 25);
-            fuzzyCompare(followArea.x + followArea.width / 2, p.x, 1);
-            fuzzyCompare(followArea.y + followArea.height / 2, p.y, 1);
+            fuzzyCompare(ma.dragProxy.x + ma.dragProxy.width / 2, p.x, 1);
+            fuzzyCompare(ma.dragProxy.y + ma.dragProxy.height / 2, p.y, 1);
             mouseRelease(entry, list.width + 30, 25);
-            verify(!followArea.visible);
+            verify(!ma.dragProxy.visible);
             compare(view.contentY, 0);
         }
 
@@ -211,7 +209,7 @@ FakeMainWindow {
             verify(panel.pagearray[1].visible);
             verify(!panel.pagearray[0].visible);
             verify(!panel.pagearray[2].visible);
-            verify(!followArea.visible);
+            verify(!ma.dragProxy.visible);
         }
     }
 }

@@ -6,7 +6,7 @@ import "../../qml/harness/Fixtures.js" as F
 
 // A project of three pages, laid out for 1920 x 1080 and shown on a 1280 x
 // 720 page area; each page is grabbed into the screenshot directory.
-FakeMainWindow {
+PageScene {
     id: ma
     multiplierW: width / 1920
     multiplierH: height / 1080
@@ -15,11 +15,9 @@ FakeMainWindow {
 
     Rectangle { anchors.fill: parent; color: "black" }
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

@@ -1,19 +1,18 @@
 import QtQuick 2.12
 import QtTest 1.2
+import Kova 1.0
 import KovaTest 1.0
 import "qrc:/"
 import "../../qml/harness/Fixtures.js" as F
 
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 
@@ -71,8 +70,7 @@ FakeMainWindow {
             FakeCore.reset();
             model = { "pages": [], "user": null };
             F.install(FakeCore, model);
-            ma.multiplierW = 1;
-            ma.multiplierH = 1;
+            ma.resetScale();
             wait(0);
         }
 
@@ -126,8 +124,8 @@ FakeMainWindow {
         }
 
         function test_scaling() {
-            ma.multiplierW = 0.5;
-            ma.multiplierH = 0.25;
+            PageScale.multiplierW = 0.5;
+            PageScale.multiplierH = 0.25;
             ImApi.callQmlCreateRect(-1, F.rect(100, 200, 300, 400, "7"));
             var r = panel.vnrectarray[0];
             compare(r.x, 50);
@@ -299,8 +297,8 @@ FakeMainWindow {
 
         // The wall view from its panel map: size, cut and look, scaled.
         function test_wallPanel() {
-            ma.multiplierW = 0.5;
-            ma.multiplierH = 0.5;
+            PageScale.multiplierW = 0.5;
+            PageScale.multiplierH = 0.5;
             buildPages(["1", "2"]);
             ImApi.callQmlCreatePanel(1, { "id": "12", "globalPos": Qt.rect(100, 40, 800, 400),
                                           "size": Qt.size(3840, 2160), "splitSize": Qt.size(2, 3),

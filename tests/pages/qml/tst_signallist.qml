@@ -5,18 +5,16 @@ import KovaTest 1.0
 import "qrc:/"
 import "../../qml/harness/Fixtures.js" as F
 
-FakeMainWindow {
+PageScene {
     id: ma
     multiplierW: 0.5
     multiplierH: 0.5
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 
@@ -39,9 +37,9 @@ FakeMainWindow {
             panel.clear();
             FakeCore.reset();
             Harness.clearProviderRequests();
-            followArea.visible = false;
-            followArea.createImageCalls = [];
-            followArea.Drag.active = false;
+            ma.dragProxy.visible = false;
+            ma.dragProxy.createImageCalls = [];
+            ma.dragProxy.Drag.active = false;
             doubleSpy.clear();
             // groups: 0 "Cameras" signals 0..5, 1 "PCs" signals 6, 7 and multi 0, 2 "Other" signal 8
             F.install(FakeCore, {
@@ -203,21 +201,21 @@ FakeMainWindow {
             mousePress(tile, tile.width / 2, tile.height / 2);
             // Moving along the strip scrolls it and starts no drag.
             mouseMove(tile, tile.width / 2, tile.height / 2 + 10);
-            verify(!followArea.visible);
+            verify(!ma.dragProxy.visible);
             mouseMove(tile, tile.width + 20, tile.height / 2);
-            verify(followArea.visible);
-            compare(followArea.createImageCalls.length, 1);
-            compare(followArea.createImageCalls[0], [7, 0]);
-            verify(followArea.Drag.active);
+            verify(ma.dragProxy.visible);
+            compare(ma.dragProxy.createImageCalls.length, 1);
+            compare(ma.dragProxy.createImageCalls[0], [7, 0]);
+            verify(ma.dragProxy.Drag.active);
             // The picture is centred on the pointer in the window's own coordinates.
             var p = tile.mapToItem(ma, tile.width + 40, tile.height / 2);
             mouseMove(tile, tile.width + 40, tile.height / 2);
-            compare(followArea.createImageCalls.length, 1);
-            fuzzyCompare(followArea.x + followArea.width / 2, p.x, 1);
-            fuzzyCompare(followArea.y + followArea.height / 2, p.y, 1);
+            compare(ma.dragProxy.createImageCalls.length, 1);
+            fuzzyCompare(ma.dragProxy.x + ma.dragProxy.width / 2, p.x, 1);
+            fuzzyCompare(ma.dragProxy.y + ma.dragProxy.height / 2, p.y, 1);
             mouseRelease(tile, tile.width + 40, tile.height / 2);
-            verify(!followArea.visible);
-            verify(!followArea.Drag.active);
+            verify(!ma.dragProxy.visible);
+            verify(!ma.dragProxy.Drag.active);
         }
 
         function test_multiSignalDragCarriesItsType() {
@@ -225,9 +223,9 @@ FakeMainWindow {
             var tile = tileOf(list, 0, 1);
             mousePress(tile, tile.width / 2, tile.height / 2);
             mouseMove(tile, tile.width / 2, -20);
-            compare(followArea.createImageCalls[0], [0, 1]);
+            compare(ma.dragProxy.createImageCalls[0], [0, 1]);
             mouseRelease(tile, tile.width / 2, -20);
-            verify(!followArea.visible);
+            verify(!ma.dragProxy.visible);
         }
 
         function test_noDragWhenDisabled() {
@@ -238,8 +236,8 @@ FakeMainWindow {
             mousePress(tile, tile.width / 2, tile.height / 2);
             mouseMove(tile, tile.width + 20, tile.height / 2);
             mouseMove(tile, tile.width + 30, tile.height / 2);
-            verify(!followArea.visible);
-            compare(followArea.createImageCalls.length, 0);
+            verify(!ma.dragProxy.visible);
+            compare(ma.dragProxy.createImageCalls.length, 0);
             mouseRelease(tile, tile.width + 30, tile.height / 2);
         }
 
@@ -252,7 +250,7 @@ FakeMainWindow {
             mouseMove(tile, tile.width / 2 - 30, tile.height / 2);
             mouseMove(tile, tile.width / 2 - 60, tile.height / 2);
             verify(strip.contentX > 0);
-            verify(!followArea.visible);
+            verify(!ma.dragProxy.visible);
             mouseRelease(tile, tile.width / 2 - 60, tile.height / 2);
         }
 

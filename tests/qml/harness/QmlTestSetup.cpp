@@ -18,6 +18,7 @@ void QmlTestSetup::applicationAvailable()
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
+    AppStartup::registerQmlTypes();
     engine->addImportPath(QStringLiteral(KOVA_QML_TEST_IMPORTS));
 
     auto *recorder = new CoreRecorder(engine);
@@ -44,6 +45,6 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
         return;
     }
     ids->setParent(engine);
-    for (const char *name : {"ma", "mainTimer", "followArea"})
+    for (const char *name : {"ma", "mainTimer"})
         root->setContextProperty(QString::fromLatin1(name), ids->property(name).value<QObject *>());
 }

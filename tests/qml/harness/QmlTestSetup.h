@@ -9,7 +9,7 @@ class QQmlEngine;
 //   "ImApi"      the fake core object (generated from ImServerApi),
 //   "FakeCore"   its recorder, which the tests drive,
 //   "Harness"    test helpers (screenshot directory, provider requests),
-//   "ma", "mainTimer", "followArea"  stand-ins for the main window's ids,
+//   "ma", "mainTimer"  stand-ins for the main window's ids,
 // and registers the image provider "MyProvider".
 class QmlTestSetup : public QObject
 {

@@ -1,21 +1,20 @@
 import QtQuick 2.12
 import QtTest 1.2
+import Kova 1.0
 import KovaTest 1.0
 import "qrc:/"
 import "../harness/Fixtures.js" as F
 
 // A wall panel with a subtitle band, and its subtitle button opening the
 // subtitle dialog filled from the panel's stored subtitle.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 1000
     height: 620
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 
@@ -48,9 +47,13 @@ FakeMainWindow {
             return panel.panelarray[0];
         }
 
+        function init() {
+            ma.resetScale();
+        }
+
         function test_bandAndDialog() {
-            ma.multiplierW = 0.5;
-            ma.multiplierH = 0.5;
+            PageScale.multiplierW = 0.5;
+            PageScale.multiplierH = 0.5;
             var wall = makeWall();
             ImApi.callQmlRefreshOSD(JSON.stringify(stored));
             var band = findChild(wall, "lb_OSD");

@@ -14,7 +14,7 @@ Item {
     height: 1080
 
     // The dialog is 700 x 470 here, so the preview is 640 x 360.
-    FakeMainWindow {
+    PageScene {
         id: ma
         multiplierW: 700 / 1280
         multiplierH: 470 / 720

@@ -5,16 +5,14 @@ import "qrc:/"
 
 // The work area opens the signal tool dialog on a double click of a single
 // signal's preview and hands it the encoder's settings.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

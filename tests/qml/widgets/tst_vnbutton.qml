@@ -6,16 +6,14 @@ import "../harness/Fixtures.js" as F
 
 // Page buttons built by the page factory: what the operator's presses and
 // the nodes' status values make the button call.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

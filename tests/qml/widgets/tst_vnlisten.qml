@@ -5,13 +5,10 @@ import "qrc:/"
 import "../harness/Fixtures.js" as F
 
 // Level meters built by the page factory: the bar drawn for a reading.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
-
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
 
     Rectangle {
         anchors.fill: parent
@@ -20,6 +17,7 @@ FakeMainWindow {
 
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

@@ -5,16 +5,14 @@ import "qrc:/"
 import "../harness/Fixtures.js" as F
 
 // A 4 x 4 matrix built by the page factory: 100 x 50 cells at (100, 60).
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

@@ -5,16 +5,14 @@ import "qrc:/"
 import "../harness/Fixtures.js" as F
 
 // Sliders built by the page factory, dragged with the mouse.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

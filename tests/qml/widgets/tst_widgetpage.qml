@@ -5,13 +5,10 @@ import "qrc:/"
 import "../harness/Fixtures.js" as F
 
 // One page with every kind of these widgets, as the operator sees it.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 960
     height: 540
-
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
 
     Rectangle {
         anchors.fill: parent
@@ -20,6 +17,7 @@ FakeMainWindow {
 
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
     }
 

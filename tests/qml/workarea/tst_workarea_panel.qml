@@ -7,18 +7,16 @@ import "../harness/Fixtures.js" as F
 // The work area's menu, dialogs, toolbar answers, double clicks, alarm
 // dialogs and Inline commands, on the real Panel.qml with a wall panel, two
 // signal lists, a linked scene list and two page lists.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 1200
     height: 720
 
     property int quits: 0
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: true }
-    FakeFollowArea { id: followArea }
-
     Panel {
         id: panel
+        dragProxy: ma.dragProxy
         anchors.fill: parent
         quitHandler: function () { ma.quits++; }
     }

@@ -5,7 +5,7 @@ import "qrc:/"
 
 // The scene list, the linked scene list and the two dialogs that nothing
 // opens.
-FakeMainWindow {
+PageScene {
     id: ma
     width: 1000
     height: 640

@@ -1,30 +1,24 @@
 import QtQuick 2.12
 import QtTest 1.2
+import KovaTest 1.0
 import "qrc:/WallGeometry.js" as Geo
 
 // The wall view and its window blocks against the generated fake core object
 // ("ImApi", driven through "FakeCore"), answering the model queries from the
-// test's own tables. The root item stands in for the main window: it carries
-// the ids `ma`, `mainTimer` and `followArea` that the view and the blocks use.
-Item {
+// test's own tables. The root item stands in for the main window and sets
+// the scale the view and the blocks read.
+PageScene {
     id: ma
     width: 1400
     height: 860
 
-    property real multiplierW: 1
-    property real multiplierH: 1
-    property string font_f: "DejaVu Sans"
+    font_f: "DejaVu Sans"
 
-    Timer {
-        id: mainTimer
-        interval: 50
-        repeat: true
-        running: true
-    }
-
-    // The drag picture of the main window, as a signal list drives it.
+    // The drag picture that the views are given, as a signal list drives
+    // it: drawn, so that a screenshot shows it, and with the drag actions
+    // each test sets.
     Rectangle {
-        id: followArea
+        id: dragPicture
         z: 999
         visible: false
         width: 200
@@ -92,9 +86,9 @@ Item {
             tc.docks = [];
             tc.nodeIds = { "10.0.0.9": "N9" };
             ImApi.selPanel = "";
-            followArea.Drag.supportedActions = Qt.MoveAction;
-            followArea.signalType = 0;
-            followArea.signalIndex = 0;
+            dragPicture.Drag.supportedActions = Qt.MoveAction;
+            dragPicture.signalType = 0;
+            dragPicture.signalIndex = 0;
         }
 
         function cleanup() {
@@ -108,7 +102,7 @@ Item {
             var c = Qt.createComponent("qrc:/VScreen.qml");
             compare(c.status, Component.Ready, c.errorString());
             var p = {
-                x: vx, y: vy, width: 1280, height: 720, panel_id: "P1",
+                x: vx, y: vy, width: 1280, height: 720, panel_id: "P1", dragProxy: dragPicture,
                 pixWidth: 3840, pixHeight: 2160, row: 1, col: 1,
                 cutRow: 2, cutCol: 2, originalRow: 2, originalCol: 2,
                 egClr: "#c0c0c0", clr: "#202830", toolBarEn: 1, sceneEn: 1, publishEn: 1, osdEn: 1,
@@ -141,17 +135,17 @@ Item {
 
         // Drops the drag picture with its centre on canvas point (cx, cy).
         function dropAt(cx, cy, index, type) {
-            followArea.signalIndex = index;
-            followArea.signalType = type;
+            dragPicture.signalIndex = index;
+            dragPicture.signalType = type;
             var can = child("can");
             var p = can.mapToItem(ma, cx, cy);
-            followArea.x = p.x - followArea.width / 2;
-            followArea.y = p.y - followArea.height / 2;
-            followArea.visible = true;
-            followArea.Drag.active = true;
-            var result = followArea.Drag.drop();
-            followArea.Drag.active = false;
-            followArea.visible = false;
+            dragPicture.x = p.x - dragPicture.width / 2;
+            dragPicture.y = p.y - dragPicture.height / 2;
+            dragPicture.visible = true;
+            dragPicture.Drag.active = true;
+            var result = dragPicture.Drag.drop();
+            dragPicture.Drag.active = false;
+            dragPicture.visible = false;
             return result;
         }
 
@@ -237,7 +231,7 @@ Item {
 
         function test_dropWithoutTheMoveActionIsIgnored() {
             makeView({});
-            followArea.Drag.supportedActions = Qt.CopyAction;
+            dragPicture.Drag.supportedActions = Qt.CopyAction;
             dropAt(320, 180, 0, 0);
             compare(view.blockarray.length, 0);
             compare(windowLists(), []);

@@ -1,9 +1,9 @@
 import QtQuick 2.12
 
-// The stand-ins that the test set-up publishes as "ma", "mainTimer" and
-// "followArea" for every QML test. A test that needs them inside its own
-// scene (a drag onto a drop area, a window of another size) declares its own
-// items with these ids instead: ids of a test file hide these names.
+// The stand-ins that the test set-up publishes as "ma" and "mainTimer" for
+// every QML test. A test that needs them inside its own scene (a window of
+// another size, a timer of its own) declares its own items with these ids
+// instead: ids of a test file hide these names.
 QtObject {
     property Item ma: FakeMainWindow {}
     property Timer mainTimer: Timer {
@@ -11,5 +11,4 @@ QtObject {
         repeat: true
         running: true
     }
-    property Item followArea: FakeFollowArea {}
 }
