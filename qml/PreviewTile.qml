@@ -9,7 +9,8 @@ import QtQuick 2.12
 // whether it is in view is not known before.
 //
 // The receiver decodes at the smallest scale that covers the size asked for,
-// the picture's own size; the picture is stretched over the rest.
+// the picture's own size; the picture is stretched over the rest. A user that
+// needs the whole picture resets sourceSize (sourceSize: undefined).
 Image {
     id: tile
     objectName: "preview"

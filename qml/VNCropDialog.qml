@@ -8,6 +8,11 @@ import Kova 1.0
 // its live preview, the crop of the encoder's input, the caption the encoder
 // burns in, KVM control of the source computer over the preview, markings
 // drawn over the signal, and the file pane of the signal's file host.
+// This file holds the frame, the tool buttons that switch between the tools,
+// the preview with the mouse and keys over it, and the settings from the
+// encoder; each tool's page of the menu bar and each tool's dialog is a file
+// of its own (CropTool*.qml, CropFieldsDialog, CropCaptionDialog,
+// CropFileTree).
 Rectangle {
     id: root
     objectName: "cropDialog"
@@ -53,33 +58,26 @@ Rectangle {
             var n = parseInt(_map[key], 10);
             return has(key) && !isNaN(n) ? n : current;
         }
-        if (has("kChn0_VI_X")) tf_cropx.text = String(_map["kChn0_VI_X"]);
-        if (has("kChn0_VI_Y")) tf_cropy.text = String(_map["kChn0_VI_Y"]);
-        if (has("kChn0_VI_Width")) tf_cropw.text = String(_map["kChn0_VI_Width"]);
-        if (has("kChn0_VI_Height")) tf_croph.text = String(_map["kChn0_VI_Height"]);
+        if (has("kChn0_VI_X")) crop_dialog.cropX = String(_map["kChn0_VI_X"]);
+        if (has("kChn0_VI_Y")) crop_dialog.cropY = String(_map["kChn0_VI_Y"]);
+        if (has("kChn0_VI_Width")) crop_dialog.cropW = String(_map["kChn0_VI_Width"]);
+        if (has("kChn0_VI_Height")) crop_dialog.cropH = String(_map["kChn0_VI_Height"]);
         pixCropX = num("kChn0_VI_X", pixCropX);
         pixCropY = num("kChn0_VI_Y", pixCropY);
         pixCropWidth = num("kChn0_VI_Width", pixCropWidth);
         pixCropHeight = num("kChn0_VI_Height", pixCropHeight);
         pixWidth = num("kChn0_VI_W", pixWidth);
         pixHeight = num("kChn0_VI_H", pixHeight);
-        if (has("kChn0_Osd_Name")) tf_osdText.text = String(_map["kChn0_Osd_Name"]);
-        if (has("kChn0_Osd_X")) tf_osdx.text = String(_map["kChn0_Osd_X"]);
-        if (has("kChn0_Osd_Y")) tf_osdy.text = String(_map["kChn0_Osd_Y"]);
-        if (has("kChn0_Osd_Size")) tf_osdw.text = String(_map["kChn0_Osd_Size"]);
-        if (has("kChn0_Osd_Color")) col_font.color = _map["kChn0_Osd_Color"];
-        if (has("kChn0_Osd_Enable")) _cb_osd_enable.checked = !(_map["kChn0_Osd_Enable"] == 0);
+        if (has("kChn0_Osd_Name")) osd_dialog.captionText = String(_map["kChn0_Osd_Name"]);
+        if (has("kChn0_Osd_X")) osd_dialog.captionX = String(_map["kChn0_Osd_X"]);
+        if (has("kChn0_Osd_Y")) osd_dialog.captionY = String(_map["kChn0_Osd_Y"]);
+        if (has("kChn0_Osd_Size")) osd_dialog.fontSize = String(_map["kChn0_Osd_Size"]);
+        if (has("kChn0_Osd_Color")) osd_dialog.colour = _map["kChn0_Osd_Color"];
+        if (has("kChn0_Osd_Enable")) osd_dialog.captionEnabled = !(_map["kChn0_Osd_Enable"] == 0);
     }
 
     function refreshFileTree(parentId) {
-        fileModel.clear();
-        var list = ImApi.serverQueryHostFileInfo(ip, parentId);
-        if (!list)
-            return;
-        for (var i = 0; i < list.length; i++) {
-            fileModel.append({ "name": String(list[i].name), "n_id": String(list[i].id),
-                               "n_type": Number(list[i].type), "n_pid": String(list[i].pid) });
-        }
+        fileTree.refresh(parentId);
     }
 
     // ---------------------------------------------------------------- preview mouse
@@ -89,15 +87,15 @@ Rectangle {
     function sourceY(my) { return my * (pixHeight / signalView.height); }
 
     function previewPressed(mx, my, button) {
-        if (bt_label.checked && shape_rect.checked) {
+        if (bt_label.checked && markings.rectangle) {
             label_rect.x = mx;
             label_rect.y = my;
             label_rect.width = 0;
             label_rect.height = 0;
-            label_rect.border.color = pen_clr.color;
+            label_rect.border.color = markings.penColour;
             label_rect.visible = true;
         }
-        ImApi.serverInLabelStartPtEvent(ip, sourceX(mx), sourceY(my), cb_penSize.currentText, pen_clr.color);
+        ImApi.serverInLabelStartPtEvent(ip, sourceX(mx), sourceY(my), markings.penSize, markings.penColour);
         previewArea.old_mouse = Qt.point(mx, my);
         if (bt_kvm.checked) {
             previewArea.forceActiveFocus();
@@ -107,9 +105,9 @@ Rectangle {
     }
 
     function previewMoved(mx, my) {
-        if (bt_label.checked && shape_line.checked)
+        if (bt_label.checked && markings.line)
             ImApi.serverInLabelToPtEvent(ip, sourceX(mx), sourceY(my));
-        if (bt_label.checked && shape_rect.checked) {
+        if (bt_label.checked && markings.rectangle) {
             // The band spans the press point and the pointer whichever way
             // it is dragged: a rectangle of negative size is not drawn.
             var p = previewArea.old_mouse;
@@ -123,7 +121,7 @@ Rectangle {
     }
 
     function previewReleased(mx, my) {
-        if (bt_label.checked && shape_rect.checked) {
+        if (bt_label.checked && markings.rectangle) {
             label_rect.visible = false;
             var p = previewArea.old_mouse;
             ImApi.serverInLabelRectEvent(ip, sourceX(p.x), sourceY(p.y), sourceX(mx - p.x), sourceY(my - p.y));
@@ -269,72 +267,31 @@ Rectangle {
                 Layout.fillHeight: true
                 spacing: 4
 
-                ListView {
+                CropFileTree {
                     id: fileTree
-                    objectName: "fileTree"
                     Layout.preferredWidth: 200
                     Layout.fillHeight: true
                     visible: bt_cycle.checked
-                    clip: true
-                    model: ListModel {
-                        id: fileModel
-                        ListElement { name: "测试"; n_id: "0"; n_pid: "0"; n_type: 0 }
-                    }
-                    delegate: Rectangle {
-                        width: fileTree.width
-                        height: 30
-                        color: ListView.isCurrentItem ? "#221490F3" : "transparent"
-
-                        Image {
-                            id: fileIcon
-                            x: 2
-                            width: 20
-                            height: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            source: {
-                                var icons = ["file_info", "file_pic", "file_video", "file_ppt", "file_web", "file_exe"];
-                                return n_type >= 0 && n_type < icons.length ? "qrc:/image/icon/" + icons[n_type] + ".png" : "";
-                            }
-                        }
-                        Text {
-                            anchors.left: fileIcon.right
-                            anchors.leftMargin: 4
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: name
-                            font.family: "微软雅黑"
-                            font.pixelSize: index === 0 ? 15 : 13
-                            font.bold: index === 0
-                            color: index === 0 ? "#71F4F8" : "white"
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: {
-                                fileTree.currentIndex = index;
-                                if (n_type === 0) {
-                                    root.refreshFileTree(index === 0 ? n_pid : n_id);
-                                } else if (n_type >= 1 && n_type <= 5) {
-                                    // A program has no page of its own: the pages stay as they are.
-                                    if (n_type < menu_bar.count)
-                                        menu_bar.currentIndex = n_type;
-                                    ImApi.serverControlHostFile(n_type, n_id, "open", root.hostIp);
-                                }
-                            }
-                        }
+                    ip: root.ip
+                    hostIp: root.hostIp
+                    // A program has no page of its own: the pages stay as they are.
+                    onFileOpened: {
+                        if (type < menu_bar.count)
+                            menu_bar.currentIndex = type;
                     }
                 }
 
-                Image {
+                // Fetched only while the dialog is shown: each request keeps
+                // the signal's receiver in its group. The crop is set in
+                // source pixels, so the whole picture is asked for, not one
+                // scaled to the preview.
+                PreviewTile {
                     id: signalView
                     objectName: "signalView"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    cache: false
-                    fillMode: Image.Stretch
-
-                    function refresh() {
-                        source = "";
-                        source = "image://myprovider/ip:" + root.ip + "/" + Math.random();
-                    }
+                    ip: root.ip
+                    sourceSize: undefined
 
                     Rectangle {
                         id: crop_rect
@@ -343,10 +300,10 @@ Rectangle {
                         color: "transparent"
                         border.width: 2
                         border.color: "red"
-                        x: (Number(tf_cropx.text) - root.pixCropX) * signalView.width / root.pixCropWidth
-                        y: (Number(tf_cropy.text) - root.pixCropY) * signalView.height / root.pixCropHeight
-                        width: Number(tf_cropw.text) * signalView.width / root.pixCropWidth
-                        height: Number(tf_croph.text) * signalView.height / root.pixCropHeight
+                        x: (Number(crop_dialog.cropX) - root.pixCropX) * signalView.width / root.pixCropWidth
+                        y: (Number(crop_dialog.cropY) - root.pixCropY) * signalView.height / root.pixCropHeight
+                        width: Number(crop_dialog.cropW) * signalView.width / root.pixCropWidth
+                        height: Number(crop_dialog.cropH) * signalView.height / root.pixCropHeight
                     }
 
                     Rectangle {
@@ -397,174 +354,19 @@ Rectangle {
                 clip: true
                 interactive: true
 
-                Item {
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        LButton {
-                            id: bt_ok
-                            objectName: "bt_ok"
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Apply")
-                            onClicked: ImApi.serverCropSignal(root.ip, tf_cropx.text, tf_cropy.text, tf_cropw.text, tf_croph.text)
-                        }
-                        LButton {
-                            objectName: "bt_restore"
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Restore")
-                            onClicked: ImApi.serverCropSignal(root.ip, 0, 0, root.pixWidth, root.pixHeight)
-                        }
-                        LButton {
-                            id: bt_cancle
-                            objectName: "bt_cancle"
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Cancel")
-                            onClicked: root.close()
-                        }
-                    }
-                }
-                Item {
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        LButton {
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Cancel")
-                            onClicked: root.close()
-                        }
-                    }
-                }
-                Item {
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Repeater {
-                            model: [["Play", "play"], ["Pause", "pause"], ["Forward", "forward"], ["Back", "back"],
-                                    ["Vol+", "vol+"], ["Vol-", "vol-"], ["Mute", "mute"]]
-                            LButton {
-                                width: 70; height: 25; font.pixelSize: 15
-                                text: ImApi.language(modelData[0])
-                                onClicked: root.controlSelectedFile(modelData[1])
-                            }
-                        }
-                        LButton {
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Cancel")
-                            onClicked: root.close()
-                        }
-                    }
-                }
-                Item {
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        LButton {
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Previous")
-                            onClicked: root.controlSelectedFile("previous")
-                        }
-                        LButton {
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Next")
-                            onClicked: root.controlSelectedFile("next")
-                        }
-                        LButton {
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Cancel")
-                            onClicked: root.close()
-                        }
-                    }
-                }
-                Item {
-                    ButtonGroup {
-                        id: shape
-                        exclusive: true
-                        buttons: [shape_line, shape_rect]
-                    }
-                    VNCropIconButton {
-                        id: shape_line
-                        objectName: "shape_line"
-                        x: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        checkable: true
-                        checked: true
-                        idleSource: "qrc:/image/icon/icon_line_on.png"
-                        activeSource: "qrc:/image/icon/icon_line.png"
-                    }
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        VNCropIconButton {
-                            id: shape_rect
-                            objectName: "shape_rect"
-                            anchors.verticalCenter: parent.verticalCenter
-                            checkable: true
-                            idleSource: "qrc:/image/icon/icon_rect_on.png"
-                            activeSource: "qrc:/image/icon/icon_rect.png"
-                        }
-                        Rectangle {
-                            id: pen_clr
-                            objectName: "pen_clr"
-                            width: 25
-                            height: 25
-                            anchors.verticalCenter: parent.verticalCenter
-                            color: "#ff0000"
-                            border.width: 1
-                            border.color: "#58c7ee"
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: root.pickColour(pen_clr)
-                            }
-                        }
-                        LComboBox {
-                            id: cb_penSize
-                            objectName: "cb_penSize"
-                            width: 80
-                            height: 25
-                            model: ["4", "6", "8", "10", "12", "14"]
-                            currentIndex: 0
-                            backColor: "#502CAFEA"
-                            backBordColor: "#12BBD0"
-                            fontColor: "white"
-                        }
-                        VNCropIconButton {
-                            id: shape_clear
-                            objectName: "shape_clear"
-                            anchors.verticalCenter: parent.verticalCenter
-                            idleSource: "qrc:/image/icon/icon_del_on.png"
-                            activeSource: "qrc:/image/icon/icon_del.png"
-                            onClicked: ImApi.serverInLabelClearEvent(root.ip)
-                        }
-                        LButton {
-                            width: 70; height: 25; font.pixelSize: 15
-                            text: ImApi.language("Cancel")
-                            onClicked: root.close()
-                        }
-                    }
-                }
+                CropToolCrop { tool: root; fields: crop_dialog }
+                CropToolBlank { tool: root }
+                CropToolPlayback { tool: root; files: fileTree }
+                CropToolSlides { tool: root; files: fileTree }
+                CropToolMarkings { id: markings; tool: root }
             }
         }
-    }
-
-    function controlSelectedFile(cmd) {
-        var entry = fileTree.currentIndex >= 0 && fileTree.currentIndex < fileModel.count
-                ? fileModel.get(fileTree.currentIndex) : null;
-        if (entry)
-            ImApi.serverControlHostFile(entry.n_type, entry.n_id, cmd, root.hostIp);
     }
 
     function pickColour(swatch) {
         colorDialog._obj = swatch;
         colorDialog.color = swatch.color;
         colorDialog.open();
-    }
-
-    // The preview is fetched only while the dialog is shown: each request
-    // keeps the signal's receiver in its group.
-    Connections {
-        target: mainTimer
-        enabled: root.visible
-        function onTriggered() { signalView.refresh(); }
     }
 
     // ---------------------------------------------------------------- dialogs
@@ -579,130 +381,21 @@ Rectangle {
         onClicks: error_dialog.close()
     }
 
-    MyDialogCustom {
+    CropFieldsDialog {
         id: crop_dialog
         objectName: "crop_dialog"
         visible: false
         z: root.z + 1
-        title: ImApi.language("Crop")
-        content: Item {
-            Row {
-                anchors.centerIn: parent
-                spacing: 5
-                Text { text: "x:"; color: "white"; font: root._font; anchors.verticalCenter: parent.verticalCenter }
-                VNCropField { id: tf_cropx; objectName: "tf_cropx" }
-                Text { text: "y:"; color: "white"; font: root._font; anchors.verticalCenter: parent.verticalCenter }
-                VNCropField { id: tf_cropy; objectName: "tf_cropy" }
-                Text { text: "w:"; color: "white"; font: root._font; anchors.verticalCenter: parent.verticalCenter }
-                VNCropField { id: tf_cropw; objectName: "tf_cropw" }
-                Text { text: "h:"; color: "white"; font: root._font; anchors.verticalCenter: parent.verticalCenter }
-                VNCropField { id: tf_croph; objectName: "tf_croph" }
-            }
-        }
-        onClicks: {
-            if (bt === "OK") {
-                var x = Number(tf_cropx.text), y = Number(tf_cropy.text);
-                var w = Number(tf_cropw.text), h = Number(tf_croph.text);
-                if (w % 2 !== 0 || h % 2 !== 0) {
-                    error_dialog.content = ImApi.language("Width and high must be an even number!");
-                    error_dialog.open();
-                }
-                if (x + w > root.pixWidth || y + h > root.pixHeight) {
-                    error_dialog.content = ImApi.language("Parameter exceeds the maximum range!");
-                    error_dialog.open();
-                }
-            }
-            crop_dialog.close();
-        }
+        tool: root
+        warning: error_dialog
     }
 
-    MyDialogCustom {
+    CropCaptionDialog {
         id: osd_dialog
         objectName: "caption_dialog"
         visible: false
         z: root.z + 1
-        title: "OSD"
-        content: Item {
-            Column {
-                anchors.centerIn: parent
-                spacing: 20
-                Row {
-                    spacing: 5
-                    VNCropField {
-                        id: tf_osdText
-                        objectName: "tf_osdText"
-                        width: 250
-                        digitsOnly: false
-                        text: "测试"
-                    }
-                    Rectangle {
-                        id: col_font
-                        objectName: "col_font"
-                        width: 25
-                        height: 25
-                        color: "#ff0000"
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: root.pickColour(col_font)
-                        }
-                    }
-                }
-                Row {
-                    spacing: 5
-                    Text { text: "x:"; color: "#71F4F8"; font: root._font; anchors.verticalCenter: parent.verticalCenter }
-                    VNCropField { id: tf_osdx; objectName: "tf_osdx"; text: "0" }
-                    Text { text: "y:"; color: "#71F4F8"; font: root._font; anchors.verticalCenter: parent.verticalCenter }
-                    VNCropField { id: tf_osdy; objectName: "tf_osdy"; text: "0" }
-                    Text {
-                        text: ImApi.language("font-size") + ":"
-                        color: "#71F4F8"
-                        font: root._font
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    VNCropField { id: tf_osdw; objectName: "tf_osdw"; text: "60" }
-                }
-                CheckBox {
-                    id: _cb_osd_enable
-                    objectName: "_cb_osd_enable"
-                    text: ImApi.language("Enable OSD") + ":"
-                    checked: true
-                    font.pixelSize: 16
-                    indicator: Rectangle {
-                        implicitWidth: 20
-                        implicitHeight: 20
-                        x: _cb_osd_enable.leftPadding
-                        y: parent.height / 2 - height / 2
-                        radius: 3
-                        color: "transparent"
-                        border.color: _cb_osd_enable.checked ? "#13F83A" : "#9058c7ee"
-                        Rectangle {
-                            width: 10
-                            height: 10
-                            anchors.centerIn: parent
-                            radius: 2
-                            color: "#17a81a"
-                            visible: _cb_osd_enable.checked
-                        }
-                    }
-                    contentItem: Text {
-                        text: _cb_osd_enable.text
-                        font: _cb_osd_enable.font
-                        color: "#71F4F8"
-                        opacity: _cb_osd_enable.enabled ? 1.0 : 0.3
-                        verticalAlignment: Text.AlignVCenter
-                        leftPadding: _cb_osd_enable.indicator.width + _cb_osd_enable.spacing
-                    }
-                }
-            }
-        }
-        onClicks: {
-            if (bt === "OK") {
-                ImApi.ServerSetInNodeOSD({ "str": tf_osdText.text, "x": tf_osdx.text, "y": tf_osdy.text,
-                                           "font_size": tf_osdw.text, "font_col": col_font.color,
-                                           "ip": root.ip, "enable": _cb_osd_enable.checked });
-            }
-            osd_dialog.close();
-        }
+        tool: root
     }
 
     Platform.ColorDialog {
