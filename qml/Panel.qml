@@ -863,32 +863,6 @@ Item {
 
     // ---- dialog answers
 
-    function clearAnswered(bt) {
-        clear_dialog.close();
-        if (bt !== "OK")
-            return;
-        ImApi.ServerClearWall();
-        var panel = selectedPanel();
-        if (panel)
-            panel.clear_audio();
-    }
-
-    function logoutAnswered(bt) {
-        logout_dialog.close();
-        if (bt !== "OK")
-            return;
-        ImApi.SaveConfig();
-        ma.logOut();
-    }
-
-    function exitAnswered(bt) {
-        exit_dialog.close();
-        if (bt !== "OK")
-            return;
-        ImApi.SaveConfig();
-        quitHandler();
-    }
-
     function previewsWithUuid(uuid) {
         var found = [];
         for (var i = 0; i < previewarray.length; i++) {
@@ -896,52 +870,6 @@ Item {
                 found.push(previewarray[i]);
         }
         return found;
-    }
-
-    function deleteSceneAnswered(bt) {
-        del_preset.close();
-        if (bt !== "OK")
-            return;
-        var lists = previewsWithUuid(del_preset.scenes_id);
-        for (var i = 0; i < lists.length; i++) {
-            if (typeof lists[i].delCurrentItem === "function")
-                lists[i].delCurrentItem();
-        }
-    }
-
-    function editSceneAnswered(bt) {
-        if (bt !== "OK") {
-            edit_preset_dialog.close();
-            return;
-        }
-        var name = tf_preset_edit.text;
-        var lists = previewsWithUuid(edit_preset_dialog.scenes_id);
-        for (var i = 0; i < lists.length; i++) {
-            if (typeof lists[i].editCurrentItem !== "function")
-                continue;
-            // A refused name stays in the dialog with the reason.
-            var refused = lists[i].editCurrentItem(name);
-            if (refused) {
-                tf_preset_edit.message = refused;
-                return;
-            }
-        }
-        edit_preset_dialog.close();
-    }
-
-    function saveSceneAnswered(bt) {
-        if (bt !== "OK") {
-            save_preset.close();
-            return;
-        }
-        var id = SN.newId();
-        console.log("save scene", id);
-        var refused = ImApi.ServerSaveScene(id, tf_preset_name.text);
-        if (refused) {
-            tf_preset_name.message = refused;
-            return;
-        }
-        save_preset.close();
     }
 
     function comboIndexOf(value) {
@@ -1021,17 +949,13 @@ Item {
             setLayerVisibleOn(params);
             break;
         case "InlineSavePanelScene":
-            tf_preset_name.text = "";
-            save_preset.open();
+            sceneDialogs.openSave();
             break;
         case "InlineDeletePanelScene":
-            del_preset.scenes_id = params[1] === undefined ? "" : params[1];
-            del_preset.open();
+            sceneDialogs.openDelete(params[1] === undefined ? "" : params[1]);
             break;
         case "InlineEditPanelScene":
-            edit_preset_dialog.scenes_id = params[1] === undefined ? "" : params[1];
-            tf_preset_edit.text = "";
-            edit_preset_dialog.open();
+            sceneDialogs.openEdit("", params[1] === undefined ? "" : params[1]);
             break;
         case "InlineEditPanelScenePolling":
             openSceneList();
@@ -1111,6 +1035,35 @@ Item {
 
     // ---- hosted dialogs
 
+    // Before the scene list, which has scene dialogs of the same names.
+    SceneDialogs {
+        id: sceneDialogs
+        saveScene: function (name) {
+            var id = SN.newId();
+            console.log("save scene", id);
+            return ImApi.ServerSaveScene(id, name);
+        }
+        // A refused name stays in the dialog with the reason.
+        renameScene: function (name, scenesId) {
+            var lists = home.previewsWithUuid(scenesId);
+            for (var i = 0; i < lists.length; i++) {
+                if (typeof lists[i].editCurrentItem !== "function")
+                    continue;
+                var refused = lists[i].editCurrentItem(name);
+                if (refused)
+                    return refused;
+            }
+            return "";
+        }
+        onDeleteAccepted: {
+            var lists = home.previewsWithUuid(scenesId);
+            for (var i = 0; i < lists.length; i++) {
+                if (typeof lists[i].delCurrentItem === "function")
+                    lists[i].delCurrentItem();
+            }
+        }
+    }
+
     PresetList {
         id: p_list
         objectName: "p_list"
@@ -1162,84 +1115,42 @@ Item {
         }
     }
 
-    MyDialog {
+    ConfirmDialog {
         id: clear_dialog
         objectName: "clear_dialog"
-        visible: false
-        title: ImApi.language("Warning")
         content: ImApi.language("Clear the panel?")
-        onClicks: home.clearAnswered(bt)
+        onAccepted: {
+            ImApi.ServerClearWall();
+            var panel = home.selectedPanel();
+            if (panel)
+                panel.clear_audio();
+        }
     }
 
-    MyDialog {
+    ConfirmDialog {
         id: logout_dialog
         objectName: "logout_dialog"
-        visible: false
-        title: ImApi.language("Warning")
         content: ImApi.language("Logout the program?")
-        onClicks: home.logoutAnswered(bt)
+        onAccepted: {
+            ImApi.SaveConfig();
+            ma.logOut();
+        }
     }
 
-    MyDialog {
+    ConfirmDialog {
         id: exit_dialog
         objectName: "exit_dialog"
-        visible: false
-        title: ImApi.language("Warning")
         content: ImApi.language("Exit the program?")
-        onClicks: home.exitAnswered(bt)
+        onAccepted: {
+            ImApi.SaveConfig();
+            home.quitHandler();
+        }
     }
 
-    MyDialog {
+    ConfirmDialog {
         id: warning_dialog
         objectName: "warning_dialog"
-        visible: false
-        title: ImApi.language("Warning")
         content: ImApi.language("No permission access!")
-        onClicks: warning_dialog.close()
-    }
-
-    MyDialog {
-        id: del_preset
-        objectName: "del_preset"
-        property string scenes_id: ""
-        visible: false
-        title: ImApi.language("Warning")
-        content: ImApi.language("Delete the scene or not？")
-        onClicks: home.deleteSceneAnswered(bt)
-    }
-
-    MyDialogCustom {
-        id: edit_preset_dialog
-        objectName: "edit_preset_dialog"
-        property string scenes_id: ""
-        visible: false
-        title: ImApi.language("Edit")
-        content: Item {
-            DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
-            Text {
-                objectName: "edit_note"
-                anchors.bottom: parent.bottom
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: ImApi.language("The scene takes the windows now on the wall.")
-                color: "#71F4F8"
-                font.pixelSize: 13
-            }
-        }
-        onClicks: home.editSceneAnswered(bt)
-    }
-
-    MyDialogCustom {
-        id: save_preset
-        objectName: "save_preset"
-        visible: false
-        title: ImApi.language("Save")
-        content: Item {
-            DialogTextField { id: tf_preset_name; objectName: "tf_preset_name"; anchors.centerIn: parent }
-        }
-        onClicks: home.saveSceneAnswered(bt)
     }
 
     MyDialogCustom {
