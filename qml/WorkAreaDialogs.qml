@@ -33,32 +33,6 @@ Item {
         return found;
     }
 
-    // The scene dialogs come before the scene list, which has its own of
-    // the same names.
-    SceneDialogs {
-        id: scene_dialogs
-        saveScene: function (name) {
-            var id = SN.newId();
-            console.log("save scene", id);
-            return ImApi.ServerSaveScene(id, name);
-        }
-        // A refused name stays in the dialog with the reason.
-        renameScene: function (name, scenesId) {
-            var lists = root.sceneListsWithUuid(scenesId);
-            for (var i = 0; i < lists.length; i++) {
-                var refused = lists[i].editCurrentItem(name);
-                if (refused)
-                    return refused;
-            }
-            return "";
-        }
-        onDeleteAccepted: {
-            var lists = root.sceneListsWithUuid(scenesId);
-            for (var i = 0; i < lists.length; i++)
-                lists[i].delCurrentItem();
-        }
-    }
-
     PresetList {
         id: p_list
         objectName: "p_list"
@@ -180,5 +154,31 @@ Item {
         id: warning_dialog
         objectName: "warning_dialog"
         content: ImApi.language("No permission access!")
+    }
+
+    // After the scene list, which has scene dialogs of the same names: the
+    // later made is the earlier found by name among the window's items.
+    SceneDialogs {
+        id: scene_dialogs
+        saveScene: function (name) {
+            var id = SN.newId();
+            console.log("save scene", id);
+            return ImApi.ServerSaveScene(id, name);
+        }
+        // A refused name stays in the dialog with the reason.
+        renameScene: function (name, scenesId) {
+            var lists = root.sceneListsWithUuid(scenesId);
+            for (var i = 0; i < lists.length; i++) {
+                var refused = lists[i].editCurrentItem(name);
+                if (refused)
+                    return refused;
+            }
+            return "";
+        }
+        onDeleteAccepted: {
+            var lists = root.sceneListsWithUuid(scenesId);
+            for (var i = 0; i < lists.length; i++)
+                lists[i].delCurrentItem();
+        }
     }
 }
