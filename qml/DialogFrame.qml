@@ -45,6 +45,8 @@ Rectangle {
     }
     property int cWidth: 460
     property int cHeight: 330
+    // The title's indent from the panel's left edge.
+    property real titleIndent: 0
 
     signal clicks(var bt)
 
@@ -102,7 +104,8 @@ Rectangle {
                 Text {
                     id: titleText
                     anchors.left: parent.left
-                    width: parent.width
+                    anchors.leftMargin: root.titleIndent
+                    width: parent.width - root.titleIndent
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 5
                     text: root.title === undefined ? "" : root.title

@@ -8,6 +8,7 @@ DialogFrame {
 
     property var content
 
+    titleIndent: 10
     body: Item {
         Text {
             id: contentText
