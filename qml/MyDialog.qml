@@ -1,179 +1,36 @@
 import QtQuick 2.7
-import QtQuick.Controls 2.2
-import QtQuick.Layouts 1.3
 import QtGraphicalEffects 1.0
 import Kova 1.0
 
-// Modal message box: a title, a text, OK and Cancel. It only reports the
-// button pressed; its user decides what to do and closes it.
-Rectangle {
+// Modal message box: a title, a text (content), OK and Cancel. It only
+// reports the button pressed; its user decides what to do and closes it.
+DialogFrame {
     id: root
 
-    property var title
     property var content
 
-    signal clicks(var bt)
-
-    anchors.fill: parent
-    color: Qt.rgba(0, 0, 0, 0.3)
-
-    // Opening again while the opening runs keeps it running; a dialog hidden
-    // meanwhile is shown again.
-    function open() {
-        if (!openAnimation.running) {
-            closeAnimation.stop();
-            openAnimation.start();
-        }
-        root.visible = true;
-    }
-
-    function close() {
-        openAnimation.stop();
-        closeAnimation.start();
-    }
-
-    // Takes every click that misses the dialog, so nothing behind it can be used.
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        onWheel: wheel.accepted = true
-    }
-
-    Rectangle {
-        id: mdialog
-        width: 460
-        height: 330
-        anchors.centerIn: parent
-        anchors.verticalCenterOffset: -50
-        clip: true
-        color: "transparent"
-
-        Image {
+    titleIndent: 10
+    body: Item {
+        Text {
+            id: contentText
             anchors.fill: parent
-            source: "qrc:/image/img/bk1.png"
+            text: root.content === undefined ? "" : root.content
+            color: "#71F4F8"
+            font.pixelSize: 18
+            font.family: PageScale.font_f
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            visible: false
         }
-
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.topMargin: 50
-            anchors.bottomMargin: 50
-            anchors.leftMargin: 70
-            anchors.rightMargin: 70
-            spacing: 2
-
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 30
-
-                Text {
-                    id: titleText
-                    anchors.left: parent.left
-                    anchors.leftMargin: 10
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 5
-                    text: root.title === undefined ? "" : root.title
-                    color: "#71F4F8"
-                    font.family: PageScale.font_f
-                    visible: false
-                }
-                Glow {
-                    anchors.fill: titleText
-                    source: titleText
-                    radius: 10
-                    samples: 21
-                    spread: 0.5
-                    color: "#6071F4F8"
-                    transparentBorder: true
-                }
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 2
-                    radius: 1
-                    color: "#9058c7ee"
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                Text {
-                    id: contentText
-                    anchors.fill: parent
-                    text: root.content === undefined ? "" : root.content
-                    color: "#71F4F8"
-                    font.pixelSize: 18
-                    font.family: PageScale.font_f
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.Wrap
-                    visible: false
-                }
-                Glow {
-                    anchors.fill: contentText
-                    source: contentText
-                    radius: 10
-                    samples: 21
-                    spread: 0.5
-                    color: "#6071F4F8"
-                    transparentBorder: true
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 30
-
-                LButton {
-                    id: btCancel
-                    objectName: "btCancel"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 70
-                    height: parent.height - 5
-                    text: ImApi.language("Cancel")
-                    font.pixelSize: 15
-                    font.family: "微软雅黑"
-                    onClicked: root.clicks("Cancle")
-                }
-                LButton {
-                    id: btOk
-                    objectName: "btOk"
-                    anchors.right: btCancel.left
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 70
-                    height: parent.height - 5
-                    text: ImApi.language("OK")
-                    font.pixelSize: 15
-                    font.family: PageScale.font_f
-                    onClicked: root.clicks("OK")
-                }
-            }
+        Glow {
+            anchors.fill: contentText
+            source: contentText
+            radius: 10
+            samples: 21
+            spread: 0.5
+            color: "#6071F4F8"
+            transparentBorder: true
         }
-    }
-
-    ParallelAnimation {
-        id: openAnimation
-        NumberAnimation { target: root; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutCubic }
-        NumberAnimation { target: mdialog; property: "height"; from: 0; to: 330; duration: 300; easing.type: Easing.OutCubic }
-    }
-
-    ParallelAnimation {
-        id: closeAnimation
-        NumberAnimation { target: root; property: "opacity"; from: 1; to: 0; duration: 300; easing.type: Easing.OutCubic }
-        NumberAnimation { target: mdialog; property: "height"; from: 330; to: 0; duration: 300; easing.type: Easing.OutCubic }
-        onStopped: root.visible = false
-    }
-
-    // The overlay covers the whole window whatever item declared the dialog.
-    Component.onCompleted: {
-        var top = root.parent;
-        while (top && top.parent)
-            top = top.parent;
-        if (top)
-            root.parent = top;
     }
 }

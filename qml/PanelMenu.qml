@@ -18,12 +18,6 @@ Item {
     signal bt_clear_click()
     signal bt_check(var btName, bool check)
 
-    // Sets the line switch from the core object when the menu has one.
-    function refresh() {
-        if (typeof bt_line !== "undefined")
-            bt_line.checked = ImApi.flgLine;
-    }
-
     Rectangle {
         anchors.fill: parent
         color: "transparent"

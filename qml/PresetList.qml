@@ -109,21 +109,19 @@ Rectangle {
     // ---- button actions
 
     function saveClicked() {
-        tf_preset_name.text = "";
-        save_preset.open();
+        sceneDialogs.openSave();
     }
 
     function editClicked() {
         var rows = tickedRows();
         if (rows.length !== 1)
             return;
-        tf_preset_edit.text = s_model.get(rows[0]).name;
-        edit_preset_dialog.open();
+        sceneDialogs.openEdit(s_model.get(rows[0]).name, "");
     }
 
     function deleteClicked() {
         if (tickedRows().length > 0)
-            del_dialog.open();
+            sceneDialogs.openDelete("");
     }
 
     function cycleClicked() {
@@ -131,48 +129,23 @@ Rectangle {
             cycleDialog.open();
     }
 
-    function saveAnswered(bt) {
-        if (bt !== "OK") {
-            save_preset.close();
-            return;
-        }
-        var name = tf_preset_name.text;
+    // A name typed over the current row's keeps that scene's id.
+    function saveScene(name) {
         var cur = listPage.currentIndex;
         var id = SN.newId();
         if (cur >= 0 && cur < s_model.count && s_model.get(cur).name === name)
             id = s_model.get(cur).scene_id;
-        // A refused name stays in the dialog with the reason.
-        var refused = ImApi.ServerSaveScene(id, name);
-        if (refused) {
-            tf_preset_name.message = refused;
-            return;
-        }
-        save_preset.close();
-        reload();
-        close();
+        return ImApi.ServerSaveScene(id, name);
     }
 
-    function editAnswered(bt) {
-        if (bt !== "OK") {
-            edit_preset_dialog.close();
-            return;
-        }
+    function renameScene(name) {
         var rows = tickedRows();
-        if (rows.length === 1) {
-            var refused = ImApi.ServerSaveScene(s_model.get(rows[0]).scene_id, tf_preset_edit.text);
-            if (refused) {
-                tf_preset_edit.message = refused;
-                return;
-            }
-        }
-        edit_preset_dialog.close();
-        close();
+        if (rows.length !== 1)
+            return "";
+        return ImApi.ServerSaveScene(s_model.get(rows[0]).scene_id, name);
     }
 
-    function deleteAnswered(bt) {
-        del_dialog.close();
-        if (bt !== "OK")
-            return;
+    function deleteTicked() {
         var rows = tickedRows();
         for (var i = 0; i < rows.length; i++)
             ImApi.ServerDelScene(s_model.get(rows[i]).scene_id);
@@ -360,46 +333,17 @@ Rectangle {
         }
     }
 
-    MyDialog {
-        id: del_dialog
-        objectName: "del_dialog"
-        visible: false
-        title: ImApi.language("Warning")
-        content: ImApi.language("Delete the scene or not？")
-        onClicks: root.deleteAnswered(bt)
-    }
-
-    MyDialogCustom {
-        id: save_preset
-        objectName: "save_preset"
-        visible: false
-        title: ImApi.language("Save")
-        content: Item {
-            DialogTextField { id: tf_preset_name; objectName: "tf_preset_name"; anchors.centerIn: parent }
+    SceneDialogs {
+        id: sceneDialogs
+        deleteName: "del_dialog"
+        saveScene: function (name) { return root.saveScene(name); }
+        renameScene: function (name) { return root.renameScene(name); }
+        onSaved: {
+            root.reload();
+            root.close();
         }
-        onClicks: root.saveAnswered(bt)
-    }
-
-    MyDialogCustom {
-        id: edit_preset_dialog
-        objectName: "edit_preset_dialog"
-        visible: false
-        title: ImApi.language("Edit")
-        content: Item {
-            DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
-            Text {
-                objectName: "edit_note"
-                anchors.bottom: parent.bottom
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: ImApi.language("The scene takes the windows now on the wall.")
-                color: "#71F4F8"
-                font.pixelSize: 13
-            }
-        }
-        onClicks: root.editAnswered(bt)
+        onRenamed: root.close()
+        onDeleteAccepted: root.deleteTicked()
     }
 
     MyDialogCustom {

@@ -1,0 +1,180 @@
+import QtQuick 2.12
+
+// The audio and video alarm dialogs: the core object reports an alarm with
+// the minutes until it is raised again, the operator confirms or cancels it
+// and picks the next alarm's minutes; a reported end of the alarm hides its
+// dialog.
+Item {
+    id: root
+
+    readonly property var nextAlarmMinutes: ["0", "1", "5", "10", "15", "30", "60", "120"]
+
+    function comboIndexOf(value) {
+        for (var i = 0; i < nextAlarmMinutes.length; i++) {
+            if (nextAlarmMinutes[i] == String(value))
+                return i;
+        }
+        return -1;
+    }
+
+    function audioAnswered(select) {
+        ImApi.serverAudioEvent(audio_event_select.eventID, select, Number(cb_next_time.currentText));
+        audio_event_select.visible = false;
+    }
+
+    function videoAnswered() {
+        ImApi.serverVideoEvent(video_event_select.eventName, Number(cb_next_time_video.currentText),
+                               video_event_select.ip, video_event_select.port);
+        video_event_select.visible = false;
+    }
+
+    Connections {
+        target: ImApi
+
+        function onCallQmlAudioEvent(eventName, eventID, nextTime) {
+            audio_event_select.eventID = eventID;
+            audio_event_select.eventName = eventName;
+            // Shown even while an earlier opening still runs.
+            audio_event_select.visible = true;
+            audio_event_select.open();
+            var i = root.comboIndexOf(nextTime);
+            if (i >= 0)
+                cb_next_time.currentIndex = i;
+        }
+        function onCallQmlVideoEvent(eventName, nextTime, ip, port) {
+            console.log("callQmlVideoEvent", eventName);
+            video_event_select.eventName = eventName;
+            // Shown even while an earlier opening still runs.
+            video_event_select.visible = true;
+            video_event_select.open();
+            video_event_select.ip = ip;
+            video_event_select.port = port;
+            var i = root.comboIndexOf(nextTime);
+            if (i >= 0)
+                cb_next_time_video.currentIndex = i;
+        }
+        function onCallQmlEventOver(cmd) {
+            if (cmd === "ActiveAudio")
+                audio_event_select.visible = false;
+            else if (cmd === "ActiveInput")
+                video_event_select.visible = false;
+        }
+    }
+
+    MyDialogCustom {
+        id: audio_event_select
+        objectName: "audio_event_select"
+        property string eventName: ""
+        property string eventID: ""
+        visible: false
+        cWidth: 520
+        cHeight: 330
+        title: "Warning"
+        content: Item {
+            AlarmMessage {
+                objectName: "audio_event_name"
+                anchors.fill: parent
+                text: audio_event_select.eventName
+            }
+        }
+        buttonItem: Item {
+            Text {
+                id: lb_next
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "下一次报警（分钟）:"
+                color: "#71F4F8"
+                font.pixelSize: 15
+            }
+            LComboBox {
+                id: cb_next_time
+                objectName: "cb_next_time"
+                anchors.left: lb_next.right
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 60
+                height: parent.height - 5
+                model: root.nextAlarmMinutes
+                fontColor: "white"
+                backBordColor: "#12BBD0"
+                backColor: "#502CAFEA"
+            }
+            LButton {
+                id: bt_cancle
+                objectName: "bt_cancle"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: parent.height - 5
+                text: ImApi.language("Cancel")
+                font.pixelSize: 15
+                onClicked: root.audioAnswered(false)
+            }
+            LButton {
+                id: bt_ok
+                objectName: "bt_ok"
+                anchors.right: bt_cancle.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: parent.height - 5
+                text: ImApi.language("OK")
+                font.pixelSize: 15
+                onClicked: root.audioAnswered(true)
+            }
+        }
+    }
+
+    MyDialogCustom {
+        id: video_event_select
+        objectName: "video_event_select"
+        property string eventName: ""
+        property string ip: ""
+        property int port: 0
+        visible: false
+        cWidth: 460
+        cHeight: 330
+        title: "Warning"
+        content: Item {
+            AlarmMessage {
+                objectName: "video_event_name"
+                anchors.fill: parent
+                text: video_event_select.eventName + "视频信号掉线请检查连接设备状态！"
+            }
+        }
+        buttonItem: Item {
+            Text {
+                id: lb_next_video
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "下一次报警（分钟）:"
+                color: "#71F4F8"
+                font.pixelSize: 15
+            }
+            LComboBox {
+                id: cb_next_time_video
+                objectName: "cb_next_time_video"
+                anchors.left: lb_next_video.right
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 60
+                height: parent.height - 5
+                model: root.nextAlarmMinutes
+                fontColor: "white"
+                backBordColor: "#12BBD0"
+                backColor: "#502CAFEA"
+            }
+            LButton {
+                id: bt_video_ok
+                objectName: "bt_video_ok"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: parent.height - 5
+                text: ImApi.language("OK")
+                font.pixelSize: 15
+                onClicked: root.videoAnswered()
+            }
+        }
+    }
+}

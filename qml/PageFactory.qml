@@ -1,0 +1,378 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import Kova 1.0
+import "WidgetValues.js" as WV
+
+// Turns the widget signals of a project load into the work area's pages and
+// widgets: each widget is made from its component file, loaded once, on the
+// page it names at its scaled place, gets its page's layer switch and the
+// work area's answers to its signals, and joins the work area's list of its
+// kind.
+Item {
+    id: root
+
+    // The work area (Panel.qml) whose pages and lists these are, the item
+    // the pages stand on, the hidden page list behind page changes and the
+    // answers the widgets' signals go to.
+    property Item workArea
+    property Item pageParent
+    property ComboBox pageList
+    property WorkAreaActions actions
+
+    // The widget components by file, each loaded once (see place()).
+    property var components: ({})
+
+    Component {
+        id: com_page
+        Item {
+            property string id: "-1"
+            signal btSetLayerVisible(var layers, var flg)
+            anchors.fill: parent
+            visible: false
+        }
+    }
+
+    function createpage(pageId) {
+        var page = com_page.createObject(pageParent);
+        if (pageId !== undefined)
+            page.id = WV.text(pageId);
+        var pages = workArea.pagearray;
+        pages.push(page);
+        workArea.pagearray = pages;
+        return page;
+    }
+
+    // The parent of a new widget: the work area for the widgets shown on every page,
+    // else the page of that index; an index past the pages gets a page of
+    // its own.
+    function parentFor(pageIndex) {
+        if (pageIndex < 0)
+            return workArea;
+        if (pageIndex < workArea.pagearray.length)
+            return workArea.pagearray[pageIndex];
+        return createpage();
+    }
+
+    // Loads a component file once. Widgets of a kind whose file the program
+    // does not carry are skipped with a warning.
+    function load(existing, file) {
+        if (existing !== null && existing.status === Component.Ready)
+            return existing;
+        var c = Qt.createComponent(file);
+        if (c.status !== Component.Ready)
+            console.warn("home.component.status unready", file, c.errorString());
+        return c;
+    }
+
+    function connectLayers(parent, item) {
+        parent.btSetLayerVisible.connect(item.setLayerVisible);
+        var links = workArea.layerLinks;
+        links.push({ "source": parent, "item": item });
+        workArea.layerLinks = links;
+    }
+
+    function append(name, item) {
+        var list = workArea[name];
+        list.push(item);
+        workArea[name] = list;
+    }
+
+    // A number of the map, or fallback when the project leaves it out.
+    function numOr(value, fallback) {
+        return WV.text(value) === "" ? fallback : WV.num(value);
+    }
+
+    function geometry(pos) {
+        return WV.scaled(pos, PageScale.multiplierW, PageScale.multiplierH);
+    }
+
+    function withGeometry(props, pos) {
+        var g = geometry(pos);
+        props.x = g.x;
+        props.y = g.y;
+        props.width = g.width;
+        props.height = g.height;
+        return props;
+    }
+
+    // Makes one widget: the component of file, loaded once, is made on the
+    // page of pageIndex with props at the scaled pos, gets the page's layer
+    // switch and joins the list named list. The widget, or null when the
+    // component or the widget could not be made.
+    function place(pageIndex, file, props, pos, list) {
+        var parent = parentFor(pageIndex);
+        var c = load(components[file] === undefined ? null : components[file], file);
+        components[file] = c;
+        if (c.status !== Component.Ready)
+            return null;
+        var item = c.createObject(parent, withGeometry(props, pos));
+        if (item === null) {
+            console.warn("home.component.status unready", file, c.errorString());
+            return null;
+        }
+        connectLayers(parent, item);
+        append(list, item);
+        return item;
+    }
+
+    function createrect(pageIndex, map) {
+        place(pageIndex, "VNRect.qml", {
+            "layerNum": WV.num(map.layer),
+            "bkMode": WV.num(map.bkMode),
+            "egWidth": WV.num(map.egWidth),
+            "trans": WV.num(map.trans),
+            "egClr": WV.text(map.egClr),
+            "clr": WV.text(map.clr),
+            "clr2": WV.text(map.clr2),
+            "bkPic": WV.text(map.bkPic)
+        }, map.globalPos, "vnrectarray");
+    }
+
+    function createText(pageIndex, map) {
+        place(pageIndex, "VNText.qml", {
+            "layerNum": WV.num(map.layer),
+            "align": WV.num(map.align),
+            "clr": WV.text(map.clr),
+            "time": WV.num(map.time),
+            "type": WV.num(map.type),
+            "angle": WV.num(map.angle),
+            "family": WV.text(map.family),
+            "text": WV.text(map.text),
+            "px": PageScale.multiplierH * WV.num(map.px)
+        }, map.globalPos, "textarray");
+    }
+
+    function createPanel(pageIndex, map) {
+        var size = map.size ? map.size : { "width": 0, "height": 0 };
+        var split = map.splitSize ? map.splitSize : { "width": 1, "height": 1 };
+        var item = place(pageIndex, "VScreen.qml", {
+            "dragProxy": workArea.dragProxy,
+            "textMap": map.textMap,
+            "panel_id": WV.text(map.id),
+            "pixWidth": WV.num(size.width),
+            "pixHeight": WV.num(size.height),
+            "col": 1,
+            "row": 1,
+            "cutRow": WV.num(split.width),
+            "originalRow": WV.num(split.width),
+            "cutCol": WV.num(split.height),
+            "originalCol": WV.num(split.height),
+            "layerNum": WV.num(map.layer),
+            "bkMode": WV.num(map.bkMode),
+            "bkPic": WV.text(map.bkPic),
+            "egWidth": WV.num(map.egWidth),
+            "egClr": WV.text(map.egClr),
+            "clr": WV.text(map.clr),
+            "clr2": WV.text(map.clr2),
+            "trans": WV.num(map.trans),
+            "audios": map.audios,
+            "dockEn": WV.num(map.dockEn),
+            "freeEn": WV.num(map.freeEn),
+            "sceneEn": WV.num(map.sceneEn),
+            "publishEn": WV.num(map.publishEn),
+            "topEn": WV.num(map.topEn),
+            "osdEn": WV.num(map.osdEn),
+            "fullEn": WV.num(map.fullEn),
+            "toolBarEn": WV.num(map.toolBarEn),
+            "stream": WV.num(map.stream),
+            "tool": map.tool,
+            "egMode": WV.num(map.egMode)
+        }, map.globalPos, "panelarray");
+        if (item === null)
+            return;
+        item.panelCheck.connect(actions.setfocusPanel);
+        item.bt_click.connect(actions.panelClick);
+        pageList.activated.connect(item.pageChange);
+        var links = workArea.pageChangeLinks;
+        links.push(item);
+        workArea.pageChangeLinks = links;
+        console.log("new vscreen:", item.panel_name, item.panel_id, item.toolBarEn);
+        ImApi.ServerGetWindows(item.panel_id);
+    }
+
+    // A preview linked to a scene panel lists that panel's scenes, else the
+    // signals of its groups.
+    function createPreview(pageIndex, groups, map) {
+        var linked = Number(WV.text(map.scenePanel)) !== -1;
+        console.log("createPreview", map.scenePanel, linked);
+        // A scene list drags nothing and has no dragProxy: it ignores it.
+        var item = place(pageIndex, linked ? "VNSignalListLinkScene.qml" : "SignalList.qml", {
+            "dragProxy": workArea.dragProxy,
+            "layerNum": WV.num(map.layer),
+            "textH": PageScale.multiplierH * WV.num(map.textH),
+            "textClr": WV.text(map.textClr),
+            "posEn": WV.num(map.posEn),
+            "dragEn": WV.num(map.dragEn),
+            "tabMap": map.tabMap,
+            "uuid": WV.text(map.uuid),
+            "scenePanel": WV.text(map.scenePanel),
+            "sceneMatirx": WV.text(map.sceneMatirx),
+            "winNum": WV.num(map.winNum),
+            "bkRect": map.bkRect,
+            "padding": map.padding,
+            "scrollClr": WV.text(map.scrollClr),
+            "scrollTrans": WV.num(map.scrollTrans),
+            "mode": WV.num(map.mode),
+            "winOffset": PageScale.multiplierH * WV.num(map.winOffset),
+            "textOffset": PageScale.multiplierH * WV.num(map.textOffset),
+            "textOffsetx": PageScale.multiplierH * WV.num(map.textOffsetx),
+            "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
+        }, map.globalPos, "previewarray");
+        if (item === null)
+            return;
+        console.log("createPreview:" + item.winNum);
+        item.listDoubleClicked.connect(linked ? actions.scenesDoubleClicked : actions.previewDoubleClicked);
+        append(linked ? "sceneListArray" : "signalListArray", item);
+        if (linked) {
+            var panelarray = workArea.panelarray;
+            for (var i = 0; i < panelarray.length; i++) {
+                if (panelarray[i].panel_id == item.scenePanel) {
+                    item.panelPixW = panelarray[i].pixWidth;
+                    item.panelPixH = panelarray[i].pixHeight;
+                }
+            }
+        }
+        console.log("createPreview", item.scenePanel, item.scrollW);
+        item.updataSignalList(groups);
+    }
+
+    function createbutton(pageIndex, map, state0, state1) {
+        var item = place(pageIndex, "VNButton.qml", {
+            "state0Map": state0,
+            "state1Map": state1,
+            "textEn": WV.num(map.textEn),
+            "pageSwitch": WV.num(map.pageSwitch),
+            "link": WV.text(map.link) === "" ? -1 : WV.num(map.link),
+            "uuid": WV.text(map.uuid),
+            "linkLayer": map.linkLayer,
+            "isCheck": WV.num(map.isCheck),
+            "mode": WV.num(map.mode),
+            "layerNum": WV.num(map.layer)
+        }, state0 ? state0.globalPos : undefined, "buttonarray");
+        if (item === null)
+            return;
+        item._clicked.connect(item.parent.btSetLayerVisible);
+        item.bt_clicked.connect(workArea.vnbuttonClicked);
+        item.update();
+        console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, PageScale.multiplierW);
+    }
+
+    function createslider(pageIndex, map) {
+        place(pageIndex, "VNSlider.qml", {
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
+            "cmd": WV.text(map.cmd),
+            "textEn": WV.num(map.textEn),
+            "startAngle": numOr(map.startAngle, 270),
+            "totalAngle": numOr(map.totalAngle, 270),
+            "textMap": map.textMap ? map.textMap : {},
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect,
+            "vnButton": map.Button
+        }, map.globalPos, "sliderarray");
+    }
+
+    function createSearchBox(pageIndex, map) {
+        var item = place(pageIndex, "VNSearchBox.qml", {
+            "linkUuid": WV.text(map.linkUUID),
+            "bkRect": map.BKRect
+        }, map.globalPos, "searcharray");
+        if (item !== null)
+            item.searchEnter.connect(actions.searchSignal);
+    }
+
+    function createlisten(pageIndex, map) {
+        var item = place(pageIndex, "VNListen.qml", {
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
+            "cmd": map.cmd,
+            "textEn": WV.num(map.textEn),
+            "textMap": map.textMap ? map.textMap : {},
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect
+        }, map.globalPos, "listenarray");
+        if (item !== null && !workArea.listenByUuid.hasOwnProperty(item.uuid))
+            workArea.listenByUuid[item.uuid] = item;
+        if (item !== null)
+            console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
+                        map.BKRect ? map.BKRect.bkMode : undefined);
+    }
+
+    function createMatrix(pageIndex, map) {
+        var item = place(pageIndex, "VNMatrix.qml", {
+            "row": WV.num(map.row),
+            "col": WV.num(map.col),
+            "uuid": WV.text(map.uuid),
+            "egWidth": WV.num(map.egWidth),
+            "egClr": WV.text(map.egClr),
+            "sceneEn": WV.num(map.sceneEn),
+            "toolBarEn": WV.num(map.toolBarEn),
+            "textH": WV.num(map.textH),
+            "textClr": WV.text(map.textClr),
+            "tool": map.tool ? map.tool : {},
+            "ylist": map.ylist ? map.ylist : [],
+            "xlist": map.xlist ? map.xlist : [],
+            "fullLine": WV.num(map.fullLine),
+            "spaceX": WV.num(map.spaceX),
+            "spaceY": WV.num(map.spaceY),
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect,
+            "vnButton": map.Button
+        }, map.globalPos, "matrixarray");
+        if (item !== null)
+            item.createTab();
+    }
+
+    function createlist(pageIndex, map) {
+        var item = place(pageIndex, "VNListView.qml", {
+            "dragProxy": workArea.dragProxy,
+            "uuid": WV.text(map.uuid),
+            "align": WV.num(map.align),
+            "itemOffset": WV.num(map.itemOffset),
+            "clr": WV.text(map.clr),
+            "selClr": WV.text(map.selClr),
+            "textClr": WV.text(map.textClr),
+            "selTextClr": WV.text(map.selTextClr),
+            "trans": WV.num(map.trans),
+            "selTrans": WV.num(map.selTrans),
+            "egWidth": WV.num(map.egWidth),
+            "egClr": WV.text(map.egClr),
+            "pageSwitch": WV.num(map.pageSwitch),
+            "groupList": map.groupList === undefined || map.groupList === "" ? -1 : WV.num(map.groupList),
+            "scrollClr": WV.text(map.scrollClr),
+            "scrollTrans": WV.num(map.scrollTrans),
+            "posEn": WV.num(map.posEn),
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect,
+            "textH": PageScale.multiplierH * WV.num(map.textH),
+            "itemH": PageScale.multiplierH * WV.num(map.itemH),
+            "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
+        }, map.globalPos, "listarray");
+        if (item === null)
+            return;
+        item.indexChange.connect(workArea.listViewClicked);
+        console.log("createlist", item.x, item.y, item.width, item.height, item.posEn);
+    }
+
+    Connections {
+        target: ImApi
+
+        function onCallQmlCreatePage(pageId) { root.createpage(pageId); }
+        function onCallQmlCreateRect(pageIndex, rectMap) { root.createrect(pageIndex, rectMap); }
+        function onCallQmlCreateText(pageIndex, textMap) { root.createText(pageIndex, textMap); }
+        function onCallQmlCreatePanel(pageIndex, panelMap) { root.createPanel(pageIndex, panelMap); }
+        function onCallQmlCreatePreview(pageIndex, groups, previewMap) { root.createPreview(pageIndex, groups, previewMap); }
+        function onCallQmlCreateButton(pageIndex, buttonMap, buttonState0Map, buttonState1Map) {
+            root.createbutton(pageIndex, buttonMap, buttonState0Map, buttonState1Map);
+        }
+        function onCallQmlCreateSlider(pageIndex, sliderMap) { root.createslider(pageIndex, sliderMap); }
+        function onCallQmlCreateSearchBox(pageIndex, searchMap) { root.createSearchBox(pageIndex, searchMap); }
+        function onCallQmlCreateListen(pageIndex, listenMap) { root.createlisten(pageIndex, listenMap); }
+        function onCallQmlCreateMatrix(pageIndex, matrixMap) { root.createMatrix(pageIndex, matrixMap); }
+        function onCallQmlCreateList(pageIndex, listMap) { root.createlist(pageIndex, listMap); }
+    }
+}
