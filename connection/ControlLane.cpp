@@ -93,7 +93,9 @@ void ControlLane::run()
             timer_.start(int(wait));
             break;
         }
-        if (steps >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs) {
+        // A turn always runs one step: a turn that began late, or a step that
+        // was slow to read, must not hold back a press that is due.
+        if (steps > 0 && (steps >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs)) {
             // The rest on a later turn, after whatever else waits.
             timer_.start(0);
             break;

@@ -42,7 +42,8 @@ void PacedQueue::runDue()
             running_ = false;
             return;
         }
-        if (ran >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs) {
+        // A turn always runs one due step, however late it began.
+        if (ran > 0 && (ran >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs)) {
             // The rest on a later turn, after whatever else waits.
             timer_.start(0);
             running_ = false;
