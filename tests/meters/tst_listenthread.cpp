@@ -4,7 +4,9 @@
 #include "ListenThread.h"
 #include "LogLines.h"
 #include "MeterFixture.h"
+#include "MeterLoader.h"
 #include "MeterReceiver.h"
+#include "MeterThreads.h"
 #include "NetnsGuard.h"
 #include "ProbeCalls.h"
 #include "ProjectFixture.h"
@@ -137,14 +139,6 @@ QByteArray callsText()
         .toLatin1();
 }
 
-struct Meters {
-    QList<ListenThread *> threads;
-    ~Meters()
-    {
-        ListenThread::stopAll(threads);
-        qDeleteAll(threads);
-    }
-};
 } // namespace
 
 class TstListenThread : public QObject
@@ -193,7 +187,7 @@ void TstListenThread::audioLevelSequence()
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
 
     const QString query = QStringLiteral("{GetAoData;100;224.169.1.71,60008}");
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("ao", MeterFixture::query(LocalIp, DevicePort, query, 0),
                                       MeterFixture::answer(Group, AnswerPort, "{GetAoData;&value}", "&value"),
                                       &receiver, LocalIp);
@@ -249,7 +243,7 @@ void TstListenThread::answersReachTheReceiver()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("level", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
                                       MeterFixture::answer(Group, AnswerPort, data, "&value", hex), &receiver,
                                       LocalIp);
@@ -269,7 +263,7 @@ void TstListenThread::hexQueryOnTheWire()
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
-    Meters m;
+    MeterThreads m;
     // Repeating every 50 ms.
     m.threads << ListenThread::launch("hex", MeterFixture::query(LocalIp, DevicePort, "01 02 ff", 50, true),
                                       MeterFixture::answer(Group, AnswerPort, "&v", "&v"), nullptr, LocalIp);
@@ -313,7 +307,7 @@ void TstListenThread::meterPingsEachPeriod()
     if (::geteuid() != 0)
         QVERIFY(MeterFixture::setPingGroupRange(true));
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("alive", MeterFixture::query("127.0.0.1", 0, "ping", 100),
                                       MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 3, 5000);
@@ -327,7 +321,7 @@ void TstListenThread::twoThreadsPingAtOnce()
     // Two threads, each on its own socket with its own identifier, every
     // 20 ms: on a raw socket each sees the other's requests and replies.
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("a", MeterFixture::query("127.0.0.1", 0, "ping", 20),
                                       MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
     m.threads << ListenThread::launch("b", MeterFixture::query(LocalIp, 0, "ping", 20),
@@ -364,7 +358,7 @@ void TstListenThread::quitDuringFlood()
 {
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
                                       MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
                                       LocalIp);
@@ -390,7 +384,7 @@ void TstListenThread::floodKeepsTheNewestReading()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
                                       MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
                                       LocalIp);
@@ -463,7 +457,7 @@ void TstListenThread::portsKeepTheirLow16Bits()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("port", MeterFixture::query(LocalIp, queryPort, "{Q}", 0),
                                       MeterFixture::answer(Group, answerPort, "L=&v", "&v"), &receiver,
                                       LocalIp);
@@ -488,29 +482,11 @@ void TstListenThread::fiveHundredMetersOfOneProject()
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
     MeterReceiver receiver;
-    ProjectModel model;
-    ProjectLoader loader(model);
-    QList<ListenThread *> threads;
-    const auto stop = qScopeGuard([&] {
-        ListenThread::stopAll(threads);
-        qDeleteAll(threads);
-    });
     // As the core object wires them.
-    ProjectLoader::Hooks &h = loader.hooks;
-    h.checkAccount = [&] {
-        model.userDataList.append(user_data());
-        model.currentUser = &model.userDataList.last();
-        return true;
-    };
-    h.meterCapacity = [] { return ListenThread::capacity(); };
-    loader.widgets().startMeter = [&](const listen_data &meter) {
-        threads.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, &receiver, LocalIp));
-    };
-    h.stopMeters = [&] { ListenThread::stopAll(threads); };
-    h.deleteMeters = [&] {
-        qDeleteAll(threads);
-        threads.clear();
-    };
+    MeterLoader fixture(&receiver, LocalIp);
+    ProjectLoader &loader = fixture.loader;
+    QList<ListenThread *> &threads = fixture.threads;
+    loader.hooks.meterCapacity = [] { return ListenThread::capacity(); };
     // Every meter asks every 200 ms and listens in the same group on the
     // same port.
     QString pages;

@@ -1,7 +1,9 @@
 #include "IcmpProbe.h"
 #include "ListenThread.h"
 #include "MeterFixture.h"
+#include "MeterLoader.h"
 #include "MeterReceiver.h"
+#include "MeterThreads.h"
 #include "NetnsGuard.h"
 #include "ProbeCalls.h"
 #include "ProjectFixture.h"
@@ -27,15 +29,6 @@ namespace
 const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString Silent = QStringLiteral("192.0.2.2");
 const QString OtherSource = QStringLiteral("192.0.2.3");
-
-struct Meters {
-    QList<ListenThread *> threads;
-    ~Meters()
-    {
-        ListenThread::stopAll(threads);
-        qDeleteAll(threads);
-    }
-};
 
 ListenThread *pinger(const QString &uuid, const QString &host, int period, QObject *receiver)
 {
@@ -98,7 +91,7 @@ void TstMetersE2E::silentHostGivesZero()
     QVERIFY(MeterFixture::setPingGroupRange(datagramSocket));
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
-    Meters m;
+    MeterThreads m;
     m.threads << pinger("live", "127.0.0.1", 100, &receiver);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("live").size() >= 2, 5000);
 
@@ -141,24 +134,10 @@ void TstMetersE2E::silentHostGivesZero()
 void TstMetersE2E::secondLoadStopsThePingingMeters()
 {
     MeterReceiver receiver;
-    ProjectModel model;
-    ProjectLoader loader(model);
-    QList<ListenThread *> threads;
-    ProjectLoader::Hooks &h = loader.hooks;
-    h.checkAccount = [&] {
-        model.userDataList.append(user_data());
-        model.currentUser = &model.userDataList.last();
-        return true;
-    };
     // As the core object wires them.
-    loader.widgets().startMeter = [&](const listen_data &meter) {
-        threads.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, &receiver, LocalIp));
-    };
-    h.stopMeters = [&] { ListenThread::stopAll(threads); };
-    h.deleteMeters = [&] {
-        qDeleteAll(threads);
-        threads.clear();
-    };
+    MeterLoader fixture(&receiver, LocalIp);
+    ProjectLoader &loader = fixture.loader;
+    QList<ListenThread *> &threads = fixture.threads;
 
     QCOMPARE(loader.loadProject(
                  project({listen("a", Silent), listen("b", OtherSource), listen("c", "127.0.0.1")})),
@@ -188,9 +167,6 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
     QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= before + 2, 5000);
     for (int i = before; i < receiver.readings.size(); ++i)
         QCOMPARE(receiver.readings.at(i).uuid, QStringLiteral("d"));
-
-    ListenThread::stopAll(threads);
-    qDeleteAll(threads);
 }
 
 QTEST_GUILESS_MAIN(TstMetersE2E)
