@@ -12,11 +12,6 @@ FakeUdpPeer::FakeUdpPeer(QObject *parent) : QObject(parent)
     clockNs();
 }
 
-FakeUdpPeer::~FakeUdpPeer()
-{
-    qDeleteAll(sockets_);
-}
-
 qint64 FakeUdpPeer::clockNs()
 {
     static QElapsedTimer clock;
@@ -27,13 +22,13 @@ qint64 FakeUdpPeer::clockNs()
 
 bool FakeUdpPeer::bind(const QHostAddress &address, quint16 port, QAbstractSocket::BindMode mode)
 {
-    auto *socket = new QUdpSocket();
+    auto *socket = new QUdpSocket(this);
     return add(socket, socket->bind(address, port, mode));
 }
 
 bool FakeUdpPeer::bindGroup(const QHostAddress &group, quint16 port, const QString &localIp)
 {
-    auto *socket = new QUdpSocket();
+    auto *socket = new QUdpSocket(this);
     return add(socket, MulticastSocket::bindWildcard(socket, port) &&
                            MulticastSocket::joinGroup(socket, group, localIp));
 }

@@ -30,7 +30,6 @@ public:
     };
 
     explicit FakeUdpPeer(QObject *parent = nullptr);
-    ~FakeUdpPeer() override;
 
     // Nanoseconds on one monotonic clock shared by every fake.
     static qint64 clockNs();
