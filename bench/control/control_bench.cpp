@@ -28,7 +28,6 @@
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
 #include "ProjectBuilder.h"
-#include "ProjectFixture.h"
 #include "ProjectLoader.h"
 #include "QuickItems.h"
 #include "WidgetDialogs.h"
@@ -191,7 +190,7 @@ public:
     double floorGap();
 
 private:
-    QQuickItem *widget(const QString &uuid) const;
+    QQuickItem *widget(const QString &uuid) const { return main.shownWidget(uuid); }
     bool showPage(const char *pageButton, int index);
     void readReports();
 
@@ -227,20 +226,6 @@ Bench::~Bench()
     delete api;
 }
 
-QQuickItem *Bench::widget(const QString &uuid) const
-{
-    for (QQuickItem *item : main.items()) {
-        if (item->property("uuid").toString() != uuid || !item->isVisible() || item->width() <= 0)
-            continue;
-        bool shown = true;
-        for (QQuickItem *p = item->parentItem(); p && shown; p = p->parentItem())
-            shown = p->isVisible();
-        if (shown)
-            return item;
-    }
-    return nullptr;
-}
-
 bool Bench::showPage(const char *pageButton, int index)
 {
     QQuickItem *button = widget(QString::fromLatin1(pageButton));
@@ -270,8 +255,7 @@ bool Bench::setUp()
         std::fprintf(stderr, "control bench: the sample project lacks a widget the bench drives\n");
         return false;
     }
-    const QByteArray served = ProjectBuilder::serve(
-        files.path(), project, ProjectFixture::picturePack({ProjectFixture::png(QStringLiteral("#3080c0"))}));
+    const QByteArray served = ProjectBuilder::serve(files.path(), project);
     if (served.isEmpty() || !fake.set(served))
         return false;
     if (!reports.bind(QHostAddress(QStringLiteral("192.0.2.1")), 41310))

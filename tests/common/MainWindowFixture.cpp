@@ -76,6 +76,20 @@ QList<QQuickItem *> MainWindowFixture::items() const
     return window_ ? QuickItems::below(window_->contentItem()) : QList<QQuickItem *>();
 }
 
+QQuickItem *MainWindowFixture::shownWidget(const QString &uuid) const
+{
+    for (QQuickItem *item : items()) {
+        if (item->property("uuid").toString() != uuid || !item->isVisible() || item->width() <= 0)
+            continue;
+        bool shown = true;
+        for (QQuickItem *p = item->parentItem(); p && shown; p = p->parentItem())
+            shown = p->isVisible();
+        if (shown)
+            return item;
+    }
+    return nullptr;
+}
+
 bool MainWindowFixture::click(QQuickItem *item) const
 {
     if (!item || !window_)

@@ -44,6 +44,9 @@ public:
     QQuickItem *item(const char *name) const;
     // Every item of the window.
     QList<QQuickItem *> items() const;
+    // The item whose "uuid" is uuid that is on screen: visible, of some
+    // width, every ancestor visible too; nullptr when there is none.
+    QQuickItem *shownWidget(const QString &uuid) const;
     // A left click at the centre of item; false when there is no item.
     bool click(QQuickItem *item) const;
     bool click(const char *name) const { return click(item(name)); }

@@ -124,6 +124,31 @@ QString ProjectBuilder::textWidget(const char *pos, const char *text, const Keys
                  changes);
 }
 
+QString ProjectBuilder::panelWidget(const char *uuid, const char *size, const char *scale,
+                                    const QStringList &children, const Keys &changes)
+{
+    const QByteArray nodePos = QByteArray("0,0,0,0,") + size;
+    return block(QStringLiteral("Panel"),
+                 {{"UUID", uuid},
+                  {"Mode", "0"},
+                  {"Layer", "1"},
+                  {"SceneEn", "1"},
+                  {"PublishEn", "1"},
+                  {"TopEn", "0"},
+                  {"FreeEn", "1"},
+                  {"DockEn", "0"},
+                  {"OSDEn", "1"},
+                  {"FullEn", "1"},
+                  {"ToolBarEn", "1"},
+                  {"Stream", "0"},
+                  {"Size", size},
+                  {"Scale", scale},
+                  {"Clone", "-1"},
+                  {"NodeIP", "0,0,192.0.2.2"},
+                  {"NodePos", nodePos.constData()}},
+                 changes, children);
+}
+
 QString ProjectBuilder::previewWidget(const char *uuid, const char *labelPos, const Keys &changes)
 {
     const QString label =
@@ -200,4 +225,9 @@ QByteArray ProjectBuilder::serve(const QString &dir, const QByteArray &project, 
     if (!ProjectFixture::writeFile(projectFile, project) || !ProjectFixture::writeFile(packFile, pack))
         return QByteArray();
     return "project=" + projectFile.toLocal8Bit() + ";pack=" + packFile.toLocal8Bit();
+}
+
+QByteArray ProjectBuilder::serve(const QString &dir, const QByteArray &project)
+{
+    return serve(dir, project, ProjectFixture::picturePack({ProjectFixture::png(QStringLiteral("#3080c0"))}));
 }

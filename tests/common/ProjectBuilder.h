@@ -38,6 +38,10 @@ public:
     static QString textWidget(const char *pos, const char *text, const Keys &changes = Keys());
     // A signal list whose tiles sit in a background at labelPos.
     static QString previewWidget(const char *uuid, const char *labelPos, const Keys &changes = Keys());
+    // A wall panel of size pixels in scale outputs whose first output is the
+    // fake node at 192.0.2.2, with the panel's widgets as children.
+    static QString panelWidget(const char *uuid, const char *size, const char *scale,
+                               const QStringList &children, const Keys &changes = Keys());
     // A text list whose background is at pos.
     static QString listWidget(const char *uuid, const char *pos, const Keys &changes = Keys());
 
@@ -48,6 +52,8 @@ public:
     // Writes project and pack into dir as "config_host.cfg" and "pic.dat";
     // the fake node's setting that serves them, or empty when a write failed.
     static QByteArray serve(const QString &dir, const QByteArray &project, const QByteArray &pack);
+    // The same with a pack of one plain picture.
+    static QByteArray serve(const QString &dir, const QByteArray &project);
 
 private:
     QStringList signals_;

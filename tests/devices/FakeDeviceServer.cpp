@@ -1,69 +1,31 @@
 #include "FakeDeviceServer.h"
 
-#include <QNetworkDatagram>
-#include <QSignalSpy>
-#include <QUdpSocket>
-
 FakeDeviceServer::FakeDeviceServer(const QHostAddress &address, QObject *parent)
-    : QObject(parent), address_(address)
+    : FakeUdpPeer(parent), address_(address)
 {
-    command_ = new QUdpSocket(this);
-    platform_ = new QUdpSocket(this);
-    command_->bind(address_, 51000);
-    platform_->bind(address_, 51002);
-    connect(command_, &QUdpSocket::readyRead, this, [this] { read(command_, 51000); });
-    connect(platform_, &QUdpSocket::readyRead, this, [this] { read(platform_, 51002); });
+    // Socket 0 takes port 51000 and sends the replies.
+    listening_ = bind(address_, 51000) && bind(address_, 51002);
 }
 
-bool FakeDeviceServer::isListening() const
+void FakeDeviceServer::handle(const Datagram &d)
 {
-    return command_->state() == QAbstractSocket::BoundState &&
-           platform_->state() == QAbstractSocket::BoundState;
-}
-
-void FakeDeviceServer::read(QUdpSocket *socket, quint16 port)
-{
-    bool any = false;
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram d = socket->receiveDatagram();
-        if (!d.isValid())
-            break;
-        client_ = d.senderAddress();
-        requests_.append(Request{port, d.data()});
-        any = true;
-        const auto it = answers_.constFind(d.data());
-        if (it != answers_.constEnd())
-            reply(it.value());
-    }
-    if (any)
-        emit received();
+    client_ = d.sender;
+    const QByteArray answer = scriptedAnswer(d.data);
+    if (!answer.isEmpty())
+        reply(answer);
 }
 
 void FakeDeviceServer::reply(const QByteArray &data)
 {
-    command_->writeDatagram(data, client_, 51001);
+    send(0, data, client_, 51001);
 }
 
 QList<FakeDeviceServer::Request> FakeDeviceServer::take()
 {
     // Requests to the other port that are already queued belong before a
     // later one that has been read.
-    read(command_, 51000);
-    read(platform_, 51002);
-    QList<Request> all = requests_;
-    requests_.clear();
+    QList<Request> all;
+    for (const Datagram &d : FakeUdpPeer::take())
+        all << Request{d.port, d.data};
     return all;
-}
-
-bool FakeDeviceServer::waitFor(const QByteArray &data, int timeoutMsecs)
-{
-    QSignalSpy spy(this, &FakeDeviceServer::received);
-    for (;;) {
-        for (const Request &r : requests_) {
-            if (r.data == data)
-                return true;
-        }
-        if (!spy.wait(timeoutMsecs))
-            return false;
-    }
 }

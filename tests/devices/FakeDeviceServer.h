@@ -1,18 +1,16 @@
 #pragma once
 
+#include "FakeUdpPeer.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
-#include <QObject>
-
-class QUdpSocket;
 
 // A device control server for the tests: it listens on ports 51000 and
 // 51002 of one loopback address, keeps every request in arrival order and
 // sends replies to the client's reply port from that address. Requests it
-// has an answer for are answered at once.
-class FakeDeviceServer : public QObject
+// has an answer for (answer()) are answered at once.
+class FakeDeviceServer : public FakeUdpPeer
 {
     Q_OBJECT
 public:
@@ -23,29 +21,20 @@ public:
     };
 
     explicit FakeDeviceServer(const QHostAddress &address, QObject *parent = nullptr);
-    bool isListening() const;
+    bool isListening() const { return listening_; }
     QHostAddress address() const { return address_; }
 
-    // Answers the request with these exact bytes by `reply`.
-    void answer(const QByteArray &request, const QByteArray &reply) { answers_.insert(request, reply); }
     // Sends one datagram to the client's reply port (from port 51000).
     void reply(const QByteArray &data);
 
-    const QList<Request> &requests() const { return requests_; }
+    // Every request so far, the queued ones first read, and forgets them.
     QList<Request> take();
-    // Waits until a request with these bytes has come; false on time-out.
-    bool waitFor(const QByteArray &data, int timeoutMsecs = 5000);
 
-signals:
-    void received();
+protected:
+    void handle(const Datagram &d) override;
 
 private:
-    void read(QUdpSocket *socket, quint16 port);
-
     QHostAddress address_;
     QHostAddress client_{QHostAddress::LocalHost};
-    QUdpSocket *command_ = nullptr;
-    QUdpSocket *platform_ = nullptr;
-    QList<Request> requests_;
-    QHash<QByteArray, QByteArray> answers_;
+    bool listening_ = false;
 };

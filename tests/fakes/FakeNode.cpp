@@ -7,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
-#include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -16,45 +15,41 @@
 #include <cstdio>
 
 static const quint16 kCommandPort = 41234;
+// The sockets, in the order start() binds them: the commands on the
+// wildcard address, joined to both groups, and the chunks from the node's
+// own address.
+static const int commandSocket = 0;
+static const int chunkSocket = 1;
 
 FakeNode::FakeNode(const QMap<QString, QString> &defaults, QObject *parent)
-    : QObject(parent), defaults_(defaults), knobs_(defaults)
+    : FakeUdpPeer(parent), defaults_(defaults), knobs_(defaults)
 {
 }
 
 bool FakeNode::start(const QString &localIp)
 {
     localIp_ = localIp;
-    commands_ = new QUdpSocket(this);
-    if (!MulticastSocket::bindWildcard(commands_, kCommandPort))
+    if (!bindGroup(QHostAddress(QStringLiteral("224.168.1.1")), kCommandPort, localIp) ||
+        !MulticastSocket::joinGroup(socket(commandSocket), QHostAddress(QStringLiteral("224.169.1.1")),
+                                    localIp))
         return false;
-    for (const char *group : {"224.168.1.1", "224.169.1.1"}) {
-        if (!MulticastSocket::joinGroup(commands_, QHostAddress(QString::fromLatin1(group)), localIp))
-            return false;
-    }
-    MulticastSocket::setMulticastInterface(commands_, localIp);
-    MulticastSocket::setMulticastLoopback(commands_, false);
-    connect(commands_, &QUdpSocket::readyRead, this, &FakeNode::readCommands);
-    chunks_ = new QUdpSocket(this);
-    return chunks_->bind(QHostAddress(localIp), 0);
+    MulticastSocket::setMulticastInterface(socket(commandSocket), localIp);
+    MulticastSocket::setMulticastLoopback(socket(commandSocket), false);
+    return bind(QHostAddress(localIp), 0);
 }
 
-void FakeNode::readCommands()
+void FakeNode::handle(const Datagram &d)
 {
-    while (commands_->hasPendingDatagrams()) {
-        const QNetworkDatagram d = commands_->receiveDatagram();
-        if (!d.data().startsWith("{Fake"))
-            journal_.append(d.data());
-        handle(d.data(), d.senderAddress(), quint16(d.senderPort()));
-    }
+    if (d.socket == commandSocket)
+        command(d.data, d.sender, d.senderPort);
 }
 
 void FakeNode::reply(const QByteArray &text, const QHostAddress &to, quint16 port)
 {
-    commands_->writeDatagram(text, to, port);
+    socket(commandSocket)->writeDatagram(text, to, port);
 }
 
-void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quint16 port)
+void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, quint16 port)
 {
     if (wall_.handle(datagram, from, port))
         return;
@@ -83,7 +78,7 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
     } else if (name == QLatin1String("FakeReset")) {
         knobs_ = defaults_;
         stalled_.clear();
-        journal_.clear();
+        clear();
         wall_.reset();
         reply("{FakeReset;ok}", from, port);
     } else if (name == QLatin1String("FakeChunks")) {
@@ -98,9 +93,12 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
               QHostAddress(parts.value(1)), kCommandPort);
         reply("{FakeCameras;ok}", from, port);
     } else if (name == QLatin1String("FakeJournal")) {
+        // The node commands, without the fixture commands.
         QByteArray all;
-        for (const QByteArray &line : qAsConst(journal_))
-            all.append(line).append('\n');
+        for (const Datagram &d : datagrams()) {
+            if (d.socket == commandSocket && !d.data.startsWith("{Fake"))
+                all.append(d.data).append('\n');
+        }
         reply(all, from, port);
     } else if (name == QLatin1String("FakeFrame")) {
         // "{FakeFrame;group;port;#rrggbb[;width;height]}": one preview frame of
@@ -123,12 +121,12 @@ void FakeNode::handle(const QByteArray &datagram, const QHostAddress &from, quin
         const quint16 groupPort = quint16(parts.value(2).toUInt());
         // Two datagrams a frame.
         for (const QByteArray &chunk : FakeEncoder::chunks(jpeg, jpeg.size() / 2 + 1))
-            commands_->writeDatagram(chunk, group, groupPort);
+            socket(commandSocket)->writeDatagram(chunk, group, groupPort);
         reply("{FakeFrame;ok}", from, port);
     } else if (name == QLatin1String("FakeGroup")) {
         const QString body = parts.mid(3).join(QLatin1Char(';'));
-        commands_->writeDatagram(body.toUtf8(), QHostAddress(parts.value(1)),
-                                 quint16(parts.value(2).toUInt()));
+        socket(commandSocket)
+            ->writeDatagram(body.toUtf8(), QHostAddress(parts.value(1)), quint16(parts.value(2).toUInt()));
         reply("{FakeGroup;ok}", from, port);
     }
 }
@@ -213,7 +211,7 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
             qToLittleEndian(forge.at(1).toUInt(), datagram.data());
             qToLittleEndian(quint32(i), datagram.data() + 4);
             datagram.append(QByteArray(size, 'F'));
-            chunks_->writeDatagram(datagram, to, port);
+            socket(chunkSocket)->writeDatagram(datagram, to, port);
         }
     }
 
@@ -234,7 +232,7 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
         datagram.append(bytes.mid(index * size, size));
         const int copies = dup.contains(index) ? 2 : 1;
         for (int c = 0; c < copies; ++c)
-            chunks_->writeDatagram(datagram, to, port);
+            socket(chunkSocket)->writeDatagram(datagram, to, port);
         if (pace > 0)
             QThread::usleep(ulong(pace));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeUdpPeer.h"
 #include "FakeWallStore.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-class QUdpSocket;
 
 // A stand-in for a node of the system, for end-to-end tests in the peer
 // namespace. It answers "{GetNodes}", serves "{DownloadFile;...}" in chunks
@@ -27,7 +26,7 @@ class QUdpSocket;
 // them, one per line. The wall commands (windows, scenes, status values,
 // camera tree) go to its FakeWallStore; "{FakeCameras;ip;n}" sends a camera
 // tree of n to ip:41234 unasked.
-class FakeNode : public QObject
+class FakeNode : public FakeUdpPeer
 {
     Q_OBJECT
 public:
@@ -42,11 +41,11 @@ public:
 
     bool start(const QString &localIp);
 
-private slots:
-    void readCommands();
+protected:
+    void handle(const Datagram &d) override;
 
 private:
-    void handle(const QByteArray &datagram, const QHostAddress &from, quint16 port);
+    void command(const QByteArray &datagram, const QHostAddress &from, quint16 port);
     void setKnobs(const QStringList &assignments);
     // unasked: chunks sent without a request, whatever the stall knob says.
     void serve(const QStringList &parts, bool unasked);
@@ -58,9 +57,6 @@ private:
     QMap<QString, QString> defaults_;
     QMap<QString, QString> knobs_;
     QString localIp_;
-    QUdpSocket *commands_ = nullptr;
-    QUdpSocket *chunks_ = nullptr;
-    QList<QByteArray> journal_;
     // Files whose transfer has stalled: they get nothing more.
     QSet<QString> stalled_;
     FakeWallStore wall_{

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "FakeControl.h"
+#include "FakeUdpPeer.h"
 
-#include <QByteArray>
-#include <QHostAddress>
-#include <QList>
-#include <QObject>
 #include <QString>
-
-class QUdpSocket;
+#include <QStringList>
 
 // The second peer of the end-to-end tests: another operator's client and an
 // event source, on an address of its own. It listens for fixture commands on
@@ -19,7 +15,7 @@ class QUdpSocket;
 //                                   last reset, one datagram per line
 //   "{PeerReset}"
 // each answered "{<name>;ok}" (or with the received lines).
-class FakePeer : public QObject
+class FakePeer : public FakeUdpPeer
 {
     Q_OBJECT
 public:
@@ -28,13 +24,9 @@ public:
     explicit FakePeer(QObject *parent = nullptr);
     bool start(const QString &localIp);
 
-private:
-    void readControl();
-    void readFrom(QUdpSocket *socket);
-    void sendFrom(QUdpSocket *socket, const QStringList &parts);
+protected:
+    void handle(const Datagram &d) override;
 
-    QUdpSocket *control_ = nullptr;
-    QUdpSocket *client_ = nullptr;
-    QUdpSocket *events_ = nullptr;
-    QList<QByteArray> received_;
+private:
+    void sendFrom(int socket, const QStringList &parts);
 };

@@ -14,7 +14,6 @@
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
 #include "ProjectBuilder.h"
-#include "ProjectFixture.h"
 #include "jpg_data.h"
 
 #include <QCoreApplication>
@@ -57,25 +56,7 @@ constexpr int LiveMsecs = 15000;
 QByteArray projectFile()
 {
     using B = ProjectBuilder;
-    const QString panel = B::block(QStringLiteral("Panel"),
-                                   {{"UUID", "7"},
-                                    {"Mode", "0"},
-                                    {"Layer", "1"},
-                                    {"SceneEn", "1"},
-                                    {"PublishEn", "1"},
-                                    {"TopEn", "0"},
-                                    {"FreeEn", "1"},
-                                    {"DockEn", "0"},
-                                    {"OSDEn", "1"},
-                                    {"FullEn", "1"},
-                                    {"ToolBarEn", "1"},
-                                    {"Stream", "0"},
-                                    {"Size", "1920x1080"},
-                                    {"Scale", "1x1"},
-                                    {"Clone", "-1"},
-                                    {"NodeIP", "0,0,192.0.2.2"},
-                                    {"NodePos", "0,0,0,0,1920x1080"}},
-                                   {}, {B::bkRect("100,80,800x450")});
+    const QString panel = B::panelWidget("7", "1920x1080", "1x1", {B::bkRect("100,80,800x450")});
     const QString clock = B::block(QStringLiteral("Time"), {{"Type", "2"}}, {},
                                    {B::textWidget("1500,20,300x40", "00:00:00", {{"Clr", "113,244,248"}})});
     const QString meter =
@@ -246,8 +227,7 @@ void TstHostileE2e::initTestCase()
     QVERIFY(fake.reset());
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
     QVERIFY(files.isValid());
-    const QByteArray served = ProjectBuilder::serve(
-        files.path(), projectFile(), ProjectFixture::picturePack({ProjectFixture::png("#3080c0")}));
+    const QByteArray served = ProjectBuilder::serve(files.path(), projectFile());
     QVERIFY(!served.isEmpty());
     // The login itself meets a forger: 61 chunks of a file of 60,000 come
     // from the node's address before the 14 of the picture pack.

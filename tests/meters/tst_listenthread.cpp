@@ -6,6 +6,7 @@
 #include "LogLines.h"
 #include "MeterFixture.h"
 #include "MeterReceiver.h"
+#include "MeterThreads.h"
 #include "NetnsGuard.h"
 #include "PreviewSet.h"
 #include "ProbeCalls.h"
@@ -139,14 +140,6 @@ QByteArray callsText()
         .toLatin1();
 }
 
-struct Meters {
-    QList<ListenThread *> threads;
-    ~Meters()
-    {
-        ListenThread::stopAll(threads);
-        qDeleteAll(threads);
-    }
-};
 } // namespace
 
 class TstListenThread : public QObject
@@ -195,7 +188,7 @@ void TstListenThread::audioLevelSequence()
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
 
     const QString query = QStringLiteral("{GetAoData;100;224.169.1.71,60008}");
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("ao", MeterFixture::query(LocalIp, DevicePort, query, 0),
                                       MeterFixture::answer(Group, AnswerPort, "{GetAoData;&value}", "&value"),
                                       &receiver, LocalIp);
@@ -251,7 +244,7 @@ void TstListenThread::answersReachTheReceiver()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("level", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
                                       MeterFixture::answer(Group, AnswerPort, data, "&value", hex), &receiver,
                                       LocalIp);
@@ -271,7 +264,7 @@ void TstListenThread::hexQueryOnTheWire()
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
-    Meters m;
+    MeterThreads m;
     // Repeating every 50 ms.
     m.threads << ListenThread::launch("hex", MeterFixture::query(LocalIp, DevicePort, "01 02 ff", 50, true),
                                       MeterFixture::answer(Group, AnswerPort, "&v", "&v"), nullptr, LocalIp);
@@ -315,7 +308,7 @@ void TstListenThread::meterPingsEachPeriod()
     if (::geteuid() != 0)
         QVERIFY(MeterFixture::setPingGroupRange(true));
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("alive", MeterFixture::query("127.0.0.1", 0, "ping", 100),
                                       MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 3, 5000);
@@ -329,7 +322,7 @@ void TstListenThread::twoThreadsPingAtOnce()
     // Two threads, each on its own socket with its own identifier, every
     // 20 ms: on a raw socket each sees the other's requests and replies.
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("a", MeterFixture::query("127.0.0.1", 0, "ping", 20),
                                       MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
     m.threads << ListenThread::launch("b", MeterFixture::query(LocalIp, 0, "ping", 20),
@@ -366,7 +359,7 @@ void TstListenThread::quitDuringFlood()
 {
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
                                       MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
                                       LocalIp);
@@ -392,7 +385,7 @@ void TstListenThread::floodKeepsTheNewestReading()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
                                       MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
                                       LocalIp);
@@ -465,7 +458,7 @@ void TstListenThread::portsKeepTheirLow16Bits()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    Meters m;
+    MeterThreads m;
     m.threads << ListenThread::launch("port", MeterFixture::query(LocalIp, queryPort, "{Q}", 0),
                                       MeterFixture::answer(Group, answerPort, "L=&v", "&v"), &receiver,
                                       LocalIp);

@@ -3,6 +3,7 @@
 #include "ListenThread.h"
 #include "MeterFixture.h"
 #include "MeterReceiver.h"
+#include "MeterThreads.h"
 #include "NetnsGuard.h"
 #include "PreviewSet.h"
 #include "ProbeCalls.h"
@@ -29,15 +30,6 @@ namespace
 const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString Silent = QStringLiteral("192.0.2.2");
 const QString OtherSource = QStringLiteral("192.0.2.3");
-
-struct Meters {
-    QList<ListenThread *> threads;
-    ~Meters()
-    {
-        ListenThread::stopAll(threads);
-        qDeleteAll(threads);
-    }
-};
 
 ListenThread *pinger(const QString &uuid, const QString &host, int period, QObject *receiver)
 {
@@ -100,7 +92,7 @@ void TstMetersE2E::silentHostGivesZero()
     QVERIFY(MeterFixture::setPingGroupRange(datagramSocket));
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
-    Meters m;
+    MeterThreads m;
     m.threads << pinger("live", "127.0.0.1", 100, &receiver);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("live").size() >= 2, 5000);
 

@@ -3,11 +3,10 @@
 #include "MulticastSocket.h"
 
 #include <QMap>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtEndian>
 
-UploadNodes::UploadNodes(int count, QObject *parent) : QObject(parent)
+UploadNodes::UploadNodes(int count, QObject *parent) : FakeUdpPeer(parent)
 {
     for (int n = 0; n < count; ++n) {
         ready_ = listen(n, address(n), 41234, false) && ready_;
@@ -19,26 +18,23 @@ UploadNodes::UploadNodes(int count, QObject *parent) : QObject(parent)
 
 bool UploadNodes::listen(int node, const QString &address, quint16 port, bool group)
 {
-    auto *socket = new QUdpSocket(this);
     const QHostAddress at = group ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(address);
-    if (!socket->bind(at, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    if (!bind(at, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
+    QUdpSocket *socket = this->socket(socketCount() - 1);
+    nodeOf_ << node;
     if (group && !MulticastSocket::joinGroup(socket, QHostAddress(QStringLiteral("224.168.1.1")),
                                              QStringLiteral("192.0.2.1")))
         return false;
     MulticastSocket::setReceiveBuffer(socket, 4 * 1024 * 1024);
-    connect(socket, &QUdpSocket::readyRead, this, [this, socket, node, port] {
-        while (socket->hasPendingDatagrams())
-            received_ << NodeDatagram{node, port, socket->receiveDatagram().data()};
-    });
     return true;
 }
 
 QList<QByteArray> UploadNodes::on(int node, quint16 port) const
 {
     QList<QByteArray> list;
-    for (const NodeDatagram &d : received_)
-        if (d.node == node && d.port == port)
+    for (const Datagram &d : datagrams())
+        if (nodeOf_.value(d.socket, -2) == node && d.port == port)
             list << d.data;
     return list;
 }

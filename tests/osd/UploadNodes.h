@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatagramRecorder.h"
+#include "FakeUdpPeer.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -11,17 +12,10 @@
 
 class QUdpSocket;
 
-// One datagram a fake output node received.
-struct NodeDatagram {
-    int node = -1; // -1: the command group's listener
-    quint16 port = 0;
-    QByteArray data;
-};
-
 // Fake decoder nodes on 127.0.0.21, .22, ... inside the test's network
 // namespace: each listens on the command port 41234 and the chunk port 5000,
 // and one listener takes the command group 224.168.1.1 on both ports.
-class UploadNodes : public QObject
+class UploadNodes : public FakeUdpPeer
 {
     Q_OBJECT
 public:
@@ -29,9 +23,8 @@ public:
     static QString address(int node) { return QStringLiteral("127.0.0.%1").arg(21 + node); }
     bool ready() const { return ready_; }
 
-    const QList<NodeDatagram> &received() const { return received_; }
-    void clear() { received_.clear(); }
-    // What one node (or the group, -1) received on a port, in order.
+    // What one node (or the group's listener, -1) received on a port, in
+    // order.
     QList<QByteArray> on(int node, quint16 port) const;
     // The file that the chunk datagrams on a node's chunk port carry,
     // reassembled by index (each index once); empty when a chunk is missing.
@@ -40,7 +33,8 @@ public:
 private:
     bool listen(int node, const QString &address, quint16 port, bool group);
 
-    QList<NodeDatagram> received_;
+    // The node of each socket, by socket index.
+    QList<int> nodeOf_;
     bool ready_ = true;
 };
 

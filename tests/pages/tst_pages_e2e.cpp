@@ -9,7 +9,6 @@
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
 #include "ProjectBuilder.h"
-#include "ProjectFixture.h"
 #include "ProjectLoader.h"
 #include "QuickItems.h"
 
@@ -41,9 +40,7 @@ void TstPagesE2e::initTestCase()
     // from the node.
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/data")).removeRecursively();
     QVERIFY(files.isValid());
-    const QByteArray served =
-        ProjectBuilder::serve(files.path(), ProjectLoader::sampleProject(),
-                              ProjectFixture::picturePack({ProjectFixture::png("#3080c0")}));
+    const QByteArray served = ProjectBuilder::serve(files.path(), ProjectLoader::sampleProject());
     QVERIFY(!served.isEmpty());
     QVERIFY(fake.set(served));
 }

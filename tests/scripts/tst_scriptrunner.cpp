@@ -1,5 +1,6 @@
 #include "ControlLanes.h"
-#include "FakeDevices.h"
+#include "FakeTcpDevice.h"
+#include "FakeUdpPeer.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
@@ -94,8 +95,8 @@ void TstScriptRunner::buttonScriptsCarryPortAndTcp()
 
 void TstScriptRunner::inlineEndsItsScriptOnly()
 {
-    FakeUdpDevice device;
-    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6000));
+    FakeUdpPeer device;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6000));
     runner->runButton(
         "b", {script({"IP=127.0.0.1", "Data={InlineClearPanel;7}", "IP=192.0.2.1", "Port=6000", "Data=abc"}),
               script({"IP=192.0.2.1", "Port=6000", "Data=next"})});
@@ -103,16 +104,16 @@ void TstScriptRunner::inlineEndsItsScriptOnly()
     QCOMPARE(inlines, QList<QByteArray>{"{InlineClearPanel;7}"});
     QTRY_COMPARE(device.data(), QList<QByteArray>{"next"});
     // Nothing else is on its way.
-    QSignalSpy more(&device, &FakeUdpDevice::arrived);
+    QSignalSpy more(&device, &FakeUdpPeer::arrived);
     QVERIFY(!more.wait(200));
 }
 
 void TstScriptRunner::buttonLines()
 {
-    FakeUdpDevice device, loopback;
-    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6001));
+    FakeUdpPeer device, loopback;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6001));
     // Where "localhost" would lead if the name were looked up.
-    QVERIFY(loopback.bind(QStringLiteral("127.0.0.1"), 6001));
+    QVERIFY(loopback.bind(QHostAddress(QStringLiteral("127.0.0.1")), 6001));
     runner->runButton(
         "b", {script({"IP=192.0.2.1", "Port=6001", "Data=A=B", "Time=300", "Tcp=2", "Data=never", "Tcp=0",
                       "IP=localhost", "Data=no lookup", "IP=192.0.2.1", "Hex=1", "Data=41 42"})});
@@ -130,9 +131,9 @@ void TstScriptRunner::buttonLines()
 
 void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
 {
-    FakeUdpDevice device, group;
-    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6002));
-    QVERIFY(group.bind(QStringLiteral("224.168.1.1"), 41234, QStringLiteral("192.0.2.1")));
+    FakeUdpPeer device, group;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6002));
+    QVERIFY(group.bindGroup(QHostAddress(QStringLiteral("224.168.1.1")), 41234, QStringLiteral("192.0.2.1")));
     runner->runSlider("s", QStringLiteral("-3947891"),
                       script({"IP=192.0.2.1", "Port=6002", "Hex=1", "Key=XX", "Data=AA XX BB", "Time=500",
                               "Hex=0", "Key=$data", "Data={SetAoMixWeight;-1:$data}"}),
@@ -143,22 +144,22 @@ void TstScriptRunner::sliderPayloadsThenStatusAtTheGroup()
     QCOMPARE(group.data(),
              (QList<QByteArray>{"{SetStatus;S_-3947891_-10}", "{SaveClientInfo;-3947891,S_-3947891_-10}"}));
     // The status follows the payloads.
-    QVERIFY(group.received.first().ns >= device.received.last().ns);
+    QVERIFY(group.datagrams().first().ns >= device.datagrams().last().ns);
 
     // Another type sends no status.
-    group.received.clear();
+    group.clear();
     runner->runSlider("s", QStringLiteral("-3947891"), script({"IP=192.0.2.1", "Port=6002", "Data=v"}), 50,
                       0);
     QTRY_COMPARE(device.data().size(), 3);
     QCOMPARE(device.data().last(), QByteArray("50v"));
-    QSignalSpy status(&group, &FakeUdpDevice::arrived);
+    QSignalSpy status(&group, &FakeUdpPeer::arrived);
     QVERIFY(!status.wait(200));
 }
 
 void TstScriptRunner::matrixCrosspoint()
 {
-    FakeUdpDevice device;
-    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6003));
+    FakeUdpPeer device;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6003));
     const QString x = QStringLiteral("192.0.2.1;Output 1;101;6003;;1");
     const QString y = QStringLiteral("192.0.2.12-0;Box;udp://224.168.1.12:30000:30000;;;1");
     // IPStr before IP does nothing; "0.0.0.0" stays silent.
@@ -168,7 +169,7 @@ void TstScriptRunner::matrixCrosspoint()
     runner->runMatrix("m", script({"IP=0.0.0.0", "IPStr=$X_IP", "Data=unassigned"}),
                       QStringLiteral("0.0.0.0;(null);(null);(null);(null);(null)"), y);
     QTRY_COMPARE(device.data(), QList<QByteArray>{"{SetAudios;101;0|udp://224.168.1.12:30000:30000}"});
-    QSignalSpy more(&device, &FakeUdpDevice::arrived);
+    QSignalSpy more(&device, &FakeUdpPeer::arrived);
     QVERIFY(!more.wait(200));
 }
 
@@ -203,8 +204,8 @@ void TstScriptRunner::tcpConnectionReuseAndChange()
 
 void TstScriptRunner::momentaryReleaseStaysBehindPress()
 {
-    FakeUdpDevice camera;
-    QVERIFY(camera.bind(QStringLiteral("192.0.2.1"), 6004));
+    FakeUdpPeer camera;
+    QVERIFY(camera.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6004));
     runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=start"})});
     QTimer::singleShot(20, this, [this] {
         runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})});
@@ -213,14 +214,14 @@ void TstScriptRunner::momentaryReleaseStaysBehindPress()
     QCOMPARE(camera.data(), (QList<QByteArray>{"start", "stop"}));
     // The lane spaces them by 200 ms; the first arrival is read a little
     // after it left, so the arrivals may lie that little closer together.
-    const qint64 gapUs = (camera.received.at(1).ns - camera.received.at(0).ns) / 1000;
+    const qint64 gapUs = (camera.datagrams().at(1).ns - camera.datagrams().at(0).ns) / 1000;
     QVERIFY2(gapUs >= 199000, qPrintable(QString::number(gapUs)));
 }
 
 void TstScriptRunner::widgetsDoNotWaitForEachOther()
 {
-    FakeUdpDevice device;
-    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6006));
+    FakeUdpPeer device;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6006));
     const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6006\r\n");
     runner->runButton("b", {to + QStringLiteral("Time=100\r\nData=button")});
     runner->runMatrix("m", to + QStringLiteral("Data=matrix"), QString(), QString());
@@ -232,8 +233,8 @@ void TstScriptRunner::widgetsDoNotWaitForEachOther()
 void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
 {
     // Switching off every crosspoint of a 16 x 16 matrix runs 256 scripts.
-    FakeUdpDevice device;
-    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6005));
+    FakeUdpPeer device;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6005));
     for (int i = 0; i < 256; ++i)
         runner->runMatrix("m", QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(),
                           QString());
@@ -246,9 +247,9 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     QVERIFY(!lanes->idle());
     QSignalSpy drained(lanes, &ControlLanes::drained);
     QVERIFY(drained.wait(10000));
-    QTRY_COMPARE(device.received.size(), 256);
+    QTRY_COMPARE(device.datagrams().size(), 256);
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(device.received.at(i).data, QByteArray::number(i));
+        QCOMPARE(device.datagrams().at(i).data, QByteArray::number(i));
 }
 
 QTEST_GUILESS_MAIN(TstScriptRunner)

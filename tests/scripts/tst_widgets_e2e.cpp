@@ -10,7 +10,6 @@
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
 #include "ProjectBuilder.h"
-#include "ProjectFixture.h"
 #include "ProjectLoader.h"
 #include "QuickItems.h"
 
@@ -61,8 +60,8 @@ private slots:
 
 private:
     QQuickItem *named(const char *name) const { return main.item(name); }
-    // The visible widget whose "uuid" is uuid.
-    QQuickItem *widget(const QString &uuid) const;
+    // The widget on screen whose "uuid" is uuid.
+    QQuickItem *widget(const QString &uuid) const { return main.shownWidget(uuid); }
     void click(QQuickItem *item);
     void showPage(const char *pageButton, int index);
     // What the node received after the first `from` journal lines.
@@ -85,8 +84,7 @@ void TstWidgetsE2e::initTestCase()
     QVERIFY(files.isValid() && data.isValid());
     const QByteArray project = sampleOnTheTestLink();
     QVERIFY2(!project.isEmpty(), "the sample project lacks a device these tests drive");
-    const QByteArray served = ProjectBuilder::serve(
-        files.path(), project, ProjectFixture::picturePack({ProjectFixture::png("#3080c0")}));
+    const QByteArray served = ProjectBuilder::serve(files.path(), project);
     QVERIFY(!served.isEmpty());
     QVERIFY(fake.set(served));
 
@@ -111,21 +109,6 @@ void TstWidgetsE2e::cleanupTestCase()
     if (api)
         api->stopWorkers();
     delete api;
-}
-
-QQuickItem *TstWidgetsE2e::widget(const QString &uuid) const
-{
-    for (QQuickItem *item : main.items()) {
-        if (item->property("uuid").toString() == uuid && item->isVisible() && item->width() > 0) {
-            // Visible on screen: every ancestor is visible too.
-            bool shown = true;
-            for (QQuickItem *p = item->parentItem(); p && shown; p = p->parentItem())
-                shown = p->isVisible();
-            if (shown)
-                return item;
-        }
-    }
-    return nullptr;
 }
 
 void TstWidgetsE2e::click(QQuickItem *item)

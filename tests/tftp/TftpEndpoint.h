@@ -1,9 +1,9 @@
 #pragma once
 
+#include "FakeUdpPeer.h"
 #include "TftpPacket.h"
 
 #include <QHostAddress>
-#include <QSignalSpy>
 #include <QUdpSocket>
 
 // One UDP socket of a scripted TFTP peer. next() waits for the next datagram
@@ -21,34 +21,31 @@ class TftpEndpoint
 public:
     explicit TftpEndpoint(const QHostAddress &address, quint16 port = 0)
     {
-        bound_ = socket_.bind(address, port, QUdpSocket::DontShareAddress);
+        bound_ = peer_.bind(address, port, QUdpSocket::DontShareAddress);
     }
     bool isBound() const { return bound_; }
-    quint16 port() const { return socket_.localPort(); }
+    quint16 port() const { return peer_.localPort(0); }
 
-    void send(const QByteArray &data, const QHostAddress &to, quint16 port)
-    {
-        socket_.writeDatagram(data, to, port);
-    }
+    void send(const QByteArray &data, const QHostAddress &to, quint16 port) { peer_.send(0, data, to, port); }
     void reply(const QByteArray &data, const TftpDatagram &to) { send(data, to.from, to.port); }
 
     TftpDatagram next(int timeoutMs = 10000)
     {
-        if (!socket_.hasPendingDatagrams()) {
-            QSignalSpy ready(&socket_, &QUdpSocket::readyRead);
-            if (!ready.wait(timeoutMs) && !socket_.hasPendingDatagrams())
-                return {};
-        }
-        TftpDatagram d;
-        d.data.resize(int(qMax<qint64>(socket_.pendingDatagramSize(), 0)));
-        const qint64 got = socket_.readDatagram(d.data.data(), d.data.size(), &d.from, &d.port);
-        d.data.resize(int(qMax<qint64>(got, 0)));
-        return d;
+        peer_.readPending();
+        if (next_ >= peer_.datagrams().size() && !peer_.waitForCount(next_ + 1, timeoutMs))
+            return {};
+        const FakeUdpPeer::Datagram &d = peer_.datagrams().at(next_++);
+        return {d.data, d.sender, d.senderPort};
     }
     // Nothing has arrived (datagrams on the loopback are queued at once).
-    bool idle() { return !socket_.hasPendingDatagrams(); }
+    bool idle()
+    {
+        peer_.readPending();
+        return next_ == peer_.datagrams().size();
+    }
 
 private:
-    QUdpSocket socket_;
+    FakeUdpPeer peer_;
+    int next_ = 0; // the first datagram next() has not handed out
     bool bound_ = false;
 };

@@ -72,8 +72,8 @@ void TstEncoderCore::kvmReportsOnPort80()
     api->serverKVMKeyEvent(signalId, Qt::Key_A, Qt::ShiftModifier);
     api->serverKVMKeyReleasedEvent(signalId);
     api->serverKVMMouseEvent(signalId, 1, -5, 200, 3);
-    QTRY_COMPARE(encoder->received().size(), 3);
-    const QList<QByteArray> reports = encoder->receivedOn(80);
+    QTRY_COMPARE(encoder->datagrams().size(), 3);
+    const QList<QByteArray> reports = encoder->dataOn(80);
     QCOMPARE(reports.size(), 3);
     QCOMPARE(reports.at(0).toHex(), QByteArray("736f6674776172653d57ab010200040000000000"));
     QCOMPARE(reports.at(1).toHex(), QByteArray("736f6674776172653d57ab010000000000000000"));
@@ -88,8 +88,8 @@ void TstEncoderCore::markingsOnPort12346()
     api->serverInLabelRectEvent(signalId, 300, 200, -200, -50);
     api->serverInLabelClearEvent(signalId);
     api->serverInLabelEndEvent(signalId);
-    QTRY_COMPARE(encoder->received().size(), 6);
-    QCOMPARE(encoder->receivedOn(12346),
+    QTRY_COMPARE(encoder->datagrams().size(), 6);
+    QCOMPARE(encoder->dataOn(12346),
              (QList<QByteArray>{"{StartMark;0,0}", "{StartPt;1;100,50,4,16711680}", "{ToPt;1;101,52}",
                                 "{ToFrame;1;300,200,-200,-50}", "{ClearMark;0}", "{EndMark;0}"}));
 }
@@ -105,8 +105,8 @@ void TstEncoderCore::jsonCommandsOnPort12345()
                              {QStringLiteral("font_size"), QStringLiteral("60")}});
     api->serverGetSignalMsg(signalId);
     api->serverSetSignalSnapDip(signalId, 2);
-    QTRY_COMPARE(encoder->received().size(), 3);
-    const QList<QByteArray> commands = encoder->receivedOn(12345);
+    QTRY_COMPARE(encoder->datagrams().size(), 3);
+    const QList<QByteArray> commands = encoder->dataOn(12345);
     QCOMPARE(commands.size(), 3);
     QCOMPARE(commands.at(0),
              QByteArray("{\"Function\":\"setOsd\",\"Type\":\"System\",\"Value\":{\"channel\":\"chn0\","
@@ -133,7 +133,7 @@ void TstEncoderCore::cropThenSettingsAnswer()
     const QVariantMap map = settings.at(0).at(0).toMap();
     QCOMPARE(map.value(QStringLiteral("kChn0_VI_X")).toString(), QStringLiteral("8"));
     QCOMPARE(map.value(QStringLiteral("kChn0_VI_Width")).toString(), QStringLiteral("1904"));
-    const QList<QByteArray> commands = encoder->receivedOn(12345);
+    const QList<QByteArray> commands = encoder->dataOn(12345);
     QCOMPARE(commands.size(), 2);
     QVERIFY(commands.at(0).startsWith("{\"Function\":\"setViCrop\""));
     QVERIFY(commands.at(0).contains("\"crop_w\":1904,\"crop_x\":8"));
@@ -186,8 +186,8 @@ void TstEncoderCore::snapSizesMissingFromSettings()
     api->serverSetSignalSnapDip(signalId, 0);
     api->serverSetSignalSnapDip(signalId, 1);
     api->serverSetSignalSnapDip(signalId, 7);
-    QTRY_COMPARE(encoder->received().size(), 3);
-    const QList<QByteArray> commands = encoder->receivedOn(12345);
+    QTRY_COMPARE(encoder->datagrams().size(), 3);
+    const QList<QByteArray> commands = encoder->dataOn(12345);
     QCOMPARE(commands.at(0),
              QByteArray("{\"Function\":\"setSnap\",\"Type\":\"System\",\"Value\":{\"channel\":\"chn0\","
                         "\"snap_h\":144,\"snap_w\":256}}"));
@@ -208,7 +208,7 @@ void TstEncoderCore::keyLogHoldsNoKeys()
         api->serverKVMMouseEvent(signalId, 1, 10, 10, 0);
         lines = log.lines();
     }
-    QTRY_COMPARE(encoder->received().size(), 3);
+    QTRY_COMPARE(encoder->datagrams().size(), 3);
 
     const QStringList keyLines = lines.filter(QStringLiteral("serverKVMKeyEvent"));
     QCOMPARE(keyLines.size(), 2);

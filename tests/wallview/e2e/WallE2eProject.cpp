@@ -6,26 +6,8 @@
 QByteArray WallE2eProject::projectFile()
 {
     using B = ProjectBuilder;
-    const QString panel = B::block(
-        QStringLiteral("Panel"),
-        {{"UUID", "wall1"},
-         {"Mode", "0"},
-         {"Layer", "1"},
-         {"SceneEn", "1"},
-         {"PublishEn", "1"},
-         {"TopEn", "0"},
-         {"FreeEn", "1"},
-         {"DockEn", "0"},
-         {"OSDEn", "1"},
-         {"FullEn", "1"},
-         {"ToolBarEn", "1"},
-         {"Stream", "0"},
-         {"Size", "3840x2160"},
-         {"Scale", "2x2"},
-         {"Clone", "-1"},
-         {"NodeIP", "0,0,192.0.2.2"},
-         {"NodePos", "0,0,0,0,3840x2160"}},
-        {},
+    const QString panel = B::panelWidget(
+        "wall1", "3840x2160", "2x2",
         {B::textWidget("0,0,300x30", "Wall", {{"Clr", "113,244,248"}, {"Layer", nullptr}, {"TextH", "20"}}),
          B::bkRect("100,80,960x540"),
          B::block(QStringLiteral("ToolBar"),
