@@ -288,13 +288,21 @@ void TstScriptCore::newerSliderPositionReplacesOlder()
         script += QStringLiteral("Data=v\r\n");
     for (int value = 1; value <= 15; ++value)
         api->ServerSliderCmd(QStringLiteral("vol"), script, value, 0);
-    // The first position's first payload left at once; everything after it
-    // carries the last position.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.texts().size() >= 201, 20000);
+    // The first position's first payload left at once, and the last
+    // position's script went out whole. A position in between sent its
+    // first payload only when the 5 ms gap had passed by the time it came
+    // (a slow machine), and nothing more: each newer one replaced it.
+    const QString last = QStringLiteral("15v");
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.texts().count(last) >= 200, 20000);
     const QStringList texts = recorder.texts();
     QCOMPARE(texts.first(), QStringLiteral("1v"));
-    QCOMPARE(texts.mid(1, 200), QVector<QString>(200, QStringLiteral("15v")).toList());
-    QCOMPARE(texts.size(), 201);
+    QCOMPARE(texts.mid(texts.size() - 200), QVector<QString>(200, last).toList());
+    int before = 1;
+    for (const QString &text : texts.mid(1, texts.size() - 201)) {
+        const int position = text.chopped(1).toInt();
+        QVERIFY2(position > before && position < 15, qPrintable(texts.join(QLatin1Char(' '))));
+        before = position;
+    }
 }
 
 void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
