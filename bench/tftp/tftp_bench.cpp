@@ -3,6 +3,7 @@
 // alternating order, and prints the median times and their ratio.
 #include "NetnsGuard.h"
 #include "QTftp.h"
+#include "UdpPortTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,8 +127,8 @@ int main(int argc, char **argv)
     }
     QElapsedTimer wait;
     wait.start();
-    while (QUdpSocket().bind(QHostAddress(host), 69, QUdpSocket::DontShareAddress)) {
-        if (wait.elapsed() > 10000) {
+    while (!UdpPortTable::isBound(QHostAddress(host), 69)) {
+        if (server.state() != QProcess::Running || wait.elapsed() > 10000) {
             std::fprintf(stderr, "in.tftpd did not bind its port\n");
             return 1;
         }

@@ -5,6 +5,7 @@
 #include "NetnsGuard.h"
 #include "QTftp.h"
 #include "TftpFiles.h"
+#include "UdpPortTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QtTest>
 
 namespace
@@ -221,8 +221,10 @@ void TestTftpPeers::clientRole()
                  {QStringLiteral("-L"), QStringLiteral("-c"), QStringLiteral("-u"), QStringLiteral("root"),
                   QStringLiteral("-a"), host + QStringLiteral(":69"), QStringLiteral("-s"), served_->path()});
     QVERIFY(server.waitForStarted(10000));
-    // Ready once its port is taken.
-    QTRY_VERIFY_WITH_TIMEOUT(!QUdpSocket().bind(QHostAddress(host), 69, QUdpSocket::DontShareAddress), 10000);
+    // Ready once its port is bound; a server that ended instead fails here at once.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        UdpPortTable::isBound(QHostAddress(host), 69) || server.state() != QProcess::Running, 10000);
+    QVERIFY2(server.state() == QProcess::Running, "in.tftpd ended before it served");
 
     QTftp tftp;
     QSignalSpy finish(&tftp, &QTftp::finish);
