@@ -74,10 +74,29 @@ void ListenThread::setMaps(const QVariantMap &sendMap, const QVariantMap &recvMa
 
 void ListenThread::restartThread()
 {
-    quit();
-    QThread::msleep(20);
-    wait();
+    {
+        QMutexLocker locker(&readingLock);
+        if (workerContext && !stopped) {
+            // Runs in the worker thread once it is free; a thread that ends
+            // first drops it with its context.
+            QMetaObject::invokeMethod(
+                workerContext, [this] { reopen(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    // Not yet in its event loop: it opens afresh anyway. Being stopped: it
+    // ends. Ended: it starts again.
+    if (isRunning())
+        return;
+    stopped = false;
     start();
+}
+
+void ListenThread::stop()
+{
+    stopped = true;
+    requestInterruption();
+    quit();
 }
 
 bool ListenThread::pingHost(const QString &address)
@@ -112,10 +131,8 @@ int ListenThread::capacity()
 void ListenThread::stopAll(const QList<ListenThread *> &threads)
 {
     for (ListenThread *t : threads) {
-        if (t) {
-            t->requestInterruption();
-            t->quit();
-        }
+        if (t)
+            t->stop();
     }
     for (ListenThread *t : threads) {
         if (t)
@@ -126,6 +143,23 @@ void ListenThread::stopAll(const QList<ListenThread *> &threads)
 void ListenThread::run()
 {
     const HandOver::AtExit handOver(this); // to the destructor, after wait()
+    QObject context;
+    open();
+    {
+        QMutexLocker locker(&readingLock);
+        workerContext = &context;
+    }
+    exec();
+    {
+        QMutexLocker locker(&readingLock);
+        workerContext = nullptr;
+    }
+    logLine(LineExec, "run") << "exec";
+    close();
+}
+
+void ListenThread::open()
+{
     socket = new QUdpSocket();
     MulticastSocket::bindWildcard(socket, portOf(recvMap));
     // Options only take once the socket is bound.
@@ -155,10 +189,10 @@ void ListenThread::run()
         logLine(LinePeriod, "run") << "sendMap" << period;
         timer->start(period);
     }
+}
 
-    exec();
-
-    logLine(LineExec, "run") << "exec";
+void ListenThread::close()
+{
     logAnswersLeftOut();
     timer->stop();
     delete timer;
@@ -167,6 +201,15 @@ void ListenThread::run()
     socket->close();
     delete socket;
     socket = nullptr;
+}
+
+void ListenThread::reopen()
+{
+    // A stop asked for meanwhile wins: the loop ends at its next turn.
+    if (isInterruptionRequested())
+        return;
+    close();
+    open();
 }
 
 void ListenThread::sendQuery(const QByteArray &query)
@@ -233,7 +276,7 @@ void ListenThread::deliver()
     }
     lastDelivery.start();
     // A meter being stopped reports nothing more.
-    if (isInterruptionRequested())
+    if (stopped || isInterruptionRequested())
         return;
     emit recvStep(uuid, value);
 }

@@ -37,7 +37,8 @@ class QUdpSocket;
 //   t->setMaps(query, reply);
 //   t->start();
 //   ...
-//   ListenThread::stopAll(threads);   // then delete them
+//   t->stop();       // returns at once; delete it once finished() came
+//   ListenThread::stopAll(threads);   // at exit: stops, then waits
 // launch() does the first five steps.
 class ListenThread : public QThread
 {
@@ -47,7 +48,14 @@ public:
     ~ListenThread() override;
 
     void setMaps(const QVariantMap &sendMap, const QVariantMap &recvMap);
+    // Closes the socket and opens it again, in the worker thread, as a start
+    // would: the group is joined anew and the queries begin again. Returns at
+    // once; a thread that is not running is started.
     void restartThread();
+    // Asks the thread to stop and returns at once: a reachability check
+    // under way is cut short, and no reading is delivered any more. The
+    // thread ends on its own (finished()).
+    void stop();
     // One reachability check, in the calling thread.
     bool pingHost(const QString &address);
 
@@ -69,9 +77,8 @@ public:
     // open-file limit holds fewer.
     static int capacity();
 
-    // Asks every thread of the list to stop, then waits for each, so that
-    // they end together; a reachability check under way is cut short. Null
-    // entries are skipped.
+    // Stops every thread of the list, then waits for each, so that they end
+    // together (at exit). Null entries are skipped.
     static void stopAll(const QList<ListenThread *> &threads);
 
     // The widget's id, sent with every value.
@@ -102,6 +109,10 @@ private slots:
     void timeOutSlot();
 
 private:
+    // Worker thread: the socket and the timer of one run, made and dropped.
+    void open();
+    void close();
+    void reopen();
     void beginVORNEAudio();
     void sendQuery(const QByteArray &query);
     // Worker thread: the newest reading, handed on by deliver().
@@ -125,7 +136,11 @@ private:
     QMutex readingLock;
     int newestReading = 0;
     bool deliveryPending = false;
+    // An object of the worker thread while its event loop runs, under
+    // readingLock: what a restart is posted to.
+    QObject *workerContext = nullptr;
     // Owning thread only.
+    bool stopped = false;
     QTimer *spacing = nullptr;
     QElapsedTimer lastDelivery;
     // Worker thread only.

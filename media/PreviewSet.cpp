@@ -5,6 +5,8 @@
 #include "MyThread.h"
 #include "PreviewStore.h"
 
+#include <QThread>
+
 PreviewSet::PreviewSet(QObject *meterReceiver, const QString &localIp)
     : meterReceiver_(meterReceiver), localIp_(localIp)
 {
@@ -15,6 +17,8 @@ PreviewSet::~PreviewSet()
     stopAll();
     qDeleteAll(previews_);
     deleteMeters();
+    // Ended, all of them: stopAll waited.
+    qDeleteAll(ending_);
 }
 
 int PreviewSet::previewCapacity() const
@@ -67,24 +71,42 @@ int PreviewSet::meterCapacity() const
 void PreviewSet::startMeter(const listen_data &meter)
 {
     // Its newest reading reaches the receiver at most once a frame.
-    meters_.append(ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, meterReceiver_, localIp_));
+    ListenThread *thread =
+        ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, meterReceiver_, localIp_);
+    // Made before any stop can be asked for, so that no end goes unseen. A
+    // meter that ends while still in the set (at exit) stays there.
+    QObject::connect(thread, &QThread::finished, thread, [this, thread] {
+        if (ending_.removeOne(thread))
+            thread->deleteLater();
+    });
+    meters_.append(thread);
 }
 
 void PreviewSet::stopMeters()
 {
-    ListenThread::stopAll(meters_);
+    // Nothing waits: a meter in a reachability check ends when the check
+    // is cut short, in its own thread.
+    for (ListenThread *meter : qAsConst(meters_))
+        meter->stop();
 }
 
 void PreviewSet::deleteMeters()
 {
-    qDeleteAll(meters_);
+    for (ListenThread *meter : qAsConst(meters_)) {
+        if (meter->isRunning()) {
+            meter->stop();
+            ending_.append(meter); // deleted once finished
+        } else {
+            delete meter;
+        }
+    }
     meters_.clear();
 }
 
 void PreviewSet::stopAll()
 {
     MyThread::stopAll(previews_);
-    ListenThread::stopAll(meters_);
+    ListenThread::stopAll(meters_ + ending_);
 }
 
 void PreviewSet::restartAll()

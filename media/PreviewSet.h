@@ -37,17 +37,21 @@ public:
     void deleteMeters() override;
 
     // ---- what the core object asks
-    // Quits, then waits for, every receiver and level-meter thread, so that
-    // nothing touches the store or a socket once main has returned. They
-    // stay in the set.
+    // Quits, then waits for, every receiver and level-meter thread (those of
+    // earlier projects still ending too), so that nothing touches the store
+    // or a socket once main has returned. They stay in the set.
     void stopAll();
     // Every receiver (the idle tiles too) and level-meter thread closes and
-    // opens again, after the command sockets were made anew.
+    // opens again, after the command sockets were made anew. The meters do
+    // so in their own threads; nothing here waits for them.
     void restartAll();
 
     // In the order they were made; idle tiles included.
     const QList<MyThread *> &previews() const { return previews_; }
     const QList<ListenThread *> &meters() const { return meters_; }
+    // The meters of earlier projects that were asked to stop and have not
+    // ended yet; each is deleted once it has.
+    const QList<ListenThread *> &endingMeters() const { return ending_; }
 
 private:
     QObject *meterReceiver_;
@@ -56,4 +60,5 @@ private:
     // The configured receivers made since the last start.
     QList<MyThread *> toStart_;
     QList<ListenThread *> meters_;
+    QList<ListenThread *> ending_;
 };

@@ -49,8 +49,9 @@ public:
     virtual int meterCapacity() const = 0;
     // Starts the thread of one level meter the widget parser announced.
     virtual void startMeter(const listen_data &meter) = 0;
-    // Quits and waits for every level-meter thread.
+    // Asks every level-meter thread to stop; returns without waiting.
     virtual void stopMeters() = 0;
-    // Deletes every level-meter thread.
+    // Lets go of every level-meter thread: each is deleted once it has
+    // ended, and delivers no reading from the stop on.
     virtual void deleteMeters() = 0;
 };

@@ -16,7 +16,10 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -140,6 +143,96 @@ QByteArray callsText()
         .toLatin1();
 }
 
+// The Listen block of a meter that asks the fake device "q" and its id
+// every period ms (once, after 100 ms, for 0) and reads "L:" and the value
+// from the group.
+QString meterBlock(const QString &uuid, int period)
+{
+    return QStringLiteral("Listen{\nUUID=%1\nCmd{\nIP=%2\nPort=%3\nHex=0\nTime=%4\nKey=\nData=q%1\n}\n"
+                          "Cmd{\nIP=%5\nPort=%6\nHex=0\nKey=&v\nData=L:&v\n}\n}\n")
+        .arg(uuid)
+        .arg(LocalIp)
+        .arg(DevicePort)
+        .arg(period)
+        .arg(Group)
+        .arg(AnswerPort);
+}
+
+QByteArray meterProject(const QString &pages)
+{
+    return ProjectFixture::project(QStringLiteral("UI{\nUISize=1920x1080\n%1}\n").arg(pages));
+}
+
+// One page of meters that ask once.
+QByteArray meterProject(const QStringList &uuids)
+{
+    QString meters;
+    for (const QString &uuid : uuids)
+        meters += meterBlock(uuid, 0);
+    return meterProject(QStringLiteral("Page{\nID=1\nName=P1\n%1}\n").arg(meters));
+}
+
+// The meters' owner and the loader as the core object wires them; the
+// owner stops and deletes its meters when it goes.
+struct LoadedMeters {
+    LoadedMeters() { download.account = FakeLoaderDownload::openAccount(model); }
+    MeterReceiver receiver;
+    ProjectModel model;
+    PreviewSet media{&receiver, LocalIp};
+    FakeLoaderDownload download;
+    ProjectLoader loader{model, download, media};
+};
+
+// Holds a thread's event loop in a call of its own until released: the
+// thread can neither stop nor open its socket again meanwhile. The bound
+// only keeps a test that fails from hanging.
+class HeldThread
+{
+public:
+    explicit HeldThread(QThread *thread) : state(std::make_shared<State>())
+    {
+        auto *context = new QObject;
+        context->moveToThread(thread);
+        QMetaObject::invokeMethod(
+            context,
+            [state = state, context] {
+                state->held = true;
+                state->gate.tryAcquire(1, HoldBoundMs);
+                state->held = false;
+                context->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+    ~HeldThread() { release(); }
+    HeldThread(const HeldThread &) = delete;
+    HeldThread &operator=(const HeldThread &) = delete;
+
+    bool isHeld() const { return state->held; }
+    void release()
+    {
+        if (!state->released.exchange(true))
+            state->gate.release();
+    }
+
+private:
+    static constexpr int HoldBoundMs = 20000;
+    struct State {
+        QSemaphore gate;
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+    };
+    std::shared_ptr<State> state;
+};
+
+// How many of the device's queries were exactly this text.
+int queriesOf(const FakeLevelDevice &device, const QByteArray &text)
+{
+    int n = 0;
+    for (const FakeLevelDevice::Query &q : device.queries())
+        n += q.data == text ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 class TstListenThread : public QObject
@@ -163,6 +256,10 @@ private slots:
     void portsKeepTheirLow16Bits_data();
     void portsKeepTheirLow16Bits();
     void fiveHundredMetersOfOneProject();
+    void restartReturnsWhileAMeterIsHeld();
+    void loadReturnsWhileAnOldMeterIsHeld();
+    void capacityFollowsTheOpenFileLimit_data();
+    void capacityFollowsTheOpenFileLimit();
     void checkUnderFlood_data();
     void checkUnderFlood();
 };
@@ -482,35 +579,19 @@ void TstListenThread::fiveHundredMetersOfOneProject()
 
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
-    MeterReceiver receiver;
-    ProjectModel model;
-    // The meters' owner as the core object has it; it stops and deletes
-    // them when it goes.
-    PreviewSet media(&receiver, LocalIp);
-    const QList<ListenThread *> &threads = media.meters();
-    FakeLoaderDownload download;
-    download.account = FakeLoaderDownload::openAccount(model);
-    ProjectLoader loader(model, download, media);
+    LoadedMeters f;
+    const MeterReceiver &receiver = f.receiver;
+    const QList<ListenThread *> &threads = f.media.meters();
     // Every meter asks every 200 ms and listens in the same group on the
     // same port.
     QString pages;
     for (int page = 0; page < 5; ++page) {
         pages += QStringLiteral("Page{\nID=%1\nName=P%1\n").arg(page + 1);
-        for (int i = 0; i < Meters500 / 5; ++i) {
-            pages +=
-                QStringLiteral("Listen{\nUUID=m%1\nCmd{\nIP=%2\nPort=%3\nHex=0\nTime=200\nKey=\nData=q%1\n}\n"
-                               "Cmd{\nIP=%4\nPort=%5\nHex=0\nKey=&v\nData=L:&v\n}\n}\n")
-                    .arg(page * 100 + i)
-                    .arg(LocalIp)
-                    .arg(DevicePort)
-                    .arg(Group)
-                    .arg(AnswerPort);
-        }
+        for (int i = 0; i < Meters500 / 5; ++i)
+            pages += meterBlock(QStringLiteral("m%1").arg(page * 100 + i), 200);
         pages += QStringLiteral("}\n");
     }
-    QCOMPARE(loader.loadProject(
-                 ProjectFixture::project(QStringLiteral("UI{\nUISize=1920x1080\n%1}\n").arg(pages))),
-             ProjectLoader::Outcome::ProjectLoaded);
+    QCOMPARE(f.loader.loadProject(meterProject(pages)), ProjectLoader::Outcome::ProjectLoaded);
     QCOMPARE(threads.size(), Meters500);
     // Every meter's query arrives, so every one is in its group.
     // (The fake device's socket may drop some of a round's burst; the next
@@ -581,6 +662,123 @@ void TstListenThread::checkUnderFlood()
     if (stopAt > 0) {
         QVERIFY2(ProbeCalls::polls == stopAt, calls.constData());
         QVERIFY2(ProbeCalls::reads - readsAtStop <= DatagramBudget::perWake, calls.constData());
+    }
+}
+
+void TstListenThread::restartReturnsWhileAMeterIsHeld()
+{
+    // After the command sockets were made anew every meter closes and opens
+    // again, each in its own thread: a meter whose thread is busy does so
+    // once it is free, and neither the caller nor the other meters wait.
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    LoadedMeters f;
+    QCOMPARE(f.loader.loadProject(meterProject(QStringList{"a", "b"})),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qa") == 1 && queriesOf(device, "qb") == 1, 5000);
+    const QList<ListenThread *> meters = f.media.meters();
+
+    HeldThread held(meters.at(0));
+    QTRY_VERIFY_WITH_TIMEOUT(held.isHeld(), 5000);
+    f.media.restartAll();
+    QVERIFY2(held.isHeld(), "the restart waited for a meter held in its thread");
+    // The free meter opened again and asks once more; the held one not yet.
+    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(device, "qb"), 2, 5000);
+    QCOMPARE(queriesOf(device, "qa"), 1);
+
+    held.release();
+    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(device, "qa"), 2, 5000);
+    // The same threads, in their group again on the new sockets.
+    QCOMPARE(f.media.meters(), meters);
+    QVERIFY(meters.at(0)->isRunning() && meters.at(1)->isRunning());
+    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.receiver.valuesOf("a") == QList<int>{7} && f.receiver.valuesOf("b") == QList<int>{7}, 5000);
+}
+
+void TstListenThread::loadReturnsWhileAnOldMeterIsHeld()
+{
+    // A new project stops the meters of the last one without waiting for
+    // them: each ends in its own thread and is deleted once it has, and none
+    // reports a reading from the load on.
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    LoadedMeters f;
+    QCOMPARE(f.loader.loadProject(meterProject(QStringList{"a", "b"})),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qa") == 1 && queriesOf(device, "qb") == 1, 5000);
+    QList<QPointer<ListenThread>> old;
+    for (ListenThread *t : f.media.meters())
+        old << t;
+
+    HeldThread held(old.at(0));
+    QTRY_VERIFY_WITH_TIMEOUT(held.isHeld(), 5000);
+    QCOMPARE(f.loader.loadProject(meterProject(QStringList{"c", "d"})),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QVERIFY2(held.isHeld(), "the load waited for a meter of the last project");
+    QCOMPARE(f.media.meters().size(), 2);
+    QVERIFY(!old.at(0).isNull() && f.media.endingMeters().contains(old.at(0).data()));
+    // The new meters run meanwhile; an answer in the group reaches them
+    // while the held meter, still in the group, gives nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qc") == 1 && queriesOf(device, "qd") == 1, 5000);
+    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.receiver.valuesOf("c") == QList<int>{7} && f.receiver.valuesOf("d") == QList<int>{7}, 5000);
+
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(old.at(0).isNull() && old.at(1).isNull(), 5000);
+    QVERIFY(f.media.endingMeters().isEmpty());
+    QVERIFY(f.receiver.valuesOf("a").isEmpty());
+    QVERIFY(f.receiver.valuesOf("b").isEmpty());
+}
+
+void TstListenThread::capacityFollowsTheOpenFileLimit_data()
+{
+    // The soft open-file limit, as descriptors beyond those left to the rest
+    // of the client, and the meters it holds.
+    QTest::addColumn<int>("beyondReserve");
+    QTest::addColumn<int>("meters");
+    const int per = ListenThread::DescriptorsPerMeter;
+    QTest::newRow("nothing beyond the reserve") << 0 << 0;
+    QTest::newRow("one meter and a part") << per + per - 1 << 1;
+    QTest::newRow("three meters") << 3 * per << 3;
+    QTest::newRow("more than the most")
+        << per * ListenThread::MaxMeters + 10 * per << ListenThread::MaxMeters;
+}
+
+void TstListenThread::capacityFollowsTheOpenFileLimit()
+{
+    // A project of more meters than the limit holds is refused and the last
+    // project's meters go on; one that fits is loaded.
+    QFETCH(int, beyondReserve);
+    QFETCH(int, meters);
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    LoadedMeters f;
+    QCOMPARE(f.loader.loadProject(meterProject(QStringList{"last"})), ProjectLoader::Outcome::ProjectLoaded);
+    const QList<ListenThread *> before = f.media.meters();
+
+    rlimit usual{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    const auto restore = qScopeGuard([&usual] { ::setrlimit(RLIMIT_NOFILE, &usual); });
+    rlimit limit = usual;
+    limit.rlim_cur = rlim_t(ListenThread::ReservedDescriptors + beyondReserve);
+    if (usual.rlim_max != RLIM_INFINITY && limit.rlim_cur > usual.rlim_max)
+        QSKIP("the hard open-file limit is lower");
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    QCOMPARE(ListenThread::capacity(), meters);
+    QCOMPARE(f.media.meterCapacity(), meters);
+
+    QStringList uuids;
+    for (int i = 0; i <= meters; ++i)
+        uuids << QStringLiteral("m%1").arg(i);
+    QCOMPARE(f.loader.loadProject(meterProject(uuids)), ProjectLoader::Outcome::ProjectRejected);
+    QCOMPARE(f.media.meters(), before);
+    QVERIFY(before.first()->isRunning());
+    if (meters > 0 && meters <= 3) {
+        uuids.removeLast();
+        QCOMPARE(f.loader.loadProject(meterProject(uuids)), ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(f.media.meters().size(), meters);
     }
 }
 

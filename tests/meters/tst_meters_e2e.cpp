@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <unistd.h>
@@ -156,15 +157,17 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
                              5000);
 
     // The checks of the silent hosts are under way when the next load stops
-    // their threads; they end at once, without waiting out their time-out:
-    // no poll of theirs begins once they are asked to stop.
+    // their threads; the load does not wait for them, and they end without
+    // waiting out their time-out: no poll of theirs begins once they are
+    // asked to stop.
     ProbeCalls::resetStopCounts();
     QTRY_VERIFY_WITH_TIMEOUT(ProbeCalls::icmpPolls >= 3, 5000);
     QCOMPARE(loader.loadProject(project({listen("d", "127.0.0.1")})), ProjectLoader::Outcome::ProjectLoaded);
-    QCOMPARE(ProbeCalls::icmpPollsAfterStop.load(), 0);
-    for (const QPointer<ListenThread> &t : first)
-        QVERIFY(t.isNull());
     QCOMPARE(threads.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(first.cbegin(), first.cend(), [](const QPointer<ListenThread> &t) { return t.isNull(); }),
+        5000);
+    QCOMPARE(ProbeCalls::icmpPollsAfterStop.load(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("d").contains(1), 5000);
     // Nothing of the old meters arrives after the load.
     const int before = receiver.readings.size();
