@@ -233,6 +233,28 @@ int queriesOf(const FakeLevelDevice &device, const QByteArray &text)
     return n;
 }
 
+// A loaded project of two meters, "a" and "b", that have each asked once,
+// the first one's thread held.
+struct HeldMeters : LoadedMeters {
+    FakeLevelDevice device{LocalIp, DevicePort};
+    QList<ListenThread *> meters;
+    std::unique_ptr<HeldThread> held;
+
+    // False when a step did not come about.
+    bool start()
+    {
+        if (!device.open() ||
+            loader.loadProject(meterProject(QStringList{"a", "b"})) != ProjectLoader::Outcome::ProjectLoaded)
+            return false;
+        if (!QTest::qWaitFor([this] { return queriesOf(device, "qa") == 1 && queriesOf(device, "qb") == 1; },
+                             5000))
+            return false;
+        meters = media.meters();
+        held = std::make_unique<HeldThread>(meters.at(0));
+        return QTest::qWaitFor([this] { return held->isHeld(); }, 5000);
+    }
+};
+
 } // namespace
 
 class TstListenThread : public QObject
@@ -670,28 +692,20 @@ void TstListenThread::restartReturnsWhileAMeterIsHeld()
     // After the command sockets were made anew every meter closes and opens
     // again, each in its own thread: a meter whose thread is busy does so
     // once it is free, and neither the caller nor the other meters wait.
-    FakeLevelDevice device(LocalIp, DevicePort);
-    QVERIFY(device.open());
-    LoadedMeters f;
-    QCOMPARE(f.loader.loadProject(meterProject(QStringList{"a", "b"})),
-             ProjectLoader::Outcome::ProjectLoaded);
-    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qa") == 1 && queriesOf(device, "qb") == 1, 5000);
-    const QList<ListenThread *> meters = f.media.meters();
-
-    HeldThread held(meters.at(0));
-    QTRY_VERIFY_WITH_TIMEOUT(held.isHeld(), 5000);
+    HeldMeters f;
+    QVERIFY(f.start());
     f.media.restartAll();
-    QVERIFY2(held.isHeld(), "the restart waited for a meter held in its thread");
+    QVERIFY2(f.held->isHeld(), "the restart waited for a meter held in its thread");
     // The free meter opened again and asks once more; the held one not yet.
-    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(device, "qb"), 2, 5000);
-    QCOMPARE(queriesOf(device, "qa"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(f.device, "qb"), 2, 5000);
+    QCOMPARE(queriesOf(f.device, "qa"), 1);
 
-    held.release();
-    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(device, "qa"), 2, 5000);
+    f.held->release();
+    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(f.device, "qa"), 2, 5000);
     // The same threads, in their group again on the new sockets.
-    QCOMPARE(f.media.meters(), meters);
-    QVERIFY(meters.at(0)->isRunning() && meters.at(1)->isRunning());
-    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    QCOMPARE(f.media.meters(), f.meters);
+    QVERIFY(f.meters.at(0)->isRunning() && f.meters.at(1)->isRunning());
+    QVERIFY(f.device.answer("L:7", Group, AnswerPort));
     QTRY_VERIFY_WITH_TIMEOUT(
         f.receiver.valuesOf("a") == QList<int>{7} && f.receiver.valuesOf("b") == QList<int>{7}, 5000);
 }
@@ -701,31 +715,25 @@ void TstListenThread::loadReturnsWhileAnOldMeterIsHeld()
     // A new project stops the meters of the last one without waiting for
     // them: each ends in its own thread and is deleted once it has, and none
     // reports a reading from the load on.
-    FakeLevelDevice device(LocalIp, DevicePort);
-    QVERIFY(device.open());
-    LoadedMeters f;
-    QCOMPARE(f.loader.loadProject(meterProject(QStringList{"a", "b"})),
-             ProjectLoader::Outcome::ProjectLoaded);
-    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qa") == 1 && queriesOf(device, "qb") == 1, 5000);
+    HeldMeters f;
+    QVERIFY(f.start());
     QList<QPointer<ListenThread>> old;
-    for (ListenThread *t : f.media.meters())
+    for (ListenThread *t : qAsConst(f.meters))
         old << t;
 
-    HeldThread held(old.at(0));
-    QTRY_VERIFY_WITH_TIMEOUT(held.isHeld(), 5000);
     QCOMPARE(f.loader.loadProject(meterProject(QStringList{"c", "d"})),
              ProjectLoader::Outcome::ProjectLoaded);
-    QVERIFY2(held.isHeld(), "the load waited for a meter of the last project");
+    QVERIFY2(f.held->isHeld(), "the load waited for a meter of the last project");
     QCOMPARE(f.media.meters().size(), 2);
     QVERIFY(!old.at(0).isNull() && f.media.endingMeters().contains(old.at(0).data()));
     // The new meters run meanwhile; an answer in the group reaches them
     // while the held meter, still in the group, gives nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qc") == 1 && queriesOf(device, "qd") == 1, 5000);
-    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(f.device, "qc") == 1 && queriesOf(f.device, "qd") == 1, 5000);
+    QVERIFY(f.device.answer("L:7", Group, AnswerPort));
     QTRY_VERIFY_WITH_TIMEOUT(
         f.receiver.valuesOf("c") == QList<int>{7} && f.receiver.valuesOf("d") == QList<int>{7}, 5000);
 
-    held.release();
+    f.held->release();
     QTRY_VERIFY_WITH_TIMEOUT(old.at(0).isNull() && old.at(1).isNull(), 5000);
     QVERIFY(f.media.endingMeters().isEmpty());
     QVERIFY(f.receiver.valuesOf("a").isEmpty());
