@@ -467,7 +467,7 @@ QString ProjectLoader::cutNotice() const
     if (pagesCut_ > 0)
         parts << language(QStringLiteral("Pages left out:")) + QStringLiteral(" %1").arg(pagesCut_);
     if (picturesCut_)
-        parts << language(QStringLiteral("Pictures left out after number")) +
+        parts << language(QStringLiteral("Pictures left out after the first")) +
                      QStringLiteral(" %1").arg(InputLimits::maxPackPictures);
     return parts.join(QStringLiteral("; "));
 }

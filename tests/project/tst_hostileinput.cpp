@@ -284,7 +284,7 @@ void TestHostileInput::refusedOrCut()
         QCOMPARE(r.outcome, ProjectLoader::Outcome::ProjectLoaded);
         QCOMPARE(r.model.picDataList.size(), InputLimits::maxPackPictures);
         // The operator is told, not only the log (which is off by default).
-        QCOMPARE(r.loginErrors, QStringList{QStringLiteral("Pictures left out after number 4096")});
+        QCOMPARE(r.loginErrors, QStringList{QStringLiteral("Pictures left out after the first 4096")});
     } else if (check == QLatin1String("pages bounded")) {
         QCOMPARE(r.outcome, ProjectLoader::Outcome::ProjectLoaded);
         QCOMPARE(r.model.pageDataList.size(), InputLimits::maxPages);
