@@ -229,8 +229,7 @@ void LoginFlow::fileRefused()
     logLine(4664, "DownloadFile") << "DownloadFile" << requested_ << "refused" << refetches_ + 1
                                   << "times, login ended";
     endAttempt();
-    emit callLoginMsgError(
-        translate(QStringLiteral("The file received is not the one the node announced. Please reload!")));
+    emit callLoginMsgError(translate(QStringLiteral("Download refused: not the file the node announced.")));
 }
 
 void LoginFlow::chunkArrived()

@@ -371,7 +371,7 @@ void TstLoginE2e::packOfAnotherDigestIsToldAfterTheRepeats()
     QTRY_COMPARE_WITH_TIMEOUT(login.count() + refused.count(), 1, 15000);
     QCOMPARE(login.count(), 0);
     QCOMPARE(refused.at(0).at(0).toString(),
-             QStringLiteral("The file received is not the one the node announced. Please reload!"));
+             QStringLiteral("Download refused: not the file the node announced."));
     const QByteArray request = "{DownloadFile;7;pic.dat;" + client.toLatin1() + ",5000,7000,1000}";
     QCOMPARE(fake.journal("DownloadFile").count(request), 1 + LoginFlow::maxRefetches);
     QVERIFY(!QFile::exists(dataPath("pic.dat")));
