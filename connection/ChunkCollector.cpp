@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -26,6 +27,8 @@ void ChunkCollector::clearChunks()
 {
     sets_.clear();
     handedCount_ = 0;
+    refusedPending_ = false;
+    askedCount_ = 0;
 }
 
 int ChunkCollector::expected() const
@@ -131,15 +134,28 @@ ChunkCollector::Set &ChunkCollector::setOf(int count)
             return set;
     }
     if (int(sets_.size()) >= maxSets) {
-        // A set of the node's own chunks soon holds more than one: the one
-        // dropped is the poorest, and of those the newest, so that a flood
-        // of ever new counts takes the place of its own last set only.
-        auto poorest = std::min_element(sets_.begin(), sets_.end(), [](const Set &a, const Set &b) {
-            if (a.whole != b.whole)
-                return !a.whole;
+        // A set of the node's own chunks soon holds more bytes than forged
+        // ones, which cost the forger nothing when they are empty: the one
+        // dropped holds the fewest bytes, then the fewest chunks, and of
+        // those it is the newest, so that a flood of ever new counts takes
+        // the place of its own last set only. The set the next silence
+        // reports and the one whose gaps were asked for are kept: the
+        // node's answer to that request would find nothing to complete.
+        const Set *lead = leading();
+        auto poorer = [](const Set &a, const Set &b) {
+            if (a.bytesHeld != b.bytesHeld)
+                return a.bytesHeld < b.bytesHeld;
             return a.held != b.held ? a.held < b.held : a.made > b.made;
-        });
-        sets_.erase(poorest);
+        };
+        auto poorest = sets_.end();
+        for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+            if (&*it == lead || it->whole || (askedCount_ != 0 && it->count == askedCount_))
+                continue;
+            if (poorest == sets_.end() || poorer(*it, *poorest))
+                poorest = it;
+        }
+        if (poorest != sets_.end())
+            sets_.erase(poorest);
     }
     Set set;
     set.count = count;
@@ -179,10 +195,19 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
     const int index = rawIndex > 0x7fffffffu ? count : int(rawIndex);
     const qint64 payloadSize = datagram.size() - headerSize;
 
+    const char *payload = datagram.constData() + headerSize;
+
     const Set *whole = leading();
     if (whole && whole->whole) {
         // The file is in: later chunks only count as steps of the burst.
+        // Without a digest, a copy that differs from a chunk held shows
+        // that one of the two is forged: the file cannot be trusted.
         const bool own = whole->count == count;
+        if (own && digest_.isEmpty() && index < count && differs(*whole, index, payload, int(payloadSize))) {
+            ++contestedSets_;
+            refuse(whole);
+            return Step{count, index, 0, 0.0f};
+        }
         return Step{count, index, own ? whole->held : 0, own ? 1.0f : 0.0f};
     }
     setOf(count);
@@ -190,28 +215,50 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
     auto find = [this, count] {
         return &*std::find_if(sets_.begin(), sets_.end(), [count](const Set &s) { return s.count == count; });
     };
-    if (index < count && !find()->isHeld[size_t(index)] && makeRoom(find(), payloadSize)) {
+    if (index < count && find()->isHeld[size_t(index)]) {
+        Set &set = *find();
+        if (!set.contested && differs(set, index, payload, int(payloadSize)))
+            set.contested = true;
+    } else if (index < count && makeRoom(find(), payloadSize)) {
         Set &set = *find();
         // Copied: the datagram's bytes may be the receive batch's.
-        set.store(index, datagram.constData() + headerSize, int(payloadSize));
+        set.store(index, payload, int(payloadSize));
         set.bytesHeld += payloadSize;
         set.isHeld[size_t(index)] = true;
         ++set.held;
         if (set.held == set.count) {
-            if (digest_.isEmpty() || set.digest() == digest_) {
+            // With the node's digest, the bytes decide; without one, two
+            // copies of a chunk that differed leave no way to tell which
+            // is the node's.
+            const bool mismatch = !digest_.isEmpty() && set.digest() != digest_;
+            const bool contested = digest_.isEmpty() && set.contested;
+            if (!mismatch && !contested) {
                 set.whole = true;
             } else {
                 // Whole, but not the file the node announced: its chunks
-                // are dropped, the other sets go on.
-                ++digestMismatches_;
+                // are dropped, the other sets go on, and the next silence
+                // tells that the file is to be asked for again.
+                ++(mismatch ? digestMismatches_ : contestedSets_);
                 const int held = set.held;
-                drop(&set);
+                refuse(&set);
                 return Step{count, index, held, 1.0f};
             }
         }
     }
     const Set &set = *find();
     return Step{count, index, set.held, float(set.held) / float(set.count)};
+}
+
+bool ChunkCollector::differs(const Set &set, int index, const char *payload, int size)
+{
+    const QByteArray held = set.payloadOf(index);
+    return held.size() != size || (size > 0 && memcmp(held.constData(), payload, size_t(size)) != 0);
+}
+
+void ChunkCollector::refuse(const Set *set)
+{
+    drop(set);
+    refusedPending_ = true;
 }
 
 const ChunkCollector::Set *ChunkCollector::leading() const
@@ -241,10 +288,10 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
     if (!outstanding_)
         return std::nullopt;
     const Set *set = leading();
-    if (!set)
+    if (!set && !refusedPending_)
         return std::nullopt;
     Handover out;
-    if (set->whole) {
+    if (set && set->whole) {
         out.data = sets_[size_t(set - sets_.data())].joined();
         out.complete = true;
         // The file is handed over; the transfer is over, so a chunk that
@@ -254,14 +301,26 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
         handedCount_ = count;
         return out;
     }
-    // The gaps between the chunks held, in ascending order.
+    if (refusedPending_) {
+        // A set was whole but not the file: nothing it held is kept, and
+        // the file is asked for again rather than its gaps.
+        refusedPending_ = false;
+        out.refused = true;
+        return out;
+    }
+    // The gaps between the chunks held, in ascending order, written in place:
+    // a count may be up to maxChunks long.
+    askedCount_ = set->count;
     QByteArray list;
+    list.reserve((set->count - set->held) * 6);
+    char digits[16];
     for (int i = 0; i < set->count; ++i) {
         if (set->isHeld[size_t(i)])
             continue;
         if (!list.isEmpty())
             list.append(',');
-        list.append(QByteArray::number(i));
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, i);
+        list.append(digits, int(end.ptr - digits));
     }
     out.data = list;
     return out;

@@ -16,7 +16,10 @@
 // and the first set that completes is the file: forged chunks of another
 // count that come before or among the node's own can delay a download but
 // never take the place of its chunks. When the node announced the file's
-// MD5, a set that completes with other bytes is dropped.
+// MD5, a set that completes with other bytes is dropped; without one, a set
+// that met two different copies of one chunk is dropped, since either may
+// be the forged one. A dropped set is told at the next silence, so that the
+// file is asked for again.
 class ChunkCollector
 {
 public:
@@ -24,7 +27,9 @@ public:
     // 7000 bytes is about 460 MB, far beyond any project or picture pack.
     static constexpr int maxChunks = 65536;
     // The counts kept apart at one time; a further count takes the place of
-    // the set with the fewest chunks (of those, the newest).
+    // the set holding the fewest bytes (then the fewest chunks, then the
+    // newest), never that of the set the next silence reports or the one
+    // whose missing chunks were asked for.
     static constexpr int maxSets = 8;
     // The laid-out file grows to at most this many times the bytes held, or
     // this floor, whichever is more.
@@ -52,6 +57,9 @@ public:
     // Sets that completed with another digest than the one announced, since
     // the start.
     int digestMismatches() const { return digestMismatches_; }
+    // Sets dropped, since the start, because two copies of one of their
+    // chunks differed (only without a digest).
+    int contestedSets() const { return contestedSets_; }
 
     struct Step {
         int count = 0;
@@ -69,12 +77,17 @@ public:
     struct Handover {
         QByteArray data; // the file, or the missing indexes as "1,3"
         bool complete = false;
+        // No file: a set was whole but refused (another digest, or two
+        // different copies of a chunk). Nothing is held; the file is to be
+        // asked for again.
+        bool refused = false;
     };
     // The burst has ended: the whole file when a set is complete (the
-    // transfer is then over), else the missing indexes, in ascending order,
-    // of the set nearest to completion (the chunks stay, so a repeat request
-    // completes the collection). Nothing when no chunk is held or no
-    // transfer is outstanding.
+    // transfer is then over); else the refusal of a set dropped since the
+    // last silence; else the missing indexes, in ascending order, of the set
+    // nearest to completion (the chunks stay, so a repeat request completes
+    // the collection). Nothing when no chunk is held, no set was refused or
+    // no transfer is outstanding.
     std::optional<Handover> silence();
 
     // A header field: 32-bit little-endian, a value with the top bit set
@@ -91,6 +104,8 @@ private:
         quint64 made = 0;
         // Whole and, when a digest was announced, with that digest.
         bool whole = false;
+        // Two copies of one index came with different payloads.
+        bool contested = false;
         // Which indexes are held: one bit per chunk of the count.
         std::vector<bool> isHeld;
         // The payloads that fit the file's layout, each at index x stride
@@ -116,6 +131,11 @@ private:
     // The set of `count`, made when there is none (dropping one when
     // maxSets are kept).
     Set &setOf(int count);
+    // Whether a repeated copy of held chunk `index` differs from the one held.
+    static bool differs(const Set &set, int index, const char *payload, int size);
+    // Drops a whole set that is not the file announced, for the next silence
+    // to tell.
+    void refuse(const Set *set);
     // Makes room for `size` more bytes in `target`; false when `target`
     // itself holds the most and must not grow.
     bool makeRoom(const Set *target, qint64 size);
@@ -134,4 +154,9 @@ private:
     // The count of the last file handed over, for expected().
     int handedCount_ = 0;
     int digestMismatches_ = 0;
+    int contestedSets_ = 0;
+    // A set was refused since the last silence.
+    bool refusedPending_ = false;
+    // The count whose missing chunks the last silence listed; 0 for none.
+    int askedCount_ = 0;
 };

@@ -36,6 +36,11 @@ LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, 
             held_ = false;
             sendRequest();
         });
+    if (transfer_)
+        connect(transfer_, &UDPThread::recvRefused, this, [this] {
+            HandOver::acquire(transfer_); // queued from the download thread
+            fileRefused();
+        });
 }
 
 QString LoginFlow::translate(const QString &text) const
@@ -60,6 +65,7 @@ bool LoginFlow::start(const QString &name, const QString &password, const QStrin
     context_->nodes.clear();
     context_->nodeIndex = -1;
     announcedDigest_.clear();
+    refetches_ = 0;
     context_->localIp = ip;
     context_->serverIp = serverIp;
     account.username = name;
@@ -193,8 +199,10 @@ QStringList LoginFlow::missingRequests(const QString &missingChunks)
 void LoginFlow::fileArrived(const QByteArray &data, bool complete)
 {
     const QString requested = requested_;
-    if (complete)
+    if (complete) {
         requested_.clear(); // the whole file is in; a next request sets it again
+        refetches_ = 0;
+    }
     // The chunk time-out measures the network's silence: the time this
     // thread spends taking the file in does not count.
     const bool timing = pending_ && timer_->isActive();
@@ -203,6 +211,25 @@ void LoginFlow::fileArrived(const QByteArray &data, bool complete)
         fileStage_ = 1;
     if (timing && pending_ && !requested_.isEmpty())
         timer_->start(timeouts_.chunkMsecs);
+}
+
+void LoginFlow::fileRefused()
+{
+    if (!pending_ || requested_.isEmpty())
+        return;
+    if (refetches_ < maxRefetches) {
+        // One forged chunk costs one repeat of the file, not the login.
+        ++refetches_;
+        logLine(4662, "DownloadFile") << "DownloadFile" << requested_ << "refused, asked again" << refetches_;
+        downloadFile(requested_);
+        timer_->stop();
+        timer_->start(timeouts_.chunkMsecs);
+        return;
+    }
+    logLine(4664, "DownloadFile") << "DownloadFile" << requested_ << "refused" << refetches_ + 1
+                                  << "times, login ended";
+    endAttempt();
+    emit callLoginMsgError(translate(QStringLiteral("Download refused: not the file the node announced.")));
 }
 
 void LoginFlow::chunkArrived()

@@ -87,6 +87,12 @@ public:
     // time-out is held while the file is taken in and starts again once the
     // next request is out.
     void fileArrived(const QByteArray &data, bool complete);
+    // The download thread refused what came for the outstanding request: a
+    // whole file, but not the one the node announced (or two copies of one
+    // chunk differed). It is asked for again, up to maxRefetches times per
+    // file; then the login ends with a message that says why.
+    void fileRefused();
+    static constexpr int maxRefetches = 3;
     // One chunk arrived: during a login the chunk time-out starts again.
     void chunkArrived();
     void stopTimer();
@@ -139,4 +145,6 @@ private:
     QString requested_;
     // The request of requested_ waits for the download port to be bound.
     bool held_ = false;
+    // The times requested_ was asked for again after a refusal.
+    int refetches_ = 0;
 };

@@ -59,6 +59,10 @@ signals:
     void recvData(QByteArray str, bool error);
     // Chunks held divided by the chunk count, after every chunk.
     void recvStep(float percent);
+    // At the silence: the chunks made a whole file, but not the one the
+    // node announced (or two copies of a chunk differed). Nothing is held;
+    // the file is to be asked for again.
+    void recvRefused();
     // The socket's bind has been tried; listening tells whether it is bound.
     void settled(bool listening);
 

@@ -114,6 +114,7 @@ void ProjectLoader::loadPicturePack(const QByteArray &bytes)
     model_.picDataList.clear();
     bool cut = false;
     const QList<QByteArray> pictures = splitPack(bytes, &cut);
+    picturesCut_ = cut;
     if (cut)
         logLine(LogPicturesCut, kFn) << "pictures cut: the pack holds more than"
                                      << InputLimits::maxPackPictures;
@@ -229,6 +230,10 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
 
     emit callQmlLogin(true);
     emit callQmlInitPanel();
+    // The log is off by default: what was left out is told on screen.
+    const QString notice = cutNotice();
+    if (!notice.isEmpty())
+        emit callLoginMsgError(notice);
     download_.saveConfig();
     download_.requestCameraTree();
     logLine(LogDone, kFn) << "project loaded:" << model_.signalDataList.size() << "signals"
@@ -444,6 +449,7 @@ void ProjectLoader::readUi(const BodyIndex &k)
         logLine(LogPagesCut, kFn) << "pages cut:" << pages.size() << "in the project, at most"
                                   << InputLimits::maxPages << "made";
     const int made = std::min<int>(pages.size(), InputLimits::maxPages);
+    pagesCut_ = pages.size() - made;
     for (int i = 0; i < made; ++i) {
         const BodyIndex p(pages.at(i));
         page_data page;
@@ -453,6 +459,17 @@ void ProjectLoader::readUi(const BodyIndex &k)
         model_.pageDataList.append(page);
         widgets_.analyzWidgetFromStr(i, p);
     }
+}
+
+QString ProjectLoader::cutNotice() const
+{
+    QStringList parts;
+    if (pagesCut_ > 0)
+        parts << language(QStringLiteral("Pages left out:")) + QStringLiteral(" %1").arg(pagesCut_);
+    if (picturesCut_)
+        parts << language(QStringLiteral("Pictures left out after the first")) +
+                     QStringLiteral(" %1").arg(InputLimits::maxPackPictures);
+    return parts.join(QStringLiteral("; "));
 }
 
 QList<QByteArray> ProjectLoader::splitPack(const QByteArray &pack, bool *cut)

@@ -91,10 +91,17 @@ private:
     void readMultiSignals(const class BodyIndex &top);
     void readGroups(const class BodyIndex &top);
     void readUi(const class BodyIndex &index);
+    // The operator's notice of what a loaded project left out; empty when
+    // nothing was.
+    QString cutNotice() const;
 
     ProjectModel &model_;
     LoaderDownload &download_;
     LoaderMedia &media_;
     WidgetParser widgets_;
     QString dataDir_;
+    // The picture pack in use held more pictures than are taken.
+    bool picturesCut_ = false;
+    // The pages of the project loaded last that were not made.
+    int pagesCut_ = 0;
 };

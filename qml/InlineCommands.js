@@ -1,6 +1,7 @@
 .pragma library
 .import "WidgetValues.js" as WV
 .import "SceneNames.js" as SN
+.import "WallGeometry.js" as Geo
 
 // The Inline commands of button scripts on the work area. The first
 // parameter names the wall panel (or, for layers, the page) the command is
@@ -97,8 +98,9 @@ function run(parts, func, params) {
     case "InlineSetPanelCut":
         if (panel) {
             panel.dock = 0;
-            panel.cutRow = WV.num(params[1]);
-            panel.cutCol = WV.num(params[2]);
+            // Any count may come: the grid is drawn cell by cell.
+            panel.cutRow = Geo.cutCount(params[1]);
+            panel.cutCol = Geo.cutCount(params[2]);
             panel.repaint();
         }
         break;

@@ -163,7 +163,7 @@ VNRect {
 
     function dropblock(blockx, blocky, blockw, blockh, sindex, stype) {
         var r = Geo.dropRect(blockx, blocky, blockw, blockh, can.width, can.height,
-                             cutRow, cutCol, mode() === Geo.GRID);
+                             Geo.cutCount(cutRow), Geo.cutCount(cutCol), mode() === Geo.GRID);
         if (!roomForWindow())
             return;
         if (!loadComponent())
@@ -186,7 +186,7 @@ VNRect {
         var m = mode();
         if (m === Geo.GRID) {
             var g = Geo.snapGrid(block.x, block.y, block.width, block.height,
-                                 can.width, can.height, cutRow, cutCol);
+                                 can.width, can.height, Geo.cutCount(cutRow), Geo.cutCount(cutCol));
             block.x = g.x; block.y = g.y; block.width = g.width; block.height = g.height;
         } else if (m === Geo.PRESET) {
             var hit = Geo.presetAt(mousex, mousey, dockrect, opts());
@@ -540,7 +540,8 @@ VNRect {
                 }
                 ctx.stroke();
                 ctx.beginPath();
-                var cr = Geo.num(root.cutRow), cc = Geo.num(root.cutCol);
+                // The project's cut comes as it was written: bounded here.
+                var cr = Geo.cutCount(root.cutRow), cc = Geo.cutCount(root.cutCol);
                 for (i = 0; i < cols; i++)
                     for (var j = 1; j < cc; j++) {
                         var vx = sw * i + (sw / cc) * j;

@@ -40,6 +40,18 @@ function shown(v) {
     return s.length > 256 ? s.substring(0, 256) : s;
 }
 
+// The most cells a cut of a panel has a side. A script or a project may
+// name any count; the grid is drawn, snapped and crowded cell by cell, and a
+// cut finer than this leaves cells of a few wall pixels, which no window
+// could use.
+var MAX_CUT = 256;
+
+// A cut count from a script or a project: a whole number within 1..MAX_CUT.
+function cutCount(v) {
+    var n = Math.floor(num(v));
+    return n < 1 ? 1 : Math.min(MAX_CUT, n);
+}
+
 // A side in screen pixels kept within 0..MAX_ITEM_SIDE.
 function clampSide(v) {
     return Math.max(0, Math.min(MAX_ITEM_SIDE, num(v)));
@@ -458,8 +470,9 @@ function crowdMarks(blocks, o) {
     var stream = num(o.stream);
     if (stream !== 1 && stream !== 4)
         return marks;
-    var rows = num(o.originalRow);
-    var cols = num(o.originalCol);
+    // The project's cut as it was written, bounded before it sizes the loop.
+    var rows = Math.min(MAX_CUT, num(o.originalRow));
+    var cols = Math.min(MAX_CUT, num(o.originalCol));
     var cw = o.canW / cols;
     var ch = o.canH / rows;
     for (var r = 0; r < rows; r++) {

@@ -133,7 +133,8 @@ void TstChunkCollector::fileIsThePayloadsInIndexOrder()
 
 namespace
 {
-// One datagram of a script: a chunk of `count`, or a silence (count 0).
+// One datagram of a script: a chunk of `count`, a silence (count 0), or the
+// file asked for again (count -1).
 struct Sent {
     int count = 0;
     int index = 0;
@@ -149,7 +150,7 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
     QTest::addColumn<QList<Sent>>("script");
     QTest::addColumn<bool>("withDigest");
     // The handovers expected, in order; a missing list as text, the file
-    // as "file".
+    // as "file", a refused set as "refused".
     QTest::addColumn<QList<QByteArray>>("handovers");
 
     const int count = 14;
@@ -205,6 +206,51 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
         << forged(5, 5) + real(0, count) + QList<Sent>{silence} << true << QList<QByteArray>{file};
     QTest::newRow("whole forged set, no digest")
         << forged(5, 5) + real(0, count) + QList<Sent>{silence} << false << QList<QByteArray>{"forged"};
+
+    // One chunk of the real count sent before the node's own copy: the set
+    // is refused at the silence, and the file asked for again comes whole.
+    const Sent again{-1, 0, QByteArray()};
+    const QList<Sent> forgedFirst{Sent{count, 0, QByteArray(7000, 'S')}};
+    const QList<Sent> forgedLast{Sent{count, count - 1, QByteArray(321, 'S')}};
+    const QList<QByteArray> refusedThenFile{"refused", file};
+    QTest::newRow("forged first chunk, digest known")
+        << forgedFirst + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
+        << true << refusedThenFile;
+    QTest::newRow("forged first chunk, no digest")
+        << forgedFirst + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
+        << false << refusedThenFile;
+    // The set is whole before the node's own last chunk comes, which then
+    // differs from the one held.
+    QTest::newRow("forged last chunk, no digest")
+        << forgedLast + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
+        << false << refusedThenFile;
+    // With the digest, the bytes decide: a forged copy after the node's is
+    // only a repeat.
+    QTest::newRow("forged copy after the node's, digest known")
+        << real(0, count) + forgedFirst + QList<Sent>{silence} << true << QList<QByteArray>{file};
+
+    // Seven forged sets of two empty chunks, and a new forged count after
+    // each of the node's chunks: the node's set holds the bytes and stays.
+    QList<Sent> emptySets;
+    for (int c = 0; c < 7; ++c)
+        emptySets << Sent{1000 + c, 0, QByteArray()} << Sent{1000 + c, 1, QByteArray()};
+    QList<Sent> newCountAfterEach;
+    for (int i = 0; i < count; ++i)
+        newCountAfterEach << real(i, i + 1) << Sent{2000 + i, 0, QByteArray()};
+    QTest::newRow("empty forged sets and a new count after each chunk")
+        << emptySets + newCountAfterEach + QList<Sent>{silence} << false << QList<QByteArray>{file};
+    // The node's set was the one asked for; forged sets nearer completion
+    // and richer in bytes come with the node's answer, a new count after
+    // each of its chunks.
+    QList<Sent> richSets;
+    for (int c = 0; c < 7; ++c)
+        richSets << forged(3, 4 + c);
+    QList<Sent> answer;
+    for (int i = 1; i < count; ++i)
+        answer << real(i, i + 1) << forged(3, 100 + i);
+    QTest::newRow("the set asked for is kept")
+        << real(0, 1) + QList<Sent>{silence} + richSets + answer + QList<Sent>{silence} << false
+        << QList<QByteArray>{"1,2,3,4,5,6,7,8,9,10,11,12,13", file};
 }
 
 void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile()
@@ -216,15 +262,24 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile()
     for (int i = 0; i < 14; ++i)
         expected += payloadOf(i, i == 13 ? 321 : 7000);
 
+    const QByteArray digest =
+        withDigest ? QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex() : QByteArray();
     ChunkCollector collector;
-    collector.begin(Node, withDigest ? QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex()
-                                     : QByteArray());
+    collector.begin(Node, digest);
     QList<QByteArray> got;
     for (const Sent &sent : qAsConst(script)) {
+        if (sent.count < 0) {
+            collector.begin(Node, digest);
+            continue;
+        }
         if (sent.count == 0) {
             const auto handover = collector.silence();
-            QVERIFY(handover);
-            if (handover->complete)
+            QVERIFY2(
+                handover,
+                qPrintable(QStringLiteral("no handover after %1").arg(QString::fromLatin1(got.join(' ')))));
+            if (handover->refused)
+                got << QByteArray("refused");
+            else if (handover->complete)
                 got << (handover->data == expected ? QByteArray("file") : QByteArray("forged"));
             else
                 got << handover->data;

@@ -2,6 +2,7 @@
 // (client 192.0.2.1, node 192.0.2.2).
 #include "FakeControl.h"
 #include "ImServerApi.h"
+#include "LoginFlow.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
@@ -38,6 +39,9 @@ private slots:
     void strayChunksAfterAFailedLoginAreIgnored();
     void fullLoginShowsThePages();
     void droppedChunkIsFetchedAgain();
+    void forgedFirstChunkCostsOneRepeat_data();
+    void forgedFirstChunkCostsOneRepeat();
+    void packOfAnotherDigestIsToldAfterTheRepeats();
     void wrongPasswordIsCounted_data();
     void wrongPasswordIsCounted();
     void offlineAccount_data();
@@ -320,6 +324,57 @@ void TstLoginE2e::droppedChunkIsFetchedAgain()
     QFile cachedPack(dataPath("pic.dat"));
     QVERIFY(cachedPack.open(QIODevice::ReadOnly));
     QCOMPARE(cachedPack.readAll(), pack);
+}
+
+void TstLoginE2e::forgedFirstChunkCostsOneRepeat_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // The pack is checked against the digest the node announced; the
+    // project file, which has none, by the two different copies of chunk 0.
+    QTest::newRow("picture pack") << QByteArray("pic.dat");
+    QTest::newRow("project file") << QByteArray("config_host.cfg");
+}
+
+void TstLoginE2e::forgedFirstChunkCostsOneRepeat()
+{
+    QFETCH(QByteArray, file);
+    serveProject(ProjectFixture::picturePack({QByteArray(9000, 'a'), QByteArray(9000, 'b')}));
+    // Before the node's own chunks of the file's first pass, one chunk of
+    // the same count and index 0 from the node's address, with other bytes.
+    QVERIFY(fake.set("spoil=" + file + ":1"));
+    auto api = makeApi();
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QSignalSpy refused(api.get(), &ImServerApi::callLoginMsgError);
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count() + refused.count(), 1, 10000);
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(login.at(0).at(0).toBool(), true);
+    // The file was asked for twice, whole both times.
+    const QByteArray request = "{DownloadFile;7;" + file + ';' + client.toLatin1() + ",5000,7000,1000}";
+    const QList<QByteArray> downloads = fake.journal("DownloadFile");
+    QCOMPARE(downloads.count(request), 2);
+    QFile cached(dataPath(file.constData()));
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QCOMPARE(cached.readAll(), file == "pic.dat" ? pack : project);
+}
+
+void TstLoginE2e::packOfAnotherDigestIsToldAfterTheRepeats()
+{
+    // The node announces a digest its own pack does not have: the pack is
+    // asked for again a few times, then the login screen says why.
+    serveProject();
+    QVERIFY(fake.set("md5=0123456789abcdef0123456789abcdef"));
+    auto api = makeApi();
+    QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
+    QSignalSpy refused(api.get(), &ImServerApi::callLoginMsgError);
+    QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count() + refused.count(), 1, 15000);
+    QCOMPARE(login.count(), 0);
+    QCOMPARE(refused.at(0).at(0).toString(),
+             QStringLiteral("Download refused: not the file the node announced."));
+    const QByteArray request = "{DownloadFile;7;pic.dat;" + client.toLatin1() + ",5000,7000,1000}";
+    QCOMPARE(fake.journal("DownloadFile").count(request), 1 + LoginFlow::maxRefetches);
+    QVERIFY(!QFile::exists(dataPath("pic.dat")));
 }
 
 void TstLoginE2e::wrongPasswordIsCounted_data()

@@ -9,6 +9,7 @@
 #include "ProjectModel.h"
 #include "UDPThread.h"
 
+#include <QCryptographicHash>
 #include <QSemaphore>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -38,9 +39,10 @@ Action raw(const QByteArray &bytes)
 {
     return Action{Action::Raw, From::Node, 0, 0, bytes};
 }
-Action begin()
+// A new transfer; with the MD5 (hex) of the file the node announced.
+Action begin(const QByteArray &digest = QByteArray())
 {
-    return Action{Action::Begin, From::Node, 0, 0, {}};
+    return Action{Action::Begin, From::Node, 0, 0, digest};
 }
 Action cancel()
 {
@@ -102,6 +104,7 @@ public:
     {
         connect(&thread, &UDPThread::recvData, this, &Collector::data);
         connect(&thread, &UDPThread::recvStep, this, &Collector::step);
+        connect(&thread, &UDPThread::recvRefused, this, &Collector::refused);
     }
 public slots:
     // Queued from the download thread.
@@ -109,6 +112,12 @@ public slots:
     {
         HandOver::acquire(sender());
         handovers.append(Handover{str, complete});
+    }
+    // A whole set that was not the file: shown as the handover "refused".
+    void refused()
+    {
+        HandOver::acquire(sender());
+        handovers.append(Handover{"refused", false});
     }
     void step(float percent)
     {
@@ -190,7 +199,7 @@ void TstUdpThread::run(const QList<Action> &script, Collector &collector, int ha
     for (const Action &a : script) {
         switch (a.kind) {
         case Action::Begin:
-            thread.beginTransfer(node.localAddress());
+            thread.beginTransfer(node.localAddress(), a.payload);
             break;
         case Action::Cancel:
             thread.cancelTransfer();
@@ -231,8 +240,22 @@ void TstUdpThread::transfer_data()
 
     QTest::newRow("order 2,0,1") << QList<Action>{begin(), chunk(3, 2, c), chunk(3, 0, a), chunk(3, 1, b)}
                                  << QList<Handover>{{abc, true}};
+    // With the digest the node announced, the bytes decide; without one, two
+    // copies that differ leave no way to tell which is the node's.
+    const QByteArray abcDigest = QCryptographicHash::hash(abc, QCryptographicHash::Md5).toHex();
     QTest::newRow("duplicate keeps the first copy")
+        << QList<Action>{begin(abcDigest), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 1, "XXXX"),
+                         chunk(3, 2, c)}
+        << QList<Handover>{{abc, true}};
+    QTest::newRow("two different copies without a digest: refused")
         << QList<Action>{begin(), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 1, "XXXX"), chunk(3, 2, c)}
+        << QList<Handover>{{"refused", false}};
+    QTest::newRow("a forged first copy, digest known: refused")
+        << QList<Action>{begin(abcDigest), chunk(3, 0, "XXXX"), chunk(3, 0, a), chunk(3, 1, b),
+                         chunk(3, 2, c)}
+        << QList<Handover>{{"refused", false}};
+    QTest::newRow("the same copy twice without a digest")
+        << QList<Action>{begin(), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 1, b), chunk(3, 2, c)}
         << QList<Handover>{{abc, true}};
     QTest::newRow("missing 1,3 then the retry completes")
         << QList<Action>{begin(),           chunk(5, 0, a), chunk(5, 2, c), chunk(5, 4, e),

@@ -78,6 +78,7 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
     } else if (name == QLatin1String("FakeReset")) {
         knobs_ = defaults_;
         stalled_.clear();
+        spoiled_ = 0;
         clear();
         wall_.reset();
         reply("{FakeReset;ok}", from, port);
@@ -139,6 +140,7 @@ void FakeNode::setKnobs(const QStringList &assignments)
             knobs_.insert(a.left(eq), a.mid(eq + 1));
     }
     stalled_.clear();
+    spoiled_ = 0;
 }
 
 QByteArray FakeNode::fileBytes(const QString &name) const
@@ -213,6 +215,17 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
             datagram.append(QByteArray(size, 'F'));
             socket(chunkSocket)->writeDatagram(datagram, to, port);
         }
+    }
+
+    // "spoil=file:N": before the node's own, a chunk 0 of the real count
+    // whose bytes are not the file's.
+    const QStringList spoil = knob(QStringLiteral("spoil")).split(QLatin1Char(':'));
+    if (!repeat && !unasked && spoil.size() == 2 && spoil.at(0) == file && spoiled_ < spoil.at(1).toInt()) {
+        ++spoiled_;
+        QByteArray datagram(8, '\0');
+        qToLittleEndian(quint32(count), datagram.data());
+        datagram.append(QByteArray(std::min<int>(size, bytes.size()), 'S'));
+        socket(chunkSocket)->writeDatagram(datagram, to, port);
     }
 
     int sent = 0;

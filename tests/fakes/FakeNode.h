@@ -36,7 +36,9 @@ public:
     // (chunk indexes, first pass only), reorder (1: last chunk first), stall
     // (send only this many chunks of a file, then nothing), pace (µs
     // between chunks), forge ("N:C": N chunks claiming C before the picture
-    // pack's first pass).
+    // pack's first pass), spoil ("file:N": before each of the first N whole
+    // passes of that file, one chunk of its own count and index 0 with other
+    // bytes, as a forger would send).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
 
     bool start(const QString &localIp);
@@ -59,6 +61,8 @@ private:
     QString localIp_;
     // Files whose transfer has stalled: they get nothing more.
     QSet<QString> stalled_;
+    // Whole passes that the spoil knob has spoiled so far.
+    int spoiled_ = 0;
     FakeWallStore wall_{
         [this](const QByteArray &d, const QHostAddress &to, quint16 port) { reply(d, to, port); }};
 };

@@ -66,6 +66,12 @@ QByteArray projectFile()
                        "Cmd{\nIP=%1\nPort=%2\nHex=0\nTime=0\nKey=&value\nData={GetAoData;&value}\n}\n}\n")
             .arg(QString::fromLatin1(MeterGroup))
             .arg(MeterPort);
+    // A button whose script sets the panel's cut to 100,000 x 100,000.
+    const QString cutButton = QStringLiteral(
+        "Button{\nLayer=1\nUUID=cut1\nTextEn=1\nDefault=0\nMode=0\nButtonState{\nID=0\n"
+        "Text{\nPos=1500,900,300x80\nText=Cut\nClr=255,255,255\nFont=Arial\nAlign=1\nTextH=12\n}\n"
+        "BkRect{\nPos=1500,900,300x80\nMode=0\nClr=40,40,40\n}\n"
+        "Cmd{\nIP=127.0.0.1\nData={InlineSetPanelCut;7;100000;100000}\n}\n}\n}\n");
     return ProjectBuilder()
         .signal(SignalA +
                 QStringLiteral(",Camera A,rtsp://192.0.2.2/a,rtsp://192.0.2.2/a2,224.168.3.1:30101"))
@@ -76,7 +82,7 @@ QByteArray projectFile()
         .widget(B::bkRect("0,0,1920x1080",
                           {{"EgWidth", "0"}, {"EgClr", nullptr}, {"Clr", "10,24,48"}, {"Layer", "0"}}))
         .page(QStringLiteral("1"), QStringLiteral("Hall"),
-              {panel, clock, meter, B::previewWidget("pv1", "100,700,1200x300", {{"PosEn", "0"}})})
+              {panel, clock, meter, B::previewWidget("pv1", "100,700,1200x300", {{"PosEn", "0"}}), cutButton})
         .bytes();
 }
 
@@ -191,6 +197,10 @@ private:
     void clockMoves();
     void otherPreviewsChange();
     QString clockText() const;
+    // The page's clock, found again after each load of the project.
+    QQuickItem *findClock() const;
+    // Logs out and in again as the operator; true once logged in.
+    bool loginAgain();
 
     FakeControl fake;
     QTemporaryDir files;
@@ -212,6 +222,28 @@ bool TstHostileE2e::badFrame(const QByteArray &group, quint16 port, int side)
 {
     return fake.command("FakeFrame", group + ';' + QByteArray::number(port) + ";#000000;" +
                                          QByteArray::number(side) + ';' + QByteArray::number(side));
+}
+
+QQuickItem *TstHostileE2e::findClock() const
+{
+    for (QQuickItem *item : main.items()) {
+        if (item->property("time").toInt() == 1 && item->property("type").toInt() == 2)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TstHostileE2e::loginAgain()
+{
+    if (!QMetaObject::invokeMethod(main.window(), "logOut"))
+        return false;
+    QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+    if (!main.login(QStringLiteral("op"), QStringLiteral("pw")))
+        return false;
+    if (!QTest::qWaitFor([&] { return loggedIn.count() > 0; }, 30000) || !loggedIn.first().first().toBool())
+        return false;
+    clock = findClock();
+    return clock != nullptr;
 }
 
 QString TstHostileE2e::clockText() const
@@ -245,10 +277,7 @@ void TstHostileE2e::initTestCase()
     QCOMPARE(loggedIn.first().first().toBool(), true);
     QVERIFY(fake.set("forge="));
 
-    for (QQuickItem *item : main.items()) {
-        if (item->property("time").toInt() == 1 && item->property("type").toInt() == 2)
-            clock = item;
-    }
+    clock = findClock();
     QVERIFY(clock);
     // Both cameras show a first good picture.
     QVERIFY(frame(GroupA, PortA, QColor(200, 40, 40)));
@@ -309,6 +338,8 @@ void TstHostileE2e::clientStaysAlive_data()
     QTest::newRow("preview frame of 0 x 0") << QByteArray("frame0");
     QTest::newRow("preview frame of 65535 x 65535") << QByteArray("frame65535");
     QTest::newRow("forged chunk count") << QByteArray("forged");
+    QTest::newRow("script cut of 100,000 x 100,000") << QByteArray("cut");
+    QTest::newRow("forged first chunk of the project at a new login") << QByteArray("spoiled");
     QTest::newRow("alarm name of 8,000 characters") << QByteArray("alarm");
 }
 
@@ -328,6 +359,31 @@ void TstHostileE2e::clientStaysAlive()
         QVERIFY(fake.set("forge=61:60000"));
         QVERIFY(fake.command("FakeChunks", "pic.dat;192.0.2.1"));
         QVERIFY(fake.set("forge="));
+    } else if (kind == "cut") {
+        // The wall draws its grid cell by cell: the counts are bounded first.
+        QQuickItem *wall = nullptr;
+        for (QQuickItem *item : main.items()) {
+            if (item->property("panel_id").toString() == PanelId && item->isVisible())
+                wall = item;
+        }
+        QVERIFY(wall);
+        QVERIFY(main.click(main.shownWidget(QStringLiteral("cut1"))));
+        QTRY_VERIFY_WITH_TIMEOUT(wall->property("cutRow").toInt() != 1, LiveMsecs);
+        QCOMPARE(wall->property("cutRow").toInt(), 256);
+        QCOMPARE(wall->property("cutCol").toInt(), 256);
+    } else if (kind == "spoiled") {
+        // One chunk 0 of the project file's own count, from the node's
+        // address and before the node's: it costs one more request of the
+        // file, not the login.
+        const QByteArray request = "{DownloadFile;7;config_host.cfg;";
+        const int before = fake.journal(request).size();
+        QVERIFY(fake.set("spoil=config_host.cfg:1"));
+        QVERIFY(loginAgain());
+        QVERIFY(fake.set("spoil="));
+        QCOMPARE(fake.journal(request).size(), before + 2);
+        // The new project's store starts without pictures.
+        QVERIFY(frame(GroupA, PortA, lastA));
+        QTRY_VERIFY_WITH_TIMEOUT(near(pictureColour(SignalA), lastA), LiveMsecs);
     } else if (kind == "alarm") {
         const QByteArray name(8000, 'W');
         QVERIFY(fake.command("FakeGroup", "224.169.1.1;41237;{\"data\":{\"eventID\":\"e1\",\"name\":\"" +

@@ -283,12 +283,15 @@ void TestHostileInput::refusedOrCut()
     } else if (check == QLatin1String("pack bounded")) {
         QCOMPARE(r.outcome, ProjectLoader::Outcome::ProjectLoaded);
         QCOMPARE(r.model.picDataList.size(), InputLimits::maxPackPictures);
+        // The operator is told, not only the log (which is off by default).
+        QCOMPARE(r.loginErrors, QStringList{QStringLiteral("Pictures left out after the first 4096")});
     } else if (check == QLatin1String("pages bounded")) {
         QCOMPARE(r.outcome, ProjectLoader::Outcome::ProjectLoaded);
         QCOMPARE(r.model.pageDataList.size(), InputLimits::maxPages);
         QCOMPARE(r.model.pageDataList.last().id, QString::number(InputLimits::maxPages - 1));
         // Only the pages made have widgets.
         QCOMPARE(r.rects.size(), InputLimits::maxPages);
+        QCOMPARE(r.loginErrors, QStringList{QStringLiteral("Pages left out: 4488")});
     } else if (check == QLatin1String("windows bounded")) {
         // What a wall shows of one panel, as the view holds it too.
         QCOMPARE(ReplyParser::maxWindows, 128);

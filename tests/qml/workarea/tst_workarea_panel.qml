@@ -93,6 +93,9 @@ PageScene {
             return [
                 { tag: "cut with repaint", func: "InlineSetPanelCut", params: ["12", "3", "4"],
                   prop: { "dock": 0, "cutRow": 3, "cutCol": 4 } },
+                // A script may name any count; the grid is drawn line by line.
+                { tag: "cut of 100000 x 100000", func: "InlineSetPanelCut", params: ["12", "100000", "100000"],
+                  prop: { "dock": 0, "cutRow": 256, "cutCol": 256 } },
                 { tag: "predraw 1", func: "InlineSetPanelPredrawMode", params: ["12", "1"], prop: { "yt": true } },
                 { tag: "predraw 0 is false", func: "InlineSetPanelPredrawMode", params: ["12", "0"], before: { "yt": true },
                   prop: { "yt": false } },
