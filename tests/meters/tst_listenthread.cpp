@@ -490,7 +490,7 @@ void TstListenThread::fiveHundredMetersOfOneProject()
     const QList<ListenThread *> &threads = media.meters();
     FakeLoaderDownload download;
     download.account = FakeLoaderDownload::openAccount(model);
-    ProjectLoader loader(model, download, media);
+    ProjectLoader loader(model, download, download, download, media);
     // Every meter asks every 200 ms and listens in the same group on the
     // same port.
     QString pages;
