@@ -36,11 +36,18 @@ QString ImServerApi::defaultDataDir()
 ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
     : QObject(parent), dataDir(dataDirectory)
 {
+    // The order of construction is this body's. The value members exist
+    // already and refer to nothing made here; every part made here takes
+    // only parts made above it. The effects come in the start-up's order:
+    // the sockets and the "start" broadcast, the download thread, the login
+    // timer, the directories, the local address, the translation table, the
+    // picture pack's digest, the settings.
     logLine(13, "ImServerApi") << "main thread id:" << PlatformLayer::currentThreadId();
 
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<QList<int>>("QList<int>");
 
+    // 1. The four UDP sockets, known to the wire.
     sendSocket = new QUdpSocket();
     scanSocket = new QUdpSocket();
     connect(scanSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformScanSocket);
@@ -58,13 +65,30 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
     wire.setSocket(UdpChannel::Event, udpSocketFor41237);
     wire.setContext(&context);
 
+    // 2. The download thread, started at once.
     connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);
     connect(udpThread, &UDPThread::recvStep, this, &ImServerApi::downProgress);
     udpThread->start();
 
+    // 3. The login flow with its timer, on the context, the wire, the model
+    // and the download thread.
+    loginFlow = std::make_unique<LoginFlow>(&context, &wire, &model, udpThread);
     initLoginFlow();
-    initHeartbeat();
 
+    // 4. The settings: the table reaches the context, the login flow's
+    // account and this object's own values; the store is the file.
+    settingsLinks = std::make_unique<SettingsLinks>(context, *loginFlow, ownSettings);
+    settingsStore = std::make_unique<SettingsStore>(*settingsLinks, dataFile(NodeProtocol::settingsFile));
+
+    // 5. The project: its loader fills the model and asks the login flow
+    // (download and account), the settings and the preview set; the login
+    // flow then hands it the downloaded files.
+    project = std::make_unique<Project>(model, *loginFlow, *loginFlow, *settingsStore, previewSet);
+    loginFlow->deliverTo(project->loader());
+    initProjectLoader();
+    connectWidgets();
+
+    // 6. The start-up's values, read in this order.
     flgLine = true;
     ownSettings.flgRemb = false;
 
@@ -72,16 +96,13 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
 
     gbkCodec = QTextCodec::codecForName("GBK");
 
-    initProjectLoader();
-    connectWidgets();
-
     context.localIp = NodeSockets::chooseLocalIp(QNetworkInterface::allAddresses());
 
-    project.readCachedLanguageTable(dataFile(NodeProtocol::projectFile));
+    project->readCachedLanguageTable(dataFile(NodeProtocol::projectFile));
 
     logLine(148, "ImServerApi") << dataDir << QDir::homePath();
 
-    loginFlow.readPackDigest(dataFile(NodeProtocol::pictureFile));
+    loginFlow->readPackDigest(dataFile(NodeProtocol::pictureFile));
 
     LoadConfig();
     initScripts();
@@ -115,27 +136,26 @@ void ImServerApi::stopWorkers()
 
 void ImServerApi::LoadConfig()
 {
-    settingsLinks.load(dataFile(NodeProtocol::settingsFile));
+    settingsStore->load();
 }
 
 void ImServerApi::SaveConfig()
 {
-    // A file that cannot be written is left as it was; nothing is reported.
-    settingsLinks.save(dataFile(NodeProtocol::settingsFile));
+    settingsStore->saveSettings();
 }
 
 int ImServerApi::getPanelNum() const
 {
-    return project.panelCount();
+    return project->panelCount();
 }
 
 // ---------------------------------------------------------------- project loader
 
 void ImServerApi::initProjectLoader()
 {
-    projectLoader.setDataDir(dataDir);
+    project->loader().setDataDir(dataDir);
 
-    Project *p = &project;
+    Project *p = project.get();
     connect(p, &Project::callQmlLoad, this, &ImServerApi::callQmlLoad);
     connect(p, &Project::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
     connect(p, &Project::callQmlLogin, this, &ImServerApi::callQmlLogin);
@@ -145,7 +165,7 @@ void ImServerApi::initProjectLoader()
 
 void ImServerApi::connectWidgets()
 {
-    WidgetParser *w = &project.widgets();
+    WidgetParser *w = &project->widgets();
     connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
     connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
     connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
@@ -156,143 +176,98 @@ void ImServerApi::connectWidgets()
     connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
     connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
     connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
-    JsonUiReader *json = &project.jsonUi();
+    JsonUiReader *json = &project->jsonUi();
     connect(json, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
     connect(json, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
-}
-
-bool ImServerApi::checkAccount()
-{
-    return loginFlow.checkAccount();
-}
-
-void ImServerApi::stopLoginTimer()
-{
-    loginFlow.stopTimer();
-}
-
-void ImServerApi::downloadFile(const QString &file)
-{
-    loginFlow.downloadFile(file);
-}
-
-void ImServerApi::requestMissing(const QString &file, const QString &missingChunks)
-{
-    loginFlow.requestMissing(file, missingChunks);
-}
-
-void ImServerApi::saveConfig()
-{
-    SaveConfig();
-}
-
-void ImServerApi::requestCameraTree()
-{
-    getIPCfromServer();
-}
-
-void ImServerApi::clearHosts()
-{
-    // The file hosts answer the discovery of the login, usually before the
-    // project loads, so they are kept across loads.
 }
 
 void ImServerApi::analyzFile(QByteArray _data, bool error)
 {
     HandOver::acquire(udpThread); // queued from the download thread
-    loginFlow.fileArrived(_data, error);
+    loginFlow->fileArrived(_data, error);
 }
 
 void ImServerApi::analyzWidgetFromStr(int pageIndex, QString text)
 {
-    project.widgets().analyzWidgetFromStr(pageIndex, text);
+    project->widgets().analyzWidgetFromStr(pageIndex, text);
 }
 
 void ImServerApi::analyzJsonUi(QByteArray json)
 {
-    project.jsonUi().analyzJsonUi(json);
-}
-
-void ImServerApi::getIPCfromServer()
-{
-    const QByteArray request = NodeText::signalResourcesTree();
-    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << context.serverIp;
-    // Without a server address there is nobody to ask.
-    if (!context.serverIp.isEmpty())
-        wire.send(request, Route::given(context.serverIp, NodeProtocol::commandPort));
+    project->jsonUi().analyzJsonUi(json);
 }
 
 // ---------------------------------------------------------------- model queries
 
 QVariant ImServerApi::searchSignal(QStringList groups, QString str)
 {
-    return project.queries().searchSignal(groups, str);
+    return project->queries().searchSignal(groups, str);
 }
 
 QVariant ImServerApi::getSignalNum(int group)
 {
-    return project.queries().getSignalNum(group);
+    return project->queries().getSignalNum(group);
 }
 
 QVariant ImServerApi::getMultiSignalNum(int group)
 {
-    return project.queries().getMultiSignalNum(group);
+    return project->queries().getMultiSignalNum(group);
 }
 
 QVariantMap ImServerApi::getSignalMsg(int index)
 {
-    return project.queries().getSignalMsg(index);
+    return project->queries().getSignalMsg(index);
 }
 
 QVariantMap ImServerApi::getMultiSignalMsg(int index)
 {
-    return project.queries().getMultiSignalMsg(index);
+    return project->queries().getMultiSignalMsg(index);
 }
 
 QStringList ImServerApi::getSignalIp(int group)
 {
-    return project.queries().getSignalIp(group);
+    return project->queries().getSignalIp(group);
 }
 
 QStringList ImServerApi::getSignalNames(int group)
 {
-    return project.queries().getSignalNames(group);
+    return project->queries().getSignalNames(group);
 }
 
 QStringList ImServerApi::getSignalUrl(int group)
 {
-    return project.queries().getSignalUrl(group);
+    return project->queries().getSignalUrl(group);
 }
 
 QString ImServerApi::getSignalGroupName(int index)
 {
-    return project.queries().getSignalGroupName(index);
+    return project->queries().getSignalGroupName(index);
 }
 
 QStringList ImServerApi::getPanelDocks()
 {
-    return project.panelDocks(context.selPanel);
+    return project->panelDocks(context.selPanel);
 }
 
 QVariantList ImServerApi::getPanelDock(int index)
 {
-    return project.queries().getPanelDock(context.selPanel, index);
+    return project->queries().getPanelDock(context.selPanel, index);
 }
 
 QVariantMap ImServerApi::getPanelMsg(int index)
 {
-    return project.panelMsg(index);
+    return project->panelMsg(index);
 }
 
 QString ImServerApi::getSignalName(QString ip)
 {
-    return project.queries().getSignalName(ip);
+    return project->queries().getSignalName(ip);
 }
 
 QString ImServerApi::getSysMessage(QString value)
 {
     if (value == QLatin1String("username"))
-        return loginFlow.account.username;
+        return loginFlow->account.username;
     if (value == QLatin1String("serverIp"))
         return context.serverIp;
     if (value == QLatin1String("title"))
@@ -308,29 +283,29 @@ void ImServerApi::LoadLocalfile()
         logLine(1650, "LoadLocalfile") << look;
         emit callQmlCreateLogin(look);
     }
-    emit callQmlLastMsg(settingsLinks.lastLogin());
+    emit callQmlLastMsg(settingsLinks->lastLogin());
 }
 
 QString ImServerApi::language(QString str)
 {
-    return project.language(str);
+    return project->language(str);
 }
 
 // ---- pages and permissions
 
 bool ImServerApi::checkPermission(QString panel_id)
 {
-    return project.checkPermission(panel_id);
+    return project->checkPermission(panel_id);
 }
 
 QStringList ImServerApi::pageNames()
 {
-    return project.pageNames();
+    return project->pageNames();
 }
 
 void ImServerApi::setCurrentPageFromPrivate(int index)
 {
-    project.setCurrentPageFromPrivate(index);
+    project->setCurrentPageFromPrivate(index);
 }
 
 // ---------------------------------------------------------------- connection and login
@@ -371,7 +346,7 @@ bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QStrin
 {
     // Back at the login screen the last operator's waiting controls go.
     dropWaitingControls();
-    if (!loginFlow.start(name, password, ip, server_ip))
+    if (!loginFlow->start(name, password, ip, server_ip))
         return false;
     // After the node discovery, on the sockets the login has bound.
     ServerScanHost();
@@ -380,56 +355,35 @@ bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QStrin
 
 void ImServerApi::initLoginFlow()
 {
-    LoginFlow::Hooks &h = loginFlow.hooks;
-    h.bindSockets = [this] { InitSocket(); };
-    h.saveSettings = [this] { SaveConfig(); };
-    h.translate = [this](const QString &text) { return language(text); };
-    connect(&loginFlow, &LoginFlow::callQmlLogin, this, &ImServerApi::callQmlLogin);
-    connect(&loginFlow, &LoginFlow::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
-}
-
-void ImServerApi::InitSocket()
-{
-    NodeSockets::bindSendSocket(sendSocket, context.localIp);
-    NodeSockets::bindScanSocket(scanSocket, context.localIp);
-    NodeSockets::bindHostSocket(hostSendSocket, context.localIp);
-    NodeSockets::bindEventSocket(udpSocketFor41237, context.localIp);
-    // Our own video answers to the event group must not come back to us as
-    // another client's datagram.
-    MulticastSocket::setMulticastLoopback(udpSocketFor41237, false);
+    connect(loginFlow.get(), &LoginFlow::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(loginFlow.get(), &LoginFlow::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
 }
 
 void ImServerApi::RecvformScanSocket()
 {
     DatagramBudget::read(scanSocket, NodeDiscovery::maxAnswerBytes + 1, [this](const QNetworkDatagram &d) {
-        loginFlow.discoveryAnswer(d.data(), d.senderAddress());
+        loginFlow->discoveryAnswer(d.data(), d.senderAddress());
     });
 }
 
 void ImServerApi::downProgress(float percent)
 {
     HandOver::acquire(udpThread); // queued from the download thread
-    loginFlow.chunkArrived();
+    loginFlow->chunkArrived();
     emit callDownProgress(percent);
 }
 
 void ImServerApi::loginTimeout()
 {
-    loginFlow.expire();
+    loginFlow->expire();
 }
 
 void ImServerApi::wakeTimeout()
 {
-    heartbeat.check();
+    heartbeat.check(*this);
 }
 
-void ImServerApi::initHeartbeat()
-{
-    heartbeat.hooks.rebuildSockets = [this] { rebuildCommandSockets(); };
-    heartbeat.hooks.restartWorkers = [this] { restartWorkers(); };
-}
-
-void ImServerApi::rebuildCommandSockets()
+void ImServerApi::rebuildSockets()
 {
     // The old sockets go once control is back in the event loop: a slot of
     // theirs may be further up the stack.

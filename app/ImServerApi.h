@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
+
 #include "AlarmAnswers.h"
 #include "BackgroundUpload.h"
 #include "ControlLanes.h"
@@ -32,6 +34,7 @@
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
 #include "SettingsLinks.h"
+#include "SettingsStore.h"
 #include "SubtitleTool.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
@@ -47,9 +50,11 @@ class DatagramSink;
 // the download thread, the connection's context, the login flow, the project
 // model, the values mirrored from the settings file and the translation
 // table. The logic lives in the small classes of each subsystem folder; the
-// methods here stay thin. The project loader's login and download steps
-// are handed on from here to the login flow and the settings.
-class ImServerApi : public QObject, private LoaderDownload
+// methods here stay thin. The parts that take each other (the login flow,
+// the settings, the project) are made in the constructor's body, in the
+// order written there, each from parts already made. The command socket's
+// liveness check has this object rebuild its sockets.
+class ImServerApi : public QObject, private HeartbeatRepair
 {
     Q_OBJECT
     Q_PROPERTY(int panelNum READ getPanelNum)
@@ -72,8 +77,8 @@ public:
     int getSystem() const { return 0; }
     int getWindowFlag() const { return ownSettings.windowFlag; }
     QSize getWindowSize() const { return uiSize; }
-    int getCurrentPage() const { return project.currentPage(); }
-    void setCurrentPage(int page) { project.setCurrentPage(page); }
+    int getCurrentPage() const { return project->currentPage(); }
+    void setCurrentPage(int page) { project->setCurrentPage(page); }
     QString getSelPanel() const { return context.selPanel; }
     void setSelPanel(const QString &panel) { context.selPanel = panel; }
     bool getFlgLine() const { return flgLine; }
@@ -284,14 +289,11 @@ private:
     // The one way out for datagrams of the four UDP sockets.
     NodeWire wire;
 
-    // Binds the four UDP sockets to the local address.
-    void InitSocket();
     // "heart" on the command socket; on a failed write the command and scan
     // sockets are made anew and the worker threads restarted.
     HeartbeatCheck heartbeat{wire};
-    void initHeartbeat();
-    void rebuildCommandSockets();
-    void restartWorkers();
+    void rebuildSockets() override;
+    void restartWorkers() override;
     void initLoginFlow();
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
@@ -299,42 +301,37 @@ private:
     // ---- preview receivers and level meters of the loaded project
     PreviewSet previewSet{this, context.localIp};
 
-    // ---- project
-    // The model, its loader and queries, the translation table and the page
-    // state; the usual member names below refer into it. The loader reaches
-    // the login, the download and the settings through this object.
-    Project project{*this, previewSet};
-    ProjectModel &model = project.model();
+    // ---- project model
+    // Filled by the project's loader; the usual member names below refer
+    // into it.
+    ProjectModel model;
     QList<signal_data> &signalDataList = model.signalDataList;
     QList<panel_data> &panelDataList = model.panelDataList;
     QList<matrix_data> &matrixDataList = model.matrixDataList;
-    ProjectLoader &projectLoader = project.loader();
-    // The login, the discovery and the download of the project.
-    LoginFlow loginFlow{&context, &wire, &model, &projectLoader, udpThread};
+
+    // ---- the parts that take each other, made by the constructor's body in
+    // this order (and released in the reverse one)
+    // The login, the discovery and the download of the project: the
+    // loader's download and account side.
+    std::unique_ptr<LoginFlow> loginFlow;
+    // The one table between the settings file and every owner, and the file.
+    std::unique_ptr<SettingsLinks> settingsLinks;
+    std::unique_ptr<SettingsStore> settingsStore;
+    // The loader, its queries, the translation table and the page state.
+    std::unique_ptr<Project> project;
     void initProjectLoader();
     // The widget parser's and the JSON reader's announcements, raised as
     // this object's signals.
     void connectWidgets();
-    // What the loader asks of the login and download side.
-    bool checkAccount() override;
-    void stopLoginTimer() override;
-    void downloadFile(const QString &file) override;
-    void requestMissing(const QString &file, const QString &missingChunks) override;
-    void saveConfig() override;
-    void requestCameraTree() override;
-    void clearHosts() override;
     void analyzWidgetFromStr(int pageIndex, QString text);
     void analyzJsonUi(QByteArray json);
-    void getIPCfromServer();
 
     // ---- login and page state
     QSize &uiSize = model.uiSize;
     bool flgLine = false;
 
-    // ---- values mirrored from the settings file: this object's own, and
-    // the one table between the file and every owner
+    // ---- values mirrored from the settings file: this object's own
     SettingsLinks::Values ownSettings;
-    SettingsLinks settingsLinks{context, loginFlow, ownSettings};
 
     // ---- other members
     QString sysTitle;

@@ -5,14 +5,12 @@
 
 #include <QHostAddress>
 
-bool HeartbeatCheck::check()
+bool HeartbeatCheck::check(HeartbeatRepair &repair)
 {
     if (wire.write(UdpChannel::Send, heart(), QHostAddress(QHostAddress::LocalHost), port) != -1)
         return false;
     logLine(2335, "wakeTimeout") << "restart";
-    if (hooks.rebuildSockets)
-        hooks.rebuildSockets();
-    if (hooks.restartWorkers)
-        hooks.restartWorkers();
+    repair.rebuildSockets();
+    repair.restartWorkers();
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "HeartbeatRepair.h"
 
-#include <functional>
+#include <QByteArray>
 
 class NodeWire;
 
@@ -17,21 +17,12 @@ public:
     static constexpr quint16 port = 41234;
     static QByteArray heart() { return QByteArrayLiteral("heart"); }
 
-    // What the check needs of its owner; each may be left empty.
-    struct Hooks {
-        // Replaces the command and scan sockets by new, bound ones.
-        std::function<void()> rebuildSockets;
-        // Restarts every preview receiver and level-meter thread.
-        std::function<void()> restartWorkers;
-    };
-
     explicit HeartbeatCheck(NodeWire &wire) : wire(wire) {}
 
-    Hooks hooks;
-
     // Writes "heart" on the command socket; when that fails, logs "restart"
-    // and rebuilds. True when it rebuilt.
-    bool check();
+    // and has repair rebuild the sockets, then restart the workers. True
+    // when it rebuilt.
+    bool check(HeartbeatRepair &repair);
 
 private:
     NodeWire &wire;

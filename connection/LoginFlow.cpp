@@ -5,8 +5,10 @@
 #include "Log.h"
 #include "LoginGuard.h"
 #include "NodeDiscovery.h"
+#include "NodeSockets.h"
 #include "NodeText.h"
 #include "NodeWire.h"
+#include "Project.h"
 #include "UDPThread.h"
 
 #include <QCryptographicHash>
@@ -15,18 +17,14 @@
 #include <QFile>
 #include <QTimer>
 
-LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, ProjectLoader *loader,
-                     UDPThread *transfer, Timeouts timeouts, QObject *parent)
-    : QObject(parent), context_(context), wire_(wire), model_(model), loader_(loader), transfer_(transfer),
+LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, UDPThread *transfer,
+                     Timeouts timeouts, QObject *parent)
+    : QObject(parent), context_(context), wire_(wire), model_(model), transfer_(transfer),
       timeouts_(timeouts), timer_(new QTimer(this))
 {
     // A coarse timer may end the discovery up to 5 % early.
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &LoginFlow::expire);
-    // A refusal of the loader (a project it cannot use, or the account) is
-    // the login's end: its message is the outcome the operator sees.
-    if (loader_)
-        connect(loader_, &ProjectLoader::callLoginMsgError, this, &LoginFlow::endRefused);
     // A request held back until the download port is bound goes out then.
     if (transfer_)
         connect(transfer_, &UDPThread::settled, this, [this] {
@@ -43,9 +41,17 @@ LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, 
         });
 }
 
+void LoginFlow::deliverTo(ProjectLoader &loader)
+{
+    loader_ = &loader;
+    // A refusal of the loader (a project it cannot use, or the account) is
+    // the login's end: its message is the outcome the operator sees.
+    connect(loader_, &ProjectLoader::callLoginMsgError, this, &LoginFlow::endRefused);
+}
+
 QString LoginFlow::translate(const QString &text) const
 {
-    return hooks.translate ? hooks.translate(text) : text;
+    return model_ ? Project::language(model_->languageMap, text) : text;
 }
 
 // ---------------------------------------------------------------- the operator's login
@@ -71,8 +77,7 @@ bool LoginFlow::start(const QString &name, const QString &password, const QStrin
     account.username = name;
     account.password = password;
     pending_ = true;
-    if (hooks.bindSockets)
-        hooks.bindSockets();
+    NodeSockets::bindAll(*wire_, context_->localIp);
     NodeWire::pause(15);
     scanNodes();
     return true;
@@ -102,7 +107,7 @@ void LoginFlow::discoveryAnswer(const QByteArray &datagram, const QHostAddress &
     downloadFile(file);
 }
 
-bool LoginFlow::checkAccount()
+bool LoginFlow::checkAccount(SettingsSave &settings)
 {
     logLine(2414, "checkAccount");
     // The project is in: the login is decided here, and chunks that still
@@ -120,8 +125,7 @@ bool LoginFlow::checkAccount()
             << "cipherKey unusable: enciphered project passwords cannot be compared";
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     LoginGuard::countFailure(account.loginfail, account.logintime, now);
-    if (hooks.saveSettings)
-        hooks.saveSettings();
+    settings.saveSettings();
     qDebug() << "login fail:" << account.logintime << now << account.loginfail;
     return false;
 }
@@ -161,6 +165,15 @@ void LoginFlow::sendRequest()
     wire_->sendText(NodeText::downloadFile(node->id, requested_, context_->localIp), TextEncoding::Latin1,
                     Route::chosenNode());
     logLine(4654, "DownloadFile") << "DownloadFile" << requested_ << node->ip;
+}
+
+void LoginFlow::requestCameraTree()
+{
+    const QByteArray request = NodeText::signalResourcesTree();
+    logLine(1640, "getIPCfromServer") << QString::fromUtf8(request) << context_->serverIp;
+    // Without a server address there is nobody to ask.
+    if (!context_->serverIp.isEmpty())
+        wire_->send(request, Route::given(context_->serverIp, NodeProtocol::commandPort));
 }
 
 void LoginFlow::requestMissing(const QString &file, const QString &missingChunks)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoaderAccount.h"
+#include "LoaderDownload.h"
 #include "NodeContext.h"
 #include "ProjectLoader.h"
 
@@ -8,8 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class NodeWire;
 class QTimer;
@@ -20,8 +20,10 @@ class UDPThread;
 // file, the account check once the project is in, and the two time-outs
 // (no node chose us within the discovery time-out; no chunk for the chunk
 // time-out while a file comes in). When a login times out, the offline
-// account opens the built-in sample project. GUI thread only.
-class LoginFlow : public QObject
+// account opens the built-in sample project. It is the project loader's
+// download and account side; the loader it hands the files to is given
+// once both exist (deliverTo). GUI thread only.
+class LoginFlow : public QObject, public LoaderDownload, public LoaderAccount
 {
     Q_OBJECT
 public:
@@ -43,41 +45,40 @@ public:
         qint64 logintime = 0;
     };
 
-    // What the flow needs of its owner; each may be left empty.
-    struct Hooks {
-        // Binds the sockets to the context's local address before the
-        // discovery request.
-        std::function<void()> bindSockets;
-        // Writes the settings file (after a failed account check).
-        std::function<void()> saveSettings;
-        // The translation of an operator's message.
-        std::function<QString(const QString &)> translate;
-    };
-
-    // The model is the loader's; the account check reads its users.
-    LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, ProjectLoader *loader,
-              UDPThread *transfer, Timeouts timeouts = defaultTimeouts, QObject *parent = nullptr);
+    // The model is the one the loader fills: the account check reads its
+    // users, an operator's message is translated through its table.
+    LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, UDPThread *transfer,
+              Timeouts timeouts = defaultTimeouts, QObject *parent = nullptr);
 
     Account account;
-    Hooks hooks;
+
+    // The loader that takes the downloaded files and the offline sample; its
+    // refusals end the login. Given once, when the loader exists.
+    void deliverTo(ProjectLoader &loader);
 
     // ---- the operator's login
     // False (and callLoginMsgError) while the lock-out lasts; otherwise the
-    // context is reset to the given addresses, the sockets are bound and the
-    // discovery request goes out.
+    // context is reset to the given addresses, the wire's sockets are bound
+    // to the local address and the discovery request goes out.
     bool start(const QString &name, const QString &password, const QString &ip, const QString &serverIp);
     // One datagram of the scan socket: a node's discovery answer.
     void discoveryAnswer(const QByteArray &datagram, const QHostAddress &sender);
-    // Decides the login once the project is in (the loader asks).
-    bool checkAccount();
+    // Decides the login once the project is in (the loader asks); a refusal
+    // is counted and saved through settings.
+    bool checkAccount(SettingsSave &settings) override;
     bool isPending() const { return pending_; }
 
     // ---- the download
     // Asks the chosen node for a whole file ("pic.dat" or "config_host.cfg").
-    void downloadFile(const QString &file);
+    void downloadFile(const QString &file) override;
     // Asks the chosen node again for the chunks still missing; a list longer
     // than one request holds goes out in several.
-    void requestMissing(const QString &file, const QString &missingChunks);
+    void requestMissing(const QString &file, const QString &missingChunks) override;
+    // After a load: asks the host server for its camera resource tree.
+    void requestCameraTree() override;
+    // The file hosts answer the discovery of the login, usually before the
+    // project loads, so they are kept across loads: nothing to do.
+    void clearHosts() override {}
     // The characters of a missing-chunk list one request carries.
     static constexpr int maxMissingListChars = 7000;
     // A missing-chunk list ("1,3,17") cut at commas into lists of at most
@@ -96,6 +97,7 @@ public:
     // One chunk arrived: during a login the chunk time-out starts again.
     void chunkArrived();
     void stopTimer();
+    void stopLoginTimer() override { stopTimer(); }
     // Ends the login as its time-out does (the timer's slot).
     void expire();
     // Ends a pending login that the loader refused; its message has gone out.
@@ -128,7 +130,7 @@ private:
     NodeContext *context_;
     NodeWire *wire_;
     ProjectModel *model_;
-    ProjectLoader *loader_;
+    ProjectLoader *loader_ = nullptr;
     UDPThread *transfer_;
     Timeouts timeouts_;
     QTimer *timer_;

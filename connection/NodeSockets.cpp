@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "MulticastSocket.h"
+#include "NodeWire.h"
 
 #include <QUdpSocket>
 
@@ -72,4 +73,18 @@ QString NodeSockets::chooseLocalIp(const QList<QHostAddress> &addresses)
         }
     }
     return chosen;
+}
+
+void NodeSockets::bindAll(const NodeWire &wire, const QString &localIp)
+{
+    if (QUdpSocket *send = wire.socket(UdpChannel::Send))
+        bindSendSocket(send, localIp);
+    if (QUdpSocket *scan = wire.socket(UdpChannel::Scan))
+        bindScanSocket(scan, localIp);
+    if (QUdpSocket *host = wire.socket(UdpChannel::HostSend))
+        bindHostSocket(host, localIp);
+    if (QUdpSocket *event = wire.socket(UdpChannel::Event)) {
+        bindEventSocket(event, localIp);
+        MulticastSocket::setMulticastLoopback(event, false);
+    }
 }

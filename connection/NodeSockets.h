@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class NodeWire;
 class QUdpSocket;
 
 // Binding of the core object's four UDP sockets at each login, with the
@@ -33,6 +34,12 @@ public:
     static bool bindHostSocket(QUdpSocket *socket, const QString &localIp);
     // Event socket: port 41237, event group.
     static Result bindEventSocket(QUdpSocket *socket, const QString &localIp);
+    // The login's binding: each of the four sockets the wire knows, in the
+    // order command, scan, file-host, event socket. Our own video answers to
+    // the event group must not come back to us as another client's
+    // datagram, so the event socket's loopback is turned off. A channel
+    // without a socket is passed over.
+    static void bindAll(const NodeWire &wire, const QString &localIp);
 
     // Chooses the local IPv4 address from a list of interface addresses, in
     // the order the system gives them: the last one that is IPv4 and neither

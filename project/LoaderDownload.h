@@ -3,17 +3,14 @@
 #include <QString>
 
 // What the project loader asks of the login and download side, and of the
-// steps that follow a loaded project.
+// steps that follow a loaded project. The account check and the settings
+// save are collaborators of their own (LoaderAccount, SettingsSave).
 class LoaderDownload
 {
 public:
     virtual ~LoaderDownload() = default;
 
     // ---- the login
-    // Account check of the login values against the model's users; sets the
-    // model's current user (on a project without users it appends the open
-    // account).
-    virtual bool checkAccount() = 0;
     virtual void stopLoginTimer() = 0;
 
     // ---- the download
@@ -23,7 +20,6 @@ public:
     virtual void requestMissing(const QString &file, const QString &missingChunks) = 0;
 
     // ---- after a load
-    virtual void saveConfig() = 0;
     // Asks the host server for its camera resource tree.
     virtual void requestCameraTree() = 0;
     // Forgets the file hosts found so far (at every load, before the new

@@ -16,8 +16,9 @@ QStringList pageListOf(const user_data *user)
 }
 } // namespace
 
-Project::Project(LoaderDownload &download, LoaderMedia &media, QObject *parent)
-    : QObject(parent), loader_(model_, download, media)
+Project::Project(ProjectModel &model, LoaderDownload &download, LoaderAccount &account,
+                 SettingsSave &settings, LoaderMedia &media, QObject *parent)
+    : QObject(parent), model_(model), loader_(model_, download, account, settings, media)
 {
     ProjectLoader *l = &loader_;
     connect(l, &ProjectLoader::callQmlLoad, this, &Project::callQmlLoad);

@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// The loaded project: the model, the loader that fills it (with its widget
-// parser), the JSON interface reader, the model queries, the translation
+// The loaded project: the loader that fills the owner's model (with its
+// widget parser), the JSON interface reader, the model queries, the translation
 // table and the page the operator looks at with the user's page rights.
 // The loader's announcements leave through this object's signals; the
 // widget parser and the JSON reader announce their widgets and pages with
@@ -22,8 +22,10 @@ class Project : public QObject
 {
     Q_OBJECT
 public:
-    // The loader's two collaborators (see ProjectLoader).
-    Project(LoaderDownload &download, LoaderMedia &media, QObject *parent = nullptr);
+    // The model is the owner's; the loader fills it, with its collaborators
+    // (see ProjectLoader).
+    Project(ProjectModel &model, LoaderDownload &download, LoaderAccount &account, SettingsSave &settings,
+            LoaderMedia &media, QObject *parent = nullptr);
 
     ProjectModel &model() { return model_; }
     const ProjectModel &model() const { return model_; }
@@ -72,7 +74,7 @@ signals:
     void callLoginMsgError(QString msg);
 
 private:
-    ProjectModel model_;
+    ProjectModel &model_;
     ProjectLoader loader_;
     JsonUiReader jsonUi_{model_};
     int currentPage_ = 0;

@@ -69,9 +69,10 @@ bool hasBrace(QStringView line)
 const QString ProjectLoader::PictureFile = QString::fromLatin1(DataFiles::pictureFile);
 const QString ProjectLoader::ProjectFile = QString::fromLatin1(DataFiles::projectFile);
 
-ProjectLoader::ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderMedia &media,
-                             QObject *parent)
-    : QObject(parent), model_(model), download_(download), media_(media), widgets_(model)
+ProjectLoader::ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderAccount &account,
+                             SettingsSave &settings, LoaderMedia &media, QObject *parent)
+    : QObject(parent), model_(model), download_(download), account_(account), settings_(settings),
+      media_(media), widgets_(model)
 {
     widgets_.startMeter = [this](const listen_data &meter) { media_.startMeter(meter); };
 }
@@ -206,7 +207,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     if (!languageBlock.isNull())
         ProjectText::addLanguageLines(languageBlock, model_.languageMap);
 
-    const bool accepted = download_.checkAccount();
+    const bool accepted = account_.checkAccount(settings_);
     download_.stopLoginTimer();
     if (!accepted) {
         logLine(LogAccount, kFn) << "account refused";
@@ -234,7 +235,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     const QString notice = cutNotice();
     if (!notice.isEmpty())
         emit callLoginMsgError(notice);
-    download_.saveConfig();
+    settings_.saveSettings();
     download_.requestCameraTree();
     logLine(LogDone, kFn) << "project loaded:" << model_.signalDataList.size() << "signals"
                           << model_.pageDataList.size() << "pages";

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "LoaderAccount.h"
 #include "LoaderDownload.h"
 #include "LoaderMedia.h"
 #include "ProjectModel.h"
+#include "SettingsSave.h"
 #include "WidgetParser.h"
 
 #include <QByteArray>
@@ -14,10 +16,10 @@
 // file "config_host.cfg", into the model: pictures, signals, multi-signals,
 // groups, pages, users, the translation table and the design size, and the
 // page widgets through the widget parser. Everything that belongs to other
-// parts of the client is reached through the two collaborators given at
-// construction: the login and download side (account check, download
-// requests, settings, camera tree, file hosts) and the media side (preview
-// store and receivers, level-meter threads).
+// parts of the client is reached through the collaborators given at
+// construction: the login and download side (download requests, camera
+// tree, file hosts), the account check, the settings save and the media
+// side (preview store and receivers, level-meter threads).
 class ProjectLoader : public QObject
 {
     Q_OBJECT
@@ -36,8 +38,8 @@ public:
     };
 
     // The widget parser's level meters go to the media side's startMeter.
-    ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderMedia &media,
-                  QObject *parent = nullptr);
+    ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderAccount &account,
+                  SettingsSave &settings, LoaderMedia &media, QObject *parent = nullptr);
 
     // Where the cached files and pictures go; empty writes nothing.
     void setDataDir(const QString &dir) { dataDir_ = dir; }
@@ -97,6 +99,8 @@ private:
 
     ProjectModel &model_;
     LoaderDownload &download_;
+    LoaderAccount &account_;
+    SettingsSave &settings_;
     LoaderMedia &media_;
     WidgetParser widgets_;
     QString dataDir_;

@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     PreviewSet media(nullptr, LocalIp);
     FakeLoaderDownload download;
     download.account = FakeLoaderDownload::openAccount(model);
-    ProjectLoader loader(model, download, media);
+    ProjectLoader loader(model, download, download, download, media);
     const QByteArray three = project({Silent, Silent, QStringLiteral("127.0.0.1")});
     qint64 loadMax = 0;
     loader.loadProject(three);

@@ -24,7 +24,7 @@ double parseMsecs(const QByteArray &bytes, int *widgets)
     FakeLoaderDownload download;
     download.account = FakeLoaderDownload::openAccount(model);
     FakeLoaderMedia media;
-    ProjectLoader loader(model, download, media);
+    ProjectLoader loader(model, download, download, download, media);
     int count = 0;
     WidgetParser *w = &loader.widgets();
     auto counter = [&count] { ++count; };

@@ -13,8 +13,11 @@ std::function<bool()> FakeLoaderDownload::openAccount(ProjectModel &model)
     };
 }
 
-bool FakeLoaderDownload::checkAccount()
+bool FakeLoaderDownload::checkAccount(SettingsSave &settings)
 {
+    // A refusal of `account` saves nothing: what the real check writes is
+    // the login side's own test.
+    Q_UNUSED(settings);
     record(QStringLiteral("checkAccount"));
     if (!account) {
         qWarning("FakeLoaderDownload: no account check given, the account is refused");

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "LoaderAccount.h"
 #include "LoaderDownload.h"
 #include "ProjectModel.h"
+#include "SettingsSave.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// The project loader's login and download side for tests. Every call is
-// recorded in the given list ("checkAccount", "stopLoginTimer",
-// "download <file>", "missing <file> <chunks>", "saveConfig", "cameraTree",
-// "clearHosts"); the account check is `account`, and a download request
-// also runs `onDownload` when set.
-class FakeLoaderDownload : public LoaderDownload
+// The project loader's login and download side, account check and settings
+// save for tests. Every call is recorded in the given list ("checkAccount",
+// "stopLoginTimer", "download <file>", "missing <file> <chunks>",
+// "saveConfig", "cameraTree", "clearHosts"); the account check is `account`,
+// and a download request also runs `onDownload` when set.
+class FakeLoaderDownload : public LoaderDownload, public LoaderAccount, public SettingsSave
 {
 public:
     explicit FakeLoaderDownload(QStringList *calls = nullptr) : calls_(calls) {}
@@ -25,14 +27,14 @@ public:
     std::function<bool()> account;
     std::function<void(const QString &file)> onDownload;
 
-    bool checkAccount() override;
+    bool checkAccount(SettingsSave &settings) override;
     void stopLoginTimer() override { record(QStringLiteral("stopLoginTimer")); }
     void downloadFile(const QString &file) override;
     void requestMissing(const QString &file, const QString &missingChunks) override
     {
         record(QStringLiteral("missing ") + file + QLatin1Char(' ') + missingChunks);
     }
-    void saveConfig() override { record(QStringLiteral("saveConfig")); }
+    void saveSettings() override { record(QStringLiteral("saveConfig")); }
     void requestCameraTree() override { record(QStringLiteral("cameraTree")); }
     void clearHosts() override { record(QStringLiteral("clearHosts")); }
 

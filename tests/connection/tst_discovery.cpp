@@ -1,4 +1,5 @@
 // Discovery answers and the lock-out rules of the login.
+#include "FakeSettingsSave.h"
 #include "LoginFlow.h"
 #include "LoginGuard.h"
 #include "NodeDiscovery.h"
@@ -240,26 +241,25 @@ void TstDiscovery::successDoesNotResetTheCount()
     // locks the operator out.
     ProjectModel model;
     model.userDataList.append({QStringLiteral("op"), QStringLiteral("pw"), {}});
-    LoginFlow flow(nullptr, nullptr, &model, nullptr, nullptr);
-    int saved = 0;
-    flow.hooks.saveSettings = [&saved] { ++saved; };
+    LoginFlow flow(nullptr, nullptr, &model, nullptr);
+    FakeSettingsSave settings;
     flow.account.username = QStringLiteral("op");
     flow.account.password = QStringLiteral("wrong");
     for (int i = 0; i < 4; ++i)
-        QVERIFY(!flow.checkAccount());
+        QVERIFY(!flow.checkAccount(settings));
     QCOMPARE(flow.account.loginfail, 4);
     const qint64 failedAt = flow.account.logintime;
     QVERIFY(failedAt > 0);
 
     flow.account.password = QStringLiteral("pw");
-    QVERIFY(flow.checkAccount());
+    QVERIFY(flow.checkAccount(settings));
     QCOMPARE(model.currentUser, &model.userDataList[0]);
     QCOMPARE(flow.account.loginfail, 4);
     QCOMPARE(flow.account.logintime, failedAt);
-    QCOMPARE(saved, 4);
+    QCOMPARE(settings.saves, 4);
 
     flow.account.password = QStringLiteral("wrong");
-    QVERIFY(!flow.checkAccount());
+    QVERIFY(!flow.checkAccount(settings));
     QCOMPARE(flow.account.loginfail, 5);
     QVERIFY(LoginGuard::remainingLockSeconds(flow.account.loginfail, flow.account.logintime,
                                              flow.account.logintime) > 0);

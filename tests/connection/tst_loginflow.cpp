@@ -37,8 +37,9 @@ const QHostAddress node(QStringLiteral("192.0.2.2"));
 
 struct Flow {
     explicit Flow(LoginFlow::Timeouts timeouts = LoginFlow::Timeouts{20, 10})
-        : flow(&context, &wire, &model, &loader, &transfer, timeouts)
+        : flow(&context, &wire, &model, &transfer, timeouts)
     {
+        flow.deliverTo(loader);
         wire.setSink(&recorder);
         wire.setContext(&context);
         loader.setDataDir(dir.path());
@@ -58,7 +59,7 @@ struct Flow {
     ProjectModel model;
     FakeLoaderDownload download;
     FakeLoaderMedia media;
-    ProjectLoader loader{model, download, media};
+    ProjectLoader loader{model, download, download, download, media};
     UDPThread transfer; // never started: only its chunk state is used
     LoginFlow flow;
     QSignalSpy login{&flow, &LoginFlow::callQmlLogin};
@@ -138,9 +139,9 @@ void TstLoginFlow::lockedOutLoginSendsNothing()
 {
     Flow f;
     QSignalSpy error(&f.flow, &LoginFlow::callLoginMsgError);
-    f.flow.hooks.translate = [](const QString &text) {
-        return QStringLiteral("[") + text + QStringLiteral("]");
-    };
+    // The message is translated through the model's table.
+    f.model.languageMap.insert(QStringLiteral("Failed too often. Please try again later."),
+                               QStringLiteral("[Failed too often. Please try again later.]"));
     f.flow.account.loginfail = 5;
     f.flow.account.logintime = QDateTime::currentSecsSinceEpoch();
     QVERIFY(!f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
@@ -227,7 +228,7 @@ void TstLoginFlow::slowPackIntakeIsNoSilence()
         }
         f.flow.downloadFile(file);
     };
-    f.download.account = [&f] { return f.flow.checkAccount(); };
+    f.download.account = [&f] { return f.flow.checkAccount(f.download); };
     QVERIFY(f.flow.start(QString(), QString(), client, QString()));
     f.flow.discoveryAnswer("{b;7;1,0}", node);
     f.flow.chunkArrived();

@@ -449,7 +449,7 @@ void TstUdpThread::requestWaitsForTheDownloadPort()
     wire.setContext(&context);
     ProjectModel model;
     UDPThread thread;
-    LoginFlow flow(&context, &wire, &model, nullptr, &thread);
+    LoginFlow flow(&context, &wire, &model, &thread);
 
     QSemaphore gate;
     connect(

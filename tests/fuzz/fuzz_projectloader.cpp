@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     };
     FakeLoaderMedia media;
-    ProjectLoader loader(model, download, media);
+    ProjectLoader loader(model, download, download, download, media);
 
     loader.loadPicturePack(pack);
     loader.loadProject(project);

@@ -180,7 +180,7 @@ struct LoadedMeters {
     ProjectModel model;
     PreviewSet media{&receiver, LocalIp};
     FakeLoaderDownload download;
-    ProjectLoader loader{model, download, media};
+    ProjectLoader loader{model, download, download, download, media};
 };
 
 // Holds a thread's event loop in a call of its own until released: the

@@ -142,7 +142,7 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
     const QList<ListenThread *> &threads = media.meters();
     FakeLoaderDownload download;
     download.account = FakeLoaderDownload::openAccount(model);
-    ProjectLoader loader(model, download, media);
+    ProjectLoader loader(model, download, download, download, media);
 
     QCOMPARE(loader.loadProject(
                  project({listen("a", Silent), listen("b", OtherSource), listen("c", "127.0.0.1")})),

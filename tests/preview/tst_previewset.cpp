@@ -58,7 +58,7 @@ struct Fixture {
     ProjectModel model;
     FakeLoaderDownload download;
     PreviewSet set{nullptr, LocalIp};
-    ProjectLoader loader{model, download, set};
+    ProjectLoader loader{model, download, download, download, set};
 };
 
 } // namespace

@@ -102,7 +102,7 @@ struct Run {
     ProjectModel model;
     FakeLoaderDownload download;
     FakeLoaderMedia media;
-    ProjectLoader loader{model, download, media};
+    ProjectLoader loader{model, download, download, download, media};
     QTemporaryDir dir;
     ProjectLoader::Outcome outcome = ProjectLoader::Outcome::Ignored;
     QStringList loginErrors;

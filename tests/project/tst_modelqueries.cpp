@@ -31,7 +31,7 @@ void TstModelQueries::initTestCase()
     FakeLoaderDownload download;
     download.account = FakeLoaderDownload::openAccount(model_);
     FakeLoaderMedia media;
-    ProjectLoader loader(model_, download, media);
+    ProjectLoader loader(model_, download, download, download, media);
     const auto outcome = loader.loadProject(ProjectFixture::project(R"(
         InNodes{
         10.0.0.1-0,Alpha,udp://a1,udp://a2,224.1.1.1:1

@@ -121,7 +121,8 @@ void TstProject::languageTable()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QCOMPARE(project.language(key), key);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
@@ -131,7 +132,8 @@ void TstProject::languageTable()
 
 void TstProject::cachedTableBeforeAnyLoad()
 {
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
     QCOMPARE(project.language(QStringLiteral("OK")), QStringLiteral("Fine"));
     QCOMPARE(project.language(QStringLiteral("Exit")), QStringLiteral("Exit"));
@@ -143,7 +145,8 @@ void TstProject::cachedProjectFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config_host.cfg"));
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     project.readLanguageTable(ProjectFixture::project("Language{\nOK=Fine\n}\n"));
     QVariantMap look;
     project.readCachedLanguageTable(path);
@@ -163,7 +166,8 @@ void TstProject::cachedProjectFile()
 
 void TstProject::loadAnnouncesPagesAndPanels()
 {
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QSignalSpy pages(&project, &Project::callQmlCreatePage);
     QSignalSpy panels(&project.widgets(), &WidgetParser::callQmlCreatePanel);
     QSignalSpy loaded(&project, &Project::callQmlLoad);
@@ -182,7 +186,8 @@ void TstProject::loadAnnouncesPagesAndPanels()
 
 void TstProject::refusedLoginIsTranslated()
 {
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QSignalSpy error(&project, &Project::callLoginMsgError);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
              ProjectLoader::Outcome::AccountRefused);
@@ -195,7 +200,8 @@ void TstProject::refusedLoginIsTranslated()
 
 void TstProject::pageRights()
 {
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QVERIFY(!project.checkPermission(QStringLiteral("10")));
     QVERIFY(project.pageNames().isEmpty());
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
@@ -221,7 +227,8 @@ void TstProject::currentPageFromPosition()
 {
     QFETCH(int, position);
     QFETCH(int, page);
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
     project.setCurrentPage(1);
@@ -231,7 +238,8 @@ void TstProject::currentPageFromPosition()
 
 void TstProject::panelsOfTheCurrentPage()
 {
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QCOMPARE(project.panelCount(), 0);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
@@ -248,7 +256,8 @@ void TstProject::panelsOfTheCurrentPage()
 
 void TstProject::jsonInterfaceFillsTheProject()
 {
-    Project project{download, media};
+    ProjectModel model;
+    Project project{model, download, download, download, media};
     QSignalSpy pages(&project.jsonUi(), &JsonUiReader::callQmlCreatePage);
     QSignalSpy panels(&project.jsonUi(), &JsonUiReader::callQmlCreatePanel);
     project.jsonUi().analyzJsonUi(R"({"ui":{"item":[{"name":"Main","item":[

@@ -47,7 +47,7 @@ public:
     ProjectModel model;
     FakeLoaderDownload download{&calls};
     FakeLoaderMedia media{&calls};
-    ProjectLoader loader{model, download, media};
+    ProjectLoader loader{model, download, download, download, media};
     QList<PreviewSetup> &setups = media.setups;
     QString name;
     QString password;

@@ -16,7 +16,7 @@ const QString key = QStringLiteral("0123456789abcdefghijklmnopqrstuv");
 // One set of owners of the settings file's values and their table.
 struct Owners {
     NodeContext context;
-    LoginFlow flow{&context, nullptr, nullptr, nullptr, nullptr};
+    LoginFlow flow{&context, nullptr, nullptr, nullptr};
     SettingsLinks::Values values;
     SettingsLinks links{context, flow, values};
 

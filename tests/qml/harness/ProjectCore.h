@@ -44,7 +44,8 @@ private:
     // is recorded by nobody.
     FakeLoaderDownload download_;
     FakeLoaderMedia media_;
-    Project project_{download_, media_};
+    ProjectModel model_;
+    Project project_{model_, download_, download_, download_, media_};
     QByteArray projectFile_;
     QString username_;
     QString password_;
