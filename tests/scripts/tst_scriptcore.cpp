@@ -139,6 +139,9 @@ void TstScriptCore::initTestCase()
 
 void TstScriptCore::cleanupTestCase()
 {
+    // The exit comes while a connection is being made (192.0.2.77 answers
+    // nothing).
+    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
     api->setDatagramSink(nullptr);
     delete api;
 }
@@ -424,27 +427,26 @@ void TstScriptCore::newProjectOrLoginLeavesNothingBehind_data()
 void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
 {
     QFETCH(bool, login);
+    const auto restart = [this, login](const QStringList &press) {
+        if (login) {
+            QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
+                                     QString()));
+        } else {
+            emit api->callQmlLoad(true, 0);
+            makeButton(QStringLiteral("tcp"), QStringList(), press);
+        }
+    };
     FakeTcpDevice device;
     QVERIFY(device.listen(QStringLiteral("192.0.2.1"), 5310));
     const QStringList press{QStringLiteral("IP=192.0.2.1\r\nPort=5310\r\nTcp=1\r\nData=press")};
     makeButton(QStringLiteral("tcp"), QStringList(), press);
     api->ServerButtonCmd(press);
     QTRY_COMPARE(device.streams, QList<QByteArray>{"press"});
-    // Another widget's connection is still being made (192.0.2.77 answers
-    // nothing), and a subtitle waits for its upload.
-    const QStringList silent{QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=silent")};
-    makeButton(QStringLiteral("silent"), QStringList(), silent);
-    api->ServerButtonCmd(silent);
+    // A subtitle waits for its upload.
     api->setSelPanel(QStringLiteral("3"));
     api->makeOSDImage(subtitle());
 
-    if (login) {
-        QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
-                                 QString()));
-    } else {
-        emit api->callQmlLoad(true, 0);
-        makeButton(QStringLiteral("tcp"), QStringList(), press);
-    }
+    restart(press);
     // The last project's connection is closed ...
     QTRY_COMPARE(device.closed, 1);
     // ... and its upload gone: a subtitle hidden now has nothing ahead of it.
@@ -455,6 +457,16 @@ void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
     // The next press makes a connection of its own.
     api->ServerButtonCmd(press);
     QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press"}));
+
+    // Once more while another widget's connection is being made
+    // (192.0.2.77 answers nothing).
+    const QStringList silent{QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=silent")};
+    makeButton(QStringLiteral("silent"), QStringList(), silent);
+    api->ServerButtonCmd(silent);
+    restart(press);
+    QTRY_COMPARE(device.closed, 2);
+    api->ServerButtonCmd(press);
+    QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press", "press"}));
 }
 
 // A GUI application: the subtitle picture is drawn with the system fonts.
