@@ -27,8 +27,8 @@ qint64 ScriptTcpDevice::unwritten() const
 void ScriptTcpDevice::write(quint64 ticket, const QByteArray &payload)
 {
     if (busy_ == Busy::Ending || unwritten() + payload.size() > maxUnwritten_) {
-        logLine(1045, "ServerTcpSend") << "not taken by the device yet, dropped:" << ip_ << port_
-                                       << payload.size() << "bytes";
+        logLine(1045, "ServerTcpSend")
+            << "not taken by the device yet, dropped:" << ip_ << port_ << payload.size() << "bytes";
         emit handled(ticket, false);
         return;
     }

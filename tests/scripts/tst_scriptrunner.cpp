@@ -33,6 +33,7 @@ private slots:
     void tcpConnectionPerDevice();
     void deviceDoesNotWaitForAnother();
     void deviceThatNeverReadsHoldsOnlyItself();
+    void deviceCountIsBounded();
     void connectUnderWay_data();
     void connectUnderWay();
     void momentaryReleaseStaysBehindPress();
@@ -203,7 +204,8 @@ void TstScriptRunner::tcpConnectionPerDevice()
     };
     QTRY_VERIFY(dropped() >= answer.size());
     // ... and the next payload for either device goes on its connection.
-    runner->runButton("b", {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five", "Port=5100", "Data=six"})});
+    runner->runButton("b",
+                      {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five", "Port=5100", "Data=six"})});
     QTRY_COMPARE(a.streams, QList<QByteArray>{"onetwosix"});
     QCOMPARE(b.streams, QList<QByteArray>{"threefourfive"});
     QCOMPARE(a.closed + b.closed, 0);
@@ -270,6 +272,40 @@ void TstScriptRunner::deviceThatNeverReadsHoldsOnlyItself()
     link.reset();
     QTRY_COMPARE(healthy.closed, 1);
     QTRY_COMPARE(stuck.established(), 0);
+}
+
+void TstScriptRunner::deviceCountIsBounded()
+{
+    ScriptTcpLimits limits;
+    limits.maxDevices = 2;
+    ScriptTcpLink link(limits);
+    FakeTcpDevice a, b, c;
+    QVERIFY(a.listen(QStringLiteral("192.0.2.1"), 5140));
+    QVERIFY(b.listen(QStringLiteral("192.0.2.1"), 5141));
+    QVERIFY(c.listen(QStringLiteral("192.0.2.1"), 5142));
+    // 1 written, 0 dropped, -1 no answer in time.
+    const auto send = [&link](quint16 port, const QByteArray &payload) {
+        int result = -1;
+        link.write(QStringLiteral("192.0.2.1"), port, payload, [&](bool written) { result = written; });
+        QTest::qWaitFor([&] { return result >= 0; }, 5000);
+        return result;
+    };
+    QCOMPARE(send(5140, "a"), 1);
+    QCOMPARE(send(5141, "b"), 1);
+    QCOMPARE(send(5140, "a"), 1);
+    // A third device closes the connection used least lately.
+    QCOMPARE(send(5142, "c"), 1);
+    QTRY_COMPARE(b.closed, 1);
+    QCOMPARE(a.closed + c.closed, 0);
+    QCOMPARE(a.streams, QList<QByteArray>{"aa"});
+    // With every device busy making its connection, a new one is not tried.
+    link.reset();
+    int silentDone = 0;
+    link.write(QStringLiteral("192.0.2.77"), 5000, "silent", [&](bool) { ++silentDone; });
+    link.write(QStringLiteral("192.0.2.78"), 5000, "silent", [&](bool) { ++silentDone; });
+    QCOMPARE(send(5140, "late"), 0);
+    QTRY_COMPARE(silentDone, 2);
+    QCOMPARE(a.streams, QList<QByteArray>{"aa"});
 }
 
 void TstScriptRunner::connectUnderWay_data()
