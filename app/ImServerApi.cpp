@@ -824,6 +824,9 @@ void ImServerApi::initScripts()
 void ImServerApi::dropWaitingControls()
 {
     scriptRunner.dropWaiting();
+    // Subtitle and background uploads belong to the project they were made
+    // for.
+    uploadQueue.clear();
 }
 
 void ImServerApi::ServerButtonCmd(QStringList Cmd)

@@ -378,7 +378,8 @@ private:
     WidgetLanes widgetLanes;
     ScriptTcpLink scriptTcp;
     ScriptRunner scriptRunner{wire, controlLanes, scriptTcp};
-    // A logout or a new project: what the widgets still had waiting goes.
+    // A logout or a new project: what the widgets still had waiting, the
+    // TCP connections and the waiting uploads go.
     void dropWaitingControls();
     MatrixPresets matrixPresets{matrixDataList, wallCommands};
     // The Inline command lines of the button scripts.

@@ -128,7 +128,7 @@ public:
         }
     }
 
-    void dropTcp() const { tcp_.dropWaiting(); }
+    void dropTcp() const { tcp_.reset(); }
 
     void runInline(const QByteArray &command) const
     {

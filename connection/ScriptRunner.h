@@ -36,7 +36,8 @@ public:
     void runMatrix(const QString &lane, const QString &script, const QString &xValue, const QString &yValue);
     // Runs `action` after what the lane holds (at once when it is idle).
     void runAfter(const QString &lane, std::function<void()> action);
-    // Drops what every lane and the TCP link still hold.
+    // Drops what every lane and the TCP link still hold, and closes the TCP
+    // connections.
     void dropWaiting();
 
 private:

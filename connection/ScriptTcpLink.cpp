@@ -5,12 +5,12 @@
 #include <QMetaObject>
 #include <QThread>
 
-ScriptTcpLink::ScriptTcpLink(QObject *parent) : QObject(parent)
+ScriptTcpLink::ScriptTcpLink(ScriptTcpLimits limits, QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     thread_ = new QThread();
     thread_->setObjectName(QStringLiteral("script-tcp"));
-    worker_ = new ScriptTcpWorker();
+    worker_ = new ScriptTcpWorker(limits);
     worker_->moveToThread(thread_);
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &ScriptTcpWorker::handled, this, &ScriptTcpLink::finished, Qt::QueuedConnection);
@@ -39,10 +39,10 @@ void ScriptTcpLink::write(const QString &ip, quint16 port, const QByteArray &pay
                               Q_ARG(QString, ip), Q_ARG(quint16, port), Q_ARG(QByteArray, payload));
 }
 
-void ScriptTcpLink::dropWaiting()
+void ScriptTcpLink::reset()
 {
     waiting_.clear();
-    QMetaObject::invokeMethod(worker_, &ScriptTcpWorker::dropWaiting, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker_, &ScriptTcpWorker::reset, Qt::QueuedConnection);
 }
 
 void ScriptTcpLink::finished(quint64 ticket, bool written)

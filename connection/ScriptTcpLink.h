@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptTcpLimits.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QHash>
@@ -11,27 +13,29 @@
 class QThread;
 class ScriptTcpWorker;
 
-// The command scripts' one TCP connection, run on a thread of its own so
-// that no peer ever holds the GUI thread. It stays open to the last peer; a
-// payload for another peer closes it and connects anew, each step within
-// 200 ms or the payload is dropped. Payloads are written in the order they
-// are handed over. What a peer sends back is read and dropped.
+// The command scripts' TCP connections, run on a thread of their own so
+// that no device ever holds the GUI thread: one per device (address and
+// port), kept open for its next payload. A payload that finds its device's
+// connection down connects anew, within 200 ms or it is dropped. A device's
+// payloads are written in the order they are handed over and never wait for
+// another device's. What a device sends back is read and dropped.
 class ScriptTcpLink : public QObject
 {
     Q_OBJECT
 public:
     using Done = std::function<void(bool written)>;
 
-    explicit ScriptTcpLink(QObject *parent = nullptr);
+    explicit ScriptTcpLink(ScriptTcpLimits limits = ScriptTcpLimits(), QObject *parent = nullptr);
     ~ScriptTcpLink() override;
 
     // Hands payload for (ip, port) to the link's thread and returns at
     // once; `done`, when given, runs in this object's thread once the
     // payload was written (buffered) or dropped.
     void write(const QString &ip, quint16 port, const QByteArray &payload, Done done = Done());
-    // Drops what was handed over and not yet written; their `done` never
-    // runs.
-    void dropWaiting();
+    // Drops what was handed over and not yet written (their `done` never
+    // runs) and closes every connection: a new project or login starts with
+    // none of the last one's.
+    void reset();
 
 signals:
     // The socket's errors (only logged).

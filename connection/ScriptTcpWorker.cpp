@@ -1,27 +1,13 @@
 #include "ScriptTcpWorker.h"
 
 #include "Log.h"
+#include "ScriptTcpDevice.h"
 
 #include <QHostAddress>
-#include <QTcpSocket>
 
-ScriptTcpWorker::ScriptTcpWorker(QObject *parent) : QObject(parent), timer_(this)
+ScriptTcpWorker::ScriptTcpWorker(ScriptTcpLimits limits, QObject *parent)
+    : QObject(parent), limits_{qMax(1, limits.maxDevices), qMax<qint64>(0, limits.maxUnwrittenBytes)}
 {
-    // A child, so that it moves to the worker's thread with it.
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &ScriptTcpWorker::timedOut);
-}
-
-void ScriptTcpWorker::ensureSocket()
-{
-    if (socket_)
-        return;
-    // Made in the worker's thread, so it lives there.
-    socket_ = new QTcpSocket(this);
-    connect(socket_, &QAbstractSocket::stateChanged, this, &ScriptTcpWorker::stateChanged);
-    connect(socket_, &QAbstractSocket::errorOccurred, this, &ScriptTcpWorker::socketError);
-    connect(socket_, &QIODevice::readyRead, this, &ScriptTcpWorker::readAnswer);
 }
 
 void ScriptTcpWorker::write(quint64 ticket, const QString &ip, quint16 port, const QByteArray &payload)
@@ -32,114 +18,86 @@ void ScriptTcpWorker::write(quint64 ticket, const QString &ip, quint16 port, con
         emit handled(ticket, false);
         return;
     }
-    ensureSocket();
-    items_.push_back(Item{ticket, ip, port, payload});
-    pump();
+    const QString key = ip + QLatin1Char(':') + QString::number(port);
+    ScriptTcpDevice *device = deviceFor(key, ip, port);
+    if (!device) {
+        logLine(1055, "ServerTcpSend") << "every device busy, dropped:" << ip << port;
+        emit handled(ticket, false);
+        return;
+    }
+    device->write(ticket, payload);
 }
 
-void ScriptTcpWorker::dropWaiting()
+ScriptTcpDevice *ScriptTcpWorker::deviceFor(const QString &key, const QString &ip, quint16 port)
 {
-    // The front one is under way when the worker is busy with it.
-    while (items_.size() > (busy_ == Busy::No ? 0u : 1u)) {
-        emit handled(items_.back().ticket, false);
-        items_.pop_back();
+    ScriptTcpDevice *device = devices_.value(key);
+    if (device) {
+        used_.removeOne(key);
+        used_.append(key);
+        return device;
     }
+    if (devices_.size() >= limits_.maxDevices && !closeIdleDevice())
+        return nullptr;
+    // Made in the worker's thread, so it lives there.
+    device = new ScriptTcpDevice(ip, port, limits_.maxUnwrittenBytes, this);
+    connect(device, &ScriptTcpDevice::handled, this, &ScriptTcpWorker::handled);
+    connect(device, &ScriptTcpDevice::socketError, this, &ScriptTcpWorker::socketError);
+    connect(device, &ScriptTcpDevice::answerDropped, this, &ScriptTcpWorker::answerDropped);
+    connect(device, &ScriptTcpDevice::closed, this, [this, device] { closed(device); });
+    devices_.insert(key, device);
+    used_.append(key);
+    return device;
+}
+
+bool ScriptTcpWorker::closeIdleDevice()
+{
+    for (const QString &key : qAsConst(used_)) {
+        if (devices_.value(key)->idle()) {
+            retire(key);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptTcpWorker::retire(const QString &key)
+{
+    ScriptTcpDevice *device = devices_.take(key);
+    used_.removeOne(key);
+    // Closes go on side by side, each aborted at its time-out; their number
+    // is bounded too.
+    if (closing_.size() >= limits_.maxDevices) {
+        ScriptTcpDevice *oldest = closing_.takeFirst();
+        oldest->abortNow();
+        oldest->deleteLater();
+    }
+    closing_.append(device);
+    device->close(); // closed() follows, perhaps at once
+}
+
+void ScriptTcpWorker::closed(ScriptTcpDevice *device)
+{
+    if (closing_.removeOne(device))
+        device->deleteLater();
+}
+
+void ScriptTcpWorker::reset()
+{
+    const QStringList keys = used_;
+    for (const QString &key : keys)
+        retire(key);
 }
 
 void ScriptTcpWorker::shutDown()
 {
-    timer_.stop();
-    items_.clear();
-    if (socket_)
-        socket_->abort();
-}
-
-void ScriptTcpWorker::readAnswer()
-{
-    const QByteArray answer = socket_->readAll();
-    logLine(1021, "tcpSocketRead") << "dropped" << answer.size() << "bytes from"
-                                   << socket_->peerAddress().toString() << socket_->peerPort();
-    emit answerDropped(answer.size());
-}
-
-void ScriptTcpWorker::finishFront(bool written)
-{
-    const quint64 ticket = items_.front().ticket;
-    items_.pop_front();
-    emit handled(ticket, written);
-}
-
-void ScriptTcpWorker::connectFront()
-{
-    const Item &item = items_.front();
-    busy_ = Busy::Connecting;
-    timer_.start(waitMs);
-    socket_->connectToHost(QHostAddress(item.ip), item.port, QIODevice::ReadWrite);
-}
-
-void ScriptTcpWorker::pump()
-{
-    while (busy_ == Busy::No && !items_.empty()) {
-        const Item &item = items_.front();
-        const QAbstractSocket::SocketState state = socket_->state();
-        if (state == QAbstractSocket::UnconnectedState) {
-            connectFront();
-            return;
-        }
-        if (state == QAbstractSocket::ConnectedState && socket_->peerAddress().toString() == item.ip &&
-            socket_->peerPort() == item.port) {
-            socket_->write(item.payload);
-            finishFront(true);
-            continue;
-        }
-        // Another peer: the old connection is closed first.
-        busy_ = Busy::Closing;
-        timer_.start(waitMs);
-        socket_->disconnectFromHost();
-        return; // stateChanged() goes on, at once when it closed at once
-    }
-}
-
-void ScriptTcpWorker::stateChanged(QAbstractSocket::SocketState state)
-{
-    if (busy_ == Busy::Connecting && state == QAbstractSocket::ConnectedState) {
-        timer_.stop();
-        busy_ = Busy::No;
-        socket_->write(items_.front().payload);
-        finishFront(true);
-        pump();
-    } else if (busy_ == Busy::Connecting && state == QAbstractSocket::UnconnectedState) {
-        // Refused or unreachable before the time was up.
-        timer_.stop();
-        busy_ = Busy::No;
-        logLine(1050, "ServerTcpSend")
-            << "no connection, dropped:" << items_.front().ip << items_.front().port;
-        finishFront(false);
-        pump();
-    } else if (busy_ == Busy::Closing && state == QAbstractSocket::UnconnectedState) {
-        timer_.stop();
-        connectFront();
-    }
-}
-
-void ScriptTcpWorker::timedOut()
-{
-    const Busy was = busy_;
-    busy_ = Busy::No;
-    if (items_.empty())
-        return;
-    if (was == Busy::Connecting) {
-        // A connection still under way would take the next payload for this
-        // peer later; it starts afresh instead.
-        socket_->blockSignals(true);
-        socket_->abort();
-        socket_->blockSignals(false);
-        logLine(1050, "ServerTcpSend")
-            << "no connection, dropped:" << items_.front().ip << items_.front().port;
-    } else if (was == Busy::Closing) {
-        logLine(1040, "ServerTcpSend")
-            << "old connection not closed, dropped:" << items_.front().ip << items_.front().port;
-    }
-    finishFront(false);
-    pump();
+    // No handler runs after this: the connections end without signals.
+    for (ScriptTcpDevice *device : qAsConst(devices_))
+        device->abortNow();
+    for (ScriptTcpDevice *device : qAsConst(closing_))
+        device->abortNow();
+    qDeleteAll(devices_);
+    qDeleteAll(closing_);
+    devices_.clear();
+    closing_.clear();
+    used_.clear();
 }

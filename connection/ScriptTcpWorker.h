@@ -1,38 +1,36 @@
 #pragma once
 
+#include "ScriptTcpLimits.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <QStringList>
 
-#include <deque>
+class ScriptTcpDevice;
 
-class QTcpSocket;
-
-// The thread side of the scripts' TCP link: it owns the one TCP socket and
-// writes the payloads in the order they came. A payload for the connected
-// peer is written at once; for another peer the connection is closed first
-// (at most waitMs for that) and a new one made (at most waitMs); a payload
-// that finds no connection within that time is dropped. Nothing here ever
-// blocks: the waits are timers of the worker's own thread. What a peer
-// sends back is read and dropped.
+// The thread side of the scripts' TCP link: one connection per device
+// (address and port), each with its own queue, so a device that is silent,
+// slow or never reads holds only its own payloads. The number of devices is
+// bounded: a new one closes the least recently used idle connection, and
+// when every device is busy its payload is dropped. Nothing here ever
+// blocks: the waits are timers of the worker's own thread.
 class ScriptTcpWorker : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int waitMs = 200;
-
-    explicit ScriptTcpWorker(QObject *parent = nullptr);
+    explicit ScriptTcpWorker(ScriptTcpLimits limits, QObject *parent = nullptr);
 
 public slots:
     // One payload for (ip, port); ip is an IPv4 literal (no name is looked
     // up). Answered by handled() with the same ticket.
     void write(quint64 ticket, const QString &ip, quint16 port, const QByteArray &payload);
-    // Drops every payload not yet written (an attempt under way ends as it
-    // would).
-    void dropWaiting();
-    // Closes the socket; the thread ends after this.
+    // Drops every payload not yet written and closes every connection.
+    void reset();
+    // Ends every connection at once; the thread ends after this.
     void shutDown();
 
 signals:
@@ -41,24 +39,13 @@ signals:
     void answerDropped(int bytes);
 
 private:
-    enum class Busy { No, Connecting, Closing };
-    struct Item {
-        quint64 ticket;
-        QString ip;
-        quint16 port;
-        QByteArray payload;
-    };
+    ScriptTcpDevice *deviceFor(const QString &key, const QString &ip, quint16 port);
+    bool closeIdleDevice();
+    void retire(const QString &key);
+    void closed(ScriptTcpDevice *device);
 
-    void ensureSocket();
-    void pump();
-    void connectFront();
-    void finishFront(bool written);
-    void stateChanged(QAbstractSocket::SocketState state);
-    void timedOut();
-    void readAnswer();
-
-    QTcpSocket *socket_ = nullptr;
-    QTimer timer_;
-    std::deque<Item> items_;
-    Busy busy_ = Busy::No;
+    const ScriptTcpLimits limits_;
+    QHash<QString, ScriptTcpDevice *> devices_;
+    QStringList used_; // the devices' keys, least recently used first
+    QList<ScriptTcpDevice *> closing_;
 };

@@ -5,7 +5,9 @@
 // the "allon" button drives the same device with Time=3000 before each of
 // its three payloads; the "audiomx" matrix has 16 x 16 crosspoints whose
 // scripts go over TCP to 192.0.2.81, where no host answers; the "wallA"
-// panel is a 3 x 3 wall of outputs on the node's address.
+// panel is a 3 x 3 wall of outputs on the node's address; the "light2"
+// button is momentary, without a Time, and writes to the peer's TCP device
+// (192.0.2.2:6101), which reports what it reads as the stamping device does.
 //
 // Each repetition measures, in turn:
 //   A  press to datagram at the device, the client idle: the press is due
@@ -17,11 +19,18 @@
 //      the click on the matrix's clear button until 3 s later (the clear's
 //      256 crosspoint scripts, each a TCP payload that waits out its 200 ms
 //      connection to the silent address; those still waiting then carry on
-//      into the next repetition on the link's own thread).
-// The figures are the 99th percentiles (nearest rank) of A and B and the
-// largest gap C per repetition, and their medians over the repetitions.
+//      into the next repetition on the link's own thread);
+//   F  the lateness of each tick of a 1 ms timer in the GUI thread during
+//      the idle presses of A: what the machine costs every event;
+//   D  press to payload at the live TCP device (light2) while the matrix's
+//      TCP payloads still wait for the silent address (its clear is clicked
+//      again first); the device stamps what it reads when it reads it.
+// The figures are the 99th percentiles (nearest rank) of A, B, F and D and
+// the largest gap C per repetition, and their medians over the repetitions.
 // The last line reads
-//   control-bench: press_p99_ms=A busy_p99_ms=B tcp_gui_gap_ms=C
+//   control-bench: press_p99_ms=A busy_p99_ms=B tcp_gui_gap_ms=C floor_p99_ms=F
+//   shared_release_ok=S tcp_other_device_p99_ms=D
+// (one line; S is not measured yet and reads NA).
 #include "AppStartup.h"
 #include "FakeControl.h"
 #include "ImServerApi.h"
@@ -104,6 +113,13 @@ QByteArray benchProject()
                              {"Data=A5 01 01 00 5A", "Data=A5 0F 01 00 5A"},
                              {lights, device}}) &&
               changeInBlock(project, "allon", {{"Time=100\r\n", "Time=3000\r\n"}, {lights, device}}) &&
+              changeInBlock(project, "light2",
+                            {{"Link=-1\r\nMode=0\r\n", "Link=-1\r\nMode=1\r\n"},
+                             {"Time=100\r\n", "Time=0\r\n"},
+                             {"Tcp=0\r\n", "Tcp=1\r\n"},
+                             {"Data=A5 01 02 01 5A", "Data=A5 0E 02 01 5A"},
+                             {"Data=A5 01 02 00 5A", "Data=A5 0E 02 00 5A"},
+                             {lights, "IP=192.0.2.2\r\nPort=6101\r\n"}}) &&
               changeInBlock(project, "audiomx", {{"Tcp=0\r\n", "Tcp=1\r\n"}}) &&
               project.count("Scale=4x4") == 1;
     // The matrix's size comes before its key.
@@ -184,6 +200,19 @@ public:
     bool setUp();
     // Press-to-datagram times of `presses` taps of light1, in ms.
     QList<double> tapLight(int presses, const std::function<bool()> &goOn = {});
+    // The same of a momentary button whose press and release send these
+    // bytes.
+    QList<double> tap(const QString &uuid, const QByteArray &pressHex, const QByteArray &releaseHex,
+                      int presses, const std::function<bool()> &goOn = {});
+    // Taps of light2 while the matrix's TCP payloads wait for the silent
+    // address.
+    QList<double> tcpOtherDevice(int presses);
+    // Ticks of the 1 ms timer are recorded while this is on.
+    void sampleTicks(bool on)
+    {
+        sampling = on;
+        lastTick = 0;
+    }
     double busyRound(QList<double> &latencies);
     double tcpClearGap();
     // The same meter over 3 s with nothing to do: the machine's floor.
@@ -209,12 +238,14 @@ private:
 public:
     QList<double> lateness;
     QList<double> path;
+    QList<double> tickLateness;
 
 private:
     QString picture;
     QTimer ticker;
     qint64 lastTick = 0;
     qint64 worstGap = 0;
+    bool sampling = false;
 };
 
 Bench::~Bench()
@@ -294,8 +325,11 @@ bool Bench::setUp()
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [this] {
         const qint64 now = monotonicNs();
-        if (lastTick)
+        if (lastTick) {
             worstGap = qMax(worstGap, now - lastTick);
+            if (sampling)
+                tickLateness << double(qMax<qint64>(0, now - lastTick - 1000000)) / 1e6;
+        }
         lastTick = now;
     });
     ticker.start(1);
@@ -304,13 +338,32 @@ bool Bench::setUp()
 
 QList<double> Bench::tapLight(int presses, const std::function<bool()> &goOn)
 {
+    return tap(QStringLiteral("light1"), "a50f01015a", "a50f01005a", presses, goOn);
+}
+
+QList<double> Bench::tcpOtherDevice(int presses)
+{
+    QQuickItem *matrix = widget(QStringLiteral("audiomx"));
+    QQuickItem *clear = nullptr;
+    for (QQuickItem *item : QuickItems::below(matrix)) {
+        if (item->objectName() == QLatin1String("btClear"))
+            clear = item;
+    }
+    if (!clear || !main.click(clear))
+        return {};
+    return tap(QStringLiteral("light2"), "a50e02015a", "a50e02005a", presses);
+}
+
+QList<double> Bench::tap(const QString &uuid, const QByteArray &pressHex, const QByteArray &releaseHex,
+                         int presses, const std::function<bool()> &goOn)
+{
     QList<double> latencies;
-    QQuickItem *light = widget(QStringLiteral("light1"));
+    QQuickItem *light = widget(uuid);
     if (!light)
         return latencies;
     const QPoint at = QuickItems::centre(light);
-    const QByteArray press = QByteArray::fromHex("a50f01015a").toHex();
-    const QByteArray release = QByteArray::fromHex("a50f01005a").toHex();
+    const QByteArray press = pressHex;
+    const QByteArray release = releaseHex;
     for (int i = 0; i < presses && (!goOn || goOn()); ++i) {
         const int from = arrived.size();
         // The operator presses at `due`; the press waits for the event loop
@@ -437,18 +490,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "control bench: set-up failed\n");
         return 1;
     }
-    QList<double> idle, busy, gap;
+    QList<double> idle, busy, gap, floorP99, other;
     std::printf("rep  press_p99_ms  busy_p99_ms  busy_presses  upload_ms  tcp_gui_gap_ms  path_p99_ms  "
-                "floor_gap_ms\n");
+                "floor_gap_ms  floor_p99_ms  tcp_other_device_p99_ms\n");
     waitFor([] { return false; }, 1000); // the page settles first
     for (int rep = 1; rep <= reps; ++rep) {
         bench.path.clear();
+        bench.tickLateness.clear();
+        bench.sampleTicks(true);
         const QList<double> a = bench.tapLight(presses);
+        bench.sampleTicks(false);
+        const double f = percentile99(bench.tickLateness);
         QList<double> b;
         const double uploadMs = bench.busyRound(b);
         const double c = bench.tcpClearGap();
         const double floor = bench.floorGap();
-        if (a.size() < presses || b.isEmpty() || uploadMs < 0 || c < 0) {
+        const QList<double> d = bench.tcpOtherDevice(presses);
+        if (a.size() < presses || b.isEmpty() || uploadMs < 0 || c < 0 || d.size() < presses) {
             std::fprintf(stderr, "control bench: repetition %d failed\n", rep);
             return 1;
         }
@@ -468,16 +526,27 @@ int main(int argc, char **argv)
             shown << QString::number(v, 'f', 1);
         std::fprintf(stderr, "control bench: busy presses (ms): %s\n",
                      qPrintable(shown.join(QLatin1Char(' '))));
+        shown.clear();
+        for (double v : d)
+            shown << QString::number(v, 'f', 1);
+        std::fprintf(stderr, "control bench: TCP presses beside a silent device (ms): %s\n",
+                     qPrintable(shown.join(QLatin1Char(' '))));
         idle << percentile99(a);
+        floorP99 << f;
+        other << percentile99(d);
         busy << percentile99(b);
         gap << c;
-        std::printf("%3d  %12.2f  %11.2f  %12lld  %9.0f  %14.2f  %11.2f  %12.2f\n", rep, idle.last(),
-                    busy.last(), static_cast<long long>(b.size()), uploadMs, c, percentile99(bench.path),
-                    floor);
+        std::printf("%3d  %12.2f  %11.2f  %12lld  %9.0f  %14.2f  %11.2f  %12.2f  %12.2f  %23.2f\n", rep,
+                    idle.last(), busy.last(), static_cast<long long>(b.size()), uploadMs, c,
+                    percentile99(bench.path), floor, f, other.last());
         std::fflush(stdout);
     }
-    std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f\n", median(idle),
-                median(busy), median(gap));
+    // TO BE FILLED: shared_release_ok, whether a release shared by two
+    // widgets always followed its own press; not measured yet.
+    const char *sharedReleaseOk = "NA";
+    std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f floor_p99_ms=%.2f "
+                "shared_release_ok=%s tcp_other_device_p99_ms=%.2f\n",
+                median(idle), median(busy), median(gap), median(floorP99), sharedReleaseOk, median(other));
     std::fflush(stdout);
     return 0;
 }

@@ -4,8 +4,10 @@
 // 6100 of the same address that reports the arrival of every datagram,
 // stamped with the machine's monotonic clock, to the client's report port.
 // The stamp is the kernel's receive time of the datagram (the real-time
-// clock), so how soon this program is scheduled does not count. It creates
-// $KOVA_PEER_READY once both listen.
+// clock), so how soon this program is scheduled does not count. A TCP
+// device on port 6101 of the same address reports each read of its
+// connections the same way, stamped when this program reads it. It creates
+// $KOVA_PEER_READY once all three listen.
 #include "FakeNode.h"
 #include "NetnsGuard.h"
 #include "PeerReady.h"
@@ -13,6 +15,8 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -81,6 +85,23 @@ int main(int argc, char *argv[])
             report.writeDatagram(line, client, reportPort);
         }
     });
+    QTcpServer tcpDevice;
+    QObject::connect(&tcpDevice, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *peer = tcpDevice.nextPendingConnection()) {
+            QObject::connect(peer, &QTcpSocket::readyRead, [&, peer] {
+                timespec ts;
+                clock_gettime(CLOCK_REALTIME, &ts);
+                const qint64 ns = qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+                const QByteArray line = QByteArray::number(ns) + ' ' + peer->readAll().toHex();
+                report.writeDatagram(line, client, reportPort);
+            });
+            QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    if (!tcpDevice.listen(QHostAddress(ip), 6101)) {
+        std::fprintf(stderr, "control bench peer: no TCP device on %s:6101\n", qPrintable(ip));
+        return 1;
+    }
     if (!PeerReady::announce())
         return 1;
     return app.exec();

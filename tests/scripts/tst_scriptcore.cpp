@@ -1,4 +1,5 @@
 #include "DatagramRecorder.h"
+#include "FakeTcpDevice.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
 
@@ -42,6 +43,9 @@ private slots:
     void longScriptGivesTheEventLoopItsTurns();
     void presetInvokables();
     void levelReadingCrossesThreads();
+    void pressDoesNotWaitForAnUpload();
+    void newProjectOrLoginLeavesNothingBehind_data();
+    void newProjectOrLoginLeavesNothingBehind();
 
 private:
     // The core learns a widget's scripts as the project makes it.
@@ -59,6 +63,26 @@ QString to9(const char *lines)
 {
     return QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\n") + QString::fromLatin1(lines);
 }
+
+// A subtitle as the subtitle dialog hands it over; with no node known its
+// picture goes to the group after the upload's lead.
+QVariantMap subtitle()
+{
+    return {{QStringLiteral("string"), QStringLiteral("Hello")}, {QStringLiteral("fontCol"), QColor(Qt::red)},
+            {QStringLiteral("bkCol"), QColor(Qt::black)},        {QStringLiteral("y"), QStringLiteral("10")},
+            {QStringLiteral("height"), QStringLiteral("20")},    {QStringLiteral("transparent"), true}};
+}
+
+bool sentTo(const DatagramRecorder &recorder, const QString &to)
+{
+    for (const auto &datagram : recorder.sent()) {
+        if (datagram.to() == to)
+            return true;
+    }
+    return false;
+}
+
+const QString subtitleChunks = QStringLiteral("224.168.1.1:5000");
 } // namespace
 
 void TstScriptCore::makeButton(const QString &uuid, const QStringList &release, const QStringList &press)
@@ -115,6 +139,9 @@ void TstScriptCore::initTestCase()
 
 void TstScriptCore::cleanupTestCase()
 {
+    // The exit comes while a connection is being made (192.0.2.77 answers
+    // nothing).
+    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
     api->setDatagramSink(nullptr);
     delete api;
 }
@@ -377,5 +404,71 @@ void TstScriptCore::levelReadingCrossesThreads()
     thread.wait();
 }
 
-QTEST_GUILESS_MAIN(TstScriptCore)
+void TstScriptCore::pressDoesNotWaitForAnUpload()
+{
+    api->setSelPanel(QStringLiteral("3"));
+    api->makeOSDImage(subtitle());
+    recorder.clear();
+    const QStringList plain{to9("Data=plain")};
+    makeButton(QStringLiteral("plain"), QStringList(), plain);
+    api->ServerButtonCmd(plain);
+    // Sent within the call, while the picture still waits for its turn.
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("plain")});
+    QTRY_VERIFY(sentTo(recorder, subtitleChunks));
+}
+
+void TstScriptCore::newProjectOrLoginLeavesNothingBehind_data()
+{
+    QTest::addColumn<bool>("login");
+    QTest::newRow("a new project") << false;
+    QTest::newRow("the next login") << true;
+}
+
+void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
+{
+    QFETCH(bool, login);
+    const auto restart = [this, login](const QStringList &press) {
+        if (login) {
+            QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
+                                     QString()));
+        } else {
+            emit api->callQmlLoad(true, 0);
+            makeButton(QStringLiteral("tcp"), QStringList(), press);
+        }
+    };
+    FakeTcpDevice device;
+    QVERIFY(device.listen(QStringLiteral("192.0.2.1"), 5310));
+    const QStringList press{QStringLiteral("IP=192.0.2.1\r\nPort=5310\r\nTcp=1\r\nData=press")};
+    makeButton(QStringLiteral("tcp"), QStringList(), press);
+    api->ServerButtonCmd(press);
+    QTRY_COMPARE(device.streams, QList<QByteArray>{"press"});
+    // A subtitle waits for its upload.
+    api->setSelPanel(QStringLiteral("3"));
+    api->makeOSDImage(subtitle());
+
+    restart(press);
+    // The last project's connection is closed ...
+    QTRY_COMPARE(device.closed, 1);
+    // ... and its upload gone: a subtitle hidden now has nothing ahead of it.
+    recorder.clear();
+    api->closeOSD(subtitle());
+    QTRY_VERIFY(recorder.texts().join(QLatin1Char(' ')).contains(QStringLiteral("\"enable\":false")));
+    QVERIFY(!sentTo(recorder, subtitleChunks));
+    // The next press makes a connection of its own.
+    api->ServerButtonCmd(press);
+    QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press"}));
+
+    // Once more while another widget's connection is being made
+    // (192.0.2.77 answers nothing).
+    const QStringList silent{QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=silent")};
+    makeButton(QStringLiteral("silent"), QStringList(), silent);
+    api->ServerButtonCmd(silent);
+    restart(press);
+    QTRY_COMPARE(device.closed, 2);
+    api->ServerButtonCmd(press);
+    QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press", "press"}));
+}
+
+// A GUI application: the subtitle picture is drawn with the system fonts.
+QTEST_MAIN(TstScriptCore)
 #include "tst_scriptcore.moc"

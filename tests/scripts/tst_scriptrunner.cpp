@@ -13,6 +13,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <memory>
+
 // The script runner on real sockets in a private network namespace: the
 // client's command socket on 192.0.2.1:41234, fake devices on 192.0.2.1 and
 // 127.0.0.2.
@@ -28,7 +30,12 @@ private slots:
     void buttonLines();
     void sliderPayloadsThenStatusAtTheGroup();
     void matrixCrosspoint();
-    void tcpConnectionReuseAndChange();
+    void tcpConnectionPerDevice();
+    void deviceDoesNotWaitForAnother();
+    void deviceThatNeverReadsHoldsOnlyItself();
+    void deviceCountIsBounded();
+    void connectUnderWay_data();
+    void connectUnderWay();
     void momentaryReleaseStaysBehindPress();
     void widgetsDoNotWaitForEachOther();
     void matrixClearLeavesTheEventLoopFree();
@@ -89,8 +96,8 @@ void TstScriptRunner::buttonScriptsCarryPortAndTcp()
                             script({"IP=127.0.0.2", "Data=second"})});
     QTRY_COMPARE(second.streams, QList<QByteArray>{"second"});
     QCOMPARE(first.streams, QList<QByteArray>{"first"});
-    // The connection to the first address was closed for the second one.
-    QTRY_COMPARE(first.closed, 1);
+    // Each address has a connection of its own: the first one stays.
+    QCOMPARE(first.closed, 0);
 }
 
 void TstScriptRunner::inlineEndsItsScriptOnly()
@@ -173,7 +180,7 @@ void TstScriptRunner::matrixCrosspoint()
     QVERIFY(!more.wait(200));
 }
 
-void TstScriptRunner::tcpConnectionReuseAndChange()
+void TstScriptRunner::tcpConnectionPerDevice()
 {
     FakeTcpDevice a, b;
     QVERIFY(a.listen(QStringLiteral("192.0.2.1"), 5100));
@@ -184,10 +191,10 @@ void TstScriptRunner::tcpConnectionReuseAndChange()
     // Port 5102 has no listener: its payload alone is dropped.
     runner->runButton("b", {script({"IP=192.0.2.1", "Port=5100", "Tcp=1", "Data=one", "Data=two", "Port=5101",
                                     "Data=three", "Port=5102", "Data=lost", "Port=5101", "Data=four"})});
-    QTRY_COMPARE(b.streams.size(), 2);
-    QTRY_COMPARE(b.streams, (QList<QByteArray>{"three", "four"}));
+    QTRY_COMPARE(b.streams, QList<QByteArray>{"threefour"});
+    // Each device has a connection of its own, and it stays.
     QCOMPARE(a.streams, QList<QByteArray>{"onetwo"});
-    QCOMPARE(a.closed, 1);
+    QCOMPARE(a.closed, 0);
     // What the device answers on the open connection is read and dropped ...
     auto dropped = [&answered] {
         int bytes = 0;
@@ -196,10 +203,146 @@ void TstScriptRunner::tcpConnectionReuseAndChange()
         return bytes;
     };
     QTRY_VERIFY(dropped() >= answer.size());
-    // ... and the connection stays: the next payload for that peer goes on it.
-    runner->runButton("b", {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five"})});
-    QTRY_COMPARE(b.streams, (QList<QByteArray>{"three", "fourfive"}));
-    QCOMPARE(b.closed, 1);
+    // ... and the next payload for either device goes on its connection.
+    runner->runButton("b",
+                      {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five", "Port=5100", "Data=six"})});
+    QTRY_COMPARE(a.streams, QList<QByteArray>{"onetwosix"});
+    QCOMPARE(b.streams, QList<QByteArray>{"threefourfive"});
+    QCOMPARE(a.closed + b.closed, 0);
+}
+
+void TstScriptRunner::deviceDoesNotWaitForAnother()
+{
+    // 192.0.2.77 answers nothing: each of its payloads waits out its 200 ms
+    // and is dropped.
+    FakeTcpDevice live;
+    QVERIFY(live.listen(QStringLiteral("192.0.2.1"), 5110));
+    QSignalSpy handled(tcp, &ScriptTcpLink::handled);
+    const int silent = 10;
+    for (int i = 0; i < silent; ++i)
+        tcp->write(QStringLiteral("192.0.2.77"), 5000, "silent");
+    tcp->write(QStringLiteral("192.0.2.1"), 5110, "live");
+    QTRY_COMPARE(live.streams, QList<QByteArray>{"live"});
+    const int givenUpBefore = handled.count() - 1;
+    QVERIFY2(givenUpBefore < silent, qPrintable(QString::number(givenUpBefore)));
+    // The silent device's payloads are each tried in their turn.
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), silent + 1, 10000);
+    int written = 0;
+    for (const QList<QVariant> &args : handled)
+        written += args.at(0).toBool() ? 1 : 0;
+    QCOMPARE(written, 1);
+}
+
+void TstScriptRunner::deviceThatNeverReadsHoldsOnlyItself()
+{
+    ScriptTcpLimits limits;
+    limits.maxUnwrittenBytes = 256 * 1024;
+    ScriptTcpLink link(limits);
+    FakeTcpDevice stuck, healthy;
+    stuck.setReading(false);
+    QVERIFY(stuck.listen(QStringLiteral("192.0.2.1"), 5120));
+    QVERIFY(healthy.listen(QStringLiteral("192.0.2.1"), 5121));
+    // What the device does not take piles up to the bound, and no further:
+    // the payload over it is dropped.
+    const QByteArray block(64 * 1024, 'x');
+    int accepted = 0;
+    bool dropped = false;
+    while (!dropped && accepted < 1000) {
+        bool done = false;
+        link.write(QStringLiteral("192.0.2.1"), 5120, block, [&](bool written) {
+            done = true;
+            dropped = !written;
+        });
+        QTRY_VERIFY(done);
+        if (!dropped)
+            ++accepted;
+    }
+    QVERIFY2(dropped, qPrintable(QString::number(accepted)));
+    QTRY_COMPARE(stuck.established(), 1);
+    // Another device is served at once, payload after payload, on one
+    // connection.
+    for (const char *payload : {"a", "b", "c"}) {
+        bool written = false;
+        link.write(QStringLiteral("192.0.2.1"), 5121, payload, [&](bool ok) { written = ok; });
+        QTRY_VERIFY(written);
+    }
+    QTRY_COMPARE(healthy.streams, QList<QByteArray>{"abc"});
+    // Closing the stuck connection waits for its bytes no longer than the
+    // close may take: it is aborted.
+    link.reset();
+    QTRY_COMPARE(healthy.closed, 1);
+    QTRY_COMPARE(stuck.established(), 0);
+}
+
+void TstScriptRunner::deviceCountIsBounded()
+{
+    ScriptTcpLimits limits;
+    limits.maxDevices = 2;
+    ScriptTcpLink link(limits);
+    FakeTcpDevice a, b, c;
+    QVERIFY(a.listen(QStringLiteral("192.0.2.1"), 5140));
+    QVERIFY(b.listen(QStringLiteral("192.0.2.1"), 5141));
+    QVERIFY(c.listen(QStringLiteral("192.0.2.1"), 5142));
+    // 1 written, 0 dropped, -1 no answer in time.
+    const auto send = [&link](quint16 port, const QByteArray &payload) {
+        int result = -1;
+        link.write(QStringLiteral("192.0.2.1"), port, payload, [&](bool written) { result = written; });
+        QTest::qWaitFor([&] { return result >= 0; }, 5000);
+        return result;
+    };
+    QCOMPARE(send(5140, "a"), 1);
+    QCOMPARE(send(5141, "b"), 1);
+    QCOMPARE(send(5140, "a"), 1);
+    // A third device closes the connection used least lately.
+    QCOMPARE(send(5142, "c"), 1);
+    QTRY_COMPARE(b.closed, 1);
+    QCOMPARE(a.closed + c.closed, 0);
+    QCOMPARE(a.streams, QList<QByteArray>{"aa"});
+    // With every device busy making its connection, a new one is not tried.
+    link.reset();
+    int silentDone = 0;
+    link.write(QStringLiteral("192.0.2.77"), 5000, "silent", [&](bool) { ++silentDone; });
+    link.write(QStringLiteral("192.0.2.78"), 5000, "silent", [&](bool) { ++silentDone; });
+    QCOMPARE(send(5140, "late"), 0);
+    QTRY_COMPARE(silentDone, 2);
+    QCOMPARE(a.streams, QList<QByteArray>{"aa"});
+}
+
+void TstScriptRunner::connectUnderWay_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::newRow("at exit") << true;
+    QTest::newRow("at a new project or login") << false;
+}
+
+void TstScriptRunner::connectUnderWay()
+{
+    QFETCH(bool, exit);
+    FakeTcpDevice open;
+    QVERIFY(open.listen(QStringLiteral("192.0.2.1"), 5130));
+    auto link = std::make_unique<ScriptTcpLink>();
+    bool first = false;
+    link->write(QStringLiteral("192.0.2.1"), 5130, "first", [&](bool written) { first = written; });
+    QTRY_VERIFY(first);
+    QTRY_COMPARE(open.streams, QList<QByteArray>{"first"});
+    // The silent address's connection is under way when the link resets or
+    // ends: nothing of it may run on what is gone.
+    int silentDone = 0;
+    link->write(QStringLiteral("192.0.2.77"), 5000, "silent", [&](bool) { ++silentDone; });
+    if (exit) {
+        link.reset();
+        QTRY_COMPARE(open.closed, 1);
+        return;
+    }
+    link->reset();
+    // Nothing of the last project stays open ...
+    QTRY_COMPARE(open.closed, 1);
+    // ... and the next payload makes a connection of its own.
+    bool again = false;
+    link->write(QStringLiteral("192.0.2.1"), 5130, "again", [&](bool written) { again = written; });
+    QTRY_VERIFY(again);
+    QTRY_COMPARE(open.streams, (QList<QByteArray>{"first", "again"}));
+    QCOMPARE(silentDone, 0);
 }
 
 void TstScriptRunner::momentaryReleaseStaysBehindPress()

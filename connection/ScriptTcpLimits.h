@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the scripts' TCP link holds at most: open device connections (the
+// least recently used idle one is closed to make room for a new device),
+// and bytes handed over that a device has not taken yet.
+struct ScriptTcpLimits {
+    int maxDevices = 64;
+    qint64 maxUnwrittenBytes = qint64(1) << 20;
+};
