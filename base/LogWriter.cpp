@@ -35,6 +35,15 @@ void LogWriter::closeDay()
 {
     flush();
     full_ = false;
+    limit_ = -1;
+}
+
+qint64 LogWriter::limitFor(qint64 sizeAtStart) const
+{
+    const qint64 closedAt = cap_ - reserve_;
+    if (sizeAtStart < closedAt || reserve_ == 0)
+        return closedAt;
+    return qMin(cap_, sizeAtStart + qMax<qint64>(1, reserve_ / reopenings));
 }
 
 void LogWriter::append(const QDate &day, const QStringList &lines, bool always)
@@ -44,8 +53,10 @@ void LogWriter::append(const QDate &day, const QStringList &lines, bool always)
         return;
     // The file's own size counts, so that a client started again on the
     // same day, or a second one, stays within the cap as well.
+    if (limit_ < 0)
+        limit_ = limitFor(file.size());
     QStringList out;
-    if (always || file.size() < cap_) {
+    if (always || file.size() < limit_) {
         out = lines;
     } else {
         if (!full_)

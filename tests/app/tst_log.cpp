@@ -255,7 +255,7 @@ void TstLog::dayIsBoundedAtItsCap()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         QVERIFY(earlier.write(QByteArray(alreadyInFile, 'e')) == alreadyInFile);
     }
-    LogWriter writer(cap);
+    LogWriter writer(cap, 0);
     auto entry = [](int i) {
         return QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:%1] \"192.0.2.%2\" ")
                    .arg(i % 1000, 3, 10, QLatin1Char('0'))
