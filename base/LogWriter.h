@@ -25,6 +25,9 @@ public:
     static constexpr qint64 defaultDayCapBytes = qint64(128) << 20;
     static constexpr qint64 defaultReserveBytes = qint64(8) << 20;
     static constexpr int reopenings = 8;
+    // Room past the cap for the closing lines of the runs (at most a
+    // sixteenth of the cap).
+    static constexpr qint64 closingSlackBytes = 64 * 1024;
 
     // The reserve is at most a sixteenth of the cap.
     explicit LogWriter(qint64 dayCapBytes = defaultDayCapBytes, qint64 reserveBytes = defaultReserveBytes)
@@ -43,9 +46,11 @@ public:
     quint64 droppedToday() const { return dropped_; }
 
 private:
-    // Appends the lines to the day's file, each followed by "\r\n"; past
-    // the cap only when `always`.
-    void append(const QDate &day, const QStringList &lines, bool always);
+    // Entries are written below this run's limit and counted above it; the
+    // closing lines a little past the cap; a fatal entry always.
+    enum class Kind { Entry, Closing, Fatal };
+    // Appends the lines to the day's file, each followed by "\r\n".
+    void append(const QDate &day, const QStringList &lines, Kind kind);
     // Ends the current day: its held lines and its dropped count.
     void closeDay();
 
