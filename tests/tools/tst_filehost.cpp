@@ -640,7 +640,7 @@ void TstFileHost::notAskedIsDroppedUnread_data()
 {
     QTest::addColumn<bool>("windowOpen");
     QTest::addColumn<int>("bytes");
-    QTest::newRow("small tree, no discovery under way") << false << 600;
+    QTest::newRow("tree of under 4 KB, no discovery under way") << false << 3000;
     QTest::newRow("64 KB tree, no discovery under way") << false << 64000;
     // In the window only what is small enough for a discovery answer is read.
     QTest::newRow("64 KB tree during a discovery") << true << 64000;
