@@ -1,32 +1,50 @@
 #include "LogVolume.h"
 
+#include <mutex>
+
 namespace
 {
+std::mutex lock;
 LogVolume *current = nullptr;
-QStringList *currentLines = nullptr;
-qint64 *currentChars = nullptr;
 } // namespace
 
 LogVolume::LogVolume()
 {
+    std::lock_guard<std::mutex> locker(lock);
     current = this;
-    currentLines = &lines_;
-    currentChars = &chars_;
     previous_ = qInstallMessageHandler(collect);
 }
 
 LogVolume::~LogVolume()
 {
     qInstallMessageHandler(previous_);
+    std::lock_guard<std::mutex> locker(lock);
     current = nullptr;
-    currentLines = nullptr;
-    currentChars = nullptr;
+}
+
+qint64 LogVolume::chars() const
+{
+    std::lock_guard<std::mutex> locker(lock);
+    return chars_;
+}
+
+int LogVolume::count() const
+{
+    std::lock_guard<std::mutex> locker(lock);
+    return lines_.size();
+}
+
+QStringList LogVolume::with(const QString &text) const
+{
+    std::lock_guard<std::mutex> locker(lock);
+    return lines_.filter(text);
 }
 
 void LogVolume::collect(QtMsgType, const QMessageLogContext &, const QString &message)
 {
+    std::lock_guard<std::mutex> locker(lock);
     if (!current)
         return;
-    currentLines->append(message);
-    *currentChars += message.size();
+    current->lines_.append(message);
+    current->chars_ += message.size();
 }

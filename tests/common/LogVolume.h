@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// What a test writes to the log while it lives: every message of the GUI
-// thread is kept and its characters counted, and nothing is passed on, so
+// What a test writes to the log while it lives: every message, of every
+// thread, is kept and its characters counted, and nothing is passed on, so
 // that a flood under test costs no output. One at a time.
 class LogVolume
 {
@@ -14,10 +14,10 @@ public:
     LogVolume(const LogVolume &) = delete;
     LogVolume &operator=(const LogVolume &) = delete;
 
-    qint64 chars() const { return chars_; }
-    int count() const { return lines_.size(); }
+    qint64 chars() const;
+    int count() const;
     // The lines that hold `text`.
-    QStringList with(const QString &text) const { return lines_.filter(text); }
+    QStringList with(const QString &text) const;
 
 private:
     static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message);
