@@ -366,9 +366,12 @@ void TstHostileE2e::clientStaysAlive()
         flooding.start();
     }
     if (kind == "alarmflood") {
-        // Alarms for an encoder no signal uses, each one different.
-        QVERIFY(fake.command("FakeFlood", "224.169.1.1;41237;20000;0;{\"data\":{\"next_time\":%n,\"src_ip\":"
-                                          "\"192.0.2.99\"},\"request\":\"ActiveInput\"}"));
+        // Alarms for an encoder no signal uses, each one different, in
+        // bursts that the socket's buffer takes in large part.
+        for (int burst = 0; burst < 20; ++burst)
+            QVERIFY(fake.command("FakeFlood",
+                                 "224.169.1.1;41237;500;0;{\"data\":{\"next_time\":%n,\"src_ip\":"
+                                 "\"192.0.2.99\"},\"request\":\"ActiveInput\"}"));
     } else if (kind == "hosttrees") {
         QVERIFY(!hostPort.isEmpty());
         QVERIFY(fake.command("FakeFlood", "192.0.2.1;" + hostPort +
@@ -381,13 +384,13 @@ void TstHostileE2e::clientStaysAlive()
     clockMoves();
     otherPreviewsChange();
     if (flood) {
-        // Each port's lines are bounded by its budget, whatever the flood:
-        // a few buckets' worth and the steady rates of the time it took,
-        // with the other lines of the client beside them. The window
+        // The flooded port's lines are bounded by its budget: a bucket's
+        // worth and the steady rate of the time it took, with the other
+        // lines of the client beside them. The window
         // notification after the flood is still in the log, and no tree
         // nobody asked for.
         const qint64 seconds = flooding.elapsed() / 1000 + 1;
-        const qint64 bound = 8 * 32768 + 4000 * seconds;
+        const qint64 bound = 32768 + 2000 * seconds;
         std::fprintf(stderr, "%s: %lld characters logged in %lld s\n", QTest::currentDataTag(),
                      static_cast<long long>(flood->chars()), static_cast<long long>(seconds));
         QVERIFY2(flood->chars() <= bound, qPrintable(QString::number(flood->chars())));
