@@ -10,7 +10,6 @@
 #include "AppStartup.h"
 #include "FakeControl.h"
 #include "ImServerApi.h"
-#include "LogVolume.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
@@ -359,10 +358,10 @@ void TstHostileE2e::clientStaysAlive()
 
     // The floods: what they write to the log is measured until the checks
     // below are through.
-    std::unique_ptr<LogVolume> flood;
+    std::unique_ptr<ScopedLogCapture> flood;
     QElapsedTimer flooding;
     if (kind == "alarmflood" || kind == "hosttrees") {
-        flood.reset(new LogVolume);
+        flood.reset(new ScopedLogCapture(ScopedLogCapture::Output::Quiet));
         flooding.start();
     }
     if (kind == "alarmflood") {

@@ -1,6 +1,6 @@
 #include "FileHostTree.h"
 #include "FileHosts.h"
-#include "LogVolume.h"
+#include "ScopedLogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -662,7 +662,7 @@ void TstFileHost::notAskedIsDroppedUnread()
     const qint64 parsedBefore = hosts.bytesParsed();
     const int flood = 3000;
     {
-        LogVolume log;
+        ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
         for (int i = 0; i < flood; ++i)
             QCOMPARE(hosts.handle(QStringLiteral("192.0.2.66"), answer), FileHosts::Outcome::Ignored);
         QCOMPARE(hosts.bytesParsed(), parsedBefore);
@@ -696,7 +696,7 @@ void TstFileHost::floodLinesStayWithinTheBudget()
         QByteArray text = discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"));
         return text.replace("\"ok\"", "\"" + QByteArray::number(i) + QByteArray(1500, 'p') + "\"");
     };
-    LogVolume log;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
     for (int i = 0; i < 20000; ++i)
         QVERIFY(hosts.handle(QStringLiteral("192.0.2.30"), answer(i)) != FileHosts::Outcome::Ignored);
     QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
@@ -744,7 +744,7 @@ void TstFileHost::floodCannotLockOutTheProjectHost()
                 ip.isEmpty() ? QStringLiteral("198.51.100.%1").arg(i % 64) : ip,
                 discovery(QStringLiteral("f%1").arg(i), QStringLiteral("203.0.113.%1").arg(i % 200)));
     };
-    LogVolume log;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
     if (flood == QLatin1String("own address")) {
         forge(FileHosts::maxHostsPerAddress, realIp);
         forge(300, QString());

@@ -1,7 +1,7 @@
 #include "AlarmEvent.h"
 #include "EventDispatcher.h"
 #include "EventSenders.h"
-#include "LogVolume.h"
+#include "ScopedLogCapture.h"
 
 #include <QtTest>
 
@@ -207,7 +207,7 @@ void TstAlarmEvent::floodLinesStayWithinTheBudget()
     QSignalSpy video(&events, &EventDispatcher::videoEvent);
     const QHostAddress flooder(QStringLiteral("192.0.2.66"));
     const int flood = 20000;
-    LogVolume log;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
     for (int i = 0; i < flood; ++i)
         events.dispatch(R"({"data":{"next_time":)" + QByteArray::number(i) +
                             R"(,"src_ip":"192.0.2.10"},"request":"ActiveInput"})",

@@ -1,4 +1,4 @@
-#include "LogVolume.h"
+#include "ScopedLogCapture.h"
 #include "WallFixture.h"
 
 #include <QTextCodec>
@@ -393,7 +393,7 @@ void TstReplyDispatcher::floodLinesStayWithinTheBudget()
     f.dispatcher.logBudget().setClock([&now] { return now; });
     const LogBudget::Limits limits;
     const int flood = 20000;
-    LogVolume log;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
     for (int i = 0; i < flood; ++i) {
         QByteArray datagram = reply;
         datagram.replace("%1", QByteArray::number(i) + QByteArray(200, 'x'));
