@@ -14,6 +14,7 @@
 #include "MulticastSocket.h"
 #include "NodeDiscovery.h"
 #include "NodeProtocol.h"
+#include "NodeRoute.h"
 #include "NodeSockets.h"
 #include "NodeText.h"
 #include "PlatformLayer.h"
@@ -27,6 +28,13 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QUdpSocket>
+
+namespace
+{
+// Bytes of the command and event ports handled per wake-up of the GUI
+// thread, beside the number of datagrams: four of the largest replies.
+constexpr qint64 ReceivedBytesPerWake = 256 * 1024;
+} // namespace
 
 QString ImServerApi::defaultDataDir()
 {
@@ -506,27 +514,45 @@ void ImServerApi::connectReplies()
     connect(&eventDispatcher, &EventDispatcher::audioEvent, this, &ImServerApi::callQmlAudioEvent);
     connect(&eventDispatcher, &EventDispatcher::videoEvent, this, &ImServerApi::callQmlVideoEvent);
     connect(&eventDispatcher, &EventDispatcher::eventOver, this, &ImServerApi::callQmlEventOver);
+
+    // The hosts of the project's encoders keep their place in a full host
+    // list; those refused before the project loaded come in with it.
+    fileHosts.setProjectEncoders([this](const QString &encoder) {
+        for (const signal_data &signal : qAsConst(model.signalDataList)) {
+            if (NodeRoute::encoderAddress(signal.ip) == encoder)
+                return true;
+        }
+        return false;
+    });
+    connect(&project, &Project::callQmlInitPanel, this, [this] { fileHosts.projectChanged(); });
 }
 
 void ImServerApi::RecvformSendSocket()
 {
     // Own replies looped back are skipped; the datagrams after them are
     // still read rather than waiting for the next notification.
-    DatagramBudget::read(sendSocket, ReplyDispatcher::maxReplyBytes + 1, [this](const QNetworkDatagram &d) {
-        replyDispatcher.dispatch(d.data(), d.senderAddress());
-    });
+    DatagramBudget::readWeighed(
+        sendSocket, ReplyDispatcher::maxReplyBytes + 1,
+        [this](const QNetworkDatagram &d) {
+            replyDispatcher.dispatch(d.data(), d.senderAddress());
+            return qint64(d.data().size());
+        },
+        DatagramBudget::perWake, ReceivedBytesPerWake);
 }
 
 void ImServerApi::RecvformUdpSocketFor41237()
 {
-    DatagramBudget::read(udpSocketFor41237, EventDispatcher::maxDatagram + 1,
-                         [this](const QNetworkDatagram &datagram) {
-                             const quint16 port = quint16(datagram.senderPort());
-                             if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
-                                 lastEventAddress = eventDispatcher.senders().lastRequest().address;
-                                 lastEventPort = eventDispatcher.senders().lastRequest().port;
-                             }
-                         });
+    DatagramBudget::readWeighed(
+        udpSocketFor41237, EventDispatcher::maxDatagram + 1,
+        [this](const QNetworkDatagram &datagram) {
+            const quint16 port = quint16(datagram.senderPort());
+            if (eventDispatcher.dispatch(datagram.data(), datagram.senderAddress(), port)) {
+                lastEventAddress = eventDispatcher.senders().lastRequest().address;
+                lastEventPort = eventDispatcher.senders().lastRequest().port;
+            }
+            return qint64(datagram.data().size());
+        },
+        DatagramBudget::perWake, ReceivedBytesPerWake);
 }
 
 void ImServerApi::RecvformHostSendSocket()

@@ -11,7 +11,7 @@ const char *const kFunction = "RecvformUdpSocketFor41237";
 
 EventDispatcher::EventDispatcher(const QList<signal_data> &signalList, const NodeContext *context,
                                  QObject *parent)
-    : QObject(parent), signalList_(signalList), context_(context)
+    : QObject(parent), signalList_(signalList), context_(context), logBudget_(1054, kFunction)
 {
 }
 
@@ -24,29 +24,37 @@ bool EventDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &s
     if (!localIp.isEmpty() && local.setAddress(localIp) &&
         local.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4))
         return false;
+    const QHostAddress from = NodeContext::plainIpv4(sender);
+    const QString fromText = from.toString();
     if (datagram.size() > maxDatagram) {
-        logLine(1054, kFunction) << "too long, ignored:" << datagram.size();
+        logBudget_.dropped(fromText, "too long");
         return false;
     }
-    logLine(1054, kFunction) << QString::fromUtf8(datagram);
+    // Every line of a datagram is paid for from the port's budget.
+    auto mayLog = [&](qint64 bytes) { return logBudget_.allow(fromText, LogBudget::lineCost(bytes)); };
+    if (mayLog(datagram.size()))
+        logLine(1054, kFunction) << QString::fromUtf8(datagram);
 
     const AlarmEvent event = AlarmEvent::read(datagram);
-    const QHostAddress from = NodeContext::plainIpv4(sender);
 
     switch (event.kind) {
     case AlarmEvent::AudioRequest:
         senders_.recordRequest(event.eventId, from, port);
-        logLine(1065, kFunction) << event.name;
+        if (mayLog(event.name.size()))
+            logLine(1065, kFunction) << event.name;
         emit audioEvent(event.name, event.eventId, event.nextTime);
         return true;
     case AlarmEvent::VideoRequest:
         senders_.recordRequest(QString(), from, port);
-        logLine(1070, kFunction) << event.sourceIp;
+        if (mayLog(event.sourceIp.size()))
+            logLine(1070, kFunction) << event.sourceIp;
         for (int i = 0; i < signalList_.size(); ++i) {
             const signal_data &signal = signalList_.at(i);
-            logLine(1073, kFunction) << i << signal.ip;
+            if (mayLog(signal.ip.size()))
+                logLine(1073, kFunction) << i << signal.ip;
             if (NodeRoute::encoderAddress(signal.ip) == event.sourceIp) {
-                logLine(1076, kFunction) << signal.name;
+                if (mayLog(signal.name.size()))
+                    logLine(1076, kFunction) << signal.name;
                 senders_.recordVideoSource(signal.name, event.sourceIp);
                 emit videoEvent(signal.name, event.nextTime, from.toString(), port);
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventSenders.h"
+#include "LogBudget.h"
 #include "ModelRecords.h"
 #include "NodeContext.h"
 
@@ -13,7 +14,8 @@
 // The datagrams of the event port: alarm requests from the nodes and the
 // reports that an alarm was answered (by this or another client). Requests
 // become signals for the alarm dialogs, and their senders are remembered so
-// that each answer goes back to the one that asked. GUI thread only.
+// that each answer goes back to the one that asked. What the event port's
+// traffic writes to the log is bounded by its log budget. GUI thread only.
 class EventDispatcher : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     bool dispatch(const QByteArray &datagram, const QHostAddress &sender, quint16 port);
 
     const EventSenders &senders() const { return senders_; }
+    LogBudget &logBudget() { return logBudget_; }
 
 signals:
     void audioEvent(QString eventName, QString eventID, int nextTime);
@@ -39,4 +42,5 @@ private:
     const QList<signal_data> &signalList_;
     const NodeContext *context_;
     EventSenders senders_;
+    LogBudget logBudget_;
 };

@@ -42,7 +42,7 @@ bool NodeSockets::bindHostSocket(QUdpSocket *socket, const QString &localIp)
     QHostAddress address;
     const bool ok =
         address.setAddress(localIp) && socket->bind(address, 0, QAbstractSocket::DefaultForPlatform);
-    logLine(2077, kInit) << "hostSendSocket bind" << ok;
+    logLine(2077, kInit) << "hostSendSocket bind" << ok << socket->localPort();
     return ok;
 }
 

@@ -19,7 +19,7 @@ QVariantMap uuidValue(const QString &uuid, const QVariant &value)
 } // namespace
 
 ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent)
-    : QObject(parent), model_(model), context_(context)
+    : QObject(parent), model_(model), context_(context), logBudget_(1217, kFunction)
 {
     clock_.start();
     timer_.setSingleShot(true);
@@ -42,19 +42,53 @@ bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &add
            other.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
 }
 
+bool ReplyDispatcher::mayLog(qint64 bytes)
+{
+    return logBudget_.allow(logSender_, LogBudget::lineCost(bytes));
+}
+
+bool ReplyDispatcher::looksLikeJson(const QByteArray &datagram)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    int i = 0;
+    while (i < datagram.size() && blank(datagram.at(i)))
+        ++i;
+    if (i >= datagram.size() || (datagram.at(i) != '{' && datagram.at(i) != '['))
+        return false;
+    const char open = datagram.at(i++);
+    while (i < datagram.size() && blank(datagram.at(i)))
+        ++i;
+    if (i >= datagram.size())
+        return false;
+    const char next = datagram.at(i);
+    if (open == '{')
+        return next == '"' || next == '}';
+    // An array ("[venc]" is not one).
+    return next == '{' || next == '[' || next == '"' || next == ']' || next == '-' ||
+           (next >= '0' && next <= '9');
+}
+
 ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &sender)
 {
+    logSender_ = NodeContext::plainIpv4(sender).toString();
     if (datagram.size() > maxReplyBytes) {
-        logLine(1217, kFunction) << NodeContext::plainIpv4(sender).toString() << "reply of more than"
-                                 << maxReplyBytes << "bytes refused";
+        logBudget_.dropped(logSender_, "reply too large");
         return Outcome::Ignored;
     }
     const bool own = fromAddress(sender, context_->localIp);
 
-    QJsonParseError error;
-    const QJsonDocument document = JsonText::parse(datagram, &error);
-    if (error.error == QJsonParseError::NoError)
-        return handleJson(datagram, document.object(), sender);
+    // The sender before the parse: only the server's JSON is read (its
+    // camera tree); JSON from anyone else is counted and dropped unread.
+    if (looksLikeJson(datagram)) {
+        if (!fromAddress(sender, context_->serverIp)) {
+            logBudget_.dropped(logSender_, "JSON not from the server");
+            return Outcome::Ignored;
+        }
+        QJsonParseError error;
+        const QJsonDocument document = JsonText::parse(datagram, &error);
+        if (error.error == QJsonParseError::NoError)
+            return handleJson(datagram, document.object(), sender);
+    }
 
     const QString utf8 = NodeWire::utf8UpToZero(datagram);
     const QString gbk = NodeWire::codec2String(datagram);
@@ -65,7 +99,8 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
         emit signalMsg(ReplyParser::vencMap(utf8));
     }
 
-    logLine(1217, kFunction) << NodeContext::plainIpv4(sender).toString() << gbk;
+    if (mayLog(datagram.size()))
+        logLine(1217, kFunction) << logSender_ << gbk;
 
     const QStringList parts = NodeWire::replyParts(gbk);
     const QString name = NodeWire::partAt(parts, 0);
@@ -85,7 +120,8 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
     } else if (name == QLatin1String("SaveScene")) {
         followUp(FollowUp::Scenes, panel);
     } else if (name == QLatin1String("CallScene")) {
-        logLine(1301, kFunction) << "-" << gbk;
+        if (mayLog(datagram.size()))
+            logLine(1301, kFunction) << "-" << gbk;
         if (parts.size() == 3)
             emit refreshScene(parts.at(2));
         followUp(FollowUp::Windows, panel);
@@ -102,7 +138,8 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
             return Outcome::OwnReply;
         storedStatus(parts, utf8);
     } else if (name == QLatin1String("Uploaded")) {
-        logLine(1584, kFunction) << datagram;
+        if (mayLog(datagram.size()))
+            logLine(1584, kFunction) << datagram;
     } else {
         return Outcome::Ignored;
     }
@@ -112,7 +149,8 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
 ReplyDispatcher::Outcome ReplyDispatcher::handleJson(const QByteArray &datagram, const QJsonObject &object,
                                                      const QHostAddress &sender)
 {
-    logLine(1172, kFunction) << datagram;
+    if (mayLog(datagram.size()))
+        logLine(1172, kFunction) << datagram;
     const QJsonValue code = object.value(QStringLiteral("code"));
     if (code.isDouble() && code.toDouble() != 0)
         return Outcome::Ignored;
@@ -120,7 +158,7 @@ ReplyDispatcher::Outcome ReplyDispatcher::handleJson(const QByteArray &datagram,
         return Outcome::Ignored;
     // Only the server the operator named may change the signal lists.
     if (!fromAddress(sender, context_->serverIp)) {
-        logLine(1172, kFunction) << "camera tree not from the server, ignored:" << sender.toString();
+        logBudget_.dropped(logSender_, "camera tree not from the server");
         return Outcome::Ignored;
     }
     const int group =
@@ -134,11 +172,12 @@ void ReplyDispatcher::windowList(const QStringList &parts)
     const QString panel = NodeWire::partAt(parts, 1);
     emit clearBlock(panel);
     const QList<QStringList> windows = ReplyParser::windowItems(parts);
-    if (parts.size() - 2 > windows.size())
+    if (parts.size() - 2 > windows.size() && mayLog(0))
         logLine(1227, kFunction) << "windows beyond" << ReplyParser::maxWindows
                                  << "dropped:" << parts.size() - 2;
     for (int i = 0; i < windows.size(); ++i) {
-        logLine(1227, kFunction) << parts.at(i + 2) << windows.at(i).size();
+        if (mayLog(parts.at(i + 2).size()))
+            logLine(1227, kFunction) << parts.at(i + 2) << windows.at(i).size();
         emit addBlock(panel, ReplyParser::windowMap(windows.at(i), model_.signalDataList,
                                                     model_.multiSignalDataList.size()));
     }
@@ -146,17 +185,23 @@ void ReplyDispatcher::windowList(const QStringList &parts)
 
 void ReplyDispatcher::sceneNames(const QStringList &parts, const QString &gbkText)
 {
-    logLine(1264, kFunction) << "GetSceneNames" << gbkText;
+    if (mayLog(gbkText.size()))
+        logLine(1264, kFunction) << "GetSceneNames" << gbkText;
     const ReplyParser::SceneNames names = ReplyParser::sceneNames(parts);
     emit addScenes(NodeWire::partAt(parts, 1), names.ids, names.names);
 }
 
 void ReplyDispatcher::scenes(const QStringList &parts)
 {
-    logLine(1309, kFunction) << parts;
+    qint64 bytes = 0;
+    for (const QString &part : parts)
+        bytes += part.size() + 4;
+    if (mayLog(bytes))
+        logLine(1309, kFunction) << parts;
     const QJsonObject result =
         ReplyParser::scenes(parts, model_.signalDataList, model_.multiSignalDataList.size());
-    logLine(1372, kFunction) << result;
+    if (mayLog(2 * bytes))
+        logLine(1372, kFunction) << result;
     emit scenesMsg(result);
 }
 
@@ -164,11 +209,13 @@ void ReplyDispatcher::quotedValue(const QString &utf8Text, const QString &logTex
                                   int valueLine, int errorLine)
 {
     const QString value = StatusValue::valueText(utf8Text);
-    logLine(valueLine, kFunction) << "-" << logText;
+    if (mayLog(logText.size()))
+        logLine(valueLine, kFunction) << "-" << logText;
     QJsonParseError error;
     const QJsonDocument document = JsonText::parse(value.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        logLine(errorLine, kFunction) << error.errorString();
+        if (mayLog(0))
+            logLine(errorLine, kFunction) << error.errorString();
         return;
     }
     const QJsonObject object = document.object();
@@ -190,7 +237,8 @@ matrix_data *ReplyDispatcher::findMatrix(const QString &uuid)
 
 void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Text)
 {
-    logLine(1422, kFunction) << "-" << gbkText;
+    if (mayLog(gbkText.size()))
+        logLine(1422, kFunction) << "-" << gbkText;
     quotedValue(utf8Text, gbkText, false, 1432, 1446);
 
     // Status values are written in UTF-8, so the fields come from that text.
@@ -208,7 +256,8 @@ void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Te
             emit refreshMatrix(map);
         }
     } else if (kind == QLatin1String("O")) {
-        logLine(1500, kFunction) << "O" << gbkText;
+        if (mayLog(gbkText.size()))
+            logLine(1500, kFunction) << "O" << gbkText;
     }
 }
 
@@ -257,8 +306,7 @@ void ReplyDispatcher::followUp(FollowUp kind, const QString &panelId)
         }
     }
     if (int(pending_.size()) >= maxPendingFollowUps) {
-        logLine(1217, kFunction) << "follow-up queue full, notification dropped for panel"
-                                 << panelId.left(64);
+        logBudget_.dropped(logSender_, "notification with the follow-up queue full");
         return;
     }
     pending_.push_back(Pending{kind, panelId, now, now});

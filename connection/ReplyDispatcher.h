@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CameraGroup.h"
+#include "LogBudget.h"
 #include "NodeContext.h"
 #include "ProjectModel.h"
 
@@ -24,7 +25,9 @@
 // the "callQml" prefix) or a follow-up request at least 30 ms later. Runs
 // in the GUI thread. The follow-ups wait on a timer, so the event loop runs
 // meanwhile; a panel has at most one query of each kind waiting, and a burst
-// of notifications for it asks once.
+// of notifications for it asks once. What the command port's traffic writes
+// to the log is bounded by its log budget, and a JSON datagram is parsed
+// only when it comes from the server, the one sender whose JSON is used.
 class ReplyDispatcher : public QObject
 {
     Q_OBJECT
@@ -62,6 +65,10 @@ public:
 
     // Follow-ups waiting, for the tests.
     int pendingFollowUps() const { return int(pending_.size()); }
+    LogBudget &logBudget() { return logBudget_; }
+    // Whether a datagram reads as a JSON text rather than a reply in
+    // braces: "[", or "{" and then a quote, blanks allowed between.
+    static bool looksLikeJson(const QByteArray &datagram);
 
 signals:
     void signalMsg(QVariantMap signalMap);
@@ -97,12 +104,17 @@ private:
     void armTimer();
     qint64 stampMs() const;
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
+    // Whether a line of about `bytes` of the datagram's sender may be
+    // written now.
+    bool mayLog(qint64 bytes);
 
     ProjectModel &model_;
     const NodeContext *context_;
     std::function<void(const QString &)> getWindows_;
     std::function<void(const QString &)> getScenesMsg_;
     CameraGroup cameras_;
+    LogBudget logBudget_;
+    QString logSender_; // the sender of the datagram being handled
 
     // A follow-up waiting: it answers every notification from `firstMs` to
     // `lastMs`. It is due `followUpPause` after the last of them, or, while

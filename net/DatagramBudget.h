@@ -25,4 +25,10 @@ constexpr int perWake = 64;
 int read(QUdpSocket *socket, qint64 maxSize, const std::function<void(const QNetworkDatagram &)> &handle,
          int budget = perWake);
 
+// The same, with the work bounded as well: `handle` returns what a datagram
+// cost (the bytes it parsed; one dropped unread costs nothing), and reading
+// stops once the wake-up's datagrams have cost `workBudget` together.
+int readWeighed(QUdpSocket *socket, qint64 maxSize,
+                const std::function<qint64(const QNetworkDatagram &)> &handle, int budget, qint64 workBudget);
+
 } // namespace DatagramBudget

@@ -4,6 +4,7 @@
 #include "FileHostTree.h"
 #include "JsonText.h"
 #include "Log.h"
+#include "LogFold.h"
 #include "NodeContext.h"
 #include "NodeRoute.h"
 #include "NodeWire.h"
@@ -57,7 +58,7 @@ QByteArray FileHosts::controlCommand(int type, const QString &id, const QString 
     return NodeWire::compactJson(command);
 }
 
-FileHosts::FileHosts(Clock clock_) : clock(std::move(clock_))
+FileHosts::FileHosts(Clock clock_) : clock(std::move(clock_)), logBudget_(4069, "analyzHostMsg")
 {
     if (!clock) {
         clock = [] {
@@ -67,11 +68,40 @@ FileHosts::FileHosts(Clock clock_) : clock(std::move(clock_))
             return timer.elapsed();
         };
     }
+    logBudget_.setClock(clock);
+}
+
+void FileHosts::setProjectEncoders(std::function<bool(const QString &)> isProjectEncoder_)
+{
+    isProjectEncoder = std::move(isProjectEncoder_);
+}
+
+void FileHosts::projectChanged()
+{
+    const QList<host_data> waiting = std::exchange(heldBack, QList<host_data>());
+    for (const host_data &host : waiting) {
+        if (!ofProject(host))
+            continue;
+        bool known = false;
+        for (const host_data &listed : qAsConst(hostDataList))
+            known = known || listed.dev_id == host.dev_id;
+        if (!known)
+            admit(host);
+    }
 }
 
 void FileHosts::discoveryRequested()
 {
     discoveryAt = clock();
+    // The hosts answer every discovery: the list is made again from their
+    // answers, so that what a flood put into it does not stay.
+    previous = std::exchange(hostDataList, QList<host_data>());
+    heldBack.clear();
+}
+
+bool FileHosts::discoveryOpen() const
+{
+    return discoveryAt >= 0 && clock() - discoveryAt <= discoveryWindowMsecs;
 }
 
 QString FileHosts::treeRequestTo(const QString &vencIp)
@@ -110,88 +140,154 @@ QByteArray FileHosts::controlCommandFor(int type, const QString &id, const QStri
 
 int FileHosts::readPending(QUdpSocket *socket)
 {
-    return DatagramBudget::read(
+    return DatagramBudget::readWeighed(
         socket, maxDatagram + 1,
         [this](const QNetworkDatagram &d) {
+            const qint64 before = bytesParsed_;
             handle(NodeContext::plainIpv4(d.senderAddress()).toString(), d.data());
+            return bytesParsed_ - before;
         },
-        datagramsPerWake);
+        datagramsPerWake, parsedBytesPerWake);
 }
 
 FileHosts::Outcome FileHosts::handle(const QString &ip, const QByteArray &data)
 {
-    // The size first: nothing larger than a datagram can be is logged.
+    // Size, sender and whether it was asked, before anything is parsed or
+    // logged: what fails is counted per sender, never written out.
     if (data.size() > maxDatagram) {
-        logLine(4067, "analyzHostMsg") << ip << "datagram too large, dropped:" << data.size();
+        logBudget_.dropped(ip, "datagram too large");
         return Outcome::Ignored;
     }
-    logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data);
+    const bool wasAsked = asked.contains(ip);
+    if (!wasAsked && !discoveryOpen()) {
+        logBudget_.dropped(ip, "datagram from a host that was not asked");
+        return Outcome::Ignored;
+    }
+    if (!wasAsked && data.size() > maxDiscoveryAnswer) {
+        logBudget_.dropped(ip, "datagram too large for a discovery answer");
+        return Outcome::Ignored;
+    }
+    bytesParsed_ += data.size();
     QJsonParseError error;
     const QJsonDocument document = JsonText::parse(data, &error);
     if (error.error != QJsonParseError::NoError) {
-        logLine(4131, "analyzHostMsg") << error.errorString();
+        logBudget_.dropped(ip, "datagram that is not JSON");
         return Outcome::Ignored;
     }
     const QJsonObject object = document.object();
     const int code = object.value(QStringLiteral("code")).toInt();
     if (code != 0) {
-        logLine(4128, "analyzHostMsg") << code << object.value(QStringLiteral("msg")).toString();
+        logBudget_.dropped(ip, "answer with an error code");
         return Outcome::Ignored;
     }
     const QString response = object.value(QStringLiteral("response")).toString();
-    if (response == QLatin1String("GetDev"))
-        return discoveryAnswer(ip, object);
+    if (response == QLatin1String("GetDev")) {
+        const Outcome outcome = discoveryAnswer(ip, object);
+        if (outcome != Outcome::Ignored)
+            logTaken(ip, data);
+        return outcome;
+    }
     if (response == QLatin1String("GetDevStructureTree"))
-        return treeAnswer(ip, object);
-    logLine(4124, "analyzHostMsg") << "cannot be identified";
+        return treeAnswer(ip, object, data);
+    logBudget_.dropped(ip, "answer that cannot be identified");
     return Outcome::Ignored;
+}
+
+void FileHosts::logTaken(const QString &ip, const QByteArray &data)
+{
+    if (logBudget_.allow(ip, LogBudget::lineCost(data.size())))
+        logLine(4069, "analyzHostMsg") << ip << QString::fromUtf8(data.left(LogFold::maxEntryChars));
+}
+
+bool FileHosts::ofProject(const host_data &host) const
+{
+    return isProjectEncoder && !host.dev_venc.isEmpty() && isProjectEncoder(host.dev_venc);
+}
+
+int FileHosts::newestOutsider(const QString &ip) const
+{
+    for (int i = hostDataList.size() - 1; i >= 0; --i) {
+        const host_data &host = hostDataList.at(i);
+        if ((ip.isEmpty() || host.ip == ip) && !ofProject(host))
+            return i;
+    }
+    return -1;
+}
+
+bool FileHosts::admit(host_data host)
+{
+    const bool mine = ofProject(host);
+    int fromAddress = 0;
+    for (const host_data &listed : qAsConst(hostDataList))
+        fromAddress += listed.ip == host.ip ? 1 : 0;
+    const char *refused = nullptr;
+    if (fromAddress >= maxHostsPerAddress) {
+        const int out = mine ? newestOutsider(host.ip) : -1;
+        if (out < 0)
+            refused = "too many hosts at one address";
+        else
+            hostDataList.removeAt(out);
+    }
+    if (!refused && hostDataList.size() >= maxHosts) {
+        const int out = mine ? newestOutsider(QString()) : -1;
+        if (out < 0)
+            refused = "host list full";
+        else
+            hostDataList.removeAt(out);
+    }
+    if (refused) {
+        logBudget_.dropped(host.ip, refused);
+        if (!mine) {
+            if (heldBack.size() >= maxHeldBack)
+                heldBack.removeFirst();
+            heldBack.append(host);
+        }
+        return false;
+    }
+    // A host answering again keeps the tree it sent before.
+    for (const host_data &old : qAsConst(previous)) {
+        if (old.dev_id == host.dev_id && old.ip == host.ip) {
+            host.tree = old.tree;
+            break;
+        }
+    }
+    hostDataList.append(host);
+    return true;
 }
 
 FileHosts::Outcome FileHosts::discoveryAnswer(const QString &ip, const QJsonObject &object)
 {
-    if (discoveryAt < 0 || clock() - discoveryAt > discoveryWindowMsecs) {
-        logLine(4084, "analyzHostMsg") << "discovery answer without a discovery under way, dropped" << ip;
+    if (!discoveryOpen()) {
+        logBudget_.dropped(ip, "discovery answer without a discovery under way");
         return Outcome::Ignored;
     }
     const QJsonObject dev = object.value(QStringLiteral("data")).toObject();
-    const QString devId = dev.value(QStringLiteral("dev_id")).toString();
-    int fromAddress = 0;
-    for (const host_data &host : qAsConst(hostDataList)) {
-        if (host.dev_id == devId)
-            return Outcome::HostKnown;
-        if (host.ip == ip)
-            ++fromAddress;
-    }
-    if (fromAddress >= maxHostsPerAddress) {
-        logLine(4086, "analyzHostMsg") << "too many hosts at one address, dropped" << ip << devId;
-        return Outcome::Ignored;
-    }
-    if (hostDataList.size() >= maxHosts) {
-        logLine(4088, "analyzHostMsg") << "host list full, dropped" << ip << devId;
-        return Outcome::Ignored;
-    }
     host_data host;
-    host.dev_id = devId;
+    host.dev_id = dev.value(QStringLiteral("dev_id")).toString();
+    for (const host_data &listed : qAsConst(hostDataList)) {
+        if (listed.dev_id == host.dev_id)
+            return Outcome::HostKnown;
+    }
     host.dev_name = dev.value(QStringLiteral("dev_name")).toString();
     host.dev_venc = dev.value(QStringLiteral("dev_venc")).toString();
     host.ip = ip;
-    hostDataList.append(host);
-    return Outcome::HostAdded;
+    return admit(host) ? Outcome::HostAdded : Outcome::Ignored;
 }
 
-FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &object)
+FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &object, const QByteArray &data)
 {
     // Only the answer to a request of ours, once: a tree that nobody asked
     // for is neither built nor linked.
     if (!asked.remove(ip)) {
-        logLine(4120, "analyzHostMsg") << "tree from a host that was not asked, dropped" << ip;
+        logBudget_.dropped(ip, "tree from a host that was not asked");
         return Outcome::Ignored;
     }
     const QJsonArray elements = object.value(QStringLiteral("data")).toArray();
     if (elements.size() > maxNodes) {
-        logLine(4099, "analyzHostMsg") << "tree too large, dropped" << ip << elements.size();
+        logBudget_.dropped(ip, "tree too large");
         return Outcome::Ignored;
     }
+    logTaken(ip, data);
     // Built once, however many records share the address.
     QList<host_file_data> nodes;
     nodes.reserve(elements.size());
@@ -206,9 +302,10 @@ FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &o
         nodes.append(node);
     }
     const FileHostTree::Linked linked = FileHostTree::CallHostFileTree(nodes);
-    logLine(4118, "analyzHostMsg") << "GetDevStructureTree" << ip << linked.nodes << "nodes," << nodes.size()
-                                   << "at the top," << linked.orphans << "without their parent,"
-                                   << linked.loops << "in a loop";
+    if (logBudget_.allow(ip, LogBudget::lineCost(0)))
+        logLine(4118, "analyzHostMsg")
+            << "GetDevStructureTree" << ip << linked.nodes << "nodes," << nodes.size() << "at the top,"
+            << linked.orphans << "without their parent," << linked.loops << "in a loop";
     for (host_data &host : hostDataList) {
         if (host.ip == ip)
             host.tree = nodes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileHostRecords.h"
+#include "LogBudget.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -16,27 +17,40 @@ class QUdpSocket;
 
 // The file hosts found on the network and their trees. Fed by the answers
 // on the host socket; answers the signal tool dialog's questions. The list
-// only grows during a run and is kept across project loads (every login
-// sends a new discovery, and the answers usually arrive before the project
-// has loaded).
+// is built anew from the answers to each discovery (every login sends one)
+// and is kept across project loads (the answers usually arrive before the
+// project has loaded).
 //
-// Any machine on the network can send to the host socket, so what it takes
-// is bounded: discovery answers only for a while after a discovery request,
-// a few records per address, a tree only from a host that was asked for it
-// (one answer per request), a few datagrams per wake-up of the GUI thread,
-// and one diagnostic line per answer.
+// Any machine on the network can send to the host socket, and its source
+// address costs nothing to forge, so what it takes is bounded and checked
+// before anything is parsed: a datagram is read only from a host asked for
+// its tree (one answer per request) or, while a discovery is under way, if
+// it is small enough to be a discovery answer; the rest is dropped unread
+// and counted. A few records per address, a bounded list in which a host
+// of one of the project's encoders takes the place of another host, a few
+// datagrams and a bounded number of bytes parsed per wake-up of the GUI
+// thread, and lines bounded by the host socket's log budget: an answer that
+// is taken is logged, what is dropped only counted.
 class FileHosts
 {
 public:
     static constexpr quint16 port = 3210;
     // Limits for what any host on the network may send.
     static constexpr int maxDatagram = 65507;
+    // A discovery answer is a small object; a larger datagram from a host
+    // not asked for its tree is not read.
+    static constexpr int maxDiscoveryAnswer = 4096;
     static constexpr int maxHosts = 256;
+    // Answers refused while the list was full, kept in case the project
+    // that loads next names their encoder (the newest ones).
+    static constexpr int maxHeldBack = 64;
     static constexpr int maxHostsPerAddress = 4;
     static constexpr int maxNodes = 4096;
     // Datagrams handled per wake-up: a tree answer of the largest size takes
     // about a millisecond to read and link, so a burst cannot hold the GUI.
     static constexpr int datagramsPerWake = 4;
+    // Bytes parsed per wake-up, whatever the number of datagrams.
+    static constexpr qint64 parsedBytesPerWake = 128 * 1024;
     // How long after a discovery request its answers are taken.
     static constexpr qint64 discoveryWindowMsecs = 5000;
 
@@ -46,12 +60,19 @@ public:
     using Clock = std::function<qint64()>;
     explicit FileHosts(Clock clock = Clock());
 
+    // Whether an encoder address is one of the loaded project's; the hosts
+    // of those encoders keep their place when the list is full.
+    void setProjectEncoders(std::function<bool(const QString &)> isProjectEncoder);
+    // A project has loaded: the held-back hosts of its encoders come in.
+    void projectChanged();
+
     // ---- requests
     static QByteArray discoveryRequest();
     static QByteArray treeRequest();
     static QByteArray controlCommand(int type, const QString &id, const QString &cmd);
 
-    // The discovery request goes out now: its answers are taken for a while.
+    // The discovery request goes out now: its answers are taken for a while
+    // and make the list anew.
     void discoveryRequested();
     // The address to send the tree request for a signal's encoder to (the
     // first host of that encoder), now counted as asked; empty when the
@@ -66,11 +87,17 @@ public:
     QByteArray controlCommandFor(int type, const QString &id, const QString &cmd, const QString &ip) const;
 
     // ---- answers
-    // One datagram from address ip (analyzHostMsg).
+    // One datagram from address ip (analyzHostMsg). Callable without a
+    // socket: the whole check and parse of one answer.
     Outcome handle(const QString &ip, const QByteArray &data);
-    // Reads and handles at most datagramsPerWake datagrams of the socket;
-    // the socket's notifier calls again for the rest. Returns how many.
+    // Reads and handles at most datagramsPerWake datagrams of the socket,
+    // and no more once parsedBytesPerWake were parsed; the socket's
+    // notifier calls again for the rest. Returns how many.
     int readPending(QUdpSocket *socket);
+
+    // Bytes given to the JSON reader so far.
+    qint64 bytesParsed() const { return bytesParsed_; }
+    LogBudget &logBudget() { return logBudget_; }
 
     // ---- queries; vencIp is a signal id, only its encoder address counts
     // The first host whose encoder address matches, or null.
@@ -84,11 +111,28 @@ public:
     const QList<host_data> &hosts() const { return hostDataList; }
 
 private:
+    bool discoveryOpen() const;
     Outcome discoveryAnswer(const QString &ip, const QJsonObject &object);
-    Outcome treeAnswer(const QString &ip, const QJsonObject &object);
+    Outcome treeAnswer(const QString &ip, const QJsonObject &object, const QByteArray &data);
+    // The diagnostic line of an answer that is taken, within the budget.
+    void logTaken(const QString &ip, const QByteArray &data);
+    bool ofProject(const host_data &host) const;
+    // The newest host that is not of a project encoder (at `ip` unless
+    // empty), or -1.
+    int newestOutsider(const QString &ip) const;
+    // Lists the host, in place of another one when the list is full and it
+    // is a project encoder's; false when refused.
+    bool admit(host_data host);
 
     Clock clock;
+    std::function<bool(const QString &)> isProjectEncoder;
     QList<host_data> hostDataList;
+    // The list of the discovery before, whose trees a host answering again
+    // keeps.
+    QList<host_data> previous;
+    QList<host_data> heldBack;
+    LogBudget logBudget_;
+    qint64 bytesParsed_ = 0;
     // When the last discovery request went out; none yet before the first.
     qint64 discoveryAt = -1;
     // Addresses asked for their tree and not yet answered.

@@ -29,6 +29,7 @@ private slots:
     void heldRepeatIsWrittenAtExit();
     void dayIsBoundedAtItsCap_data();
     void dayIsBoundedAtItsCap();
+    void restartReopensTheDay();
 
 private:
     QString logFile() const;
@@ -255,7 +256,7 @@ void TstLog::dayIsBoundedAtItsCap()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         QVERIFY(earlier.write(QByteArray(alreadyInFile, 'e')) == alreadyInFile);
     }
-    LogWriter writer(cap);
+    LogWriter writer(cap, 0);
     auto entry = [](int i) {
         return QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:%1] \"192.0.2.%2\" ")
                    .arg(i % 1000, 3, 10, QLatin1Char('0'))
@@ -298,6 +299,47 @@ void TstLog::dayIsBoundedAtItsCap()
     QVERIFY(nextFile.open(QIODevice::ReadOnly));
     QCOMPARE(nextFile.readAll(), QByteArray("[Debug]\tnext day\r\n"));
     QCOMPARE(writer.droppedToday(), quint64(0));
+}
+
+// Regression: once a flood had filled the day's file to its cap, a client
+// started again wrote nothing more that day, the operator's lines included.
+// Each later run gets a share of the reserve; the file never passes the cap.
+void TstLog::restartReopensTheDay()
+{
+    const qint64 cap = 160000;
+    const qint64 reserve = 8000;
+    const qint64 share = reserve / LogWriter::reopenings;
+    const QDate day(2026, 3, 14);
+    auto entry = [](int run, int i) {
+        return QStringLiteral("[Debug]\t[Line: 1217 Recv 10:00:00:000] run %1 line %2 ").arg(run).arg(i) +
+               QString(60, QLatin1Char('x'));
+    };
+    auto fileSize = [&] { return QFileInfo(LogWriter::fileName(day)).size(); };
+    {
+        // The flood: the run stops before the reserve.
+        LogWriter flooded(cap, reserve);
+        for (int i = 0; i < 5000; ++i)
+            flooded.write(entry(0, i), day);
+        QVERIFY(flooded.droppedToday() > 0);
+        flooded.flush();
+    }
+    QVERIFY2(fileSize() < cap - reserve + 400, qPrintable(QString::number(fileSize())));
+    for (int run = 1; run <= LogWriter::reopenings + 2; ++run) {
+        const qint64 before = fileSize();
+        LogWriter restarted(cap, reserve);
+        restarted.write(QStringLiteral("[Debug]\toperator logs in, run %1").arg(run), day);
+        for (int i = 0; i < 200; ++i)
+            restarted.write(entry(run, i), day);
+        restarted.flush();
+        QFile f(LogWriter::fileName(day));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray added = f.readAll().mid(int(before));
+        const bool reopened = before < cap;
+        QCOMPARE(added.contains(QStringLiteral("operator logs in, run %1").arg(run).toUtf8()), reopened);
+        // A share of the reserve, and the closing lines.
+        QVERIFY2(added.size() < share + 400, qPrintable(QString::number(added.size())));
+        QVERIFY(fileSize() < cap + 1000);
+    }
 }
 
 int main(int argc, char *argv[])

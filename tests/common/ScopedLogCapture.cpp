@@ -5,7 +5,7 @@ namespace
 ScopedLogCapture *current = nullptr;
 } // namespace
 
-ScopedLogCapture::ScopedLogCapture()
+ScopedLogCapture::ScopedLogCapture(Output output) : output_(output)
 {
     current = this;
     previous = qInstallMessageHandler(collect);
@@ -23,6 +23,18 @@ QStringList ScopedLogCapture::lines() const
     return collected;
 }
 
+int ScopedLogCapture::count() const
+{
+    std::lock_guard<std::mutex> locker(lock);
+    return collected.size();
+}
+
+qint64 ScopedLogCapture::chars() const
+{
+    std::lock_guard<std::mutex> locker(lock);
+    return chars_;
+}
+
 void ScopedLogCapture::collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     ScopedLogCapture *capture = current;
@@ -31,7 +43,8 @@ void ScopedLogCapture::collect(QtMsgType type, const QMessageLogContext &context
     {
         std::lock_guard<std::mutex> locker(capture->lock);
         capture->collected << message;
+        capture->chars_ += message.size();
     }
-    if (capture->previous)
+    if (capture->previous && capture->output_ == Output::PassOn)
         capture->previous(type, context, message);
 }

@@ -124,6 +124,20 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
         for (const QByteArray &chunk : FakeEncoder::chunks(jpeg, jpeg.size() / 2 + 1))
             socket(commandSocket)->writeDatagram(chunk, group, groupPort);
         reply("{FakeFrame;ok}", from, port);
+    } else if (name == QLatin1String("FakeFlood")) {
+        // {FakeFlood;address;port;count;pad;body}: count datagrams, "%n" in
+        // the body the datagram's number, "%p" pad bytes of "p".
+        const QString body = parts.mid(5).join(QLatin1Char(';'));
+        const QString pad(qBound(0, parts.value(4).toInt(), 65000), QLatin1Char('p'));
+        const QHostAddress to(parts.value(1));
+        const quint16 toPort = quint16(parts.value(2).toUInt());
+        const int count = qBound(0, parts.value(3).toInt(), 1000000);
+        for (int i = 0; i < count; ++i) {
+            QString text = body;
+            text.replace(QStringLiteral("%n"), QString::number(i)).replace(QStringLiteral("%p"), pad);
+            socket(commandSocket)->writeDatagram(text.toUtf8(), to, toPort);
+        }
+        reply("{FakeFlood;ok}", from, port);
     } else if (name == QLatin1String("FakeGroup")) {
         const QString body = parts.mid(3).join(QLatin1Char(';'));
         socket(commandSocket)

@@ -14,6 +14,7 @@
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
 #include "ProjectBuilder.h"
+#include "ScopedLogCapture.h"
 #include "jpg_data.h"
 
 #include <QCoreApplication>
@@ -201,6 +202,8 @@ private:
     QQuickItem *findClock() const;
     // Logs out and in again as the operator; true once logged in.
     bool loginAgain();
+    // The port of the client's file-host socket, from its bind line.
+    static QByteArray hostSocketPort(const QStringList &lines);
 
     FakeControl fake;
     QTemporaryDir files;
@@ -211,7 +214,14 @@ private:
     long baselineKb = 0;
     int colourTurn = 0;
     QColor lastA;
+    QByteArray hostPort;
 };
+
+QByteArray TstHostileE2e::hostSocketPort(const QStringList &lines)
+{
+    const QStringList bound = lines.filter(QStringLiteral("hostSendSocket bind true"));
+    return bound.isEmpty() ? QByteArray() : bound.last().section(QLatin1Char(' '), -1).toLatin1();
+}
 
 bool TstHostileE2e::frame(const QByteArray &group, quint16 port, const QColor &colour)
 {
@@ -272,9 +282,11 @@ void TstHostileE2e::initTestCase()
     main.item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     main.item("tf_sIp")->setProperty("text", QString());
     QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+    ScopedLogCapture loginLog; // the host socket's port, for the file-host rows
     QVERIFY(main.login(QStringLiteral("op"), QStringLiteral("pw")));
     QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 30000);
     QCOMPARE(loggedIn.first().first().toBool(), true);
+    hostPort = hostSocketPort(loginLog.lines());
     QVERIFY(fake.set("forge="));
 
     clock = findClock();
@@ -341,6 +353,8 @@ void TstHostileE2e::clientStaysAlive_data()
     QTest::newRow("script cut of 100,000 x 100,000") << QByteArray("cut");
     QTest::newRow("forged first chunk of the project at a new login") << QByteArray("spoiled");
     QTest::newRow("alarm name of 8,000 characters") << QByteArray("alarm");
+    QTest::newRow("video alarm flood from one address") << QByteArray("alarmflood");
+    QTest::newRow("file-host trees nobody asked for") << QByteArray("hosttrees");
 }
 
 void TstHostileE2e::clientStaysAlive()
@@ -398,9 +412,50 @@ void TstHostileE2e::clientStaysAlive()
         QVERIFY(text->property("paintedHeight").toReal() <= text->height());
     }
 
+    // The floods: what they write to the log is measured until the checks
+    // below are through.
+    std::unique_ptr<ScopedLogCapture> flood;
+    QElapsedTimer flooding;
+    if (kind == "alarmflood" || kind == "hosttrees") {
+        flood.reset(new ScopedLogCapture(ScopedLogCapture::Output::Quiet));
+        flooding.start();
+    }
+    if (kind == "alarmflood") {
+        // Alarms for an encoder no signal uses, each one different, in
+        // bursts that the socket's buffer takes in large part.
+        for (int burst = 0; burst < 20; ++burst)
+            QVERIFY(fake.command("FakeFlood",
+                                 "224.169.1.1;41237;500;0;{\"data\":{\"next_time\":%n,\"src_ip\":"
+                                 "\"192.0.2.99\"},\"request\":\"ActiveInput\"}"));
+    } else if (kind == "hosttrees") {
+        QVERIFY(!hostPort.isEmpty());
+        QVERIFY(fake.command("FakeFlood", "192.0.2.1;" + hostPort +
+                                              ";2000;3000;{\"code\":0,\"data\":[{\"id\":\"%n\",\"name\":"
+                                              "\"Forged%p\",\"pid\":\"0\",\"type\":1}],\"response\":"
+                                              "\"GetDevStructureTree\"}"));
+    }
+
     answersAWindowNotification();
     clockMoves();
     otherPreviewsChange();
+    if (flood) {
+        // The flooded port's lines are bounded by its budget: a bucket's
+        // worth and the steady rate of the time it took, with the other
+        // lines of the client beside them. The window
+        // notification after the flood is still in the log, and no tree
+        // nobody asked for.
+        const qint64 seconds = flooding.elapsed() / 1000 + 1;
+        const qint64 bound = 32768 + 2000 * seconds;
+        std::fprintf(stderr, "%s: %lld characters logged in %lld s\n", QTest::currentDataTag(),
+                     static_cast<long long>(flood->chars()), static_cast<long long>(seconds));
+        QVERIFY2(flood->chars() <= bound, qPrintable(QString::number(flood->chars())));
+        QVERIFY(!flood->with(QStringLiteral("{SetWindows;") + PanelId).isEmpty());
+        QVERIFY(flood->with(QStringLiteral("Forged")).isEmpty());
+        // The trees did reach the host socket: their sender was said.
+        if (kind == "hosttrees")
+            QVERIFY(!flood->with(QStringLiteral("not asked")).isEmpty());
+        flood.reset();
+    }
     // Camera A: a frame that did not decode leaves its last good picture;
     // its next good frame shows.
     QVERIFY(near(pictureColour(SignalA), lastA));

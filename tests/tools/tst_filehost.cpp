@@ -1,5 +1,6 @@
 #include "FileHostTree.h"
 #include "FileHosts.h"
+#include "ScopedLogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +34,11 @@ private slots:
     void folderListing_data();
     void folderListing();
     void hostAddressOfEncoder();
+    void notAskedIsDroppedUnread_data();
+    void notAskedIsDroppedUnread();
+    void floodLinesStayWithinTheBudget();
+    void floodCannotLockOutTheProjectHost_data();
+    void floodCannotLockOutTheProjectHost();
 };
 
 namespace
@@ -453,11 +459,14 @@ void TstFileHost::discoveryWindow()
                           discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
              taken ? FileHosts::Outcome::HostAdded : FileHosts::Outcome::Ignored);
     QCOMPARE(hosts.hosts().size(), taken ? 1 : 0);
-    // The next discovery opens the window again.
+    // The next discovery opens the window again and makes the list anew:
+    // the host answering again is listed once.
     hosts.discoveryRequested();
-    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
-                          discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
-             taken ? FileHosts::Outcome::HostKnown : FileHosts::Outcome::HostAdded);
+    for (FileHosts::Outcome outcome : {FileHosts::Outcome::HostAdded, FileHosts::Outcome::HostKnown})
+        QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
+                              discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
+                 outcome);
+    QCOMPARE(hosts.hosts().size(), 1);
 }
 
 void TstFileHost::recordsPerAddress()
@@ -609,6 +618,159 @@ void TstFileHost::controlOnlyForListedNodes()
     hosts.handle(QStringLiteral("192.0.2.31"), discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.21")));
     const QByteArray command = hosts.controlCommandFor(2, id, QStringLiteral("play"), ip);
     QCOMPARE(command, sent ? FileHosts::controlCommand(2, id, QStringLiteral("play")) : QByteArray());
+}
+
+namespace
+{
+// A tree answer of about `bytes` bytes whose nodes are named `marker`.
+QByteArray bigTree(int bytes, const QString &marker)
+{
+    QJsonArray nodes;
+    QByteArray answer;
+    for (int i = 1; answer.size() < bytes; i += 64) {
+        for (int k = i; k < i + 64; ++k)
+            nodes.append(node(QString::number(k), QStringLiteral("0"), marker, 1));
+        answer = tree(nodes);
+    }
+    return answer;
+}
+} // namespace
+
+void TstFileHost::notAskedIsDroppedUnread_data()
+{
+    QTest::addColumn<bool>("windowOpen");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("tree of under 4 KB, no discovery under way") << false << 3000;
+    QTest::newRow("64 KB tree, no discovery under way") << false << 64000;
+    // In the window only what is small enough for a discovery answer is read.
+    QTest::newRow("64 KB tree during a discovery") << true << 64000;
+}
+
+// Regression: a tree from a host that was never asked was parsed before
+// the check, and each one logged cut at 2,048 characters: 61,681 of them
+// filled the day's log in 24 s.
+void TstFileHost::notAskedIsDroppedUnread()
+{
+    QFETCH(bool, windowOpen);
+    QFETCH(int, bytes);
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
+    hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
+    if (!windowOpen)
+        now += FileHosts::discoveryWindowMsecs + 1;
+    const QByteArray answer = bigTree(bytes, QStringLiteral("Forged"));
+    const qint64 parsedBefore = hosts.bytesParsed();
+    const int flood = 3000;
+    {
+        ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+        for (int i = 0; i < flood; ++i)
+            QCOMPARE(hosts.handle(QStringLiteral("192.0.2.66"), answer), FileHosts::Outcome::Ignored);
+        QCOMPARE(hosts.bytesParsed(), parsedBefore);
+        // One line says that the sender's datagrams are dropped; no text.
+        QCOMPARE(log.count(), 1);
+        QVERIFY(log.with(QStringLiteral("Forged")).isEmpty());
+        // The count per sender, once the interval is over.
+        now += LogBudget::Limits().reportMsecs;
+        hosts.handle(QStringLiteral("192.0.2.66"), answer);
+        const QStringList counted =
+            log.with(QStringLiteral("\"192.0.2.66\" %1 datagrams dropped").arg(flood));
+        QVERIFY2(counted.size() == 1, qPrintable(log.with(QStringLiteral("192.0.2.66")).join('\n')));
+    }
+    // The host that was asked still gets its tree in.
+    now = 1000 + (windowOpen ? 0 : FileHosts::discoveryWindowMsecs + 1);
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20-1")), QStringLiteral("192.0.2.30"));
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"), answer), FileHosts::Outcome::TreeStored);
+    QCOMPARE(hosts.bytesParsed(), parsedBefore + answer.size());
+}
+
+// Regression: answers that are read (inside a discovery, or the asked
+// host's) each wrote their lines whatever the rate: the lines of one
+// socket's traffic are bounded, with a frozen clock and with one that moves.
+void TstFileHost::floodLinesStayWithinTheBudget()
+{
+    const LogBudget::Limits limits;
+    FileHosts hosts = makeHosts();
+    hosts.discoveryRequested();
+    // A known host answering again and again, each answer different.
+    auto answer = [](int i) {
+        QByteArray text = discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"));
+        return text.replace("\"ok\"", "\"" + QByteArray::number(i) + QByteArray(1500, 'p') + "\"");
+    };
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    for (int i = 0; i < 20000; ++i)
+        QVERIFY(hosts.handle(QStringLiteral("192.0.2.30"), answer(i)) != FileHosts::Outcome::Ignored);
+    QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
+    QVERIFY(hosts.logBudget().linesLeftOut() > 0);
+    // A minute of it at one answer a millisecond writes the steady rate,
+    // and the counts.
+    const qint64 before = log.chars();
+    for (int i = 0; i < 60000; ++i) {
+        if (++now % FileHosts::discoveryWindowMsecs == 0)
+            hosts.discoveryRequested();
+        hosts.handle(QStringLiteral("192.0.2.30"), answer(i));
+    }
+    const qint64 reports = (limits.namedSenders + 1) * 200;
+    QVERIFY2(log.chars() - before <= 60 * limits.bytesPerSecond + reports,
+             qPrintable(QString::number(log.chars() - before)));
+    QVERIFY(!log.with(QStringLiteral("lines not logged")).isEmpty());
+}
+
+void TstFileHost::floodCannotLockOutTheProjectHost_data()
+{
+    QTest::addColumn<QString>("flood");
+    QTest::addColumn<bool>("projectKnown");
+    QTest::newRow("256 answers from 64 addresses") << "addresses" << true;
+    QTest::newRow("four answers from the host's own address") << "own address" << true;
+    QTest::newRow("before the project loads") << "addresses" << false;
+    QTest::newRow("at the discovery before") << "discovery before" << false;
+}
+
+// Regression: 256 answers from 64 addresses in one discovery window filled
+// the list for the whole run; the host of the project's encoder, answering
+// last, was refused then and at the next login.
+void TstFileHost::floodCannotLockOutTheProjectHost()
+{
+    QFETCH(QString, flood);
+    QFETCH(bool, projectKnown);
+    const QString encoder = QStringLiteral("192.0.2.20");
+    const QString realIp = QStringLiteral("192.0.2.30");
+    bool loaded = projectKnown;
+    FileHosts hosts = makeHosts();
+    hosts.setProjectEncoders([&](const QString &venc) { return loaded && venc == encoder; });
+    hosts.discoveryRequested();
+    auto forge = [&](int count, const QString &ip) {
+        for (int i = 0; i < count; ++i)
+            hosts.handle(
+                ip.isEmpty() ? QStringLiteral("198.51.100.%1").arg(i % 64) : ip,
+                discovery(QStringLiteral("f%1").arg(i), QStringLiteral("203.0.113.%1").arg(i % 200)));
+    };
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    if (flood == QLatin1String("own address")) {
+        forge(FileHosts::maxHostsPerAddress, realIp);
+        forge(300, QString());
+    } else {
+        forge(350, QString());
+    }
+    QCOMPARE(hosts.hosts().size(), FileHosts::maxHosts);
+    if (flood == QLatin1String("discovery before")) {
+        // The next login's discovery: the flood is over.
+        now += 60000;
+        hosts.discoveryRequested();
+    }
+    hosts.handle(realIp, discovery(QStringLiteral("real"), encoder));
+    if (!projectKnown && flood != QLatin1String("discovery before")) {
+        QCOMPARE(hosts.hostIpOf(encoder + QStringLiteral("-1")), QString());
+        loaded = true;
+        hosts.projectChanged();
+    }
+    // The answers' lines stay within the host socket's budget; the
+    // refusals are counted, not written one by one.
+    const LogBudget::Limits limits;
+    QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
+    QVERIFY(log.with(QStringLiteral("host list full")).size() <= 64);
+    QCOMPARE(hosts.hostIpOf(encoder + QStringLiteral("-1")), realIp);
+    QCOMPARE(hosts.treeRequestTo(encoder + QStringLiteral("-1")), realIp);
+    QVERIFY(hosts.hosts().size() <= FileHosts::maxHosts);
 }
 
 QTEST_APPLESS_MAIN(TstFileHost)

@@ -161,13 +161,15 @@ void TstFileHostCore::treeFromUnknownAddressIgnored()
 void TstFileHostCore::treeNotAskedForIgnored()
 {
     // The host itself sends a tree nobody asked for: once its datagram has
-    // been read, the tree is still the one asked for.
+    // been read and dropped (said without its text), the tree is still the
+    // one asked for.
     {
         ScopedLogCapture log;
         host->sendToClient(
             QByteArrayLiteral("{\"response\":\"GetDevStructureTree\",\"code\":0,\"data\":[{"
                               "\"id\":\"67\",\"pid\":\"0\",\"name\":\"Unasked\",\"type\":5}]}"));
-        QTRY_VERIFY(!log.lines().filter(QStringLiteral("Unasked")).isEmpty());
+        QTRY_VERIFY(!log.lines().filter(QStringLiteral("not asked")).isEmpty());
+        QVERIFY(log.lines().filter(QStringLiteral("Unasked")).isEmpty());
     }
     QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("0")).size(), 3);
     QCOMPARE(api->serverQueryHostFileInfo(signalId, QStringLiteral("12")).size(), 3);

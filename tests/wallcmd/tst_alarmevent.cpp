@@ -1,6 +1,7 @@
 #include "AlarmEvent.h"
 #include "EventDispatcher.h"
 #include "EventSenders.h"
+#include "ScopedLogCapture.h"
 
 #include <QtTest>
 
@@ -16,6 +17,7 @@ private slots:
     void videoAlarmNamesFirstSignalOfEncoder();
     void answersAndOwnDatagramsKeepTheSender();
     void operatorAnswers();
+    void floodLinesStayWithinTheBudget();
 };
 
 void TstAlarmEvent::read_data()
@@ -188,6 +190,38 @@ void TstAlarmEvent::operatorAnswers()
     // Each answer reads back as the report that the alarm was answered.
     QCOMPARE(AlarmEvent::read(AlarmEvent::videoAnswer(QStringLiteral("192.0.2.10"), 5)).kind,
              AlarmEvent::Answered);
+}
+
+// Regression: every alarm datagram wrote its four lines whatever the rate:
+// a video-alarm flood from one address filled the day's log in two minutes.
+void TstAlarmEvent::floodLinesStayWithinTheBudget()
+{
+    const QList<signal_data> signalList{makeSignal("Desk", "192.0.2.11-1"),
+                                        makeSignal("Lectern", "192.0.2.10-1")};
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    EventDispatcher events(signalList, &context);
+    qint64 now = 0;
+    events.logBudget().setClock([&now] { return now; });
+    const LogBudget::Limits limits;
+    QSignalSpy video(&events, &EventDispatcher::videoEvent);
+    const QHostAddress flooder(QStringLiteral("192.0.2.66"));
+    const int flood = 20000;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    for (int i = 0; i < flood; ++i)
+        events.dispatch(R"({"data":{"next_time":)" + QByteArray::number(i) +
+                            R"(,"src_ip":"192.0.2.10"},"request":"ActiveInput"})",
+                        flooder, 4000);
+    // Each alarm is still raised; its lines are not all written.
+    QCOMPARE(video.size(), flood);
+    QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
+    // The interval over, the sender's count is written, and the bucket has
+    // refilled for the next alarm.
+    now += limits.reportMsecs;
+    events.dispatch(R"({"data":{"eventID":"9","name":"After"},"request":"ActiveAudio"})",
+                    QHostAddress(QStringLiteral("192.0.2.3")), 4000);
+    QCOMPARE(log.with(QStringLiteral("\"192.0.2.66\" 0 datagrams dropped,")).size(), 1);
+    QVERIFY(!log.with(QStringLiteral("After")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstAlarmEvent)

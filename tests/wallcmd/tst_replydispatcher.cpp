@@ -1,3 +1,4 @@
+#include "ScopedLogCapture.h"
 #include "WallFixture.h"
 
 #include <QTextCodec>
@@ -19,6 +20,8 @@ private slots:
     void floodStillAsksAndEndsOnTheLast();
     void followUpsKeepTheirSpacing();
     void pendingFollowUpsAreCapped();
+    void floodLinesStayWithinTheBudget_data();
+    void floodLinesStayWithinTheBudget();
 };
 
 using Rows = QStringList;
@@ -364,6 +367,53 @@ void TstReplyDispatcher::pendingFollowUpsAreCapped()
     for (int i = 0; i < ReplyDispatcher::maxPendingFollowUps + 50; ++i)
         f.dispatcher.dispatch("{SetWindows;p" + QByteArray::number(i) + "}", QHostAddress("192.0.2.2"));
     QCOMPARE(f.dispatcher.pendingFollowUps(), ReplyDispatcher::maxPendingFollowUps);
+}
+
+void TstReplyDispatcher::floodLinesStayWithinTheBudget_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("handled");
+    QTest::newRow("scene names") << QByteArray("{GetSceneNames;1;%1,Scene %1}") << "addScenes";
+    QTest::newRow("status reports") << QByteArray("{SetStatus;S_slider_%1}") << "refreshSlider";
+    // JSON from anyone but the server is not even read: no line with its text.
+    QTest::newRow("camera trees not from the server")
+        << QByteArray("{\"code\":0,\"response\":\"GetSignalResourcesTree\",\"n\":%1}") << "";
+}
+
+// Regression: every reply wrote its lines whatever the rate, each one
+// different, so folding caught none: a flood from one address filled the
+// day's log, and a window change after it left no line.
+void TstReplyDispatcher::floodLinesStayWithinTheBudget()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, handled);
+    WallFixture f;
+    f.context.serverIp = QStringLiteral("192.0.2.9");
+    qint64 now = 0;
+    f.dispatcher.logBudget().setClock([&now] { return now; });
+    const LogBudget::Limits limits;
+    const int flood = 20000;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    for (int i = 0; i < flood; ++i) {
+        QByteArray datagram = reply;
+        datagram.replace("%1", QByteArray::number(i) + QByteArray(200, 'x'));
+        f.dispatcher.dispatch(datagram, QHostAddress(QStringLiteral("192.0.2.66")));
+    }
+    // Every reply is still acted on; the lines are not all written.
+    if (!handled.isEmpty())
+        QCOMPARE(f.emitted.filter(handled).size(), flood);
+    QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
+    if (handled.isEmpty())
+        QVERIFY(log.with(QStringLiteral("GetSignalResourcesTree")).isEmpty());
+    // The interval over, the counts of the sender are written.
+    now += limits.reportMsecs;
+    f.dispatcher.dispatch("{SetWindows;1}", QHostAddress(QStringLiteral("192.0.2.2")));
+    const QStringList counts = log.with(QStringLiteral("\"192.0.2.66\""));
+    QVERIFY2(!counts.filter(QStringLiteral("lines not logged")).isEmpty() ||
+                 !counts.filter(QStringLiteral("%1 datagrams dropped").arg(flood)).isEmpty(),
+             qPrintable(counts.join(QLatin1Char('\n'))));
+    // The bucket has refilled: the next reply's line is written.
+    QVERIFY(!log.with(QStringLiteral("{SetWindows;1}")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstReplyDispatcher)
