@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     ProjectText::getKeyValue(text, QStringLiteral("UISize"));
-    for (const QString &line : ProjectText::splitLines(text))
-        ProjectText::rgbToColor(line);
+    // Colours are values of keys; the first line stands for one.
+    const QStringList lines = ProjectText::splitLines(text);
+    ProjectText::rgbToColor(lines.value(0));
+    ProjectText::rgbToColor(ProjectText::getKeyValue(text, QStringLiteral("Clr")));
     // The language table of the input (its decode and Language block again,
     // as the loader reads them).
     QMap<QString, QString> table;
