@@ -1,7 +1,5 @@
 #include "FrameAssembler.h"
 
-#include "JpegDecoder.h"
-
 FrameAssembler::Step FrameAssembler::feed(const char *data, qint64 size, QByteArray &buffer, int &seq)
 {
     Step step;
@@ -47,13 +45,4 @@ FrameAssembler::Step FrameAssembler::feed(const char *data, qint64 size, QByteAr
     buffer.reserve(step.frame.size());
     seq = -1;
     return step;
-}
-
-QImage FrameAssembler::decodeJpeg(const QByteArray &frame)
-{
-    JpegDecoder decoder;
-    QImage picture;
-    if (decoder.decode(frame, QSize(), &picture) != JpegDecoder::Result::Decoded)
-        return QImage();
-    return picture;
 }

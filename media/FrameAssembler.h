@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 
 // Puts the JPEG frames of a preview stream back together from their chunks.
 //
@@ -42,9 +41,4 @@ public:
     {
         return feed(datagram.constData(), datagram.size(), buffer, seq);
     }
-
-    // Decodes one complete frame at its full size; a frame that does not
-    // decode, or is larger than a wall output shows, gives a null picture.
-    // The receivers keep a JpegDecoder of their own instead.
-    static QImage decodeJpeg(const QByteArray &frame);
 };

@@ -42,6 +42,11 @@ QStringView takeField(QStringView &rest, QChar sep)
 }
 } // namespace
 
+int InputLimits::coordinate(int value)
+{
+    return qBound(-maxCoordinate, value, maxCoordinate);
+}
+
 QRect InputLimits::rectFrom(QStringView pos, bool *outOfRange)
 {
     // Fields read in place: "x", "y", then "WxH" up to the next comma.

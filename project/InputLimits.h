@@ -38,6 +38,11 @@ public:
     // no number. outOfRange is set when the text was no number or beyond.
     static int boundedInt(QStringView text, int low, int high, bool *outOfRange = nullptr);
 
+    // A design coordinate or size already read as a number, held to
+    // +-maxCoordinate, so that an edge computed from two of them cannot
+    // overflow.
+    static int coordinate(int value);
+
     // "x,y,WxH" to a rectangle, coordinates within +-maxCoordinate, sizes
     // within 0..maxCoordinate.
     static QRect rectFrom(QStringView pos, bool *outOfRange = nullptr);

@@ -1,11 +1,22 @@
 #include "JsonUiReader.h"
 
+#include "InputLimits.h"
 #include "JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSize>
+
+namespace
+{
+// A number of the description that places or sizes something, held to the
+// range of a design coordinate.
+int coordinateOf(const QJsonObject &object, const char *key)
+{
+    return InputLimits::coordinate(object.value(QLatin1String(key)).toInt());
+}
+} // namespace
 
 JsonUiReader::JsonUiReader(ProjectModel &model, QObject *parent) : QObject(parent), model_(model) {}
 
@@ -84,12 +95,12 @@ void JsonUiReader::analyzJsonPanel(int pageIndex, const QJsonObject &widget)
                     const QJsonValue value = prop.value(QLatin1String("value"));
                     if (name == QLatin1String("virtualPos")) {
                         const QJsonObject pos = value.toObject();
-                        rect.setLeft(pos.value(QLatin1String("x")).toInt());
-                        rect.setTop(pos.value(QLatin1String("y")).toInt());
+                        rect.setLeft(coordinateOf(pos, "x"));
+                        rect.setTop(coordinateOf(pos, "y"));
                     } else if (name == QLatin1String("virtualRes")) {
                         const QJsonObject res = value.toObject();
-                        rect.setRight(rect.left() + res.value(QLatin1String("width")).toInt() - 1);
-                        rect.setBottom(rect.top() + res.value(QLatin1String("height")).toInt() - 1);
+                        rect.setRight(rect.left() + coordinateOf(res, "width") - 1);
+                        rect.setBottom(rect.top() + coordinateOf(res, "height") - 1);
                     } else if (name == QLatin1String("deviceID")) {
                         panel.nodeIp.append(value.toString());
                     }
@@ -128,6 +139,6 @@ QVariantMap JsonUiReader::jsonWidgetProps(const QJsonObject &widget)
 
 QRect JsonUiReader::jsonToRect(const QJsonObject &rect)
 {
-    return QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
-                 rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
+    return QRect(coordinateOf(rect, "x"), coordinateOf(rect, "y"), coordinateOf(rect, "width"),
+                 coordinateOf(rect, "height"));
 }

@@ -1,5 +1,6 @@
 #include "LoginLook.h"
 
+#include "InputLimits.h"
 #include "ProjectText.h"
 
 #include <QStringList>
@@ -48,5 +49,6 @@ QRect LoginLook::parsePos(const QString &pos)
     const int cross = size.indexOf(QLatin1Char('x'));
     const int w = (cross < 0 ? size : size.left(cross)).toInt();
     const int h = cross < 0 ? 0 : size.mid(cross + 1).toInt();
-    return QRect(x, y, w, h);
+    return QRect(InputLimits::coordinate(x), InputLimits::coordinate(y), InputLimits::coordinate(w),
+                 InputLimits::coordinate(h));
 }

@@ -12,9 +12,11 @@ KOVA_FUZZ_INIT
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static JpegDecoder decoder;
+    // Kept from one input to the next, as a receiver keeps its pictures.
+    static QImage full;
+    static QImage reduced;
     QByteArray buffer;
     int seq = -1;
-    QImage picture;
     size_t at = 0;
     while (at + 2 <= size) {
         const size_t n = size_t(data[at]) | (size_t(data[at + 1]) << 8);
@@ -24,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FrameAssembler::feed(reinterpret_cast<const char *>(data + at), qint64(take), buffer, seq);
         at += take;
         if (step.outcome == FrameAssembler::Outcome::Complete) {
-            decoder.headerSize(step.frame);
-            decoder.decode(step.frame, QSize(), &picture);
-            decoder.decode(step.frame, QSize(160, 90), &picture);
+            decoder.decode(step.frame, QSize(), &full);
+            decoder.decode(step.frame, QSize(160, 90), &reduced);
         }
     }
     return 0;

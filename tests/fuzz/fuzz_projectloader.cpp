@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     loader.loadPicturePack(pack);
     loader.loadProject(project);
-    // A second project over the first tears the first down.
-    loader.loadProject(project);
+    // A second project over the first tears the first down; a small one,
+    // so that the input is read once.
+    static const QByteArray next = QByteArrayLiteral("UI{\r\nUISize=1920x1080\r\n}\r\n");
+    loader.loadProject(next);
     return 0;
 }

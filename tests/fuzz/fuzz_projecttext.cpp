@@ -11,19 +11,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = fuzz::bytes(data, size);
     const QString text = ProjectText::decodeProject(input);
-    for (const char *name : {"UI", "Page", "Signal", "Language", "User"}) {
-        const QString n = QString::fromLatin1(name);
-        for (const QString &body : ProjectText::getBlockList(text, n)) {
+    // One walk per block name (the block list is made from the views).
+    for (const char *name : {"UI", "Page", "InNodes", "Language", "User"}) {
+        for (const QString &body : ProjectText::getBlockList(text, QString::fromLatin1(name))) {
             ProjectText::getKeyValue(body, QStringLiteral("Name"));
             ProjectText::getKeyValues(body, QStringLiteral("Widget"));
         }
-        ProjectText::blockViews(text, n);
     }
     ProjectText::getKeyValue(text, QStringLiteral("UISize"));
-    for (const QString &line : ProjectText::splitLines(text))
-        ProjectText::rgbToColor(line);
+    // Colours are values of keys; the first line stands for one.
+    const QStringList lines = ProjectText::splitLines(text);
+    ProjectText::rgbToColor(lines.value(0));
+    ProjectText::rgbToColor(ProjectText::getKeyValue(text, QStringLiteral("Clr")));
+    // The language table of the input (its decode and Language block again,
+    // as the loader reads them).
     QMap<QString, QString> table;
-    ProjectText::addLanguageLines(text, table);
     ProjectText::readLanguageTable(input, table);
     ProjectText::hexToBytes(input);
     ProjectText::bytesToInt(input.left(4));

@@ -1,5 +1,6 @@
 // The login look read from the cached project text.
 
+#include "InputLimits.h"
 #include "LoginLook.h"
 
 #include <QRect>
@@ -103,6 +104,14 @@ void TstLoginLook::parsePos_data()
     QTest::newRow("no size") << QStringLiteral("5,6") << QRect(5, 6, 0, 0);
     QTest::newRow("no x in the size") << QStringLiteral("5,6,380") << QRect(5, 6, 380, 0);
     QTest::newRow("bad parts count 0") << QStringLiteral("a,6,bx7") << QRect(0, 6, 0, 7);
+    // The cached project is outside input: its numbers are held to the
+    // range of a design coordinate, so that the box's edges are where it
+    // says, not wrapped around.
+    const int m = InputLimits::maxCoordinate;
+    QTest::newRow("largest numbers") << QStringLiteral("2147483647,2147483647,2147483647x2147483647")
+                                     << QRect(m, m, m, m);
+    QTest::newRow("smallest numbers") << QStringLiteral("-2147483648,-2147483648,0x0") << QRect(-m, -m, 0, 0);
+    QTest::newRow("far right, wide") << QStringLiteral("2000000000,0,2000000000x10") << QRect(m, 0, m, 10);
 }
 
 void TstLoginLook::parsePos()

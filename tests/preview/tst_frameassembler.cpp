@@ -1,4 +1,5 @@
 #include "FrameAssembler.h"
+#include "JpegDecoder.h"
 #include "MosaicLayout.h"
 
 #include <QBuffer>
@@ -50,6 +51,17 @@ QByteArray jpegOf(const QImage &image)
     return bytes;
 }
 
+// A complete frame decoded at its full size, as a receiver decodes it; null
+// when it does not decode.
+QImage decodeFrame(const QByteArray &frame)
+{
+    JpegDecoder decoder;
+    QImage picture;
+    if (decoder.decode(frame, QSize(), &picture) != JpegDecoder::Result::Decoded)
+        return QImage();
+    return picture;
+}
+
 const QList<QColor> &tileColours()
 {
     static const QList<QColor> colours{Qt::red,     Qt::green, Qt::blue, Qt::yellow,   Qt::cyan,
@@ -68,7 +80,7 @@ QImage colouredMosaic(int columns, int rows)
         painter.fillRect(r, tileColours().at(j));
     }
     painter.end();
-    return FrameAssembler::decodeJpeg(jpegOf(image));
+    return decodeFrame(jpegOf(image));
 }
 
 bool near(QRgb a, QColor b)
@@ -198,12 +210,12 @@ void TstFrameAssembler::decode()
 {
     QImage source(256, 144, QImage::Format_RGB32);
     source.fill(QColor(Qt::blue));
-    const QImage decoded = FrameAssembler::decodeJpeg(jpegOf(source));
+    const QImage decoded = decodeFrame(jpegOf(source));
     QCOMPARE(decoded.size(), QSize(256, 144));
     QVERIFY(near(decoded.pixel(128, 72), Qt::blue));
 
-    QVERIFY(FrameAssembler::decodeJpeg(QByteArray("not a picture")).isNull());
-    QVERIFY(FrameAssembler::decodeJpeg(QByteArray()).isNull());
+    QVERIFY(decodeFrame(QByteArray("not a picture")).isNull());
+    QVERIFY(decodeFrame(QByteArray()).isNull());
 }
 
 void TstFrameAssembler::mosaic_data()

@@ -1,3 +1,4 @@
+#include "InputLimits.h"
 #include "JsonUiReader.h"
 
 #include <QtTest>
@@ -33,6 +34,7 @@ private slots:
     void loginPageAndOtherClassesSkipped();
     void panelWithoutResolution();
     void widgetProps();
+    void numbersBounded();
 };
 
 void TstJsonUi::invalidChangesNothing()
@@ -121,6 +123,26 @@ void TstJsonUi::widgetProps()
                              {"clr", "#fff"},
                              {"px", 18},
                              {"globalPos", QRect(1, 1, 2, 2)}}));
+}
+
+// The numbers of a downloaded description are held to the range of a
+// design coordinate before any edge is computed from them.
+void TstJsonUi::numbersBounded()
+{
+    const int m = InputLimits::maxCoordinate;
+    QCOMPARE(JsonUiReader::jsonToRect(
+                 QJsonDocument::fromJson(R"({"x":2147483647,"y":-2147483648,"width":2147483647,"height":5})")
+                     .object()),
+             QRect(m, -m, m, 5));
+
+    ProjectModel model;
+    JsonUiReader reader(model);
+    reader.analyzJsonUi(
+        document(R"({"name":"P","item":[{"class":"VideoWallWidget","item":[{"class":"FormWidget",
+        "item":[{"property":[{"name":"virtualPos","value":{"x":2147483647,"y":-2147483648}},
+                             {"name":"virtualRes","value":{"width":2147483647,"height":2147483647}}]}]}]}]})"));
+    QCOMPARE(model.panelDataList.size(), 1);
+    QCOMPARE(model.panelDataList.first().nodePos, (QList<QRect>{QRect(m, -m, m, m)}));
 }
 
 QTEST_GUILESS_MAIN(TstJsonUi)
