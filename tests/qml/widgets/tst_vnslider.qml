@@ -86,6 +86,28 @@ PageScene {
             grabImage(slider.parent).save(Harness.outputDir + "/slider_drag_mode" + data.mode + ".png");
         }
 
+        // A drag taken away before the release (a touch cancelled, the
+        // window lost) ends as a release does: the knob's release script,
+        // then the final position stored.
+        function test_cancelledDrag() {
+            var script = "data:{SetVolume;$v}";
+            var slider = makeSlider("0", 100, 100, 300, 60, {});
+            FakeCore.clearCalls();
+            var area = knob(slider);
+            mousePress(area, area.width / 2, area.height / 2);
+            mouseMove(slider, 150, 30);
+            // Hidden under the finger, the knob loses its press.
+            area.visible = false;
+            verify(!area.pressed);
+            compare(F.calls(FakeCore), [c("ServerButtonCmd", "s1", ["data:knob-down"]),
+                                        c("ServerSliderCmd", "s1", script, 50, 0),
+                                        c("ServerButtonCmd", "s1", ["data:knob-up"]),
+                                        c("ServerSliderCmd", "s1", script, 50, 1)]);
+            area.visible = true;
+            mouseRelease(slider, 150, 30);
+            compare(F.calls(FakeCore).length, 4);
+        }
+
         // Values that do not come from the operator move the knob and run
         // nothing: creation at min, the stored value, setValue.
         function test_silentValues() {
