@@ -44,6 +44,7 @@ private slots:
     void hugeDataLineGivesTheEventLoopItsTurns();
     void tcpToASilentPeerLeavesTheEventLoopFree();
     void longScriptGivesTheEventLoopItsTurns();
+    void linesWithoutPayloadAreReadInSteps();
     void presetInvokables();
     void levelReadingCrossesThreads();
 
@@ -368,8 +369,12 @@ void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns()
     for (int i = 0; i < pairs; ++i)
         data += QLatin1String(i % 2 ? "5a" : "a5");
     int sentWhenHandled = -1;
-    QTimer::singleShot(0, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    QTimer event; // an event of another widget, queued before the call
+    event.setSingleShot(true);
+    connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    event.start(0);
     api->ServerButtonCmd(QStringLiteral("b1"), {to9("Hex=1\r\nData=") + data});
+    QCOMPARE(recorder.sent().size(), 0);
     QTRY_VERIFY(sentWhenHandled >= 0);
     QCOMPARE(sentWhenHandled, 0);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), 1, 30000);
@@ -413,6 +418,26 @@ void TstScriptCore::longScriptGivesTheEventLoopItsTurns()
     QVERIFY2(sentWhenHandled < lines / 10, qPrintable(QString::number(sentWhenHandled)));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), lines, 30000);
     QCOMPARE(recorder.texts().last(), QString::number(lines - 1));
+}
+
+void TstScriptCore::linesWithoutPayloadAreReadInSteps()
+{
+    // 200,000 lines before the one payload: reading them is cut into steps,
+    // so neither the call nor one turn reads them all.
+    QString script = to9("");
+    for (int i = 0; i < 200000; ++i)
+        script += QStringLiteral("Hex=0\r\n");
+    script += QStringLiteral("Data=end");
+    int sentWhenHandled = -1;
+    QTimer event; // an event of another widget, queued before the call
+    event.setSingleShot(true);
+    connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    event.start(0);
+    api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    QCOMPARE(recorder.sent().size(), 0);
+    QTRY_VERIFY(sentWhenHandled >= 0);
+    QCOMPARE(sentWhenHandled, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.texts(), QStringList{QStringLiteral("end")}, 20000);
 }
 
 void TstScriptCore::presetInvokables()
