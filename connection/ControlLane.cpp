@@ -129,7 +129,6 @@ void ControlLane::run()
         // its gap after that, unless the lane fell further behind than it
         // may catch up.
         lastAt_ = qMax(due, at - catchUpMs * nsPerMs);
-        lastEnd_ = at;
         if (step.start) {
             waiting_ = true;
             const quint64 generation = generation_;
@@ -144,6 +143,8 @@ void ControlLane::run()
         }
         if (step.act)
             step.act();
+        // A wait counts from the end of the step, however long it took.
+        lastEnd_ = now();
     }
     running_ = false;
 }
