@@ -643,13 +643,12 @@ void ImServerApi::ServerCloseSceneCycle()
 
 void ImServerApi::ServerSetStatus(QString uuid, QString data)
 {
-    // After the widget's own commands; a matrix value then waits there
-    // until the matrix's presets are known.
-    const QString lane = widgetLanes.ofStatus(uuid);
-    if (lane.isEmpty())
-        matrixPresets.setStatus(uuid, data);
+    // After the widget's own commands (its lane has the widget's key); a
+    // matrix value then waits there until the matrix's presets are known.
+    if (controlLanes.busyLane(uuid))
+        scriptRunner.runAfter(uuid, [this, uuid, data] { matrixPresets.setStatus(uuid, data); });
     else
-        scriptRunner.runAfter(lane, [this, uuid, data] { matrixPresets.setStatus(uuid, data); });
+        matrixPresets.setStatus(uuid, data);
 }
 
 void ImServerApi::ServerGetStatus(QString uuid)
@@ -826,20 +825,11 @@ QString ImServerApi::serverQueryHostIpFromVenc(QString venc_ip)
 void ImServerApi::initScripts()
 {
     connect(&scriptTcp, &ScriptTcpLink::socketError, this, &ImServerApi::tcpSocketError);
-    // Each widget's scripts are known as it is made, and a new project
-    // starts with none waiting.
-    connect(this, &ImServerApi::callQmlLoad, this, [this] {
-        dropWaitingControls();
-        widgetLanes.clear();
-    });
-    connect(this, &ImServerApi::callQmlCreateButton, this,
-            [this](int, const QVariantMap &button, const QVariantMap &state0, const QVariantMap &state1) {
-                widgetLanes.addButton(button, state0, state1);
-            });
-    connect(this, &ImServerApi::callQmlCreateSlider, this,
-            [this](int, const QVariantMap &slider) { widgetLanes.addSlider(slider); });
-    connect(this, &ImServerApi::callQmlCreateMatrix, this,
-            [this](int, const QVariantMap &matrix) { widgetLanes.addMatrix(matrix); });
+    // A new project starts with no lane and nothing waiting.
+    connect(this, &ImServerApi::callQmlLoad, this, [this] { dropWaitingControls(); });
+    // A recalled value follows the crosspoint commands of the recall.
+    matrixPresets.setStatusWriter(
+        [this](const QString &uuid, const QString &data) { ServerSetStatus(uuid, data); });
     scriptRunner.setInlineHandler([this](const QByteArray &line) { inlineSteps.run(line); });
     connect(&inlineSteps, &InlineSteps::callCustomProtocol, this, &ImServerApi::callCustomProtocol);
     connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
@@ -855,19 +845,21 @@ void ImServerApi::dropWaitingControls()
     uploadQueue.clear();
 }
 
-void ImServerApi::ServerButtonCmd(QStringList Cmd)
+// Each widget names itself by its key on every call: its calls keep their
+// order in its own lane whatever other widgets' scripts are.
+void ImServerApi::ServerButtonCmd(QString uuid, QStringList Cmd)
 {
-    scriptRunner.runButton(widgetLanes.ofButtonScripts(Cmd), Cmd);
+    scriptRunner.runButton(uuid, Cmd);
 }
 
 void ImServerApi::ServerSliderCmd(QString uuid, QString Cmd, float value, int type)
 {
-    scriptRunner.runSlider(widgetLanes.ofSlider(uuid), uuid, Cmd, double(value), type);
+    scriptRunner.runSlider(uuid, uuid, Cmd, double(value), type);
 }
 
-void ImServerApi::ServerMatrixCmd(QString Cmd, QString xValue, QString yValue)
+void ImServerApi::ServerMatrixCmd(QString uuid, QString Cmd, QString xValue, QString yValue)
 {
-    scriptRunner.runMatrix(widgetLanes.ofMatrixScript(Cmd, xValue), Cmd, xValue, yValue);
+    scriptRunner.runMatrix(uuid, Cmd, xValue, yValue);
 }
 
 QString ImServerApi::replaceMatrixVars(QString text, QStringList x, QStringList y)

@@ -38,7 +38,6 @@
 #include "SubtitleTool.h"
 #include "UDPThread.h"
 #include "WallCommands.h"
-#include "WidgetLanes.h"
 
 class QTextCodec;
 class QTcpSocket;
@@ -359,9 +358,9 @@ private:
 
 public:
     // ---- invokables: command scripts, Inline commands and matrix presets
-    Q_INVOKABLE void ServerButtonCmd(QStringList Cmd);
+    Q_INVOKABLE void ServerButtonCmd(QString uuid, QStringList Cmd);
     Q_INVOKABLE void ServerSliderCmd(QString uuid, QString Cmd, float value, int type);
-    Q_INVOKABLE void ServerMatrixCmd(QString Cmd, QString xValue, QString yValue);
+    Q_INVOKABLE void ServerMatrixCmd(QString uuid, QString Cmd, QString xValue, QString yValue);
     // Empty when the preset was saved (or there is no such matrix); otherwise
     // the message for the operator (a name the stored form cannot carry, the
     // nodes' presets not known yet, no node), and nothing was written.
@@ -375,7 +374,6 @@ private:
     // paced, and never wait for another widget's. The TCP payloads go
     // through the link's own thread.
     ControlLanes controlLanes;
-    WidgetLanes widgetLanes;
     ScriptTcpLink scriptTcp;
     ScriptRunner scriptRunner{wire, controlLanes, scriptTcp};
     // A logout or a new project: what the widgets still had waiting, the

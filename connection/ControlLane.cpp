@@ -2,8 +2,14 @@
 
 #include <QPointer>
 
+namespace
+{
+constexpr qint64 nsPerMs = 1000 * 1000;
+}
+
 ControlLane::ControlLane(QObject *parent) : QObject(parent)
 {
+    clock_.start();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ControlLane::run);
@@ -14,8 +20,13 @@ void ControlLane::append(std::unique_ptr<LaneJob> job, Kind kind, Wait wait)
     if (!job)
         return;
     const bool wasIdle = idle() && !running_;
-    if (wasIdle && wait == Wait::FromNow)
-        sinceLast_.start();
+    if (wasIdle) {
+        busySince_ = now();
+        if (wait == Wait::FromNow) {
+            lastAt_ = busySince_;
+            lastEnd_ = busySince_;
+        }
+    }
     jobs_.push_back(Entry{std::move(job), kind});
     if (wasIdle && !timer_.isActive())
         run();
@@ -59,7 +70,9 @@ void ControlLane::finished(quint64 generation)
     if (generation != generation_ || !waiting_)
         return;
     waiting_ = false;
-    sinceLast_.start();
+    // The next gap counts from the end of a step that took its time.
+    lastAt_ = now();
+    lastEnd_ = lastAt_;
     run();
 }
 
@@ -68,9 +81,9 @@ void ControlLane::run()
     if (running_ || waiting_)
         return;
     running_ = true;
-    QElapsedTimer turn;
-    turn.start();
+    const qint64 turnStart = now();
     int steps = 0;
+    qint64 bytes = 0;
     for (;;) {
         if (!haveStep_) {
             if (jobs_.empty())
@@ -87,15 +100,20 @@ void ControlLane::run()
             }
             haveStep_ = true;
         }
-        const qint64 wait =
-            sinceLast_.isValid() ? qMax<qint64>(0, step_.gapMs - sinceLast_.elapsed()) : qint64(0);
-        if (wait > 0) {
-            timer_.start(int(wait));
+        const qint64 at = now();
+        const qint64 gap = qint64(qMax(0, step_.gapMs));
+        // A short gap paces a run of sends and counts from the last step's
+        // due time; a long one is a wait after what went before and counts
+        // from when it went.
+        const qint64 from = gap < catchUpMs ? lastAt_ : lastEnd_;
+        const qint64 due = from < 0 ? busySince_ : qMax(from + gap * nsPerMs, busySince_);
+        if (due > at) {
+            timer_.start(int((due - at + nsPerMs - 1) / nsPerMs));
             break;
         }
         // A turn always runs one step: a turn that began late, or a step that
         // was slow to read, must not hold back a press that is due.
-        if (steps > 0 && (steps >= stepsPerTurn || turn.nsecsElapsed() > turnBudgetNs)) {
+        if (steps > 0 && (steps >= stepsPerTurn || at - turnStart > turnBudgetNs || bytes >= bytesPerTurn)) {
             // The rest on a later turn, after whatever else waits.
             timer_.start(0);
             break;
@@ -104,8 +122,13 @@ void ControlLane::run()
         step_ = LaneStep();
         haveStep_ = false;
         ++steps;
+        bytes += step.bytes;
         if (!step.act && !step.start)
             continue; // a job's pause for breath: no send, the gap still counts from the last one
+        // The step counts as sent when it was due, so the next one is due
+        // its gap after that, unless the lane fell further behind than it
+        // may catch up.
+        lastAt_ = qMax(due, at - catchUpMs * nsPerMs);
         if (step.start) {
             waiting_ = true;
             const quint64 generation = generation_;
@@ -120,8 +143,8 @@ void ControlLane::run()
         }
         if (step.act)
             step.act();
-        // The gap counts from the end of the step, however long it took.
-        sinceLast_.start();
+        // A wait counts from the end of the step, however long it took.
+        lastEnd_ = now();
     }
     running_ = false;
 }

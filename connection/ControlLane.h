@@ -10,16 +10,23 @@
 #include <memory>
 
 // The ordered steps of one widget: its jobs run one after the other, each
-// step at least its gap after the step before it ended, with the event loop
-// free in between. Lanes do not wait for each other. At most a few steps run
-// per turn of the event loop, so a long job never holds the thread. GUI
-// thread only.
+// step due its gap after the step before it, with the event loop free in
+// between. Every step that is due goes within the turn that finds it due;
+// a turn that comes late sends what fell due meanwhile, so its lateness is
+// not added to every later step of a paced run (gaps shorter than
+// catchUpMs, up to catchUpMs of lateness). A longer gap is a wait: it counts
+// from when the step before it went. Lanes do not wait
+// for each other. A turn runs at most stepsPerTurn steps, reads at most
+// bytesPerTurn of script and stops after turnBudgetNs, so a long job never
+// holds the thread. GUI thread only.
 class ControlLane : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int stepsPerTurn = 32;
     static constexpr qint64 turnBudgetNs = 2 * 1000 * 1000;
+    static constexpr qint64 bytesPerTurn = 1024 * 1024;
+    static constexpr qint64 catchUpMs = 50;
 
     enum class Kind {
         Plain,    // runs whatever comes after it
@@ -55,6 +62,7 @@ private:
 
     void run();
     void finished(quint64 generation);
+    qint64 now() const { return clock_.nsecsElapsed(); }
 
     std::deque<Entry> jobs_;
     LaneStep step_;
@@ -63,5 +71,11 @@ private:
     bool waiting_ = false; // a started step has not finished yet
     quint64 generation_ = 0;
     QTimer timer_;
-    QElapsedTimer sinceLast_;
+    QElapsedTimer clock_;
+    // On clock_, in ns: when the last step counts as sent (its due time
+    // while the lane keeps up, else when it ran), when it ran, and when the
+    // lane last went from idle to busy; no step is due before the last.
+    qint64 lastAt_ = -1;
+    qint64 lastEnd_ = -1;
+    qint64 busySince_ = 0;
 };

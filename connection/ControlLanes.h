@@ -4,10 +4,12 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
-// The lanes of the page's widgets, one per widget key, made when first
-// used. GUI thread only.
+// The lanes of the page's widgets, one per widget key (the key each widget
+// names itself by on its calls), made when first used and freed with the
+// project. GUI thread only.
 class ControlLanes : public QObject
 {
     Q_OBJECT
@@ -15,9 +17,13 @@ public:
     explicit ControlLanes(QObject *parent = nullptr);
 
     ControlLane &lane(const QString &key);
+    // The lane of that key when it holds something, else null.
+    ControlLane *busyLane(const QString &key) const;
     // Nothing waiting in any lane.
     bool idle() const;
-    // Drops what every lane still holds (a logout, a new project).
+    int count() const { return int(lanes_.size()); }
+    // Drops what every lane still holds and frees the lanes (a logout, a
+    // new project): the next call of a widget starts on a new, idle lane.
     void clear();
 
 signals:
@@ -26,4 +32,7 @@ signals:
 
 private:
     QHash<QString, ControlLane *> lanes_;
+    // The lanes that may hold something: those handed out since they were
+    // last seen idle. idle() looks only at these.
+    mutable QSet<ControlLane *> maybeBusy_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 // One step of a control lane: it runs at least gapMs after the step before
@@ -8,6 +10,9 @@
 // lane it may go on).
 struct LaneStep {
     int gapMs = 0;
+    // Bytes of script text read to make this step: a turn of the lane reads
+    // at most ControlLane::bytesPerTurn.
+    qint64 bytes = 0;
     std::function<void()> act;
     std::function<void(std::function<void()> finished)> start;
 };

@@ -106,7 +106,15 @@ QStringList MatrixPresets::recall(const QString &uuid, int index)
     const QString value = QStringLiteral("M_") + uuid + cells;
     logLine(680, "ServerCallMatrixPreset") << value;
     logLine(681, "ServerCallMatrixPreset") << result;
-    setStatus(uuid, value);
+    QMetaObject::invokeMethod(
+        this,
+        [this, uuid, value] {
+            if (writer_)
+                writer_(uuid, value);
+            else
+                setStatus(uuid, value);
+        },
+        Qt::QueuedConnection);
     return result;
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QTimer;
 class WallCommands;
 
@@ -57,7 +59,13 @@ public:
     Result remove(const QString &uuid, int index, const QString &data);
     // The preset's row numbers; empty (and nothing written) for an unknown
     // matrix, an index outside its presets or an entry without row numbers.
+    // The recalled value is written once the event loop is back, through the
+    // status writer: after the crosspoint commands that the matrix sends on
+    // this answer.
     QStringList recall(const QString &uuid, int index);
+    // Where the recalled values are written (setStatus unless set).
+    using StatusWriter = std::function<void(const QString &uuid, const QString &data)>;
+    void setStatusWriter(StatusWriter writer) { writer_ = std::move(writer); }
 
     // Every status write of the core goes through here.
     void setStatus(const QString &uuid, const QString &data);
@@ -89,4 +97,5 @@ private:
     WallCommands &wall_;
     Timeouts timeouts_;
     QHash<QString, QTimer *> waits_; // key: matrix uuid
+    StatusWriter writer_;
 };

@@ -5,6 +5,7 @@
 #include "NodeProtocol.h"
 #include "NodeText.h"
 #include "NodeWire.h"
+#include "PayloadBuild.h"
 #include "ScriptGrammar.h"
 #include "ScriptPayload.h"
 #include "ScriptTcpLink.h"
@@ -84,6 +85,49 @@ private:
     bool valid_ = false;
 };
 
+// What a log line shows of a payload: a long one is cut by the log anyway,
+// and writing it out whole would cost far more than sending it.
+QByteArray logged(const QByteArray &payload)
+{
+    constexpr int shown = 1024;
+    return payload.size() > shown ? payload.left(shown) : payload;
+}
+
+// A Data line's payload on its way to bytes: a short one is made at once; a
+// long one a slice per lane step, each step an empty one that gives the
+// lane a chance to end its turn.
+class PendingPayload
+{
+public:
+    // True when the bytes are ready in `payload`; otherwise `step` is an
+    // empty step carrying what was read, and next() calls come back here.
+    bool start(const QString &text, bool hex, LaneStep &step, QByteArray &payload)
+    {
+        step.bytes += text.size();
+        if (text.size() <= PayloadBuild::sliceChars) {
+            payload = ScriptPayload::bytes(text, hex);
+            return true;
+        }
+        build_ = PayloadBuild(text, hex);
+        active_ = true;
+        return go(step, payload);
+    }
+    bool active() const { return active_; }
+    bool go(LaneStep &step, QByteArray &payload)
+    {
+        step.bytes += build_.advance();
+        if (!build_.done())
+            return false;
+        active_ = false;
+        payload = build_.take();
+        return true;
+    }
+
+private:
+    PayloadBuild build_;
+    bool active_ = false;
+};
+
 } // namespace
 
 // The three kinds of script run, each a job of its widget's lane.
@@ -153,6 +197,12 @@ public:
 
     bool next(LaneStep &step) override
     {
+        if (pending_.active()) {
+            QByteArray payload;
+            if (pending_.go(step, payload))
+                fill(step, payload);
+            return true;
+        }
         int read = 0;
         for (;;) {
             if (!cursor_.valid()) {
@@ -180,18 +230,26 @@ public:
                     cursor_.end();
                     return true;
                 }
-                const QByteArray payload = ScriptPayload::bytes(line.value, route_.hex != 0);
-                sender_.fill(step, qMax(0, time_), route_, payload,
-                             [payload] { logLine(905, "ServerButtonCmd") << payload; });
+                QByteArray payload;
+                if (pending_.start(line.value, route_.hex != 0, step, payload))
+                    fill(step, payload);
                 return true;
             }
+            step.bytes += line.key.size() + line.value.size();
             if (++read >= linesPerStep)
                 return true; // an empty step: the lane's turn ends in time
         }
     }
 
 private:
+    void fill(LaneStep &step, const QByteArray &payload) const
+    {
+        sender_.fill(step, qMax(0, time_), route_, payload,
+                     [payload] { logLine(905, "ServerButtonCmd") << logged(payload); });
+    }
+
     const ScriptSender &sender_;
+    PendingPayload pending_;
     const QStringList scripts_;
     int index_ = 0;
     LineCursor cursor_;
@@ -209,6 +267,12 @@ public:
 
     bool next(LaneStep &step) override
     {
+        if (pending_.active()) {
+            QByteArray payload;
+            if (pending_.go(step, payload))
+                fill(step, payload);
+            return true;
+        }
         int read = 0;
         ScriptLine line;
         while (cursor_.next(line)) {
@@ -221,13 +285,12 @@ public:
                 const bool hex = route_.hex != 0;
                 const QString text =
                     ScriptPayload::placeValue(line.value, key_, ScriptPayload::sliderText(value_, hex));
-                const QByteArray payload = ScriptPayload::bytes(text, hex);
-                const ScriptRoute route = route_;
-                sender_.fill(step, ScriptRunner::sendGap, route, payload, [payload, route] {
-                    logLine(838, "ServerSliderCmd") << payload << route.ip << route.port;
-                });
+                QByteArray payload;
+                if (pending_.start(text, hex, step, payload))
+                    fill(step, payload);
                 return true;
             }
+            step.bytes += line.key.size() + line.value.size();
             if (++read >= linesPerStep)
                 return true;
         }
@@ -248,7 +311,16 @@ public:
     }
 
 private:
+    void fill(LaneStep &step, const QByteArray &payload) const
+    {
+        const ScriptRoute route = route_;
+        sender_.fill(step, ScriptRunner::sendGap, route, payload, [payload, route] {
+            logLine(838, "ServerSliderCmd") << logged(payload) << route.ip << route.port;
+        });
+    }
+
     const ScriptSender &sender_;
+    PendingPayload pending_;
     const QString uuid_;
     LineCursor cursor_;
     const double value_;
@@ -269,6 +341,12 @@ public:
 
     bool next(LaneStep &step) override
     {
+        if (pending_.active()) {
+            QByteArray payload;
+            if (pending_.go(step, payload))
+                fill(step, payload);
+            return true;
+        }
         int read = 0;
         ScriptLine line;
         while (cursor_.next(line)) {
@@ -277,20 +355,14 @@ public:
                 if (route_.ip == QLatin1String("0.0.0.0"))
                     route_.ip = ScriptPayload::replaceMatrixVars(line.value, x_, y_);
             } else if (line.key == QLatin1String("Data")) {
-                const QByteArray payload = ScriptPayload::bytes(
-                    ScriptPayload::replaceMatrixVars(line.value, x_, y_), route_.hex != 0);
-                const ScriptRoute route = route_;
-                auto log = [payload, route] {
-                    logLine(745, "ServerMatrixCmd") << payload << route.ip << route.port;
-                };
-                // A crosspoint whose entry has no address stays silent.
-                if (route.ip == QLatin1String("0.0.0.0")) {
-                    log();
-                } else {
-                    sender_.fill(step, ScriptRunner::sendGap, route, payload, log);
+                QByteArray payload;
+                if (!pending_.start(ScriptPayload::replaceMatrixVars(line.value, x_, y_), route_.hex != 0,
+                                    step, payload))
                     return true;
-                }
+                if (fill(step, payload))
+                    return true;
             }
+            step.bytes += line.key.size() + line.value.size();
             if (++read >= linesPerStep)
                 return true;
         }
@@ -298,7 +370,24 @@ public:
     }
 
 private:
+    // False when the crosspoint's entry has no address: the payload is
+    // logged and stays silent, and reading goes on.
+    bool fill(LaneStep &step, const QByteArray &payload) const
+    {
+        const ScriptRoute route = route_;
+        auto log = [payload, route] {
+            logLine(745, "ServerMatrixCmd") << logged(payload) << route.ip << route.port;
+        };
+        if (route.ip == QLatin1String("0.0.0.0")) {
+            log();
+            return false;
+        }
+        sender_.fill(step, ScriptRunner::sendGap, route, payload, log);
+        return true;
+    }
+
     const ScriptSender &sender_;
+    PendingPayload pending_;
     LineCursor cursor_;
     const QStringList x_;
     const QStringList y_;

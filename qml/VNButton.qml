@@ -78,7 +78,7 @@ Button {
     // scripts of its own or its first script is a command to the client.
     function runState(stateMap, value) {
         var scripts = scriptsOf(stateMap);
-        ImApi.ServerButtonCmd(scripts);
+        ImApi.ServerButtonCmd(uuid, scripts);
         if (!hasState(stateMap))
             return;
         if (scripts.length > 0 && scripts[0].indexOf("Inline") >= 0)
@@ -92,14 +92,14 @@ Button {
         if (mode !== 1)
             return;
         sendLinkSignal(false);
-        ImApi.ServerButtonCmd(scriptsOf(state0Map));
+        ImApi.ServerButtonCmd(uuid, scriptsOf(state0Map));
     }
 
     onPressed: {
         if (mode !== 1)
             return;
         sendLinkSignal(true);
-        ImApi.ServerButtonCmd(scriptsOf(state1Map));
+        ImApi.ServerButtonCmd(uuid, scriptsOf(state1Map));
     }
     onReleased: endPress()
     onCanceled: endPress()

@@ -64,7 +64,7 @@ Item {
         var x = WV.text(xlist[c]);
         var y = WV.text(ylist[r]);
         for (var i = 0; i < scripts.length; i++)
-            ImApi.ServerMatrixCmd(WV.text(scripts[i]), x, y);
+            ImApi.ServerMatrixCmd(uuid, WV.text(scripts[i]), x, y);
     }
 
     // "M_", the key, then per column "_" and the first connected row.

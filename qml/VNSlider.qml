@@ -198,9 +198,17 @@ Item {
             id: knobArea
             objectName: "knobArea"
             anchors.fill: parent
+            // A drag that ends, released or cancelled (a touch taken back, the
+            // window lost): the knob's release script, then the final position.
+            function endDrag() {
+                _handle.down = false;
+                ImApi.ServerButtonCmd(root.uuid, root.knobScripts("state0"));
+                console.log("VNSlider", root.uuid, "value", slider.value);
+                ImApi.ServerSliderCmd(root.uuid, root.scriptText(), slider.value, 1);
+            }
             onPressed: {
                 _handle.down = true;
-                ImApi.ServerButtonCmd(root.knobScripts("state1"));
+                ImApi.ServerButtonCmd(root.uuid, root.knobScripts("state1"));
             }
             onPositionChanged: {
                 if (!pressed)
@@ -208,13 +216,8 @@ Item {
                 var p = mapToItem(root, mouse.x, mouse.y);
                 root.operatorMove(p.x, p.y);
             }
-            onReleased: {
-                _handle.down = false;
-                ImApi.ServerButtonCmd(root.knobScripts("state0"));
-                console.log("VNSlider", root.uuid, "value", slider.value);
-                ImApi.ServerSliderCmd(root.uuid, root.scriptText(), slider.value, 1);
-            }
-            onCanceled: _handle.down = false
+            onReleased: endDrag()
+            onCanceled: endDrag()
         }
     }
 

@@ -3,8 +3,10 @@
 // and later steps still give the event loop its turns.
 
 #include "ControlLane.h"
+#include "ControlLanes.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -46,6 +48,74 @@ private:
     bool slowRead_;
 };
 
+// Takes the thread away for ms milliseconds, as a busy machine or a slow
+// handler of another widget does.
+void holdTheThread(int ms)
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < ms) {
+    }
+}
+
+// count steps `gapMs` apart; each act notes the turn of the event loop it
+// ran in.
+class PacedJob : public LaneJob
+{
+public:
+    PacedJob(QVector<int> *turns, const int *turn, int count, int gapMs)
+        : turns_(turns), turn_(turn), left_(count), gapMs_(gapMs)
+    {
+    }
+
+    bool next(LaneStep &step) override
+    {
+        if (left_ == 0)
+            return false;
+        --left_;
+        step.gapMs = gapMs_;
+        QVector<int> *turns = turns_;
+        const int *turn = turn_;
+        step.act = [turns, turn] { turns->append(*turn); };
+        return true;
+    }
+
+private:
+    QVector<int> *turns_;
+    const int *turn_;
+    int left_;
+    int gapMs_;
+};
+
+// A step that starts something and is told later that it ended.
+class StartedJob : public LaneJob
+{
+public:
+    explicit StartedJob(std::function<void()> *finish) : finish_(finish) {}
+    bool next(LaneStep &step) override
+    {
+        if (done_)
+            return false;
+        done_ = true;
+        std::function<void()> *finish = finish_;
+        step.start = [finish](std::function<void()> finished) { *finish = std::move(finished); };
+        return true;
+    }
+
+private:
+    std::function<void()> *finish_;
+    bool done_ = false;
+};
+
+// Distinct turns among the entries of `turns` from `from` on.
+int distinctTurns(const QVector<int> &turns, int from)
+{
+    QSet<int> seen;
+    for (int i = from; i < turns.size(); ++i)
+        seen.insert(turns.at(i));
+    return seen.size();
+}
+
 } // namespace
 
 class TstControlLane : public QObject
@@ -54,6 +124,9 @@ class TstControlLane : public QObject
 private slots:
     void firstStepGoesWithinTheCall_data();
     void firstStepGoesWithinTheCall();
+    void lateTurnSendsWhatFellDue_data();
+    void lateTurnSendsWhatFellDue();
+    void newProjectFreesTheLanes();
 };
 
 void TstControlLane::firstStepGoesWithinTheCall_data()
@@ -78,6 +151,76 @@ void TstControlLane::firstStepGoesWithinTheCall()
     }
     QTRY_COMPARE(drained.size(), 1);
     QCOMPARE(log, (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
+}
+
+void TstControlLane::lateTurnSendsWhatFellDue_data()
+{
+    QTest::addColumn<bool>("idleFirst");
+    // Held 40 ms after its first step, a lane of 5 ms gaps finds six steps
+    // due when it comes back: they go in that turn, not one per turn.
+    QTest::newRow("busy lane, late turn") << false;
+    // A lane that was idle owes nothing: after a pause its first step goes
+    // alone.
+    QTest::newRow("idle lane") << true;
+}
+
+void TstControlLane::lateTurnSendsWhatFellDue()
+{
+    QFETCH(bool, idleFirst);
+    constexpr int steps = 8;
+    ControlLane lane;
+    QVector<int> turns;
+    int turn = 0;
+    if (idleFirst) {
+        lane.append(std::make_unique<PacedJob>(&turns, &turn, 1, 5));
+        QVERIFY(lane.idle());
+        holdTheThread(40);
+        turns.clear();
+    }
+    lane.append(std::make_unique<PacedJob>(&turns, &turn, steps, 5));
+    // Only the first step is due at once; after an idle pause the second is
+    // still its gap away.
+    QCOMPARE(turns, QVector<int>{0});
+    if (!idleFirst)
+        holdTheThread(40);
+    QElapsedTimer guard;
+    guard.start();
+    while (!lane.idle() && guard.elapsed() < 10000) {
+        ++turn;
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(turns.size(), steps);
+    if (!idleFirst) {
+        // Steps 2 to 7 were due (5 ms to 30 ms) when the lane came back; a
+        // turn cut short by a busy machine may leave one or two for the
+        // next turns, never one turn each.
+        QVERIFY2(distinctTurns(turns, 1) <= 4, qPrintable(QString::number(distinctTurns(turns, 1))));
+    }
+}
+
+void TstControlLane::newProjectFreesTheLanes()
+{
+    ControlLanes lanes;
+    std::function<void()> finish;
+    QVector<int> turns;
+    int turn = 0;
+    lanes.lane(QStringLiteral("b1")).append(std::make_unique<StartedJob>(&finish));
+    lanes.lane(QStringLiteral("b2")).append(std::make_unique<PacedJob>(&turns, &turn, 3, 60000));
+    QPointer<ControlLane> old(&lanes.lane(QStringLiteral("b1")));
+    QVERIFY(finish);
+    QVERIFY(!lanes.idle());
+    lanes.clear();
+    QCOMPARE(lanes.count(), 0);
+    QVERIFY(lanes.idle());
+    QTRY_VERIFY(old.isNull());
+    // The step under way reports back to a lane that is gone.
+    finish();
+    // The same widget in the next project: a new lane, nothing waiting.
+    QSignalSpy drained(&lanes, &ControlLanes::drained);
+    lanes.lane(QStringLiteral("b2")).append(std::make_unique<PacedJob>(&turns, &turn, 1, 60000));
+    QCOMPARE(turns.size(), 2);
+    QCOMPARE(lanes.count(), 1);
+    QTRY_COMPARE(drained.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstControlLane)

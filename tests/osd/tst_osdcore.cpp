@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void applyWithoutNodes();
+    void pressGoesWhileAnUploadWaits();
 
 private:
     ImServerApi *api = nullptr;
@@ -59,6 +60,23 @@ void TstOsdCore::applyWithoutNodes()
     QVERIFY(texts.at(5).startsWith(QStringLiteral("{SetStatus;\"{")));
     QVERIFY(texts.at(5).contains(QStringLiteral("\"enable\":true")));
     QVERIFY(texts.at(6).startsWith(QStringLiteral("{SaveClientInfo;3,")));
+}
+
+void TstOsdCore::pressGoesWhileAnUploadWaits()
+{
+    recorder.clear();
+    api->setSelPanel(QStringLiteral("3"));
+    api->makeOSDImage(QVariantMap{{QStringLiteral("string"), QStringLiteral("Hello")},
+                                  {QStringLiteral("height"), QStringLiteral("20")}});
+    const int beforePress = recorder.sent().size();
+    // The picture waits its 200 ms in the upload queue; a button's press
+    // does not wait behind it.
+    api->ServerButtonCmd(QStringLiteral("b1"), {QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nData=press")});
+    QCOMPARE(recorder.sent().size(), beforePress + 1);
+    QCOMPARE(recorder.texts().last(), QStringLiteral("press"));
+    QCOMPARE(recorder.sent().last().to(), QStringLiteral("192.0.2.9:5000"));
+    // The upload goes on after it: its chunks, then its status.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.texts().last().startsWith(QStringLiteral("{SaveClientInfo;3,")), 5000);
 }
 
 QTEST_MAIN(TstOsdCore)

@@ -109,7 +109,16 @@ void TstMatrixPresets::saveStoresThenQueries()
 void TstMatrixPresets::recall()
 {
     PresetFixture f({QStringLiteral("A*&_0_-1"), QStringLiteral("B*&_1_1")});
+    QStringList writes;
+    f.presets_.setStatusWriter([&](const QString &uuid, const QString &data) {
+        writes << uuid + QLatin1Char(' ') + data;
+        f.presets_.setStatus(uuid, data);
+    });
     QCOMPARE(f.presets_.recall(QStringLiteral("m1"), 1), (QStringList{"1", "1"}));
+    // The matrix sends its crosspoint commands on the answer first: the
+    // recalled value is written after them, once the event loop is back.
+    QCOMPARE(f.sent(), QStringList());
+    QTRY_COMPARE(writes, QStringList{QStringLiteral("m1 M_m1_1_1")});
     QCOMPARE(f.sent(), (QStringList{"{SetStatus;M_m1_1_1} -> " + group,
                                     "{SaveClientInfo;m1,M_m1_1_1&*A*&_0_-1&*B*&_1_1} -> " + group}));
 }

@@ -39,8 +39,13 @@ private slots:
     void longWaitHoldsOnlyItsWidget_data();
     void longWaitHoldsOnlyItsWidget();
     void newerSliderPositionReplacesOlder();
+    void sliderReleaseIsNeverReplaced();
+    void sharedScriptsKeepEachWidgetsOrder_data();
+    void sharedScriptsKeepEachWidgetsOrder();
+    void hugeDataLineGivesTheEventLoopItsTurns();
     void tcpToASilentPeerLeavesTheEventLoopFree();
     void longScriptGivesTheEventLoopItsTurns();
+    void linesWithoutPayloadAreReadInSteps();
     void presetInvokables();
     void levelReadingCrossesThreads();
     void pressDoesNotWaitForAnUpload();
@@ -48,10 +53,6 @@ private slots:
     void newProjectOrLoginLeavesNothingBehind();
 
 private:
-    // The core learns a widget's scripts as the project makes it.
-    void makeButton(const QString &uuid, const QStringList &release, const QStringList &press);
-    void makeMatrix(const QString &uuid, const QString &off, const QString &on, const QStringList &xlist);
-
     ImServerApi *api = nullptr;
     DatagramRecorder recorder;
 };
@@ -84,24 +85,6 @@ bool sentTo(const DatagramRecorder &recorder, const QString &to)
 
 const QString subtitleChunks = QStringLiteral("224.168.1.1:5000");
 } // namespace
-
-void TstScriptCore::makeButton(const QString &uuid, const QStringList &release, const QStringList &press)
-{
-    emit api->callQmlCreateButton(-1, QVariantMap{{QStringLiteral("uuid"), uuid}},
-                                  QVariantMap{{QStringLiteral("cmd"), release}},
-                                  QVariantMap{{QStringLiteral("cmd"), press}});
-}
-
-void TstScriptCore::makeMatrix(const QString &uuid, const QString &off, const QString &on,
-                               const QStringList &xlist)
-{
-    const QVariantMap button{
-        {QStringLiteral("state0"), QVariantMap{{QStringLiteral("cmd"), QStringList{off}}}},
-        {QStringLiteral("state1"), QVariantMap{{QStringLiteral("cmd"), QStringList{on}}}}};
-    emit api->callQmlCreateMatrix(-1, QVariantMap{{QStringLiteral("uuid"), uuid},
-                                                  {QStringLiteral("xlist"), xlist},
-                                                  {QStringLiteral("Button"), button}});
-}
 
 void TstScriptCore::initTestCase()
 {
@@ -195,7 +178,8 @@ void TstScriptCore::inlineCommandThenNextScript()
     QFETCH(QString, firstSent);
     QFETCH(QString, firstTo);
     QSignalSpy custom(api, &ImServerApi::callCustomProtocol);
-    api->ServerButtonCmd({QStringLiteral("IP=127.0.0.1\r\nData=") + data +
+    api->ServerButtonCmd(QStringLiteral("b1"),
+                         {QStringLiteral("IP=127.0.0.1\r\nData=") + data +
                               QStringLiteral("\r\nIP=192.0.2.9\r\nPort=5000\r\nData=abc"),
                           QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nData=next")});
     QCOMPARE(api->getSelPanel(), selPanel);
@@ -220,7 +204,8 @@ void TstScriptCore::replyDuringTheWaitComesFirst()
     int sentWhenDispatched = -1;
     QMetaObject::Connection c = connect(api, &ImServerApi::callQmlClearBlock, this,
                                         [&] { sentWhenDispatched = recorder.sent().size(); });
-    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nTime=200\r\nData=start")});
+    api->ServerButtonCmd(QStringLiteral("b1"),
+                         {QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nTime=200\r\nData=start")});
     node.writeDatagram("{GetWindows;2}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
     QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("start")});
     disconnect(c);
@@ -244,19 +229,16 @@ void TstScriptCore::otherWidgetsGoAtOnce()
     QFETCH(QString, other);
     QFETCH(QString, sent);
     const QStringList slow{to9("Time=3000\r\nData=slow")};
-    makeButton(QStringLiteral("slow"), QStringList(), slow);
-    const QStringList plain{to9("Data=plain")};
-    makeButton(QStringLiteral("plain"), QStringList(), plain);
     const QString x = QStringLiteral("192.0.2.9;Out;1;2;3;4");
-    makeMatrix(QStringLiteral("mx"), to9("Data=off"), to9("Data=crosspoint"), {x});
 
-    api->ServerButtonCmd(slow);
+    api->ServerButtonCmd(QStringLiteral("slow"), slow);
     if (other == QLatin1String("button"))
-        api->ServerButtonCmd(plain);
+        api->ServerButtonCmd(QStringLiteral("plain"), {to9("Data=plain")});
     else if (other == QLatin1String("slider"))
         api->ServerSliderCmd(QStringLiteral("vol"), to9("Data=slider"), 7, 0);
     else
-        api->ServerMatrixCmd(to9("Data=crosspoint"), x, QStringLiteral("192.0.2.10;In;1;2;3;4"));
+        api->ServerMatrixCmd(QStringLiteral("mx"), to9("Data=crosspoint"), x,
+                             QStringLiteral("192.0.2.10;In;1;2;3;4"));
     // Sent within the call, while the slow button still waits its 3 s.
     QCOMPARE(recorder.texts(), QStringList{sent});
 }
@@ -264,9 +246,8 @@ void TstScriptCore::otherWidgetsGoAtOnce()
 void TstScriptCore::statusFollowsItsOwnCommand()
 {
     const QStringList on{to9("Time=200\r\nData=on")};
-    makeButton(QStringLiteral("b1"), on, QStringList{to9("Data=off")});
     // What a two-state button does when it is switched on.
-    api->ServerButtonCmd(on);
+    api->ServerButtonCmd(QStringLiteral("b1"), on);
     api->ServerSetStatus(QStringLiteral("b1"), QStringLiteral("B_b1_1"));
     QTRY_COMPARE(recorder.texts().size(), 3);
     QCOMPARE(recorder.texts().at(0), QStringLiteral("on"));
@@ -285,13 +266,11 @@ void TstScriptCore::longWaitHoldsOnlyItsWidget()
     QFETCH(bool, login);
     const QStringList press{to9("Time=2147483647\r\nData=never")};
     const QStringList release{to9("Data=release")};
-    makeButton(QStringLiteral("stuck"), release, press);
-    const QStringList plain{to9("Data=plain")};
-    makeButton(QStringLiteral("plain"), QStringList(), plain);
+    const QString stuck = QStringLiteral("stuck");
 
-    api->ServerButtonCmd(press);
-    api->ServerButtonCmd(release);
-    api->ServerButtonCmd(plain);
+    api->ServerButtonCmd(stuck, press);
+    api->ServerButtonCmd(stuck, release);
+    api->ServerButtonCmd(QStringLiteral("plain"), {to9("Data=plain")});
     // The other button is not held; the release of the same tap is.
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("plain")});
 
@@ -300,10 +279,11 @@ void TstScriptCore::longWaitHoldsOnlyItsWidget()
                                  QString()));
     } else {
         emit api->callQmlLoad(true, 0);
-        makeButton(QStringLiteral("stuck"), release, press);
     }
+    // The same button of the next project or login: nothing of the last
+    // one holds it.
     recorder.clear();
-    api->ServerButtonCmd(release);
+    api->ServerButtonCmd(stuck, release);
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("release")});
 }
 
@@ -332,6 +312,104 @@ void TstScriptCore::newerSliderPositionReplacesOlder()
     }
 }
 
+void TstScriptCore::sliderReleaseIsNeverReplaced()
+{
+    QString script = to9("");
+    for (int i = 0; i < 50; ++i)
+        script += QStringLiteral("Data=v\r\n");
+    const QString vol = QStringLiteral("vol");
+    // A drag to 2 and its release, then at once the next drag.
+    api->ServerSliderCmd(vol, script, 1, 0);
+    api->ServerSliderCmd(vol, script, 2, 0);
+    api->ServerSliderCmd(vol, script, 2, 1);
+    api->ServerSliderCmd(vol, script, 3, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.texts().count(QStringLiteral("3v")) == 50, 20000);
+    // The release went out whole and stored its value before the next drag.
+    const QStringList texts = recorder.texts();
+    const int stored = texts.indexOf(QStringLiteral("{SetStatus;S_vol_2}"));
+    QVERIFY2(stored > 0, qPrintable(texts.join(QLatin1Char(' '))));
+    QCOMPARE(texts.at(stored + 1), QStringLiteral("{SaveClientInfo;vol,S_vol_2}"));
+    QVERIFY(texts.mid(stored - 50, 50) == QVector<QString>(50, QStringLiteral("2v")).toList());
+    QVERIFY(texts.indexOf(QStringLiteral("3v")) > stored);
+}
+
+void TstScriptCore::sharedScriptsKeepEachWidgetsOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("two buttons sharing a release") << "button";
+    QTest::newRow("two sliders sharing the knob's scripts") << "slider";
+    QTest::newRow("two matrices sharing a crosspoint script") << "matrix";
+}
+
+void TstScriptCore::sharedScriptsKeepEachWidgetsOrder()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("button")) {
+        // A direction pad: every arrow's release is the same "stop". The
+        // up arrow is held and waits out its Time; the down arrow is tapped.
+        const QStringList stop{to9("Data=stop")};
+        api->ServerButtonCmd(QStringLiteral("up"), {to9("Time=3000\r\nData=up")});
+        api->ServerButtonCmd(QStringLiteral("down"), {to9("Time=100\r\nData=down")});
+        api->ServerButtonCmd(QStringLiteral("down"), stop);
+        QTRY_VERIFY(recorder.texts().size() >= 2);
+        QCOMPARE(recorder.texts().mid(0, 2), (QStringList{QStringLiteral("down"), QStringLiteral("stop")}));
+    } else if (kind == QLatin1String("slider")) {
+        // Both knobs grab and drop with the same scripts; the second
+        // slider is dragged.
+        const QStringList grab{to9("Time=100\r\nData=grab")};
+        const QStringList drop{to9("Data=drop")};
+        const QString position = to9("Data=pos");
+        api->ServerButtonCmd(QStringLiteral("s1"), grab);
+        api->ServerButtonCmd(QStringLiteral("s1"), drop);
+        api->ServerSliderCmd(QStringLiteral("s1"), position, 1, 1);
+        QTRY_COMPARE(recorder.texts().size(), 5);
+        recorder.clear();
+        api->ServerButtonCmd(QStringLiteral("s2"), grab);
+        api->ServerSliderCmd(QStringLiteral("s2"), position, 7, 0);
+        api->ServerButtonCmd(QStringLiteral("s2"), drop);
+        api->ServerSliderCmd(QStringLiteral("s2"), position, 7, 1);
+        QTRY_COMPARE(recorder.texts().size(), 6);
+        QCOMPARE(recorder.texts(), (QStringList{"grab", "7pos", "drop", "7pos", "{SetStatus;S_s2_7}",
+                                                "{SaveClientInfo;s2,S_s2_7}"}));
+    } else {
+        // Two matrices switch the same outputs with the same script; the
+        // first is busy with a long run of crosspoints when the second is
+        // clicked.
+        const QString script = to9("Data=$Y_CD1");
+        const QString x = QStringLiteral("192.0.2.9;Out;1;2;3;4");
+        for (int i = 0; i < 40; ++i)
+            api->ServerMatrixCmd(QStringLiteral("m1"), script, x, QStringLiteral("192.0.2.10;In;a;;;"));
+        api->ServerMatrixCmd(QStringLiteral("m2"), script, x, QStringLiteral("192.0.2.10;In;b;;;"));
+        api->ServerSetStatus(QStringLiteral("m2"), QStringLiteral("M_m2_0"));
+        // The second matrix's command left within its call, its value after it.
+        QCOMPARE(recorder.texts().mid(0, 3), (QStringList{"a", "b", "{SetStatus;M_m2_0}"}));
+    }
+}
+
+void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns()
+{
+    // One hex Data line of 8 MB: it is read and sent in slices over many
+    // turns, and goes out whole and exact.
+    const int pairs = 4 * 1024 * 1024;
+    QString data;
+    data.reserve(2 * pairs);
+    for (int i = 0; i < pairs; ++i)
+        data += QLatin1String(i % 2 ? "5a" : "a5");
+    int sentWhenHandled = -1;
+    QTimer event; // an event of another widget, queued before the call
+    event.setSingleShot(true);
+    connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    event.start(0);
+    api->ServerButtonCmd(QStringLiteral("b1"), {to9("Hex=1\r\nData=") + data});
+    QCOMPARE(recorder.sent().size(), 0);
+    QTRY_VERIFY(sentWhenHandled >= 0);
+    QCOMPARE(sentWhenHandled, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), 1, 30000);
+    const QByteArray sent = recorder.sent().first().data;
+    QCOMPARE(sent.size(), pairs);
+    QCOMPARE(sent, QByteArray("\xa5\x5a").repeated(pairs / 2));
+}
+
 void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
 {
     // 192.0.2.77 answers nothing: the connection waits out its 200 ms.
@@ -340,7 +418,8 @@ void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
     int sentWhenDispatched = -1;
     QMetaObject::Connection c = connect(api, &ImServerApi::callQmlClearBlock, this,
                                         [&] { sentWhenDispatched = recorder.sent().size(); });
-    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=tcp\r\n"
+    api->ServerButtonCmd(QStringLiteral("b1"),
+                         {QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=tcp\r\n"
                                          "Tcp=0\r\nIP=192.0.2.9\r\nData=after")});
     node.writeDatagram("{GetWindows;2}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
     // The reply is handled while the TCP payload still waits for its
@@ -361,11 +440,31 @@ void TstScriptCore::longScriptGivesTheEventLoopItsTurns()
         script += QStringLiteral("Data=%1\r\n").arg(i);
     int sentWhenHandled = -1;
     QTimer::singleShot(0, this, [&] { sentWhenHandled = recorder.sent().size(); });
-    api->ServerButtonCmd({script});
+    api->ServerButtonCmd(QStringLiteral("b1"), {script});
     QTRY_VERIFY(sentWhenHandled >= 0);
     QVERIFY2(sentWhenHandled < lines / 10, qPrintable(QString::number(sentWhenHandled)));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), lines, 30000);
     QCOMPARE(recorder.texts().last(), QString::number(lines - 1));
+}
+
+void TstScriptCore::linesWithoutPayloadAreReadInSteps()
+{
+    // 200,000 lines before the one payload: reading them is cut into steps,
+    // so neither the call nor one turn reads them all.
+    QString script = to9("");
+    for (int i = 0; i < 200000; ++i)
+        script += QStringLiteral("Hex=0\r\n");
+    script += QStringLiteral("Data=end");
+    int sentWhenHandled = -1;
+    QTimer event; // an event of another widget, queued before the call
+    event.setSingleShot(true);
+    connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
+    event.start(0);
+    api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    QCOMPARE(recorder.sent().size(), 0);
+    QTRY_VERIFY(sentWhenHandled >= 0);
+    QCOMPARE(sentWhenHandled, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.texts(), QStringList{QStringLiteral("end")}, 20000);
 }
 
 void TstScriptCore::presetInvokables()

@@ -1,3 +1,4 @@
+#include "PayloadBuild.h"
 #include "ScriptGrammar.h"
 #include "ScriptPayload.h"
 
@@ -16,6 +17,8 @@ private slots:
     void numbers();
     void payloadBytes_data();
     void payloadBytes();
+    void payloadInSlices_data();
+    void payloadInSlices();
     void sliderText_data();
     void sliderText();
     void placeValue_data();
@@ -99,6 +102,40 @@ void TstScriptGrammar::payloadBytes()
     QFETCH(bool, hex);
     QFETCH(QByteArray, bytes);
     QCOMPARE(ScriptPayload::bytes(text, hex), bytes);
+}
+
+void TstScriptGrammar::payloadInSlices_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hex");
+    const int slice = PayloadBuild::sliceChars;
+    // An odd count of digits with blanks spread over every slice boundary.
+    QString digits;
+    for (int i = 0; digits.size() < 3 * slice; ++i)
+        digits += QLatin1String(i % 7 ? "a" : " 0");
+    digits += QLatin1Char('F');
+    QTest::newRow("hex, odd count, blanks") << digits << true;
+    QTest::newRow("hex, even count") << digits.left(2 * slice + 11) << true;
+    QTest::newRow("hex, not digits") << QString(2 * slice + 1, QLatin1Char('z')) << true;
+    // A character beyond the basic plane right at a slice's end is one "?".
+    QString wide = QString(slice - 1, QLatin1Char('x')) + QString::fromUtf8("ðµ") +
+                   QString::fromUtf8("Ã©") + QString(slice, QLatin1Char('y'));
+    QTest::newRow("text, surrogate pair on the boundary") << wide << false;
+    QTest::newRow("text, short") << QStringLiteral("abc") << false;
+    QTest::newRow("empty, hex") << QString() << true;
+}
+
+void TstScriptGrammar::payloadInSlices()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hex);
+    PayloadBuild build(text, hex);
+    int rounds = 0;
+    while (!build.done()) {
+        QVERIFY(build.advance() <= PayloadBuild::sliceChars + 1);
+        QVERIFY(++rounds < 100);
+    }
+    QCOMPARE(build.take(), ScriptPayload::bytes(text, hex));
 }
 
 void TstScriptGrammar::sliderText_data()

@@ -65,21 +65,21 @@ PageScene {
             return [
                 { tag: "momentary, scripts only in state 0", opts: { "mode": "1" }, cmd0: s0, cmd1: [],
                   events: ["press", "release"], checked: false,
-                  calls: [c("ServerButtonCmd", []), c("ServerButtonCmd", ["data:s0"])] },
+                  calls: [c("ServerButtonCmd", "b1", []), c("ServerButtonCmd", "b1", ["data:s0"])] },
                 { tag: "init with isCheck 1: checked, nothing sent but the query",
                   opts: { "isCheck": "1" }, cmd0: s0, cmd1: s1, events: ["init"], checked: true,
                   calls: [c("ServerGetStatus", "b1")] },
                 { tag: "toggle off runs the state-1 scripts and writes _0", opts: { "isCheck": "1" },
                   cmd0: s0, cmd1: s1, events: ["init", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
                           c("ServerSetStatus", "b1", "B_b1_0")] },
                 { tag: "toggle on runs the state-0 scripts and writes _1", opts: {}, cmd0: s0, cmd1: s1,
                   events: ["init", "click"], checked: true,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s0"]),
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s0"]),
                           c("ServerSetStatus", "b1", "B_b1_1")] },
                 { tag: "Inline first script writes no status", opts: {}, cmd0: inline, cmd1: s1,
                   events: ["init", "click"], checked: true,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:{InlineClearPanel;3}"])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:{InlineClearPanel;3}"])] },
                 { tag: "before init a change runs nothing", opts: {}, cmd0: s0, cmd1: s1, events: ["click"],
                   checked: true, calls: [] },
                 { tag: "stored value 1 checks without scripts", opts: {}, cmd0: s0, cmd1: s1,
@@ -94,37 +94,37 @@ PageScene {
                   events: ["init", "act:1"], checked: false, calls: [c("ServerGetStatus", "b1")] },
                 { tag: "checked group button clicked: off, then on again", opts: { "link": "4", "isCheck": "1" },
                   cmd0: s0, cmd1: s1, events: ["init", "click"], checked: true,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerSetStatus", "b1", "B_b1_0"), c("ServerButtonCmd", ["data:s0"]),
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerSetStatus", "b1", "B_b1_0"), c("ServerButtonCmd", "b1", ["data:s0"]),
                           c("ServerSetStatus", "b1", "B_b1_1")] },
                 // A momentary button holds no state: each tap is one press
                 // and one release, whatever its group or stored value.
                 { tag: "grouped momentary: each tap presses and releases once", opts: { "mode": "1", "link": "4" },
                   cmd0: s0, cmd1: s1, events: ["init", "click", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"]), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"]), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"])] },
                 { tag: "momentary after a stored 1", opts: { "mode": "1" }, cmd0: s0, cmd1: s1,
                   events: ["init", "refresh:1", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"])] },
                 { tag: "grouped momentary after a stored 1", opts: { "mode": "1", "link": "4" }, cmd0: s0, cmd1: s1,
                   events: ["init", "refresh:1", "click", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"]), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"]), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"])] },
                 { tag: "momentary after an announced 1", opts: { "mode": "1" }, cmd0: s0, cmd1: s1,
                   events: ["init", "act:1", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"])] },
                 { tag: "momentary with isCheck 1", opts: { "mode": "1", "isCheck": "1" }, cmd0: s0, cmd1: s1,
                   events: ["init", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s1"]),
-                          c("ServerButtonCmd", ["data:s0"])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s1"]),
+                          c("ServerButtonCmd", "b1", ["data:s0"])] },
                 { tag: "a state the project does not give runs nothing and writes nothing", opts: {},
                   cmd0: s0, cmd1: null, events: ["init", "click", "click"], checked: false,
-                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", ["data:s0"]),
-                          c("ServerSetStatus", "b1", "B_b1_1"), c("ServerButtonCmd", [])] },
+                  calls: [c("ServerGetStatus", "b1"), c("ServerButtonCmd", "b1", ["data:s0"]),
+                          c("ServerSetStatus", "b1", "B_b1_1"), c("ServerButtonCmd", "b1", [])] },
             ];
         }
 
@@ -167,7 +167,7 @@ PageScene {
                 touch.press(0, button, inX, inY).commit();
             else
                 mousePress(button, inX, inY);
-            compare(F.calls(FakeCore), [c("ServerButtonCmd", ["data:s1"])]);
+            compare(F.calls(FakeCore), [c("ServerButtonCmd", "b1", ["data:s1"])]);
             verify(layer.visible);
             for (var i = 1; i <= 4; i++) {
                 if (touch)
@@ -186,7 +186,7 @@ PageScene {
                 touch.release(0, button, endX, endY).commit();
             else
                 mouseRelease(button, endX, endY);
-            compare(F.calls(FakeCore), [c("ServerButtonCmd", ["data:s1"]), c("ServerButtonCmd", ["data:s0"])]);
+            compare(F.calls(FakeCore), [c("ServerButtonCmd", "b1", ["data:s1"]), c("ServerButtonCmd", "b1", ["data:s0"])]);
             verify(!layer.visible);
             verify(!button.checked);
             verify(!button.down);

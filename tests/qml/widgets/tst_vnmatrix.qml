@@ -34,11 +34,11 @@ PageScene {
         }
 
         function on(r, col) {
-            return c("ServerMatrixCmd", "data:on;$Y_CD1;$X_CD1", x0[col], y0[r]);
+            return c("ServerMatrixCmd", "m1", "data:on;$Y_CD1;$X_CD1", x0[col], y0[r]);
         }
 
         function off(r, col) {
-            return c("ServerMatrixCmd", "data:off;$Y_CD1;$X_CD1", x0[col], y0[r]);
+            return c("ServerMatrixCmd", "m1", "data:off;$Y_CD1;$X_CD1", x0[col], y0[r]);
         }
 
         function status(v) {
@@ -203,8 +203,8 @@ PageScene {
             FakeCore.clearCalls();
             var area = pointer(m);
             mouseClick(area, 250, 75);
-            compare(F.calls(FakeCore), [c("ServerMatrixCmd", "data:on-a", x0[2], y0[1]),
-                                        c("ServerMatrixCmd", "data:on-b", x0[2], y0[1]),
+            compare(F.calls(FakeCore), [c("ServerMatrixCmd", "m1", "data:on-a", x0[2], y0[1]),
+                                        c("ServerMatrixCmd", "m1", "data:on-b", x0[2], y0[1]),
                                         status("_-1_-1_1_-1")]);
         }
 

@@ -46,27 +46,27 @@ PageScene {
             return [
                 { tag: "horizontal", mode: "0", w: 300, h: 60, opts: {}, moves: [[150, 30]], value: 50,
                   label: "50%",
-                  calls: [c("ServerButtonCmd", ["data:knob-down"]), c("ServerSliderCmd", "s1", script, 50, 0),
-                          c("ServerButtonCmd", ["data:knob-up"]), c("ServerSliderCmd", "s1", script, 50, 1)] },
+                  calls: [c("ServerButtonCmd", "s1", ["data:knob-down"]), c("ServerSliderCmd", "s1", script, 50, 0),
+                          c("ServerButtonCmd", "s1", ["data:knob-up"]), c("ServerSliderCmd", "s1", script, 50, 1)] },
                 { tag: "vertical", mode: "1", w: 60, h: 300, opts: {}, moves: [[30, 75], [30, -50]], value: 100,
                   label: "100%",
-                  calls: [c("ServerButtonCmd", ["data:knob-down"]), c("ServerSliderCmd", "s1", script, 75, 0),
-                          c("ServerSliderCmd", "s1", script, 100, 0), c("ServerButtonCmd", ["data:knob-up"]),
+                  calls: [c("ServerButtonCmd", "s1", ["data:knob-down"]), c("ServerSliderCmd", "s1", script, 75, 0),
+                          c("ServerSliderCmd", "s1", script, 100, 0), c("ServerButtonCmd", "s1", ["data:knob-up"]),
                           c("ServerSliderCmd", "s1", script, 100, 1)] },
                 // 0..270 over 270 degrees from 225: the value is the angle
                 // swept from the lower left.
                 { tag: "circular", mode: "2", w: 200, h: 200, opts: { "max": "270" }, moves: [[0, 100], [100, 0]],
                   value: 135, label: "50%",
-                  calls: [c("ServerButtonCmd", ["data:knob-down"]), c("ServerSliderCmd", "s1", script, 45, 0),
-                          c("ServerSliderCmd", "s1", script, 135, 0), c("ServerButtonCmd", ["data:knob-up"]),
+                  calls: [c("ServerButtonCmd", "s1", ["data:knob-down"]), c("ServerSliderCmd", "s1", script, 45, 0),
+                          c("ServerSliderCmd", "s1", script, 135, 0), c("ServerButtonCmd", "s1", ["data:knob-up"]),
                           c("ServerSliderCmd", "s1", script, 135, 1)] },
                 { tag: "circular, a jump across the gap is ignored", mode: "2", w: 200, h: 200,
                   opts: { "max": "270" }, moves: [[190, 180]], value: 0, label: "",
-                  calls: [c("ServerButtonCmd", ["data:knob-down"]), c("ServerButtonCmd", ["data:knob-up"]),
+                  calls: [c("ServerButtonCmd", "s1", ["data:knob-down"]), c("ServerButtonCmd", "s1", ["data:knob-up"]),
                           c("ServerSliderCmd", "s1", script, 0, 1)] },
                 { tag: "mode 3 cannot be dragged", mode: "3", w: 60, h: 300, opts: {}, moves: [[30, 75]], value: 0,
                   label: "",
-                  calls: [c("ServerButtonCmd", ["data:knob-down"]), c("ServerButtonCmd", ["data:knob-up"]),
+                  calls: [c("ServerButtonCmd", "s1", ["data:knob-down"]), c("ServerButtonCmd", "s1", ["data:knob-up"]),
                           c("ServerSliderCmd", "s1", script, 0, 1)] },
             ];
         }
@@ -84,6 +84,28 @@ PageScene {
             compare(slider.value, data.value);
             compare(F.findAll(slider, "sliderText")[0].text, data.label);
             grabImage(slider.parent).save(Harness.outputDir + "/slider_drag_mode" + data.mode + ".png");
+        }
+
+        // A drag taken away before the release (a touch cancelled, the
+        // window lost) ends as a release does: the knob's release script,
+        // then the final position stored.
+        function test_cancelledDrag() {
+            var script = "data:{SetVolume;$v}";
+            var slider = makeSlider("0", 100, 100, 300, 60, {});
+            FakeCore.clearCalls();
+            var area = knob(slider);
+            mousePress(area, area.width / 2, area.height / 2);
+            mouseMove(slider, 150, 30);
+            // Hidden under the finger, the knob loses its press.
+            area.visible = false;
+            verify(!area.pressed);
+            compare(F.calls(FakeCore), [c("ServerButtonCmd", "s1", ["data:knob-down"]),
+                                        c("ServerSliderCmd", "s1", script, 50, 0),
+                                        c("ServerButtonCmd", "s1", ["data:knob-up"]),
+                                        c("ServerSliderCmd", "s1", script, 50, 1)]);
+            area.visible = true;
+            mouseRelease(slider, 150, 30);
+            compare(F.calls(FakeCore).length, 4);
         }
 
         // Values that do not come from the operator move the knob and run
