@@ -169,6 +169,8 @@ void ImServerApi::initProjectLoader()
     connect(p, &Project::callQmlLogin, this, &ImServerApi::callQmlLogin);
     connect(p, &Project::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
     connect(p, &Project::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
+    // The hosts refused before the project loaded come in with it.
+    connect(p, &Project::callQmlInitPanel, this, [this] { fileHosts.projectChanged(); });
 }
 
 void ImServerApi::connectWidgets()
@@ -524,7 +526,6 @@ void ImServerApi::connectReplies()
         }
         return false;
     });
-    connect(&project, &Project::callQmlInitPanel, this, [this] { fileHosts.projectChanged(); });
 }
 
 void ImServerApi::RecvformSendSocket()

@@ -248,10 +248,12 @@ bool TstHostileE2e::loginAgain()
     if (!QMetaObject::invokeMethod(main.window(), "logOut"))
         return false;
     QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+    ScopedLogCapture loginLog; // the host socket is bound anew
     if (!main.login(QStringLiteral("op"), QStringLiteral("pw")))
         return false;
     if (!QTest::qWaitFor([&] { return loggedIn.count() > 0; }, 30000) || !loggedIn.first().first().toBool())
         return false;
+    hostPort = hostSocketPort(loginLog.lines());
     clock = findClock();
     return clock != nullptr;
 }

@@ -124,7 +124,7 @@ void TstScriptCore::cleanupTestCase()
 {
     // The exit comes while a connection is being made (192.0.2.77 answers
     // nothing).
-    api->ServerButtonCmd({QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
+    api->ServerButtonCmd(QStringLiteral("exit"), {QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
     api->setDatagramSink(nullptr);
     delete api;
 }
@@ -509,8 +509,7 @@ void TstScriptCore::pressDoesNotWaitForAnUpload()
     api->makeOSDImage(subtitle());
     recorder.clear();
     const QStringList plain{to9("Data=plain")};
-    makeButton(QStringLiteral("plain"), QStringList(), plain);
-    api->ServerButtonCmd(plain);
+    api->ServerButtonCmd(QStringLiteral("plain"), plain);
     // Sent within the call, while the picture still waits for its turn.
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("plain")});
     QTRY_VERIFY(sentTo(recorder, subtitleChunks));
@@ -526,26 +525,24 @@ void TstScriptCore::newProjectOrLoginLeavesNothingBehind_data()
 void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
 {
     QFETCH(bool, login);
-    const auto restart = [this, login](const QStringList &press) {
+    const auto restart = [this, login] {
         if (login) {
             QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
                                      QString()));
         } else {
             emit api->callQmlLoad(true, 0);
-            makeButton(QStringLiteral("tcp"), QStringList(), press);
         }
     };
     FakeTcpDevice device;
     QVERIFY(device.listen(QStringLiteral("192.0.2.1"), 5310));
     const QStringList press{QStringLiteral("IP=192.0.2.1\r\nPort=5310\r\nTcp=1\r\nData=press")};
-    makeButton(QStringLiteral("tcp"), QStringList(), press);
-    api->ServerButtonCmd(press);
+    api->ServerButtonCmd(QStringLiteral("tcp"), press);
     QTRY_COMPARE(device.streams, QList<QByteArray>{"press"});
     // A subtitle waits for its upload.
     api->setSelPanel(QStringLiteral("3"));
     api->makeOSDImage(subtitle());
 
-    restart(press);
+    restart();
     // The last project's connection is closed ...
     QTRY_COMPARE(device.closed, 1);
     // ... and its upload gone: a subtitle hidden now has nothing ahead of it.
@@ -554,17 +551,16 @@ void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
     QTRY_VERIFY(recorder.texts().join(QLatin1Char(' ')).contains(QStringLiteral("\"enable\":false")));
     QVERIFY(!sentTo(recorder, subtitleChunks));
     // The next press makes a connection of its own.
-    api->ServerButtonCmd(press);
+    api->ServerButtonCmd(QStringLiteral("tcp"), press);
     QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press"}));
 
     // Once more while another widget's connection is being made
     // (192.0.2.77 answers nothing).
     const QStringList silent{QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=silent")};
-    makeButton(QStringLiteral("silent"), QStringList(), silent);
-    api->ServerButtonCmd(silent);
-    restart(press);
+    api->ServerButtonCmd(QStringLiteral("silent"), silent);
+    restart();
     QTRY_COMPARE(device.closed, 2);
-    api->ServerButtonCmd(press);
+    api->ServerButtonCmd(QStringLiteral("tcp"), press);
     QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press", "press"}));
 }
 
