@@ -25,12 +25,15 @@
 //   D  press to payload at the live TCP device (light2) while the matrix's
 //      TCP payloads still wait for the silent address (its clear is clicked
 //      again first); the device stamps what it reads when it reads it.
+// After the repetitions, S: 20 quick taps, by turns, of "proj" (its press
+// waits 100 ms) and "light3", whose release is the same script; 1 when
+// every press reached the device before its own release.
 // The figures are the 99th percentiles (nearest rank) of A, B, F and D and
 // the largest gap C per repetition, and their medians over the repetitions.
 // The last line reads
 //   control-bench: press_p99_ms=A busy_p99_ms=B tcp_gui_gap_ms=C floor_p99_ms=F
 //   shared_release_ok=S tcp_other_device_p99_ms=D
-// (one line; S is not measured yet and reads NA).
+// (one line).
 #include "AppStartup.h"
 #include "FakeControl.h"
 #include "ImServerApi.h"
@@ -121,6 +124,20 @@ QByteArray benchProject()
                              {"Data=A5 01 02 00 5A", "Data=A5 0E 02 00 5A"},
                              {lights, "IP=192.0.2.2\r\nPort=6101\r\n"}}) &&
               changeInBlock(project, "audiomx", {{"Tcp=0\r\n", "Tcp=1\r\n"}}) &&
+              // light3 and proj share one release script, as a direction
+              // pad's buttons share "stop"; proj's press waits 100 ms.
+              changeInBlock(project, "light3",
+                            {{"Link=-1\r\nMode=0\r\n", "Link=-1\r\nMode=1\r\n"},
+                             {"Time=100\r\n", "Time=0\r\n"},
+                             {"Data=A5 01 03 00 5A", "Data=A5 0C 00 00 5A"},
+                             {"Data=A5 01 03 01 5A", "Data=A5 0D 03 01 5A"},
+                             {lights, device}}) &&
+              changeInBlock(project, "proj",
+                            {{"Link=-1\r\nMode=0\r\n", "Link=-1\r\nMode=1\r\n"},
+                             {"Time=100\r\nIPStr=192.168.1.64\r\nKey=\r\nData=A5 01 11 00 5A",
+                              "Time=0\r\nIPStr=192.168.1.64\r\nKey=\r\nData=A5 0C 00 00 5A"},
+                             {"Data=A5 01 11 01 5A", "Data=A5 0B 04 01 5A"},
+                             {lights, device}}) &&
               project.count("Scale=4x4") == 1;
     // The matrix's size comes before its key.
     project.replace("Scale=4x4", "Scale=16x16");
@@ -207,6 +224,9 @@ public:
     // Taps of light2 while the matrix's TCP payloads wait for the silent
     // address.
     QList<double> tcpOtherDevice(int presses);
+    // Quick taps of proj and light3, whose release is one shared script:
+    // whether every press reached the device before its own release.
+    bool sharedRelease(int taps);
     // Ticks of the 1 ms timer are recorded while this is on.
     void sampleTicks(bool on)
     {
@@ -352,6 +372,42 @@ QList<double> Bench::tcpOtherDevice(int presses)
     if (!clear || !main.click(clear))
         return {};
     return tap(QStringLiteral("light2"), "a50e02015a", "a50e02005a", presses);
+}
+
+bool Bench::sharedRelease(int taps)
+{
+    const QByteArray release = "a50c00005a";
+    for (int i = 0; i < taps; ++i) {
+        const bool slow = i % 2 == 0;
+        QQuickItem *button = widget(slow ? QStringLiteral("proj") : QStringLiteral("light3"));
+        if (!button)
+            return false;
+        const QByteArray press = slow ? "a50b04015a" : "a50d03015a";
+        const QPoint at = QuickItems::centre(button);
+        const int from = arrived.size();
+        // Released at once: the press of proj is still waiting its 100 ms.
+        QTest::mousePress(main.window(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(main.window(), Qt::LeftButton, Qt::NoModifier, at);
+        int pressAt = -1;
+        int releaseAt = -1;
+        const bool both = waitFor(
+            [&] {
+                for (int k = from; k < arrived.size(); ++k) {
+                    if (pressAt < 0 && arrived.at(k).hex == press)
+                        pressAt = k;
+                    if (releaseAt < 0 && arrived.at(k).hex == release)
+                        releaseAt = k;
+                }
+                return pressAt >= 0 && releaseAt >= 0;
+            },
+            5000);
+        if (!both || releaseAt < pressAt) {
+            std::fprintf(stderr, "control bench: tap %d of %s: press at %d, release at %d\n", i,
+                         slow ? "proj" : "light3", pressAt, releaseAt);
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<double> Bench::tap(const QString &uuid, const QByteArray &pressHex, const QByteArray &releaseHex,
@@ -541,11 +597,10 @@ int main(int argc, char **argv)
                     percentile99(bench.path), floor, f, other.last());
         std::fflush(stdout);
     }
-    // TO BE FILLED: shared_release_ok, whether a release shared by two
-    // widgets always followed its own press; not measured yet.
-    const char *sharedReleaseOk = "NA";
+    // After the repetitions: the taps of two buttons sharing a release.
+    const int sharedReleaseOk = bench.sharedRelease(20) ? 1 : 0;
     std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f floor_p99_ms=%.2f "
-                "shared_release_ok=%s tcp_other_device_p99_ms=%.2f\n",
+                "shared_release_ok=%d tcp_other_device_p99_ms=%.2f\n",
                 median(idle), median(busy), median(gap), median(floorP99), sharedReleaseOk, median(other));
     std::fflush(stdout);
     return 0;
