@@ -6,20 +6,22 @@
 // The Inline commands of button scripts on the work area. The first
 // parameter names the wall panel (or, for layers, the page) the command is
 // for; a command for a panel that is not there does nothing.
-// parts: the work area (area), its dialogs, its answers (actions), its
-// subtitle dialog (osd) and the core object (core).
+// parts: the work area's pages and widgets (widgets, a WorkAreaModel), the
+// item of the widgets shown on every page (shared), the work area's dialogs,
+// its answers (actions), its subtitle dialog (osd) and the core object
+// (core).
 
 // Layers shown or hidden on a page: the page, then pairs of a layer list
 // ("1,4") and a flag. Page 0 or less is the widgets shown on every page.
-function setLayerVisibleOn(area, params) {
+function setLayerVisibleOn(parts, params) {
     var page = Number(params[0]);
     var target = null;
     if (params[0] === undefined || isNaN(page))
         return;
     if (page <= 0)
-        target = area;
-    else if (page < area.pagearray.length)
-        target = area.pagearray[page];
+        target = parts.shared;
+    else if (page < parts.widgets.pagearray.length)
+        target = parts.widgets.pagearray[page];
     if (target === null)
         return;
     for (var i = 1; i + 1 < params.length; i += 2) {
@@ -30,7 +32,7 @@ function setLayerVisibleOn(area, params) {
 
 function run(parts, func, params) {
     params = params ? params : [];
-    var panel = parts.area.panelById(params[0]);
+    var panel = parts.widgets.panelById(params[0]);
     var i;
     switch (func) {
     case "InlineSetPanelDock":
@@ -46,7 +48,7 @@ function run(parts, func, params) {
             panel.setWindows();
         break;
     case "InlineEditSubTitle":
-        if (parts.area.panelarray.length > 0) {
+        if (parts.widgets.panelarray.length > 0) {
             if (panel)
                 parts.osd.refresh(panel.osdMap);
             parts.osd.open();
@@ -64,7 +66,7 @@ function run(parts, func, params) {
             panel.isShowPos = SN.flag(params[1]);
         break;
     case "InlineSetLayerVisible":
-        setLayerVisibleOn(parts.area, params);
+        setLayerVisibleOn(parts, params);
         break;
     case "InlineSavePanelScene":
         parts.dialogs.scenes.openSave();
@@ -81,8 +83,8 @@ function run(parts, func, params) {
     case "InlineSwitchPreviewGroup":
         // Only signal lists have groups; a scene list of the same uuid is
         // left as it is.
-        var signalLists = parts.area.signalListArray;
-        console.log("InlineSwitchPreviewGroup", parts.area.previewarray.length, params[0]);
+        var signalLists = parts.widgets.signalListArray;
+        console.log("InlineSwitchPreviewGroup", parts.widgets.previewarray.length, params[0]);
         for (i = 0; i < signalLists.length; i++) {
             console.log("InlineSwitchPreviewGroup", signalLists[i].uuid, params[0]);
             if (signalLists[i].uuid == params[0])
@@ -90,9 +92,10 @@ function run(parts, func, params) {
         }
         break;
     case "InlineSwitchListGroup":
-        for (i = 0; i < parts.area.listarray.length; i++) {
-            if (parts.area.listarray[i].uuid == params[0])
-                parts.area.listarray[i].switchGroup(params[1]);
+        var lists = parts.widgets.listarray;
+        for (i = 0; i < lists.length; i++) {
+            if (lists[i].uuid == params[0])
+                lists[i].switchGroup(params[1]);
         }
         break;
     case "InlineSetPanelCut":

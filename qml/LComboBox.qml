@@ -33,7 +33,7 @@ ComboBox {
 
         Connections {
             target: control
-            onPressedChanged: arrow.requestPaint()
+            function onPressedChanged() { arrow.requestPaint(); }
         }
 
         onPaint: {

@@ -11,13 +11,26 @@ import "WidgetValues.js" as WV
 Item {
     id: root
 
-    // The work area (Panel.qml) whose pages and lists these are, the item
-    // the pages stand on, the hidden page list behind page changes and the
-    // answers the widgets' signals go to.
-    property Item workArea
+    // The lists the pages and widgets join, the item the widgets shown on
+    // every page stand on, the item the pages stand on, the hidden page list
+    // behind page changes, the answers the widgets' signals go to and the
+    // picture a dragged signal carries.
+    property WorkAreaModel widgets
+    property Item sharedParent
     property Item pageParent
     property ComboBox pageList
     property WorkAreaActions actions
+    property Item dragProxy: null
+
+    // Connections whose receiver is a widget: unlink() undoes them before
+    // the widgets are destroyed, since the pages and the page list outlive
+    // them.
+    property var layerLinks: []
+    property var pageChangeLinks: []
+
+    // A page button and a list's row, for the work area's page switching.
+    signal buttonClicked(var button)
+    signal listIndexChanged(int index)
 
     // The widget components by file, each loaded once (see place()).
     property var components: ({})
@@ -36,9 +49,7 @@ Item {
         var page = com_page.createObject(pageParent);
         if (pageId !== undefined)
             page.id = WV.text(pageId);
-        var pages = workArea.pagearray;
-        pages.push(page);
-        workArea.pagearray = pages;
+        widgets.pagearray = widgets.joined(widgets.pagearray, page);
         return page;
     }
 
@@ -47,9 +58,9 @@ Item {
     // its own.
     function parentFor(pageIndex) {
         if (pageIndex < 0)
-            return workArea;
-        if (pageIndex < workArea.pagearray.length)
-            return workArea.pagearray[pageIndex];
+            return sharedParent;
+        if (pageIndex < widgets.pagearray.length)
+            return widgets.pagearray[pageIndex];
         return createpage();
     }
 
@@ -66,15 +77,16 @@ Item {
 
     function connectLayers(parent, item) {
         parent.btSetLayerVisible.connect(item.setLayerVisible);
-        var links = workArea.layerLinks;
-        links.push({ "source": parent, "item": item });
-        workArea.layerLinks = links;
+        layerLinks.push({ "source": parent, "item": item });
     }
 
-    function append(name, item) {
-        var list = workArea[name];
-        list.push(item);
-        workArea[name] = list;
+    function unlink() {
+        for (var l = 0; l < layerLinks.length; l++)
+            layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].item.setLayerVisible);
+        layerLinks = [];
+        for (var p = 0; p < pageChangeLinks.length; p++)
+            pageList.activated.disconnect(pageChangeLinks[p].pageChange);
+        pageChangeLinks = [];
     }
 
     // A number of the map, or fallback when the project leaves it out.
@@ -96,10 +108,10 @@ Item {
     }
 
     // Makes one widget: the component of file, loaded once, is made on the
-    // page of pageIndex with props at the scaled pos, gets the page's layer
-    // switch and joins the list named list. The widget, or null when the
-    // component or the widget could not be made.
-    function place(pageIndex, file, props, pos, list) {
+    // page of pageIndex with props at the scaled pos and gets the page's
+    // layer switch; the caller adds it to its kind's list. The widget, or
+    // null when the component or the widget could not be made.
+    function place(pageIndex, file, props, pos) {
         var parent = parentFor(pageIndex);
         var c = load(components[file] === undefined ? null : components[file], file);
         components[file] = c;
@@ -111,12 +123,11 @@ Item {
             return null;
         }
         connectLayers(parent, item);
-        append(list, item);
         return item;
     }
 
     function createrect(pageIndex, map) {
-        place(pageIndex, "VNRect.qml", {
+        var item = place(pageIndex, "VNRect.qml", {
             "layerNum": WV.num(map.layer),
             "bkMode": WV.num(map.bkMode),
             "egWidth": WV.num(map.egWidth),
@@ -125,11 +136,13 @@ Item {
             "clr": WV.text(map.clr),
             "clr2": WV.text(map.clr2),
             "bkPic": WV.text(map.bkPic)
-        }, map.globalPos, "vnrectarray");
+        }, map.globalPos);
+        if (item !== null)
+            widgets.vnrectarray = widgets.joined(widgets.vnrectarray, item);
     }
 
     function createText(pageIndex, map) {
-        place(pageIndex, "VNText.qml", {
+        var item = place(pageIndex, "VNText.qml", {
             "layerNum": WV.num(map.layer),
             "align": WV.num(map.align),
             "clr": WV.text(map.clr),
@@ -139,14 +152,16 @@ Item {
             "family": WV.text(map.family),
             "text": WV.text(map.text),
             "px": PageScale.multiplierH * WV.num(map.px)
-        }, map.globalPos, "textarray");
+        }, map.globalPos);
+        if (item !== null)
+            widgets.textarray = widgets.joined(widgets.textarray, item);
     }
 
     function createPanel(pageIndex, map) {
         var size = map.size ? map.size : { "width": 0, "height": 0 };
         var split = map.splitSize ? map.splitSize : { "width": 1, "height": 1 };
         var item = place(pageIndex, "VScreen.qml", {
-            "dragProxy": workArea.dragProxy,
+            "dragProxy": root.dragProxy,
             "textMap": map.textMap,
             "panel_id": WV.text(map.id),
             "pixWidth": WV.num(size.width),
@@ -177,15 +192,14 @@ Item {
             "stream": WV.num(map.stream),
             "tool": map.tool,
             "egMode": WV.num(map.egMode)
-        }, map.globalPos, "panelarray");
+        }, map.globalPos);
         if (item === null)
             return;
+        widgets.panelarray = widgets.joined(widgets.panelarray, item);
         item.panelCheck.connect(actions.setfocusPanel);
         item.bt_click.connect(actions.panelClick);
         pageList.activated.connect(item.pageChange);
-        var links = workArea.pageChangeLinks;
-        links.push(item);
-        workArea.pageChangeLinks = links;
+        pageChangeLinks.push(item);
         console.log("new vscreen:", item.panel_name, item.panel_id, item.toolBarEn);
         ImApi.ServerGetWindows(item.panel_id);
     }
@@ -197,7 +211,7 @@ Item {
         console.log("createPreview", map.scenePanel, linked);
         // A scene list drags nothing and has no dragProxy: it ignores it.
         var item = place(pageIndex, linked ? "VNSignalListLinkScene.qml" : "SignalList.qml", {
-            "dragProxy": workArea.dragProxy,
+            "dragProxy": root.dragProxy,
             "layerNum": WV.num(map.layer),
             "textH": PageScale.multiplierH * WV.num(map.textH),
             "textClr": WV.text(map.textClr),
@@ -217,20 +231,23 @@ Item {
             "textOffset": PageScale.multiplierH * WV.num(map.textOffset),
             "textOffsetx": PageScale.multiplierH * WV.num(map.textOffsetx),
             "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
-        }, map.globalPos, "previewarray");
+        }, map.globalPos);
         if (item === null)
             return;
+        widgets.previewarray = widgets.joined(widgets.previewarray, item);
         console.log("createPreview:" + item.winNum);
         item.listDoubleClicked.connect(linked ? actions.scenesDoubleClicked : actions.previewDoubleClicked);
-        append(linked ? "sceneListArray" : "signalListArray", item);
         if (linked) {
-            var panelarray = workArea.panelarray;
+            widgets.sceneListArray = widgets.joined(widgets.sceneListArray, item);
+            var panelarray = widgets.panelarray;
             for (var i = 0; i < panelarray.length; i++) {
                 if (panelarray[i].panel_id == item.scenePanel) {
                     item.panelPixW = panelarray[i].pixWidth;
                     item.panelPixH = panelarray[i].pixHeight;
                 }
             }
+        } else {
+            widgets.signalListArray = widgets.joined(widgets.signalListArray, item);
         }
         console.log("createPreview", item.scenePanel, item.scrollW);
         item.updataSignalList(groups);
@@ -248,17 +265,18 @@ Item {
             "isCheck": WV.num(map.isCheck),
             "mode": WV.num(map.mode),
             "layerNum": WV.num(map.layer)
-        }, state0 ? state0.globalPos : undefined, "buttonarray");
+        }, state0 ? state0.globalPos : undefined);
         if (item === null)
             return;
+        widgets.buttonarray = widgets.joined(widgets.buttonarray, item);
         item._clicked.connect(item.parent.btSetLayerVisible);
-        item.bt_clicked.connect(workArea.vnbuttonClicked);
+        item.bt_clicked.connect(root.buttonClicked);
         item.update();
         console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, PageScale.multiplierW);
     }
 
     function createslider(pageIndex, map) {
-        place(pageIndex, "VNSlider.qml", {
+        var item = place(pageIndex, "VNSlider.qml", {
             "uuid": WV.text(map.uuid),
             "min": WV.num(map.min),
             "max": numOr(map.max, 100),
@@ -271,16 +289,20 @@ Item {
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
             "vnButton": map.Button
-        }, map.globalPos, "sliderarray");
+        }, map.globalPos);
+        if (item !== null)
+            widgets.sliderarray = widgets.joined(widgets.sliderarray, item);
     }
 
     function createSearchBox(pageIndex, map) {
         var item = place(pageIndex, "VNSearchBox.qml", {
             "linkUuid": WV.text(map.linkUUID),
             "bkRect": map.BKRect
-        }, map.globalPos, "searcharray");
-        if (item !== null)
-            item.searchEnter.connect(actions.searchSignal);
+        }, map.globalPos);
+        if (item === null)
+            return;
+        widgets.searcharray = widgets.joined(widgets.searcharray, item);
+        item.searchEnter.connect(actions.searchSignal);
     }
 
     function createlisten(pageIndex, map) {
@@ -294,11 +316,13 @@ Item {
             "textMap": map.textMap ? map.textMap : {},
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect
-        }, map.globalPos, "listenarray");
-        if (item !== null && !workArea.listenByUuid.hasOwnProperty(item.uuid))
-            workArea.listenByUuid[item.uuid] = item;
-        if (item !== null)
-            console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
+        }, map.globalPos);
+        if (item === null)
+            return;
+        widgets.listenarray = widgets.joined(widgets.listenarray, item);
+        if (!widgets.listenByUuid.hasOwnProperty(item.uuid))
+            widgets.listenByUuid[item.uuid] = item;
+        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
                         map.BKRect ? map.BKRect.bkMode : undefined);
     }
 
@@ -322,14 +346,16 @@ Item {
             "layerNum": WV.num(map.layer),
             "bkRect": map.BKRect,
             "vnButton": map.Button
-        }, map.globalPos, "matrixarray");
-        if (item !== null)
-            item.createTab();
+        }, map.globalPos);
+        if (item === null)
+            return;
+        widgets.matrixarray = widgets.joined(widgets.matrixarray, item);
+        item.createTab();
     }
 
     function createlist(pageIndex, map) {
         var item = place(pageIndex, "VNListView.qml", {
-            "dragProxy": workArea.dragProxy,
+            "dragProxy": root.dragProxy,
             "uuid": WV.text(map.uuid),
             "align": WV.num(map.align),
             "itemOffset": WV.num(map.itemOffset),
@@ -351,10 +377,11 @@ Item {
             "textH": PageScale.multiplierH * WV.num(map.textH),
             "itemH": PageScale.multiplierH * WV.num(map.itemH),
             "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
-        }, map.globalPos, "listarray");
+        }, map.globalPos);
         if (item === null)
             return;
-        item.indexChange.connect(workArea.listViewClicked);
+        widgets.listarray = widgets.joined(widgets.listarray, item);
+        item.indexChange.connect(root.listIndexChanged);
         console.log("createlist", item.x, item.y, item.width, item.height, item.posEn);
     }
 

@@ -12,33 +12,12 @@ import "InlineCommands.js" as Inline
 Item {
     id: home
 
-    property var panelarray: []
-    property var pagearray: []
-    property var sliderarray: []
-    property var listenarray: []
-    // The first level meter of each uuid: readings come often, from every
-    // meter, and a scan of listenarray per reading grows with the project.
-    property var listenByUuid: ({})
-    property var buttonarray: []
-    property var matrixarray: []
-    property var searcharray: []
-    // Every preview; signalListArray holds the signal lists among them,
-    // sceneListArray the scene lists linked to a wall panel.
-    property var previewarray: []
-    property var signalListArray: []
-    property var sceneListArray: []
-    property var vnrectarray: []
-    property var textarray: []
-    property var listarray: []
+    // The pages and widgets of the project, which every part is given.
+    readonly property WorkAreaModel widgets: WorkAreaModel {}
 
     // The picture that a signal carries while it is dragged onto a wall
     // (the main window's); given to the lists and wall panels made here.
     property Item dragProxy: null
-
-    // Connections whose receiver is a widget: clear() undoes them before
-    // it destroys the widgets, since home and the page list outlive them.
-    property var layerLinks: []
-    property var pageChangeLinks: []
 
     // Ends the program; a test replaces it to see the exit.
     property var quitHandler: function () { Qt.quit(); }
@@ -78,22 +57,26 @@ Item {
             anchors.fill: parent
             // Above the pages, which are made later on the same item.
             z: 5
-            workArea: home
+            topOffset: home.y
             dialogs: workAreaDialogs
         }
     }
 
     PageFactory {
         id: factory
-        workArea: home
+        widgets: home.widgets
+        sharedParent: home
         pageParent: bordimg
         pageList: cb_panel_name
         actions: workAreaActions
+        dragProxy: home.dragProxy
+        onButtonClicked: home.vnbuttonClicked(button)
+        onListIndexChanged: home.listViewClicked(index)
     }
 
     WorkAreaActions {
         id: workAreaActions
-        workArea: home
+        widgets: home.widgets
         dialogs: workAreaDialogs
         osd: osd_dialog
         crop: cropDialog
@@ -105,7 +88,7 @@ Item {
     }
 
     WorkAreaReplies {
-        workArea: home
+        widgets: home.widgets
         dialogs: workAreaDialogs
         crop: cropDialog
     }
@@ -114,15 +97,15 @@ Item {
         target: ImApi
 
         function onCallCustomProtocol(func, params) {
-            Inline.run({ "area": home, "dialogs": workAreaDialogs, "actions": workAreaActions, "osd": osd_dialog, "core": ImApi },
+            Inline.run({ "widgets": home.widgets, "shared": home, "dialogs": workAreaDialogs, "actions": workAreaActions, "osd": osd_dialog, "core": ImApi },
                        func, params);
         }
     }
 
     WorkAreaDialogs {
         id: workAreaDialogs
-        workArea: home
-        onSceneCalled: workAreaActions.callSceneOnSelected(sceneId)
+        widgets: home.widgets
+        onExitAccepted: home.quitHandler()
     }
 
     AlarmDialogs {}
@@ -132,6 +115,8 @@ Item {
     // Shows page index and hides the others; the wall panels of the shown
     // page fetch their windows first.
     function showPage(index) {
+        var pagearray = widgets.pagearray;
+        var panelarray = widgets.panelarray;
         for (var i = 0; i < pagearray.length; i++) {
             var page = pagearray[i];
             if (i === index) {
@@ -147,6 +132,7 @@ Item {
     }
 
     function indexOfPage(pageId) {
+        var pagearray = widgets.pagearray;
         for (var i = 0; i < pagearray.length; i++) {
             if (pagearray[i].id === WV.text(pageId))
                 return i;
@@ -158,6 +144,7 @@ Item {
         cb_panel_name.model = ImApi.pageNames();
         ImApi.currentPage = 0;
         cb_panel_name.currentIndex = 0;
+        var pagearray = widgets.pagearray;
         for (var i = 0; i < pagearray.length; i++) {
             if (ImApi.checkPermission(pagearray[i].id)) {
                 pagearray[i].visible = true;
@@ -192,6 +179,7 @@ Item {
             }
         }
         if (button.link != -1) {
+            var buttonarray = widgets.buttonarray;
             for (var i = 0; i < buttonarray.length; i++) {
                 var other = buttonarray[i];
                 if (other !== button && other.link == button.link)
@@ -205,19 +193,6 @@ Item {
         workAreaDialogs.warningDialog.open();
     }
 
-    // The first wall panel with that id, or null.
-    function panelById(id) {
-        for (var i = 0; i < panelarray.length; i++) {
-            if (panelarray[i].panel_id == id)
-                return panelarray[i];
-        }
-        return null;
-    }
-
-    function selectedPanel() {
-        return panelById(ImApi.selPanel);
-    }
-
     // ---------------------------------------------------------------- the parts' members others call
 
     function setPanelMenu(index) { workAreaMenu.setPanelMenu(index); }
@@ -229,26 +204,7 @@ Item {
     // ---------------------------------------------------------------- logout
 
     function clear() {
-        for (var l = 0; l < layerLinks.length; l++)
-            layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].item.setLayerVisible);
-        layerLinks = [];
-        for (var p = 0; p < pageChangeLinks.length; p++)
-            cb_panel_name.activated.disconnect(pageChangeLinks[p].pageChange);
-        pageChangeLinks = [];
-        var names = ["pagearray", "panelarray", "sliderarray", "listenarray", "buttonarray", "matrixarray",
-                     "searcharray", "previewarray", "listarray", "vnrectarray", "textarray"];
-        // The previews by kind are all in previewarray too.
-        signalListArray = [];
-        sceneListArray = [];
-        for (var n = 0; n < names.length; n++) {
-            var list = home[names[n]];
-            while (list.length > 0) {
-                var item = list.shift();
-                if (item)
-                    item.destroy();
-            }
-            home[names[n]] = [];
-        }
-        listenByUuid = {};
+        factory.unlink();
+        widgets.clear();
     }
 }

@@ -15,8 +15,14 @@ Rectangle {
     property int page_index: 0
     property int font_size_title: 12
 
+    // The work area's widgets, whose selected wall panel a picked scene is
+    // called on.
+    property WorkAreaModel widgets
+
     signal clicks(var bt)
+    // A scene picked in the list; the list calls it (callScene).
     signal callScence(var sceneId)
+    onCallScence: callScene(sceneId)
 
     anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.3)
@@ -41,6 +47,14 @@ Rectangle {
     function close() {
         openAnimation.stop();
         closeAnimation.start();
+    }
+
+    // A scene of the selected panel, with that panel's pre-draw flag; no
+    // scene is called without a wall view of the selected panel.
+    function callScene(sceneId) {
+        var panel = widgets.selectedPanel();
+        if (panel)
+            ImApi.ServerCallScene(sceneId, panel.yt);
     }
 
     function refreshScene(ids, names) {
@@ -335,7 +349,7 @@ Rectangle {
 
     SceneDialogs {
         id: sceneDialogs
-        deleteName: "del_dialog"
+        namePrefix: "list_"
         saveScene: function (name) { return root.saveScene(name); }
         renameScene: function (name) { return root.renameScene(name); }
         onSaved: {

@@ -8,9 +8,9 @@ import QtQuick 2.12
 Item {
     id: root
 
-    // The object name of the delete warning, which the scene list and the
-    // work area name differently.
-    property string deleteName: "del_preset"
+    // Put before the dialogs' object names: each set of the dialogs has
+    // names of its own.
+    property string namePrefix: ""
     property var saveScene: function (name) { return ""; }
     // name, and the uuid of the linked scene lists the rename was opened for.
     property var renameScene: function (name, scenesId) { return ""; }
@@ -53,7 +53,7 @@ Item {
 
     ConfirmDialog {
         id: del_preset
-        objectName: root.deleteName
+        objectName: root.namePrefix + "del_preset"
         property string scenes_id: ""
         content: ImApi.language("Delete the scene or not？")
         onAccepted: root.deleteAccepted(scenes_id)
@@ -61,11 +61,11 @@ Item {
 
     MyDialogCustom {
         id: save_preset
-        objectName: "save_preset"
+        objectName: root.namePrefix + "save_preset"
         visible: false
         title: ImApi.language("Save")
         content: Item {
-            DialogTextField { id: tf_preset_name; objectName: "tf_preset_name"; anchors.centerIn: parent }
+            DialogTextField { id: tf_preset_name; objectName: root.namePrefix + "tf_preset_name"; anchors.centerIn: parent }
         }
         onClicks: {
             if (root.nameAnswered(save_preset, tf_preset_name, bt, root.saveScene))
@@ -75,14 +75,14 @@ Item {
 
     MyDialogCustom {
         id: edit_preset_dialog
-        objectName: "edit_preset_dialog"
+        objectName: root.namePrefix + "edit_preset_dialog"
         property string scenes_id: ""
         visible: false
         title: ImApi.language("Edit")
         content: Item {
-            DialogTextField { id: tf_preset_edit; objectName: "tf_preset_edit"; anchors.centerIn: parent }
+            DialogTextField { id: tf_preset_edit; objectName: root.namePrefix + "tf_preset_edit"; anchors.centerIn: parent }
             Text {
-                objectName: "edit_note"
+                objectName: root.namePrefix + "edit_note"
                 anchors.bottom: parent.bottom
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

@@ -356,8 +356,15 @@ Rectangle {
 
                 CropToolCrop { tool: root; fields: crop_dialog }
                 CropToolBlank { tool: root }
-                CropToolPlayback { tool: root; files: fileTree }
-                CropToolSlides { tool: root; files: fileTree }
+                // Playback of a video or audio file.
+                CropToolFileCommands {
+                    tool: root
+                    files: fileTree
+                    commands: [["Play", "play"], ["Pause", "pause"], ["Forward", "forward"], ["Back", "back"],
+                               ["Vol+", "vol+"], ["Vol-", "vol-"], ["Mute", "mute"]]
+                }
+                // The previous and the next slide of a presentation.
+                CropToolFileCommands { tool: root; files: fileTree; commands: [["Previous", "previous"], ["Next", "next"]] }
                 CropToolMarkings { id: markings; tool: root }
             }
         }

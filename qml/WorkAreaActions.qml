@@ -6,9 +6,9 @@ import QtQuick 2.12
 QtObject {
     id: root
 
-    // The work area (Panel.qml) whose widgets these answer, its dialogs and
-    // the two tool dialogs it hosts.
-    property Item workArea
+    // The work area's widgets these answer, its dialogs and the two tool
+    // dialogs it hosts.
+    property WorkAreaModel widgets
     property WorkAreaDialogs dialogs
     property VNOSDDialog osd
     property VNCropDialog crop
@@ -41,14 +41,9 @@ QtObject {
     // The subtitle dialog for the selected panel, filled from its last
     // stored subtitle.
     function editSubtitle() {
-        var panelarray = workArea.panelarray;
-        for (var i = 0; i < panelarray.length; i++) {
-            console.log("panelClick:", panelarray[i].panel_id, ImApi.selPanel);
-            if (panelarray[i].panel_id == ImApi.selPanel) {
-                osd.refresh(panelarray[i].osdMap);
-                break;
-            }
-        }
+        var panel = widgets.selectedPanel();
+        if (panel)
+            osd.refresh(panel.osdMap);
         osd.open();
     }
 
@@ -67,44 +62,29 @@ QtObject {
         crop.open();
     }
 
-    // A scene of the selected panel, with that panel's pre-draw flag; no
-    // scene is called without a wall view of the selected panel.
-    function callSceneOnSelected(sceneId) {
-        var panel = workArea.selectedPanel();
-        if (panel)
-            ImApi.ServerCallScene(sceneId, panel.yt);
-    }
-
-    // A double click on a scene of a linked scene list.
+    // A double click on a scene of a linked scene list: the scene list
+    // calls it.
     function scenesDoubleClicked(sceneId) {
         console.log("scenesDoubleClicked", sceneId);
-        callSceneOnSelected(sceneId);
+        dialogs.sceneList.callScene(sceneId);
     }
 
     // ---- focus and search
 
     function setfocusPanel(id) {
-        var panelarray = workArea.panelarray;
+        var panelarray = widgets.panelarray;
         for (var i = 0; i < panelarray.length; i++)
             panelarray[i].setFoucs(panelarray[i].panel_id === id);
     }
 
     // A search box filters the preview, then the list, linked to it.
     function searchSignal(box) {
-        var previewarray = workArea.previewarray;
-        var listarray = workArea.listarray;
-        for (var i = 0; i < previewarray.length; i++) {
-            if (previewarray[i].uuid == box.linkUuid) {
-                previewarray[i].searchSignal(box.currentTxt);
+        var lists = [widgets.firstByUuid(widgets.previewarray, box.linkUuid),
+                     widgets.firstByUuid(widgets.listarray, box.linkUuid)];
+        for (var i = 0; i < lists.length; i++) {
+            if (lists[i]) {
+                lists[i].searchSignal(box.currentTxt);
                 box.clearText();
-                break;
-            }
-        }
-        for (var j = 0; j < listarray.length; j++) {
-            if (listarray[j].uuid == box.linkUuid) {
-                listarray[j].searchSignal(box.currentTxt);
-                box.clearText();
-                break;
             }
         }
     }

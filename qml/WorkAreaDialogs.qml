@@ -9,8 +9,8 @@ import "SceneNames.js" as SN
 Item {
     id: root
 
-    // The work area (Panel.qml) the dialogs act on.
-    property Item workArea
+    // The work area's widgets the dialogs act on.
+    property WorkAreaModel widgets
 
     readonly property alias scenes: scene_dialogs
     readonly property alias sceneList: p_list
@@ -19,13 +19,13 @@ Item {
     readonly property alias exitDialog: exit_dialog
     readonly property alias warningDialog: warning_dialog
 
-    // A scene picked in the scene list.
-    signal sceneCalled(var sceneId)
+    // OK on the exit warning.
+    signal exitAccepted()
 
     // The linked scene lists with that uuid, which the scene commands name.
     function sceneListsWithUuid(uuid) {
         var found = [];
-        var lists = workArea.sceneListArray;
+        var lists = widgets.sceneListArray;
         for (var i = 0; i < lists.length; i++) {
             if (lists[i].uuid == uuid)
                 found.push(lists[i]);
@@ -37,7 +37,7 @@ Item {
         id: p_list
         objectName: "p_list"
         visible: false
-        onCallScence: root.sceneCalled(sceneId)
+        widgets: root.widgets
     }
 
     // ---- layout chooser
@@ -52,13 +52,13 @@ Item {
         var names = ImApi.getPanelDocks();
         for (var i = 0; i < names.length; i++)
             dockModel.append({ "name": String(names[i]) });
-        var panel = workArea.selectedPanel();
+        var panel = widgets.selectedPanel();
         docklist.currentIndex = panel ? panel.dock : -1;
     }
 
     function dockRowClicked(index) {
         docklist.currentIndex = index;
-        var panel = workArea.selectedPanel();
+        var panel = widgets.selectedPanel();
         if (panel) {
             panel.dock = index;
             if (index === 0)
@@ -123,7 +123,7 @@ Item {
         content: ImApi.language("Clear the panel?")
         onAccepted: {
             ImApi.ServerClearWall();
-            var panel = root.workArea.selectedPanel();
+            var panel = root.widgets.selectedPanel();
             if (panel)
                 panel.clear_audio();
         }
@@ -145,7 +145,7 @@ Item {
         content: ImApi.language("Exit the program?")
         onAccepted: {
             ImApi.SaveConfig();
-            root.workArea.quitHandler();
+            root.exitAccepted();
         }
     }
 
@@ -156,8 +156,6 @@ Item {
         content: ImApi.language("No permission access!")
     }
 
-    // After the scene list, which has scene dialogs of the same names: the
-    // later made is the earlier found by name among the window's items.
     SceneDialogs {
         id: scene_dialogs
         saveScene: function (name) {

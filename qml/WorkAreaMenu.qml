@@ -7,8 +7,9 @@ import QtQuick.Controls 2.12
 Item {
     id: root
 
-    // The work area the menu stands on and the dialogs its buttons open.
-    property Item workArea
+    // How far the work area stands below the window's top, and the dialogs
+    // the menu's buttons open. The menu fills the work area.
+    property real topOffset: 0
     property WorkAreaDialogs dialogs
 
     // Enables a system button: 1 exit, 2 minimise, 3 change user.
@@ -42,8 +43,8 @@ Item {
     Button {
         id: bt_menu
         objectName: "bt_menu"
-        x: root.workArea.width - 52
-        y: -root.workArea.y
+        x: root.width - 52
+        y: -root.topOffset
         width: 52
         height: 52
         z: 5

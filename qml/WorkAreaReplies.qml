@@ -6,19 +6,11 @@ import QtQuick 2.12
 Item {
     id: root
 
-    // The work area (Panel.qml) whose widgets the replies reach, its dialogs
-    // and its signal tool dialog.
-    property Item workArea
+    // The work area's widgets the replies reach, its dialogs and its signal
+    // tool dialog.
+    property WorkAreaModel widgets
     property WorkAreaDialogs dialogs
     property VNCropDialog crop
-
-    function firstByUuid(list, uuid) {
-        for (var i = 0; i < list.length; i++) {
-            if (list[i].uuid == uuid)
-                return list[i];
-        }
-        return null;
-    }
 
     Connections {
         target: ImApi
@@ -26,17 +18,17 @@ Item {
         function onCallQmlSignalMsg(signalMap) { root.crop.refresh(signalMap); }
 
         function onCallQmlRefreshSlider(sliderMap) {
-            var slider = root.firstByUuid(root.workArea.sliderarray, sliderMap.uuid);
+            var slider = root.widgets.firstByUuid(root.widgets.sliderarray, sliderMap.uuid);
             if (slider)
                 slider.setValue(sliderMap.value);
         }
         function onCallQmlRefreshListen(uuid, value) {
-            var meter = root.workArea.listenByUuid.hasOwnProperty(uuid) ? root.workArea.listenByUuid[uuid] : null;
+            var meter = root.widgets.listenByUuid.hasOwnProperty(uuid) ? root.widgets.listenByUuid[uuid] : null;
             if (meter)
                 meter.setValue(value);
         }
         function onCallQmlRefreshMatrix(_map) {
-            var matrix = root.firstByUuid(root.workArea.matrixarray, _map.uuid);
+            var matrix = root.widgets.firstByUuid(root.widgets.matrixarray, _map.uuid);
             if (matrix) {
                 matrix.setPreset(_map.preset);
                 matrix.setValue(_map.value);
@@ -45,14 +37,14 @@ Item {
         // A stored or announced state shows without running the button's
         // scripts; the value arrives as a text ("0", "1").
         function onCallQmlRefreshButton(buttonMap) {
-            var button = root.firstByUuid(root.workArea.buttonarray, buttonMap.uuid);
+            var button = root.widgets.firstByUuid(root.widgets.buttonarray, buttonMap.uuid);
             if (!button)
                 return;
             button.showStored(buttonMap.value);
             console.log("UUid", buttonMap.uuid, "check", buttonMap.value, button.checked);
         }
         function onCallQmlRefreshButtonAct(buttonMap) {
-            var button = root.firstByUuid(root.workArea.buttonarray, buttonMap.uuid);
+            var button = root.widgets.firstByUuid(root.widgets.buttonarray, buttonMap.uuid);
             if (button)
                 button.showAnnounced(buttonMap.value);
         }
@@ -68,40 +60,38 @@ Item {
             }
             if (osd === null || typeof osd !== "object")
                 return;
-            for (var i = 0; i < root.workArea.panelarray.length; i++) {
-                if (root.workArea.panelarray[i].panel_id == osd.uuid) {
-                    console.log("onCallQmlRefreshOSD3", JSON.stringify(osd));
-                    root.workArea.panelarray[i].updataOSD(osd);
-                    break;
-                }
+            var panel = root.widgets.panelById(osd.uuid);
+            if (panel) {
+                console.log("onCallQmlRefreshOSD3", JSON.stringify(osd));
+                panel.updataOSD(osd);
             }
         }
         function onCallQmlAddBlock(panelId, blockMap) {
-            for (var i = 0; i < root.workArea.panelarray.length; i++) {
-                var panel = root.workArea.panelarray[i];
+            for (var i = 0; i < root.widgets.panelarray.length; i++) {
+                var panel = root.widgets.panelarray[i];
                 if (panel.panel_id === panelId)
                     panel.createblock(blockMap, panel.cwidth, panel.cheight);
             }
         }
         function onCallQmlClearBlock(panelId) {
-            for (var i = 0; i < root.workArea.panelarray.length; i++) {
-                if (root.workArea.panelarray[i].panel_id === panelId) {
-                    root.workArea.panelarray[i].clear_block_from_getWindows();
+            for (var i = 0; i < root.widgets.panelarray.length; i++) {
+                if (root.widgets.panelarray[i].panel_id === panelId) {
+                    root.widgets.panelarray[i].clear_block_from_getWindows();
                     break;
                 }
             }
         }
         function onCallQmlScenesMsg(sceneObject) {
-            var lists = root.workArea.sceneListArray;
+            var lists = root.widgets.sceneListArray;
             for (var i = 0; i < lists.length; i++) {
                 if (lists[i].scenePanel == sceneObject.panel_id)
                     lists[i].refreshScenes(sceneObject.scene_array);
             }
         }
         function onCallQmlRefreshIPCList(group) {
-            for (var i = 0; i < root.workArea.listarray.length; i++) {
-                if (root.workArea.listarray[i].pageSwitch != 1)
-                    root.workArea.listarray[i].refreshIPC(group);
+            for (var i = 0; i < root.widgets.listarray.length; i++) {
+                if (root.widgets.listarray[i].pageSwitch != 1)
+                    root.widgets.listarray[i].refreshIPC(group);
             }
         }
 

@@ -4,8 +4,10 @@ import QtQuick.Window 2.3
 import Kova 1.0
 import "WidgetValues.js" as WV
 
-// The main window: the login screen, then the page area. It covers the
-// screen without a frame unless the settings ask for a framed window.
+// The main window: the login screen (LoginScreen) over its background, then
+// the page area (PageHost), with the busy sign, the warning box and the
+// picture a dragged signal carries (DragProxy). It covers the screen without
+// a frame unless the settings ask for a framed window.
 ApplicationWindow {
     id: ma
 
@@ -43,18 +45,7 @@ ApplicationWindow {
 
     // The page area, made at once when it is not there yet.
     function pages() {
-        if (pageArea.status !== Loader.Ready) {
-            pageArea.asynchronous = false;
-            pageArea.active = true;
-        }
-        return pageArea.item;
-    }
-
-    function busyGo() {
-        pages();
-        mybusy.visible = true;
-        ImApi.flgRemb = chb_remb.checked;
-        ImApi.ServerLogin(tf_user.text, tf_password.text, tf_user.text);
+        return pageArea.make();
     }
 
     Text {
@@ -200,214 +191,24 @@ ApplicationWindow {
         NumberAnimation { target: warining; property: "opacity"; from: 1; to: 0; duration: 200 }
     }
 
-    VNRect {
+    LoginScreen {
         id: login
-        objectName: "login"
-        property string textClr: "white"
-
-        width: 380
-        height: 350
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -100
         z: 4
-        clr: "#1160BB"
-
-        Text {
-            id: t_localIp
-            x: 20
-            y: 40
-            width: 80
-            text: "IP"
-            color: login.textClr
-            font.family: PageScale.font_f
-            font.pixelSize: 18
+        // The project that the login loads goes into the page area.
+        onLoginStarting: {
+            ma.pages();
+            mybusy.visible = true;
         }
-        Text {
-            id: t_sIp
-            x: 20
-            anchors.top: t_localIp.bottom
-            anchors.topMargin: 40
-            width: t_localIp.width
-            text: ImApi.language("Server Ip")
-            color: login.textClr
-            font.family: PageScale.font_f
-            font.pixelSize: 18
-        }
-        Text {
-            id: t_user
-            x: 20
-            anchors.top: t_sIp.bottom
-            anchors.topMargin: 40
-            width: t_sIp.width
-            text: ImApi.language("User Name")
-            color: login.textClr
-            font.family: PageScale.font_f
-            font.pixelSize: 18
-        }
-        Text {
-            id: t_password
-            anchors.top: t_user.bottom
-            anchors.topMargin: 40
-            anchors.horizontalCenter: t_user.horizontalCenter
-            width: t_user.width
-            text: ImApi.language("Password")
-            color: login.textClr
-            font.family: PageScale.font_f
-            font.pixelSize: 18
-        }
-
-        TextField {
-            id: tf_localIp
-            objectName: "tf_localIp"
-            anchors.left: t_localIp.right
-            anchors.leftMargin: 20
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: t_localIp.verticalCenter
-            placeholderText: ImApi.language("Input local IP")
-            selectByMouse: true
-        }
-        TextField {
-            id: tf_sIp
-            objectName: "tf_sIp"
-            anchors.left: t_sIp.right
-            anchors.leftMargin: 20
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: t_sIp.verticalCenter
-            placeholderText: ImApi.language("Enter server IP or not")
-            selectByMouse: true
-        }
-        TextField {
-            id: tf_user
-            objectName: "tf_user"
-            anchors.left: t_user.right
-            anchors.leftMargin: 20
-            anchors.right: tf_sIp.right
-            anchors.verticalCenter: t_user.verticalCenter
-            placeholderText: ImApi.language("User Name")
-            selectByMouse: true
-        }
-        TextField {
-            id: tf_password
-            objectName: "tf_password"
-            anchors.right: tf_sIp.right
-            width: tf_user.width
-            anchors.verticalCenter: t_password.verticalCenter
-            placeholderText: ImApi.language("Password")
-            echoMode: TextInput.Password
-            selectByMouse: true
-        }
-
-        RoundButton {
-            id: rb_ok
-            objectName: "rb_ok"
-            width: 80
-            radius: 10
-            anchors.top: tf_password.bottom
-            anchors.topMargin: 25
-            anchors.right: rb_quit.left
-            anchors.rightMargin: 20
-            text: ImApi.language("OK")
-            font.pixelSize: 15
-
-            onClicked: {
-                // The project that the login loads goes into the page area.
-                ma.pages();
-                mybusy.visible = true;
-                ImApi.flgRemb = chb_remb.checked;
-                var started = false;
-                try {
-                    started = ImApi.ServerLogin(tf_user.text, tf_password.text, tf_localIp.text, tf_sIp.text);
-                } catch (e) {
-                    // A login that cannot start must not leave the operator
-                    // behind the input blocker of a frameless window.
-                    console.log("ServerLogin:", e);
-                }
-                if (!started)
-                    mybusy.visible = false;
-            }
-
-            Timer {
-                id: timer1
-                interval: 100
-                onTriggered: ma.busyGo()
-            }
-        }
-        RoundButton {
-            id: rb_quit
-            objectName: "rb_quit"
-            width: 80
-            radius: 10
-            anchors.right: tf_password.right
-            anchors.top: rb_ok.top
-            text: ImApi.language("Exit")
-            font.pixelSize: 15
-            font.family: "微软雅黑"
-            onClicked: Qt.quit()
-        }
-
-        CheckBox {
-            id: chb_remb
-            objectName: "chb_remb"
-            anchors.left: t_user.left
-            anchors.verticalCenter: rb_ok.verticalCenter
-            leftPadding: 0
-            checked: false
-            text: ImApi.language("Remember")
-            font.pixelSize: 15
-
-            indicator: Rectangle {
-                implicitWidth: 26
-                implicitHeight: 26
-                x: chb_remb.leftPadding
-                y: parent.height / 2 - height / 2
-                radius: 3
-                border.color: chb_remb.down ? "#17a81a" : "#21be2b"
-
-                Rectangle {
-                    width: 14
-                    height: 14
-                    x: 6
-                    y: 6
-                    radius: 2
-                    color: chb_remb.down ? "#17a81a" : "#21be2b"
-                    visible: chb_remb.checked
-                }
-            }
-
-            contentItem: Text {
-                text: chb_remb.text
-                font: chb_remb.font
-                opacity: enabled ? 1.0 : 0.3
-                color: login.textClr
-                verticalAlignment: Text.AlignVCenter
-                leftPadding: chb_remb.indicator.width + chb_remb.spacing
-            }
-        }
+        onLoginNotStarted: mybusy.visible = false
     }
 
-    // The page area is made after the login screen's first frame, in the
-    // background, so that the login screen does not wait for it. Whatever
-    // needs it before that (a login, a project load) makes it at once. It is
-    // named by its file, not written out here, so that its types and all the
-    // types they use are only looked up once it starts being made.
-    Loader {
+    PageHost {
         id: pageArea
         objectName: "pageArea"
-        active: false
-        asynchronous: true
-        onActiveChanged: {
-            if (active && String(source) === "")
-                setSource("Panel.qml", { "objectName": "panel1", "visible": false, "x": 0, "dragProxy": followArea });
-        }
-        // Its place and size follow the window until a project fits it.
-        onLoaded: {
-            var panel = item;
-            panel.width = Qt.binding(function () { return ma.width; });
-            panel.height = Qt.binding(function () { return panel.width * 0.563; });
-            panel.y = Qt.binding(function () { return (ma.height - panel.height) / 2; });
-        }
+        area: ma.contentItem
+        dragProxy: followArea
     }
 
     // After the first frame: start making the page area.
@@ -433,90 +234,18 @@ ApplicationWindow {
         running: true
     }
 
-    Component {
-        id: img_preview
-        PreviewTile {
-            property int r: 0
-            property int c: 0
-
-            x: c * followArea.width / followArea.pcol
-            y: r * followArea.height / followArea.prow
-            width: followArea.width / followArea.pcol
-            height: followArea.height / followArea.prow
-        }
-    }
-
-    // The picture that a signal carries while it is dragged onto a wall.
-    Item {
+    DragProxy {
         id: followArea
         objectName: "followArea"
-        property int pcol: 1
-        property int prow: 1
-        property int signalIndex: 0
-        property int signalType: 0
-        property var imgArray: []
-
-        visible: false
         z: 999
-        width: PageScale.multiplierW * 200
-        height: PageScale.multiplierH * 112
-
-        Drag.supportedActions: Qt.MoveAction
-        Drag.proposedAction: Qt.MoveAction
-        Drag.hotSpot.x: width / 2
-        Drag.hotSpot.y: height / 2
-
-        function createImage(index, type) {
-            signalIndex = index;
-            signalType = type;
-            Drag.mimeData = { "signalIndex": String(index), "signalType": String(type) };
-            for (var i = 0; i < imgArray.length; i++)
-                imgArray[i].destroy();
-            imgArray = [];
-            console.log("image", index, type);
-            if (index < 0)
-                return;
-            var ips;
-            if (type === 0) {
-                ips = [ImApi.getSignalMsg(index).ip];
-                prow = 1;
-                pcol = 1;
-            } else {
-                var msg = ImApi.getMultiSignalMsg(index);
-                ips = msg.ip === undefined ? [] : msg.ip;
-                prow = WV.integer(msg.row);
-                pcol = WV.integer(msg.col);
-            }
-            var tiles = [];
-            for (var r = 0; r < prow; r++) {
-                for (var c = 0; c < pcol; c++)
-                    tiles.push(img_preview.createObject(followArea, { "ip": WV.text(ips[r * pcol + c]), "r": r, "c": c }));
-            }
-            imgArray = tiles;
-        }
     }
 
     Connections {
         target: ImApi
 
+        // The project's login background (the box's own style is the login
+        // screen's).
         function onCallQmlCreateLogin(_Map) {
-            // Only the keys present change the box; a project may leave any out.
-            if (_Map.bkMode !== undefined)
-                login.bkMode = WV.integer(_Map.bkMode);
-            if (_Map.bkPic !== undefined)
-                login.bkPic = WV.text(_Map.bkPic);
-            if (_Map.egWidth !== undefined)
-                login.egWidth = WV.integer(_Map.egWidth);
-            if (_Map.egClr !== undefined)
-                login.egClr = WV.text(_Map.egClr);
-            if (_Map.trans !== undefined)
-                login.trans = WV.integer(_Map.trans);
-            if (_Map.clr !== undefined)
-                login.clr = WV.text(_Map.clr);
-            if (_Map.clr2 !== undefined)
-                login.clr2 = WV.text(_Map.clr2);
-            if (_Map.textClr !== undefined)
-                login.textClr = WV.text(_Map.textClr);
             var pic = WV.text(_Map.LbkPic);
             if (pic !== "") {
                 if (pic.substring(pic.lastIndexOf(".") + 1) === "gif") {
@@ -528,16 +257,6 @@ ApplicationWindow {
                     back_image.source = "image://myprovider/pic:" + pic + "/" + Math.random();
                 }
             }
-        }
-
-        function onCallQmlLastMsg(msgMap) {
-            tf_localIp.text = WV.text(msgMap.localIp);
-            tf_sIp.text = WV.text(msgMap.serverIp);
-            if (msgMap.flgRemb) {
-                tf_user.text = WV.text(msgMap.username);
-                tf_password.text = WV.text(msgMap.password);
-            }
-            chb_remb.checked = !!msgMap.flgRemb;
         }
 
         function onCallDownProgress(percent) {
@@ -566,46 +285,16 @@ ApplicationWindow {
             mybusy.visible = false;
         }
 
+        // The page area fits itself to the project (PageHost).
         function onCallQmlLoad(flg, sysEN) {
-            // The pages of the project follow this signal.
-            ma.pages();
             if (!flg) {
                 warningAnimation.stop();
                 warining.msg = ImApi.language("Download resource failed, please reload!");
                 warining.opacity = 1;
-                rb_ok.enabled = false;
+                login.okEnabled = false;
             }
             mybusy.visible = false;
             console.log("onCallQmlLoad", sysEN);
-            if (sysEN & 1)
-                panel1.setPanelMenu(1);
-            if (sysEN & 2)
-                panel1.setPanelMenu(2);
-            if (sysEN & 4)
-                panel1.setPanelMenu(3);
-
-            var size = ImApi.windowSize;
-            var w = size.width;
-            var h = size.height;
-            if (!(w > 0 && h > 0)) {
-                // Without a design size the pages take the window as it is.
-                console.log("onCallQmlLoad: UISize missing or zero, using the screen size", w, h);
-                w = ma.width;
-                h = ma.height;
-            }
-            panel1.height = Math.min(ma.height, ma.width * h / w);
-            panel1.width = Math.min(ma.width, ma.height * w / h);
-            panel1.x = (ma.width - panel1.width) / 2;
-            panel1.y = (ma.height - panel1.height) / 2;
-            PageScale.multiplierH = panel1.height / h;
-            PageScale.multiplierW = panel1.width / w;
-            console.log("onCallQmlLoad", Screen.width, Screen.height, PageScale.multiplierW, PageScale.multiplierH,
-                        size.width, size.height, panel1.width, panel1.height);
-        }
-
-        function onCallQmlInitPanel() {
-            console.log("初始化.....");
-            ma.pages().updatePagelist();
         }
     }
 

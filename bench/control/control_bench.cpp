@@ -282,7 +282,7 @@ bool Bench::showPage(const char *pageButton, int index)
     QQuickItem *button = widget(QString::fromLatin1(pageButton));
     if (!button || !main.click(button))
         return false;
-    const QList<QObject *> pages = MainWindowFixture::objectsOf(main.item("panel1")->property("pagearray"));
+    const QList<QObject *> pages = MainWindowFixture::widgetList(main.item("panel1"), "pagearray");
     return index < pages.size() &&
            waitFor([&] { return pages.at(index)->property("visible").toBool(); }, 5000);
 }

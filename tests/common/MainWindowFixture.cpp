@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "AppStartup.h"
+#include "EngineWarnings.h"
 #include "MyImageProvider.h"
 #include "QuickItems.h"
 
@@ -21,6 +22,7 @@ MainWindowFixture::~MainWindowFixture()
 
 QQuickWindow *MainWindowFixture::load(QQmlApplicationEngine &engine, QObject *core)
 {
+    EngineWarnings::watch(&engine);
     return AppStartup::loadMainWindow(engine, core, new MyImageProvider());
 }
 
@@ -41,6 +43,12 @@ QList<QObject *> MainWindowFixture::objectsOf(const QVariant &array)
     for (int i = 0; i < length; ++i)
         list.append(value.property(quint32(i)).toQObject());
     return list;
+}
+
+QList<QObject *> MainWindowFixture::widgetList(const QObject *workArea, const char *list)
+{
+    const QObject *widgets = workArea ? workArea->property("widgets").value<QObject *>() : nullptr;
+    return widgets ? objectsOf(widgets->property(list)) : QList<QObject *>();
 }
 
 bool MainWindowFixture::open(QObject *core, const QSize &size)

@@ -22,7 +22,8 @@ public:
     ~MainWindowFixture();
 
     // Loads main.qml into the engine with the core object and a new picture
-    // provider; the main window, or nullptr when main.qml gave none.
+    // provider; every warning of the engine fails the test function that
+    // is running (EngineWarnings). The main window, or nullptr when main.qml gave none.
     static QQuickWindow *load(QQmlApplicationEngine &engine, QObject *core);
     // A file of the "screenshots" folder of the build tree (made when
     // missing), beside the test when it runs outside ctest.
@@ -30,6 +31,9 @@ public:
 
     // The objects of a QML array property.
     static QList<QObject *> objectsOf(const QVariant &array);
+    // The objects of one of the work area's lists ("pagearray", "panelarray",
+    // ...), which its model "widgets" holds; workArea is the "panel1" item.
+    static QList<QObject *> widgetList(const QObject *workArea, const char *list);
 
     // Loads main.qml on core in an engine of its own, sized to size when it
     // is given, and waits until the window is shown and its page area is

@@ -64,7 +64,7 @@ void TstPagesE2e::loginShowsThePages()
     QVERIFY(!item("login")->isVisible());
 
     // The sample's three pages, the first one shown.
-    const QList<QObject *> pages = MainWindowFixture::objectsOf(panel->property("pagearray"));
+    const QList<QObject *> pages = MainWindowFixture::widgetList(panel, "pagearray");
     QCOMPARE(pages.size(), 3);
     QVERIFY(pages.at(0)->property("visible").toBool());
     QVERIFY(!pages.at(1)->property("visible").toBool());
@@ -72,7 +72,7 @@ void TstPagesE2e::loginShowsThePages()
     QCOMPARE(api.pageNames().size(), 3);
 
     // The signal list of the first page holds the downloaded project's signals.
-    const QList<QObject *> previews = MainWindowFixture::objectsOf(panel->property("previewarray"));
+    const QList<QObject *> previews = MainWindowFixture::widgetList(panel, "previewarray");
     QVERIFY(!previews.isEmpty());
     QObject *first = nullptr;
     for (QObject *p : previews) {
@@ -93,7 +93,7 @@ void TstPagesE2e::loginShowsThePages()
         }(),
         3000);
     // The page list on every page names the pages.
-    const QList<QObject *> lists = MainWindowFixture::objectsOf(panel->property("listarray"));
+    const QList<QObject *> lists = MainWindowFixture::widgetList(panel, "listarray");
     QVERIFY(!lists.isEmpty());
 
     QVERIFY(main.shoot(QStringLiteral("pages-e2e-after-login.png")));

@@ -86,7 +86,7 @@ private:
     void login(Session &s, const QByteArray &project, const QString &name, const QString &password);
     QList<QObject *> array(Session &s, const char *name) const
     {
-        return MainWindowFixture::objectsOf(s.panel->property(name));
+        return MainWindowFixture::widgetList(s.panel, name);
     }
     QList<int> visiblePages(Session &s) const;
     void showPosition(Session &s, int position);

@@ -231,6 +231,8 @@ Item {
         }
 
         function test_gif_background_plays_from_the_data_directory() {
+            // The program's data directory is beside it: the test runs there.
+            verify(Harness.copyToData(Harness.sourceDir + "/tests/qml/fixtures/intro.gif", "intro.gif"));
             verify(FakeCore.emitSignal("callQmlCreateLogin", [{ "LbkPic": "intro.gif" }]));
             compare(child("back_image").visible, false);
             compare(child("back_gif").visible, true);

@@ -37,6 +37,7 @@ Item {
 
         function initTestCase() {
             verify(Harness.writeSolidPicture("green.png", "#00ff00", 16, 16));
+            verify(Harness.copyToData(Harness.sourceDir + "/tests/qml/fixtures/intro.gif", "anim.gif"));
         }
 
         function init() {

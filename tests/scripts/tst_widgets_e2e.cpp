@@ -119,7 +119,7 @@ void TstWidgetsE2e::click(QQuickItem *item)
 void TstWidgetsE2e::showPage(const char *pageButton, int index)
 {
     click(widget(QString::fromLatin1(pageButton)));
-    const QList<QObject *> pages = MainWindowFixture::objectsOf(named("panel1")->property("pagearray"));
+    const QList<QObject *> pages = MainWindowFixture::widgetList(named("panel1"), "pagearray");
     QVERIFY(index < pages.size());
     QTRY_VERIFY(pages.at(index)->property("visible").toBool());
     for (int i = 0; i < pages.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "DatagramRecorder.h"
+#include "EngineWarnings.h"
 #include "FakeEncoder.h"
 #include "ImServerApi.h"
 #include "MyImageProvider.h"
@@ -82,6 +83,7 @@ void TstCropDialogLive::livePreview()
 
     AppStartup::registerQmlTypes();
     QQmlApplicationEngine engine;
+    EngineWarnings::watch(&engine);
     engine.addImportPath(qEnvironmentVariable("KOVA_SOURCE_DIR") + QStringLiteral("/tests/qml/imports"));
     engine.addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
     engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), &api);

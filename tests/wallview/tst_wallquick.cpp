@@ -20,6 +20,6 @@ public slots:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(wallquick, WallQuickSetup)
+KOVA_QUICK_TEST_MAIN(wallquick, WallQuickSetup)
 
 #include "tst_wallquick.moc"

@@ -48,8 +48,8 @@ PageScene {
         }
 
         function makeList(pageSwitch, groupList) {
-            ImApi.callQmlCreateList(-1, F.list("l" + panel.listarray.length, 0, 0, 600, 1000, pageSwitch, groupList));
-            return panel.listarray[panel.listarray.length - 1];
+            ImApi.callQmlCreateList(-1, F.list("l" + panel.widgets.listarray.length, 0, 0, 600, 1000, pageSwitch, groupList));
+            return panel.widgets.listarray[panel.widgets.listarray.length - 1];
         }
 
         function entries(list) {
@@ -135,7 +135,7 @@ PageScene {
             ImApi.callQmlCreateList(-1, F.list("linked", 0, 500, 600, 400, "0", "0"));
             ImApi.callQmlCreateList(-1, F.list("other", 700, 500, 600, 400, "0", "0"));
             ImApi.callQmlCreateSearchBox(-1, F.searchBox("linked", 0, 950, 400, 60));
-            var box = panel.searcharray[0];
+            var box = panel.widgets.searcharray[0];
             compare(box.width, 200);
             compare(box.height, 30);
             var input = F.findAll(box, "input")[0];
@@ -149,21 +149,21 @@ PageScene {
             // held after the preview had been searched.
             compare(F.searches(FakeCore), ["a.c"]);
             compare(box.currentTxt, "");
-            compare(entries(panel.listarray[0]), ["abc", "cam(1)", "a-c", "xyz", "abc wall"]);
-            compare(entries(panel.listarray[1]), [""]);
+            compare(entries(panel.widgets.listarray[0]), ["abc", "cam(1)", "a-c", "xyz", "abc wall"]);
+            compare(entries(panel.widgets.listarray[1]), [""]);
         }
 
         function test_searchBoxListOnly() {
             ImApi.callQmlCreateList(-1, F.list("linked", 0, 500, 600, 400, "0", "0"));
             ImApi.callQmlCreateSearchBox(-1, F.searchBox("linked", 0, 950, 400, 60));
-            var box = panel.searcharray[0];
+            var box = panel.widgets.searcharray[0];
             var input = F.findAll(box, "input")[0];
             input.forceActiveFocus();
             keyClick(Qt.Key_A);
             keyClick(Qt.Key_Period);
             keyClick(Qt.Key_C);
             keyClick(Qt.Key_Return);
-            compare(entries(panel.listarray[0]), ["abc", "a-c", "abc wall"]);
+            compare(entries(panel.widgets.listarray[0]), ["abc", "a-c", "abc wall"]);
             compare(box.currentTxt, "");
         }
 
@@ -202,13 +202,13 @@ PageScene {
             mouseRelease(entry, 10, 5);
             // The click on "Main" opens page id 1.
             compare(ImApi.currentPage, 0);
-            verify(panel.pagearray[0].visible);
+            verify(panel.widgets.pagearray[0].visible);
             entry = entryItem(pages, 0);
             mouseClick(entry, 10, 5);
             compare(ImApi.currentPage, 1);
-            verify(panel.pagearray[1].visible);
-            verify(!panel.pagearray[0].visible);
-            verify(!panel.pagearray[2].visible);
+            verify(panel.widgets.pagearray[1].visible);
+            verify(!panel.widgets.pagearray[0].visible);
+            verify(!panel.widgets.pagearray[2].visible);
             verify(!ma.dragProxy.visible);
         }
     }

@@ -98,17 +98,17 @@ PageScene {
 
         function test_pages() {
             buildProject();
-            compare(panel.pagearray.length, 3);
-            compare(panel.panelarray.length, 1);
-            compare(panel.panelarray[0].parent, panel.pagearray[0]);
+            compare(panel.widgets.pagearray.length, 3);
+            compare(panel.widgets.panelarray.length, 1);
+            compare(panel.widgets.panelarray[0].parent, panel.widgets.pagearray[0]);
             compare(F.windowRequests(FakeCore), ["101"]);
-            compare(panel.pagearray[0].visible, true);
+            compare(panel.widgets.pagearray[0].visible, true);
             shoot("pages-fixture-page1.png");
             panel.listViewClicked(1);
-            compare(panel.pagearray[1].visible, true);
+            compare(panel.widgets.pagearray[1].visible, true);
             shoot("pages-fixture-page2.png");
             panel.listViewClicked(2);
-            compare(panel.pagearray[2].visible, true);
+            compare(panel.widgets.pagearray[2].visible, true);
             shoot("pages-fixture-page3.png");
         }
     }

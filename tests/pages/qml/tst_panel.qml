@@ -89,8 +89,8 @@ PageScene {
 
         function visiblePages() {
             var out = [];
-            for (var i = 0; i < panel.pagearray.length; i++) {
-                if (panel.pagearray[i].visible)
+            for (var i = 0; i < panel.widgets.pagearray.length; i++) {
+                if (panel.widgets.pagearray[i].visible)
                     out.push(i);
             }
             return out;
@@ -98,36 +98,36 @@ PageScene {
 
         function addPanel(page, id) {
             var p = fakePanel.createObject(page, { "panel_id": id });
-            var list = panel.panelarray;
+            var list = panel.widgets.panelarray;
             list.push(p);
-            panel.panelarray = list;
+            panel.widgets.panelarray = list;
             return p;
         }
 
         function test_pagesFromSignals() {
             buildPages(["1", "2"]);
             ImApi.callQmlCreateRect(1, F.rect(30, 30, 100, 100));
-            compare(panel.pagearray.length, 2);
-            compare(panel.pagearray[0].id, "1");
-            compare(panel.pagearray[1].id, "2");
-            compare(panel.vnrectarray.length, 4);
-            compare(panel.vnrectarray[0].parent, panel);
-            compare(panel.vnrectarray[1].parent, panel.pagearray[0]);
-            compare(panel.vnrectarray[2].parent, panel.pagearray[1]);
-            compare(panel.vnrectarray[3].parent, panel.pagearray[1]);
+            compare(panel.widgets.pagearray.length, 2);
+            compare(panel.widgets.pagearray[0].id, "1");
+            compare(panel.widgets.pagearray[1].id, "2");
+            compare(panel.widgets.vnrectarray.length, 4);
+            compare(panel.widgets.vnrectarray[0].parent, panel);
+            compare(panel.widgets.vnrectarray[1].parent, panel.widgets.pagearray[0]);
+            compare(panel.widgets.vnrectarray[2].parent, panel.widgets.pagearray[1]);
+            compare(panel.widgets.vnrectarray[3].parent, panel.widgets.pagearray[1]);
             compare(visiblePages(), []);
             // A widget for a page index past the pages gets a page of its own.
             ImApi.callQmlCreateText(5, F.text(0, 0, 100, 40, "late"));
-            compare(panel.pagearray.length, 3);
-            compare(panel.pagearray[2].id, "-1");
-            compare(panel.textarray[0].parent, panel.pagearray[2]);
+            compare(panel.widgets.pagearray.length, 3);
+            compare(panel.widgets.pagearray[2].id, "-1");
+            compare(panel.widgets.textarray[0].parent, panel.widgets.pagearray[2]);
         }
 
         function test_scaling() {
             PageScale.multiplierW = 0.5;
             PageScale.multiplierH = 0.25;
             ImApi.callQmlCreateRect(-1, F.rect(100, 200, 300, 400, "7"));
-            var r = panel.vnrectarray[0];
+            var r = panel.widgets.vnrectarray[0];
             compare(r.x, 50);
             compare(r.y, 50);
             compare(r.width, 150);
@@ -136,7 +136,7 @@ PageScene {
             compare(r.z, 7);
             // Text sizes follow the vertical factor only.
             ImApi.callQmlCreateText(-1, F.text(40, 80, 400, 80, "Hello", "40"));
-            var t = panel.textarray[0];
+            var t = panel.widgets.textarray[0];
             compare(t.x, 20);
             compare(t.y, 20);
             compare(t.width, 200);
@@ -150,23 +150,23 @@ PageScene {
         function test_uiWidgetsOnEveryPage() {
             buildPages(["1", "2", "3"]);
             setUser(["1", "2", "3"]);
-            var common = panel.vnrectarray[0];
+            var common = panel.widgets.vnrectarray[0];
             compare(common.parent, panel);
-            var bordimg = panel.pagearray[0].parent;
+            var bordimg = panel.widgets.pagearray[0].parent;
             verify(bordimg.z > common.z);
             for (var i = 0; i < 3; i++) {
                 panel.listViewClicked(i);
                 compare(visiblePages(), [i]);
                 verify(common.visible);
-                verify(panel.vnrectarray[1 + i].visible);
+                verify(panel.widgets.vnrectarray[1 + i].visible);
             }
         }
 
         function test_pageSwitchShowsOnePage() {
             buildPages(["1", "2", "3"]);
             setUser(["1", "2", "3"]);
-            var wall = addPanel(panel.pagearray[2], "7");
-            addPanel(panel.pagearray[1], "8");
+            var wall = addPanel(panel.widgets.pagearray[2], "7");
+            addPanel(panel.widgets.pagearray[1], "8");
             panel.updatePagelist();
             compare(visiblePages(), [0]);
             compare(ImApi.currentPage, 0);
@@ -245,7 +245,7 @@ PageScene {
             var b = fakeButton.createObject(panel, { "link": "4", "checked": true });
             var c = fakeButton.createObject(panel, { "link": "5", "checked": true });
             var d = fakeButton.createObject(panel, { "link": "-1", "checked": true });
-            panel.buttonarray = [a, b, c, d];
+            panel.widgets.buttonarray = [a, b, c, d];
             panel.vnbuttonClicked(a);
             verify(a.checked);
             verify(!b.checked);
@@ -262,13 +262,13 @@ PageScene {
             ImApi.callQmlRefreshSlider({ "uuid": "s1", "value": 3 });
             ImApi.callQmlRefreshListen("l1", 3);
             ImApi.callQmlRefreshMatrix({ "uuid": "m1", "preset": "", "value": "" });
-            compare(panel.buttonarray.length, 0);
+            compare(panel.widgets.buttonarray.length, 0);
         }
 
         function test_routingToWallPanels() {
             buildPages(["1"]);
-            var a = addPanel(panel.pagearray[0], "5");
-            var b = addPanel(panel.pagearray[0], "5");
+            var a = addPanel(panel.widgets.pagearray[0], "5");
+            var b = addPanel(panel.widgets.pagearray[0], "5");
             var c = addPanel(panel, "6");
             // Both panels with the id get the block, with their own bounds.
             ImApi.callQmlAddBlock("5", { "ip": "10.0.0.1-1" });
@@ -304,9 +304,9 @@ PageScene {
                                           "size": Qt.size(3840, 2160), "splitSize": Qt.size(2, 3),
                                           "freeEn": "1", "fullEn": "0", "toolBarEn": "0", "layer": "3",
                                           "egWidth": "2", "clr": "#000000", "audios": "" });
-            compare(panel.panelarray.length, 1);
-            var wall = panel.panelarray[0];
-            compare(wall.parent, panel.pagearray[1]);
+            compare(panel.widgets.panelarray.length, 1);
+            var wall = panel.widgets.panelarray[0];
+            compare(wall.parent, panel.widgets.pagearray[1]);
             compare(wall.panel_id, "12");
             compare(wall.x, 50);
             compare(wall.y, 20);
@@ -349,24 +349,24 @@ PageScene {
             else
                 map.scenePanel = data.scenePanel;
             ImApi.callQmlCreatePreview(-1, ["0"], map);
-            compare(panel.previewarray.length, 1);
-            compare(panel.previewarray[0].uuid, "p");
+            compare(panel.widgets.previewarray.length, 1);
+            compare(panel.widgets.previewarray[0].uuid, "p");
             // Only the linked scene list shows scenes.
-            compare(typeof panel.previewarray[0].refreshScenes === "function", !data.signalList);
+            compare(typeof panel.widgets.previewarray[0].refreshScenes === "function", !data.signalList);
             if (data.signalList)
-                compare(panel.previewarray[0].group, ["0"]);
+                compare(panel.widgets.previewarray[0].group, ["0"]);
         }
 
         function test_clear() {
             buildPages(["1", "2"]);
             ImApi.callQmlCreateText(0, F.text(0, 0, 100, 40, "x"));
             ImApi.callQmlCreateList(1, F.list("l", 0, 0, 100, 100, "0", ""));
-            var page = panel.pagearray[0];
+            var page = panel.widgets.pagearray[0];
             panel.clear();
-            compare(panel.pagearray.length, 0);
-            compare(panel.vnrectarray.length, 0);
-            compare(panel.textarray.length, 0);
-            compare(panel.listarray.length, 0);
+            compare(panel.widgets.pagearray.length, 0);
+            compare(panel.widgets.vnrectarray.length, 0);
+            compare(panel.widgets.textarray.length, 0);
+            compare(panel.widgets.listarray.length, 0);
             wait(0);
             compare(F.findAll(panel, "entry").length, 0);
         }

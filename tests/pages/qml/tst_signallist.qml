@@ -60,7 +60,7 @@ PageScene {
 
         function makeList(pageIndex, groups, mode, winNum) {
             ImApi.callQmlCreatePreview(pageIndex, groups, F.preview("p1", 0, 0, 1600, 400, mode, winNum));
-            var list = panel.previewarray[panel.previewarray.length - 1];
+            var list = panel.widgets.previewarray[panel.widgets.previewarray.length - 1];
             verify(list);
             return list;
         }
@@ -166,8 +166,8 @@ PageScene {
             // page 1: the PCs, on a page that stays hidden
             ImApi.callQmlCreatePreview(1, ["1"], F.preview("hidden", 0, 500, 1600, 400, "0", "4"));
             panel.updatePagelist();
-            verify(panel.pagearray[0].visible);
-            verify(!panel.pagearray[1].visible);
+            verify(panel.widgets.pagearray[0].visible);
+            verify(!panel.widgets.pagearray[1].visible);
             Harness.clearProviderRequests();
 
             tryVerify(function() { return requests("10.0.0.1-1") >= 3; }, 3000);
@@ -184,8 +184,8 @@ PageScene {
 
             // After the page switch the other page asks, the first one stops.
             panel.listViewClicked(1);
-            verify(!panel.pagearray[0].visible);
-            verify(panel.pagearray[1].visible);
+            verify(!panel.widgets.pagearray[0].visible);
+            verify(panel.widgets.pagearray[1].visible);
             wait(120);
             Harness.clearProviderRequests();
             tryVerify(function() { return requests("10.0.0.7-1") >= 3; }, 3000);
@@ -232,7 +232,7 @@ PageScene {
             var map = F.preview("p1", 0, 0, 1600, 400, "1", "3");
             map.dragEn = "0";
             ImApi.callQmlCreatePreview(-1, ["1"], map);
-            var tile = tileOf(panel.previewarray[0], 6, 0);
+            var tile = tileOf(panel.widgets.previewarray[0], 6, 0);
             mousePress(tile, tile.width / 2, tile.height / 2);
             mouseMove(tile, tile.width + 20, tile.height / 2);
             mouseMove(tile, tile.width + 30, tile.height / 2);

@@ -2,6 +2,7 @@
 
 #include "AppStartup.h"
 #include "CoreRecorder.h"
+#include "EngineWarnings.h"
 #include "FakeImServerApi.h"
 #include "RecordingImageProvider.h"
 #include "TestHarness.h"
@@ -27,6 +28,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     recorder->setCore(core);
     auto *harness = new TestHarness(engine);
     harness->watch(engine);
+    EngineWarnings::watch(engine);
 
     QQmlContext *root = engine->rootContext();
     root->setContextProperty(QStringLiteral("ImApi"), core);

@@ -1,5 +1,3 @@
 #include "QmlTestSetup.h"
 
-#include <QtQuickTest>
-
-QUICK_TEST_MAIN_WITH_SETUP(kova_qml, QmlTestSetup)
+KOVA_QUICK_TEST_MAIN(kova_qml, QmlTestSetup)

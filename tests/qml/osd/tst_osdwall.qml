@@ -43,8 +43,8 @@ PageScene {
                                                     "size": { "width": 60, "height": 10 },
                                                     "bkRect": { "globalPos": Qt.rect(0, 0, 1840, 70),
                                                                 "clr": "#404040", "trans": 20 } } });
-            compare(panel.panelarray.length, 1);
-            return panel.panelarray[0];
+            compare(panel.widgets.panelarray.length, 1);
+            return panel.widgets.panelarray[0];
         }
 
         function init() {

@@ -37,7 +37,7 @@ PageScene {
             var s0 = cmd0 === null ? {} : F.stateMap(x || 20, 20, 120, 40, "off", "#304050", cmd0);
             var s1 = cmd1 === null ? {} : F.stateMap(x || 20, 20, 120, 40, "on", "#20a060", cmd1);
             ImApi.callQmlCreateButton(page, F.buttonMap(uuid, opts), s0, s1);
-            return panel.buttonarray[panel.buttonarray.length - 1];
+            return panel.widgets.buttonarray[panel.widgets.buttonarray.length - 1];
         }
 
         function run(button, events) {
@@ -154,7 +154,7 @@ PageScene {
             ImApi.callQmlCreateRect(-1, { "globalPos": Qt.rect(300, 20, 50, 50), "bkMode": "0", "bkPic": "",
                                           "clr": "#ff0000", "clr2": "", "egWidth": "0", "egClr": "",
                                           "trans": "0", "layer": "5" });
-            var layer = panel.vnrectarray[0];
+            var layer = panel.widgets.vnrectarray[0];
             var button = makeButton(-1, "b1", { "mode": "1", "link": data.group, "linkLayer": ["5"] },
                                     [F.script("s0")], [F.script("s1")]);
             ImApi.callQmlInitPanel();
@@ -218,7 +218,7 @@ PageScene {
             ImApi.callQmlCreateRect(-1, { "globalPos": Qt.rect(300, 20, 50, 50), "bkMode": "0", "bkPic": "",
                                           "clr": "#ff0000", "clr2": "", "egWidth": "0", "egClr": "",
                                           "trans": "0", "layer": "5" });
-            var layer = panel.vnrectarray[0];
+            var layer = panel.widgets.vnrectarray[0];
             var button = makeButton(-1, "b1", { "linkLayer": ["5"] }, [], []);
             Harness.clearQmlWarnings();
             run(button, data.events);
@@ -250,14 +250,14 @@ PageScene {
             var toFirst = makeButton(-1, "p1", { "pageSwitch": "1", "link": "1" }, [], [], 200);
             ImApi.callQmlInitPanel();
             panel.updatePagelist();
-            verify(panel.pagearray[0].visible);
+            verify(panel.widgets.pagearray[0].visible);
             mouseClick(toSecond);
-            verify(!panel.pagearray[0].visible);
-            verify(panel.pagearray[1].visible);
+            verify(!panel.widgets.pagearray[0].visible);
+            verify(panel.widgets.pagearray[1].visible);
             compare(ImApi.currentPage, 1);
             mouseClick(toFirst);
-            verify(panel.pagearray[0].visible);
-            verify(!panel.pagearray[1].visible);
+            verify(panel.widgets.pagearray[0].visible);
+            verify(!panel.widgets.pagearray[1].visible);
             verify(!toSecond.checked);
         }
     }

@@ -54,7 +54,7 @@ PageScene {
 
         function test_bar(data) {
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", data.mode, 100, 100, 40, 200));
-            var meter = panel.listenarray[0];
+            var meter = panel.widgets.listenarray[0];
             compare(F.findAll(meter, "listenText")[0].text, "");
             ImApi.callQmlRefreshListen("l1", data.reading);
             compare(meter.value, data.reading);
@@ -97,7 +97,7 @@ PageScene {
         function test_hugeReadingIsBounded(data) {
             var p = data.pos;
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", data.mode, p[0], p[1], p[2], p[3], data.opts));
-            var meter = panel.listenarray[0];
+            var meter = panel.widgets.listenarray[0];
             ImApi.callQmlRefreshListen("l1", data.reading);
             compare(meter.value, data.reading);
             var items = itemsOf(meter);
@@ -121,8 +121,8 @@ PageScene {
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200));
             ImApi.callQmlCreateListen(-1, F.listenMap("-7531891", "1", 200, 100, 40, 200));
             ImApi.callQmlRefreshListen("-7531891", 4095);
-            compare(panel.listenarray[0].value, 0);
-            compare(panel.listenarray[1].value, 4095);
+            compare(panel.widgets.listenarray[0].value, 0);
+            compare(panel.widgets.listenarray[1].value, 4095);
             compare(F.calls(FakeCore), []);
         }
 
@@ -132,14 +132,14 @@ PageScene {
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200));
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 200, 100, 40, 200));
             ImApi.callQmlRefreshListen("l1", 12);
-            compare(panel.listenarray[0].value, 12);
-            compare(panel.listenarray[1].value, 0);
+            compare(panel.widgets.listenarray[0].value, 12);
+            compare(panel.widgets.listenarray[1].value, 0);
             panel.clear();
             ImApi.callQmlRefreshListen("l1", 13);
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 300, 100, 40, 200));
-            compare(panel.listenarray.length, 1);
+            compare(panel.widgets.listenarray.length, 1);
             ImApi.callQmlRefreshListen("l1", 14);
-            compare(panel.listenarray[0].value, 14);
+            compare(panel.widgets.listenarray[0].value, 14);
         }
     }
 }

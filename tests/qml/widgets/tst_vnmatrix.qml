@@ -47,7 +47,7 @@ PageScene {
 
         function makeMatrix(opts, w, h) {
             ImApi.callQmlCreateMatrix(-1, F.matrixMap("m1", 100, 60, w || 400, h || 200, opts || {}));
-            return panel.matrixarray[panel.matrixarray.length - 1];
+            return panel.widgets.matrixarray[panel.widgets.matrixarray.length - 1];
         }
 
         function pointer(m) {
@@ -199,7 +199,7 @@ PageScene {
             var map = F.matrixMap("m1", 100, 60, 400, 200, {});
             map.Button.state1.cmd = [F.script("on-a"), F.script("on-b")];
             ImApi.callQmlCreateMatrix(-1, map);
-            var m = panel.matrixarray[0];
+            var m = panel.widgets.matrixarray[0];
             FakeCore.clearCalls();
             var area = pointer(m);
             mouseClick(area, 250, 75);

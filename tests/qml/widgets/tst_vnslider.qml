@@ -32,7 +32,7 @@ PageScene {
 
         function makeSlider(mode, x, y, w, h, opts) {
             ImApi.callQmlCreateSlider(-1, F.sliderMap("s1", mode, x, y, w, h, opts));
-            return panel.sliderarray[panel.sliderarray.length - 1];
+            return panel.widgets.sliderarray[panel.widgets.sliderarray.length - 1];
         }
 
         function knob(slider) {

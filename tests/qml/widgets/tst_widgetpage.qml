@@ -46,10 +46,10 @@ PageScene {
             ImApi.callQmlRefreshListen("l0", 30000);
             ImApi.callQmlRefreshListen("l1", 45000);
             ImApi.callQmlRefreshMatrix({ "uuid": "m1", "value": ["0", "2", "-1", "3"], "preset": [] });
-            compare(panel.buttonarray.length, 2);
-            compare(panel.sliderarray.length, 3);
-            compare(panel.listenarray.length, 2);
-            compare(panel.matrixarray.length, 1);
+            compare(panel.widgets.buttonarray.length, 2);
+            compare(panel.widgets.sliderarray.length, 3);
+            compare(panel.widgets.listenarray.length, 2);
+            compare(panel.widgets.matrixarray.length, 1);
             waitForRendering(panel);
             grabImage(ma).save(Harness.outputDir + "/widgets_every_kind.png");
         }

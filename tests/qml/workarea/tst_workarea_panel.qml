@@ -77,15 +77,15 @@ PageScene {
             ImApi.callQmlCreatePreview(0, [], linked);
             ImApi.callQmlCreateList(0, F.list("L", 0, 200, 150, 300, "0", "0"));
             ImApi.callQmlCreateList(0, F.list("L", 0, 200, 150, 300, "0", "0"));
-            compare(panel.panelarray.length, 1);
-            compare(panel.previewarray.length, 3);
-            compare(panel.listarray.length, 2);
-            wall = panel.panelarray[0];
+            compare(panel.widgets.panelarray.length, 1);
+            compare(panel.widgets.previewarray.length, 3);
+            compare(panel.widgets.listarray.length, 2);
+            wall = panel.widgets.panelarray[0];
             FakeCore.clearCalls();
             FakeCore.setValue("selPanel", "12");
         }
 
-        function rects() { return panel.vnrectarray; }
+        function rects() { return panel.widgets.vnrectarray; }
 
         // ---- Inline commands
 
@@ -144,7 +144,7 @@ PageScene {
         }
 
         function test_inline_layer_visible(data) {
-            panel.pagearray[2].visible = true;
+            panel.widgets.pagearray[2].visible = true;
             ImApi.callCustomProtocol("InlineSetLayerVisible", data.params);
             for (var i = 0; i < 3; i++)
                 compare(rects()[i].visible, data.shown[i], "rect " + i);
@@ -197,13 +197,13 @@ PageScene {
         function test_inline_group_switches() {
             // Every list with the uuid switches, the first created one too.
             ImApi.callCustomProtocol("InlineSwitchListGroup", ["L", "2"]);
-            compare(panel.listarray[0].groupList, 2);
-            compare(panel.listarray[1].groupList, 2);
+            compare(panel.widgets.listarray[0].groupList, 2);
+            compare(panel.widgets.listarray[1].groupList, 2);
             // The linked scene list (the third preview) shares the uuid and
             // has no switchGroup: the signal list made after it still
             // switches, and nothing throws.
             ImApi.callQmlCreatePreview(0, ["0", "1", "2"], F.preview("S", 0, 400, 600, 150));
-            compare(panel.previewarray.length, 4);
+            compare(panel.widgets.previewarray.length, 4);
             Harness.clearQmlWarnings();
             FakeCore.clearCalls();
             ImApi.callCustomProtocol("InlineSwitchPreviewGroup", ["S", "1"]);
@@ -249,7 +249,7 @@ PageScene {
             // New widgets after the clear are switched once each.
             ImApi.callQmlCreateRect(-1, F.rect(0, 0, 100, 100, "3"));
             ImApi.callCustomProtocol("InlineSetLayerVisible", ["0", "3", "0"]);
-            compare(panel.vnrectarray[0].visible, false);
+            compare(panel.widgets.vnrectarray[0].visible, false);
             compare(Harness.qmlWarnings(), []);
         }
 
@@ -388,7 +388,7 @@ PageScene {
         }
 
         function test_linked_scene_double_click_calls_scene() {
-            var linked = panel.previewarray[2];
+            var linked = panel.widgets.previewarray[2];
             linked.refreshScenes([{ "scene_id": "100", "scene_name": "One", "scene_blocks": [] }]);
             wall.yt = true;
             FakeCore.setValue("selPanel", "");
@@ -435,7 +435,7 @@ PageScene {
         }
 
         function test_inline_delete_and_edit_use_list_panel() {
-            var linked = panel.previewarray[2];
+            var linked = panel.widgets.previewarray[2];
             linked.refreshScenes([{ "scene_id": "100", "scene_name": "One", "scene_blocks": [] },
                                   { "scene_id": "101", "scene_name": "Two", "scene_blocks": [] }]);
             FakeCore.setValue("selPanel", "7");

@@ -15,6 +15,7 @@ PageScene {
     PresetList {
         id: list
         visible: false
+        widgets: WorkAreaModel {}
     }
 
     SignalSpy { id: calls; target: list; signalName: "callScence" }
@@ -61,7 +62,7 @@ PageScene {
             FakeCore.reset();
             calls.clear();
             list.visible = false;
-            var names = ["save_preset", "edit_preset_dialog", "del_dialog", "cycleDialog"];
+            var names = ["list_save_preset", "list_edit_preset_dialog", "list_del_preset", "cycleDialog"];
             for (var i = 0; i < names.length; i++)
                 findChild(list, names[i]).visible = false;
         }
@@ -149,10 +150,10 @@ PageScene {
             openWith(["1", "2"], ["A", "B"]);
             child("listPage").currentIndex = data.current;
             mouseClick(child("bt_save"));
-            tryCompare(findChild(list, "save_preset"), "visible", true);
-            findChild(list, "tf_preset_name").text = data.name;
+            tryCompare(findChild(list, "list_save_preset"), "visible", true);
+            findChild(list, "list_tf_preset_name").text = data.name;
             FakeCore.clearCalls();
-            findChild(list, "save_preset").clicks("OK");
+            findChild(list, "list_save_preset").clicks("OK");
             var args = FakeCore.lastArgs("ServerSaveScene");
             if (data.id !== "")
                 compare(args[0], data.id);
@@ -168,8 +169,8 @@ PageScene {
         // with the core's reason under the field.
         function test_refused_names_data() {
             return [
-                { tag: "save", button: "bt_save", dialog: "save_preset", field: "tf_preset_name", id: "" },
-                { tag: "edit", button: "bt_eidt", dialog: "edit_preset_dialog", field: "tf_preset_edit", id: "1",
+                { tag: "save", button: "bt_save", dialog: "list_save_preset", field: "list_tf_preset_name", id: "" },
+                { tag: "edit", button: "bt_eidt", dialog: "list_edit_preset_dialog", field: "list_tf_preset_edit", id: "1",
                   tick: true }
             ];
         }
@@ -219,15 +220,15 @@ PageScene {
             for (var i = 0; i < data.ticks.length; i++)
                 tick(data.ticks[i]);
             mouseClick(child("bt_eidt"));
-            var d = findChild(list, "edit_preset_dialog");
+            var d = findChild(list, "list_edit_preset_dialog");
             compare(d.visible, data.opens);
             if (!data.opens)
                 return;
-            compare(findChild(list, "tf_preset_edit").text, "B");
-            compare(findChild(d, "edit_note").text, "The scene takes the windows now on the wall.");
+            compare(findChild(list, "list_tf_preset_edit").text, "B");
+            compare(findChild(d, "list_edit_note").text, "The scene takes the windows now on the wall.");
             tryCompare(d, "opacity", 1);
             grabImage(ma).save(Harness.outputDir + "/scenes_edit_dialog.png");
-            findChild(list, "tf_preset_edit").text = "Bee";
+            findChild(list, "list_tf_preset_edit").text = "Bee";
             d.clicks("OK");
             compare(FakeCore.allArgs("ServerSaveScene"), [["2", "Bee"]]);
         }
@@ -235,15 +236,15 @@ PageScene {
         function test_delete_ticked_in_order() {
             openWith(["1", "2", "3"], ["A", "B", "C"]);
             mouseClick(child("bt_del"));
-            compare(findChild(list, "del_dialog").visible, false);
+            compare(findChild(list, "list_del_preset").visible, false);
             tick(2);
             tick(0);
             mouseClick(child("bt_del"));
-            tryCompare(findChild(list, "del_dialog"), "visible", true);
-            tryCompare(findChild(list, "del_dialog"), "opacity", 1);
+            tryCompare(findChild(list, "list_del_preset"), "visible", true);
+            tryCompare(findChild(list, "list_del_preset"), "opacity", 1);
             grabImage(ma).save(Harness.outputDir + "/scenes_delete_dialog.png");
             FakeCore.clearCalls();
-            findChild(list, "del_dialog").clicks("OK");
+            findChild(list, "list_del_preset").clicks("OK");
             compare(FakeCore.allArgs("ServerDelScene"), [["1"], ["3"]]);
             compare(FakeCore.callCount("ServerGetScenes"), 1);
         }

@@ -1,18 +1,19 @@
 import QtQuick 2.12
 
-// The menu bar page for a video or audio file opened from the file pane:
-// playback commands for the selected file.
+// A menu bar page for a file opened from the file pane: a button for each
+// command of the selected file, then Cancel.
 Item {
     // The signal tool dialog and its file pane.
     property Item tool
     property Item files
+    // Pairs of a button's text and the command it sends for the file.
+    property var commands: []
 
     Row {
         anchors.centerIn: parent
         spacing: 4
         Repeater {
-            model: [["Play", "play"], ["Pause", "pause"], ["Forward", "forward"], ["Back", "back"],
-                    ["Vol+", "vol+"], ["Vol-", "vol-"], ["Mute", "mute"]]
+            model: commands
             LButton {
                 width: 70; height: 25; font.pixelSize: 15
                 text: ImApi.language(modelData[0])
