@@ -124,7 +124,8 @@ void TstScriptCore::cleanupTestCase()
 {
     // The exit comes while a connection is being made (192.0.2.77 answers
     // nothing).
-    api->ServerButtonCmd(QStringLiteral("exit"), {QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
+    api->ServerButtonCmd(QStringLiteral("exit"),
+                         {QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
     api->setDatagramSink(nullptr);
     delete api;
 }
