@@ -20,6 +20,10 @@ static const quint16 kCommandPort = 41234;
 // own address.
 static const int commandSocket = 0;
 static const int chunkSocket = 1;
+// The file-host socket on the wildcard address, where the discovery
+// broadcast and the tree requests arrive.
+static const int hostSocket = 2;
+static const quint16 kHostPort = 3210;
 
 FakeNode::FakeNode(const QMap<QString, QString> &defaults, QObject *parent)
     : FakeUdpPeer(parent), defaults_(defaults), knobs_(defaults)
@@ -35,13 +39,45 @@ bool FakeNode::start(const QString &localIp)
         return false;
     MulticastSocket::setMulticastInterface(socket(commandSocket), localIp);
     MulticastSocket::setMulticastLoopback(socket(commandSocket), false);
-    return bind(QHostAddress(localIp), 0);
+    return bind(QHostAddress(localIp), 0) && bind(QHostAddress::AnyIPv4, kHostPort);
 }
 
 void FakeNode::handle(const Datagram &d)
 {
     if (d.socket == commandSocket)
         command(d.data, d.sender, d.senderPort);
+    else if (d.socket == hostSocket)
+        hostRequest(d.data, d.sender, d.senderPort);
+}
+
+// "filehost=V:N": the discovery is answered by N forged hosts of encoders
+// no project uses, then by the node's own host of encoder V; its tree
+// request gets a tree of one folder. Without the knob the node is no host.
+void FakeNode::hostRequest(const QByteArray &datagram, const QHostAddress &from, quint16 port)
+{
+    const QStringList host = knob(QStringLiteral("filehost")).split(QLatin1Char(':'));
+    if (host.size() != 2)
+        return;
+    QUdpSocket *out = socket(hostSocket);
+    if (datagram.contains("\"GetDev\"")) {
+        const auto answer = [](const QString &id, const QString &venc) {
+            return QStringLiteral("{\"code\":0,\"data\":{\"dev_id\":\"%1\",\"dev_name\":\"%1\","
+                                  "\"dev_venc\":\"%2\"},\"response\":\"GetDev\"}")
+                .arg(id, venc)
+                .toUtf8();
+        };
+        const int forged = qBound(0, host.at(1).toInt(), 100000);
+        for (int i = 0; i < forged; ++i)
+            out->writeDatagram(answer(QStringLiteral("forged%1").arg(i),
+                                      QStringLiteral("198.51.%1.%2").arg(i / 250).arg(i % 250 + 1)),
+                               from, port);
+        out->writeDatagram(answer(QStringLiteral("host-") + knob(QStringLiteral("id")), host.at(0)), from,
+                           port);
+    } else if (datagram.contains("\"GetDevStructureTree\"")) {
+        out->writeDatagram("{\"code\":0,\"data\":[{\"id\":\"1\",\"name\":\"Clips\",\"pid\":\"0\","
+                           "\"type\":0}],\"response\":\"GetDevStructureTree\"}",
+                           from, port);
+    }
 }
 
 void FakeNode::reply(const QByteArray &text, const QHostAddress &to, quint16 port)
@@ -98,6 +134,14 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
         QByteArray all;
         for (const Datagram &d : datagrams()) {
             if (d.socket == commandSocket && !d.data.startsWith("{Fake"))
+                all.append(d.data).append('\n');
+        }
+        reply(all, from, port);
+    } else if (name == QLatin1String("FakeHostJournal")) {
+        // What reached the file-host socket, one datagram per line.
+        QByteArray all;
+        for (const Datagram &d : datagrams()) {
+            if (d.socket == hostSocket)
                 all.append(d.data).append('\n');
         }
         reply(all, from, port);

@@ -25,7 +25,9 @@
 // journal of the node commands it receives; "{FakeJournal}" answers with
 // them, one per line. The wall commands (windows, scenes, status values,
 // camera tree) go to its FakeWallStore; "{FakeCameras;ip;n}" sends a camera
-// tree of n to ip:41234 unasked.
+// tree of n to ip:41234 unasked. It listens on the file-host port too
+// (answering as a host only with the filehost knob);
+// "{FakeHostJournal}" answers with what reached that port.
 class FakeNode : public FakeUdpPeer
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ public:
     // (chunk indexes, first pass only), reorder (1: last chunk first), stall
     // (send only this many chunks of a file, then nothing), pace (µs
     // between chunks), forge ("N:C": N chunks claiming C before the picture
-    // pack's first pass), spoil ("file:N": before each of the first N whole
+    // pack's first pass), filehost ("V:N": answer a file-host discovery as
+    // N forged hosts, then as the host of encoder V), spoil ("file:N": before each of the first N whole
     // passes of that file, one chunk of its own count and index 0 with other
     // bytes, as a forger would send).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
@@ -48,6 +51,7 @@ protected:
 
 private:
     void command(const QByteArray &datagram, const QHostAddress &from, quint16 port);
+    void hostRequest(const QByteArray &datagram, const QHostAddress &from, quint16 port);
     void setKnobs(const QStringList &assignments);
     // unasked: chunks sent without a request, whatever the stall knob says.
     void serve(const QStringList &parts, bool unasked);

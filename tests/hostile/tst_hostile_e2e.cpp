@@ -9,6 +9,7 @@
 
 #include "AppStartup.h"
 #include "FakeControl.h"
+#include "FileHosts.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
@@ -20,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -202,6 +205,9 @@ private:
     QQuickItem *findClock() const;
     // Logs out and in again as the operator; true once logged in.
     bool loginAgain();
+    // After a new login the preview store starts empty: camera A's next
+    // frame shows.
+    bool showsCameraAAgain();
     // The port of the client's file-host socket, from its bind line.
     static QByteArray hostSocketPort(const QStringList &lines);
 
@@ -256,6 +262,12 @@ bool TstHostileE2e::loginAgain()
     hostPort = hostSocketPort(loginLog.lines());
     clock = findClock();
     return clock != nullptr;
+}
+
+bool TstHostileE2e::showsCameraAAgain()
+{
+    return frame(GroupA, PortA, lastA) &&
+           QTest::qWaitFor([this] { return near(pictureColour(SignalA), lastA); }, LiveMsecs);
 }
 
 QString TstHostileE2e::clockText() const
@@ -354,9 +366,13 @@ void TstHostileE2e::clientStaysAlive_data()
     QTest::newRow("forged chunk count") << QByteArray("forged");
     QTest::newRow("script cut of 100,000 x 100,000") << QByteArray("cut");
     QTest::newRow("forged first chunk of the project at a new login") << QByteArray("spoiled");
+    QTest::newRow("file-host trees nobody asked for") << QByteArray("hosttrees");
+    // After the trees nobody asked for (its forged hosts share their
+    // sender, whose first drop of the interval is said) and before the
+    // alarm rows, whose message stays over the login screen.
+    QTest::newRow("forged file hosts before the real one at a new login") << QByteArray("hostflood");
     QTest::newRow("alarm name of 8,000 characters") << QByteArray("alarm");
     QTest::newRow("video alarm flood from one address") << QByteArray("alarmflood");
-    QTest::newRow("file-host trees nobody asked for") << QByteArray("hosttrees");
 }
 
 void TstHostileE2e::clientStaysAlive()
@@ -397,9 +413,29 @@ void TstHostileE2e::clientStaysAlive()
         QVERIFY(loginAgain());
         QVERIFY(fake.set("spoil="));
         QCOMPARE(fake.journal(request).size(), before + 2);
-        // The new project's store starts without pictures.
-        QVERIFY(frame(GroupA, PortA, lastA));
-        QTRY_VERIFY_WITH_TIMEOUT(near(pictureColour(SignalA), lastA), LiveMsecs);
+        QVERIFY(showsCameraAAgain());
+    } else if (kind == "hostflood") {
+        // The login's discovery is answered first by 64 hosts of encoders
+        // the project does not use, all from the node's address, then by
+        // the host of camera A's encoder: that host is listed all the same,
+        // and the camera's tool asks it for its tree.
+        QVERIFY(fake.set("filehost=192.0.2.2:64"));
+        QVERIFY(loginAgain());
+        QTRY_COMPARE_WITH_TIMEOUT(api->serverQueryHostIpFromVenc(SignalA), QStringLiteral("192.0.2.2"),
+                                  LiveMsecs);
+        const auto treeRequests = [this] {
+            return fake.lines("{FakeHostJournal}").count(FileHosts::treeRequest());
+        };
+        const int before = treeRequests();
+        api->serverGetHostFileInfo(SignalA);
+        QTRY_COMPARE_WITH_TIMEOUT(treeRequests(), before + 1, LiveMsecs);
+        // Its answer is taken: the tool lists the host's folder.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            api->serverQueryHostFileInfo(SignalA, QStringLiteral("0"))
+                .contains(QJsonValue(QJsonObject{{"id", "1"}, {"name", "Clips"}, {"pid", "0"}, {"type", 0}})),
+            LiveMsecs);
+        QVERIFY(fake.set("filehost="));
+        QVERIFY(showsCameraAAgain());
     } else if (kind == "alarm") {
         const QByteArray name(8000, 'W');
         QVERIFY(fake.command("FakeGroup", "224.169.1.1;41237;{\"data\":{\"eventID\":\"e1\",\"name\":\"" +
