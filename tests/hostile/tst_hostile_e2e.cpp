@@ -421,6 +421,7 @@ void TstHostileE2e::clientStaysAlive()
         // and the camera's tool asks it for its tree.
         QVERIFY(fake.set("filehost=192.0.2.2:64"));
         QVERIFY(loginAgain());
+        QVERIFY(showsCameraAAgain());
         QTRY_COMPARE_WITH_TIMEOUT(api->serverQueryHostIpFromVenc(SignalA), QStringLiteral("192.0.2.2"),
                                   LiveMsecs);
         const auto treeRequests = [this] {
@@ -435,7 +436,6 @@ void TstHostileE2e::clientStaysAlive()
                 .contains(QJsonValue(QJsonObject{{"id", "1"}, {"name", "Clips"}, {"pid", "0"}, {"type", 0}})),
             LiveMsecs);
         QVERIFY(fake.set("filehost="));
-        QVERIFY(showsCameraAAgain());
     } else if (kind == "alarm") {
         const QByteArray name(8000, 'W');
         QVERIFY(fake.command("FakeGroup", "224.169.1.1;41237;{\"data\":{\"eventID\":\"e1\",\"name\":\"" +
