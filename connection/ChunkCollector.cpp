@@ -309,19 +309,40 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
         return out;
     }
     // The gaps between the chunks held, in ascending order, written in place:
-    // a count may be up to maxChunks long.
+    // a count may be up to maxChunks long, so an index that follows the one
+    // before is written by counting on from it (gaps mostly run on), and only
+    // the first of each gap is formatted.
     askedCount_ = set->count;
-    QByteArray list;
-    list.reserve((set->count - set->held) * 6);
-    char digits[16];
+    QByteArray list(int(set->count - set->held) * 6, Qt::Uninitialized);
+    char *const start = list.data();
+    char *at = start;
+    char digits[8] = {0, 0, 0, 0, 0, 0, 0, '0'};
+    int first = 7; // digits[first..8) is the decimal text of `value`
+    int value = 0;
     for (int i = 0; i < set->count; ++i) {
         if (set->isHeld[size_t(i)])
             continue;
-        if (!list.isEmpty())
-            list.append(',');
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, i);
-        list.append(digits, int(end.ptr - digits));
+        if (i == value + 1) {
+            int k = 7;
+            while (k >= first && digits[k] == '9')
+                digits[k--] = '0';
+            if (k < first)
+                digits[--first] = '1';
+            else
+                ++digits[k];
+        } else if (i != value) {
+            const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, i);
+            const int length = int(end.ptr - digits);
+            first = 8 - length;
+            memmove(digits + first, digits, size_t(length));
+        }
+        value = i;
+        if (at != start)
+            *at++ = ',';
+        memcpy(at, digits + first, size_t(8 - first));
+        at += 8 - first;
     }
+    list.truncate(int(at - start));
     out.data = list;
     return out;
 }

@@ -91,6 +91,13 @@ void TstChunkCollector::fileIsThePayloadsInIndexOrder_data()
         << evenSizes(40, 7000, 7500) << QList<QList<int>>{range(0, 40)};
     QTest::newRow("first chunk empty") << QList<int>{0, 7000, 7000, 5} << QList<QList<int>>{range(0, 4)};
     QTest::newRow("one chunk") << QList<int>{123} << QList<QList<int>>{{0}};
+    // Gaps that run on across 9 to 10, 99 to 100, 999 to 1000 and 9999 to
+    // 10000, and gaps that start after a chunk held.
+    QList<int> spread, rest;
+    for (int i = 0; i < 12000; ++i)
+        (i % 97 == 0 || (i >= 20 && i < 95) ? spread : rest) << i;
+    QTest::newRow("gaps across every number of digits")
+        << evenSizes(12000, 10, 3) << QList<QList<int>>{spread, rest};
 }
 
 void TstChunkCollector::fileIsThePayloadsInIndexOrder()
