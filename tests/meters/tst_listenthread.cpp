@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -189,21 +190,36 @@ struct LoadedMeters {
 class HeldThread
 {
 public:
-    explicit HeldThread(QThread *thread) : state(std::make_shared<State>())
+    explicit HeldThread(QThread *thread) : state(std::make_shared<State>()), context(new QObject)
     {
-        auto *context = new QObject;
         context->moveToThread(thread);
+        {
+            // The call takes its state from here, under a lock the thread
+            // checker sees: Qt's queue of posted calls is not.
+            std::lock_guard<std::mutex> lock(waitingLock());
+            waiting()[thread] = state;
+        }
         QMetaObject::invokeMethod(
             context,
-            [state = state, context] {
-                state->held = true;
-                state->gate.tryAcquire(1, HoldBoundMs);
-                state->held = false;
-                context->deleteLater();
+            [] {
+                std::shared_ptr<State> mine;
+                {
+                    std::lock_guard<std::mutex> lock(waitingLock());
+                    mine = waiting().take(QThread::currentThread());
+                }
+                if (!mine)
+                    return;
+                mine->held = true;
+                mine->gate.tryAcquire(1, HoldBoundMs);
+                mine->held = false;
             },
             Qt::QueuedConnection);
     }
-    ~HeldThread() { release(); }
+    ~HeldThread()
+    {
+        release();
+        context->deleteLater();
+    }
     HeldThread(const HeldThread &) = delete;
     HeldThread &operator=(const HeldThread &) = delete;
 
@@ -221,7 +237,18 @@ private:
         std::atomic<bool> held{false};
         std::atomic<bool> released{false};
     };
+    static std::mutex &waitingLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static QHash<QThread *, std::shared_ptr<State>> &waiting()
+    {
+        static QHash<QThread *, std::shared_ptr<State>> calls;
+        return calls;
+    }
     std::shared_ptr<State> state;
+    QObject *context;
 };
 
 // How many of the device's queries were exactly this text.
