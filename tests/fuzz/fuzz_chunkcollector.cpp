@@ -65,11 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     collector.begin(node, (data[0] & 1) ? announced(data, size, (data[0] & 2) != 0) : QByteArray());
     size_t at = 1;
     Datagram d;
+    // Each silence lists the gaps of a count of up to 65,536; a few of them
+    // reach every hand-over (gaps, repeat, refusal, file) without making one
+    // input cost as much as hundreds.
+    int silences = 0;
     while (next(data, size, at, d)) {
-        if (d.silence)
+        if (d.silence) {
+            if (++silences > 3)
+                break;
             collector.silence();
-        else
+        } else {
             collector.take(fuzz::bytes(data + d.at, d.size), d.forged ? forger : node);
+        }
     }
     collector.silence();
     return 0;
