@@ -3,7 +3,7 @@
 # skipping what is there already.
 set -euo pipefail
 packages=(
-    build-essential cmake clang-format
+    build-essential cmake ninja-build clang-format
     qtbase5-dev qtdeclarative5-dev qtdeclarative5-dev-tools qtquickcontrols2-5-dev
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtquick-particles2

@@ -287,7 +287,8 @@ void TstScriptRunner::deviceCountIsBounded()
     const auto send = [&link](quint16 port, const QByteArray &payload) {
         int result = -1;
         link.write(QStringLiteral("192.0.2.1"), port, payload, [&](bool written) { result = written; });
-        QTest::qWaitFor([&] { return result >= 0; }, 5000);
+        if (!QTest::qWaitFor([&] { return result >= 0; }, 5000))
+            return -1;
         return result;
     };
     QCOMPARE(send(5140, "a"), 1);
