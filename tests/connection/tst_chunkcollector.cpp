@@ -160,8 +160,8 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
     // as "file", a refused set as "refused".
     QTest::addColumn<QList<QByteArray>>("handovers");
 
-    const int count = 14;
-    auto real = [count](int from, int to) {
+    constexpr int count = 14;
+    auto real = [](int from, int to) {
         QList<Sent> s;
         for (int i = from; i < to; ++i)
             s << Sent{count, i, payloadOf(i, i == count - 1 ? 321 : 7000)};
