@@ -96,6 +96,7 @@ private slots:
     void administratorValuesWrittenBack();
     void emptyCipherKey();
     void unwritableFile();
+    void exampleFileIsComplete();
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -402,6 +403,33 @@ void TstSettingsFile::unwritableFile()
     SettingsFile file(dir->filePath(QStringLiteral("missing-dir/control.ini")));
     QVERIFY(!file.save());
     QVERIFY(!QFile::exists(file.path()));
+}
+
+// docs/control.ini, which the set-up guide has the user copy: a key missing
+// from an existing file reads as empty, so the example must hold every key
+// the client writes, and only those, and read as a working file.
+void TstSettingsFile::exampleFileIsComplete()
+{
+    const QString example = QStringLiteral(KOVA_EXAMPLE_SETTINGS);
+    QVERIFY2(QFile::exists(example), qPrintable(example));
+    QVERIFY(QFile::copy(example, path));
+    SettingsFile file(path);
+    QVERIFY(file.load());
+    QCOMPARE(file.minSnap, QSize(256, 144));
+    QCOMPARE(file.maxSnap, QSize(640, 360));
+    QVERIFY(!file.localIp.isEmpty());
+    QCOMPARE(file.loginfail, 0);
+
+    // What the client writes back after loading it.
+    QVERIFY(file.save());
+    QSettings written(path, QSettings::IniFormat);
+    QStringList writtenKeys = written.allKeys();
+    writtenKeys.sort();
+    QSettings given(example, QSettings::IniFormat);
+    QCOMPARE(given.status(), QSettings::NoError);
+    QStringList givenKeys = given.allKeys();
+    givenKeys.sort();
+    QCOMPARE(givenKeys, writtenKeys);
 }
 
 QTEST_GUILESS_MAIN(TstSettingsFile)
