@@ -1,8 +1,12 @@
 #include "AppStartup.h"
 
+#include "WidgetParser.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -21,6 +25,11 @@ void registerQmlTypes()
 {
     static const bool registered = [] {
         qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/kova/PageScale.qml")), "Kova", 1, 0, "PageScale");
+        qmlRegisterSingletonType("Kova", 1, 0, "WidgetKinds", [](QQmlEngine *, QJSEngine *js) {
+            QJSValue kinds = js->newObject();
+            kinds.setProperty(QStringLiteral("rows"), js->toScriptValue(WidgetParser::qmlKinds()));
+            return kinds;
+        });
         return true;
     }();
     Q_UNUSED(registered);

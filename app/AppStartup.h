@@ -23,8 +23,9 @@ long raiseOpenFileLimit();
 // pixels: the 16:9 picture on a screen of exactly that shape, the 4:3 one
 // on any other.
 QString loginBackgroundFor(const QSize &screen);
-// Registers the program's own QML types: the singleton "PageScale" of module
-// "Kova" 1.0 (the page scale). Every engine that loads the program's QML
+// Registers the program's own QML types: the singletons "PageScale" (the
+// page scale) and "WidgetKinds" (its "rows": the widget kinds the page
+// factory builds, WidgetParser::qmlKinds) of module "Kova" 1.0. Every engine that loads the program's QML
 // needs it; calling it again does nothing.
 void registerQmlTypes();
 // Registers the program's QML types, publishes the core object as "ImApi" and the picture provider as

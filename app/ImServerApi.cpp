@@ -22,8 +22,10 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTextCodec>
 #include <QTimer>
@@ -163,29 +165,31 @@ void ImServerApi::initProjectLoader()
 {
     project->loader().setDataDir(dataDir);
 
-    Project *p = project.get();
-    connect(p, &Project::callQmlLoad, this, &ImServerApi::callQmlLoad);
-    connect(p, &Project::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
-    connect(p, &Project::callQmlLogin, this, &ImServerApi::callQmlLogin);
-    connect(p, &Project::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
-    connect(p, &Project::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
+    ProjectLoader *l = &project->loader();
+    connect(l, &ProjectLoader::callQmlLoad, this, &ImServerApi::callQmlLoad);
+    connect(l, &ProjectLoader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
+    connect(l, &ProjectLoader::callQmlLogin, this, &ImServerApi::callQmlLogin);
+    connect(l, &ProjectLoader::callQmlInitPanel, this, &ImServerApi::callQmlInitPanel);
+    connect(l, &ProjectLoader::callLoginMsgError, this, &ImServerApi::callLoginMsgError);
     // The hosts refused before the project loaded come in with it.
-    connect(p, &Project::callQmlInitPanel, this, [this] { fileHosts.projectChanged(); });
+    connect(l, &ProjectLoader::callQmlInitPanel, this, [this] { fileHosts.projectChanged(); });
 }
 
 void ImServerApi::connectWidgets()
 {
+    // Each widget kind's create signal goes out under its own name.
     WidgetParser *w = &project->widgets();
-    connect(w, &WidgetParser::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);
-    connect(w, &WidgetParser::callQmlCreateButton, this, &ImServerApi::callQmlCreateButton);
-    connect(w, &WidgetParser::callQmlCreatePreview, this, &ImServerApi::callQmlCreatePreview);
-    connect(w, &WidgetParser::callQmlCreateRect, this, &ImServerApi::callQmlCreateRect);
-    connect(w, &WidgetParser::callQmlCreateSlider, this, &ImServerApi::callQmlCreateSlider);
-    connect(w, &WidgetParser::callQmlCreateListen, this, &ImServerApi::callQmlCreateListen);
-    connect(w, &WidgetParser::callQmlCreateText, this, &ImServerApi::callQmlCreateText);
-    connect(w, &WidgetParser::callQmlCreateList, this, &ImServerApi::callQmlCreateList);
-    connect(w, &WidgetParser::callQmlCreateMatrix, this, &ImServerApi::callQmlCreateMatrix);
-    connect(w, &WidgetParser::callQmlCreateSearchBox, this, &ImServerApi::callQmlCreateSearchBox);
+    QSet<QByteArray> relayed;
+    for (const WidgetParser::Kind &kind : WidgetParser::kinds()) {
+        if (relayed.contains(kind.createSignal))
+            continue;
+        relayed.insert(kind.createSignal);
+        const QMetaMethod from = WidgetParser::signalNamed(WidgetParser::staticMetaObject, kind.createSignal);
+        const QMetaMethod to = WidgetParser::signalNamed(staticMetaObject, kind.createSignal);
+        if (!from.isValid() || !to.isValid() || from.methodSignature() != to.methodSignature() ||
+            !connect(w, from, this, to))
+            logLine(176, "connectWidgets") << "widget signal not relayed:" << kind.createSignal;
+    }
     JsonUiReader *json = &project->jsonUi();
     connect(json, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
     connect(json, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);

@@ -289,6 +289,11 @@ void LoginFlow::stopTimer()
     timer_->stop();
 }
 
+bool LoginFlow::isTiming() const
+{
+    return timer_->isActive();
+}
+
 void LoginFlow::expire()
 {
     if (!endAttempt())

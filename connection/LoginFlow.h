@@ -76,9 +76,6 @@ public:
     void requestMissing(const QString &file, const QString &missingChunks) override;
     // After a load: asks the host server for its camera resource tree.
     void requestCameraTree() override;
-    // The file hosts answer the discovery of the login, usually before the
-    // project loads, so they are kept across loads: nothing to do.
-    void clearHosts() override {}
     // The characters of a missing-chunk list one request carries.
     static constexpr int maxMissingListChars = 7000;
     // A missing-chunk list ("1,3,17") cut at commas into lists of at most
@@ -97,7 +94,8 @@ public:
     // One chunk arrived: during a login the chunk time-out starts again.
     void chunkArrived();
     void stopTimer();
-    void stopLoginTimer() override { stopTimer(); }
+    // Whether a time-out of the login runs.
+    bool isTiming() const;
     // Ends the login as its time-out does (the timer's slot).
     void expire();
     // Ends a pending login that the loader refused; its message has gone out.

@@ -4,14 +4,13 @@
 
 // What the project loader asks of the login and download side, and of the
 // steps that follow a loaded project. The account check and the settings
-// save are collaborators of their own (LoaderAccount, SettingsSave).
+// save are collaborators of their own (LoaderAccount, SettingsSave). The
+// login's time-out is the download side's alone: it holds it while a file
+// is handed to the loader and starts it again only for a next request.
 class LoaderDownload
 {
 public:
     virtual ~LoaderDownload() = default;
-
-    // ---- the login
-    virtual void stopLoginTimer() = 0;
 
     // ---- the download
     // Asks the chosen node for a file.
@@ -22,7 +21,4 @@ public:
     // ---- after a load
     // Asks the host server for its camera resource tree.
     virtual void requestCameraTree() = 0;
-    // Forgets the file hosts found so far (at every load, before the new
-    // project is read).
-    virtual void clearHosts() = 0;
 };

@@ -20,12 +20,6 @@ Project::Project(ProjectModel &model, LoaderDownload &download, LoaderAccount &a
                  SettingsSave &settings, LoaderMedia &media, QObject *parent)
     : QObject(parent), model_(model), loader_(model_, download, account, settings, media)
 {
-    ProjectLoader *l = &loader_;
-    connect(l, &ProjectLoader::callQmlLoad, this, &Project::callQmlLoad);
-    connect(l, &ProjectLoader::callQmlCreatePage, this, &Project::callQmlCreatePage);
-    connect(l, &ProjectLoader::callQmlLogin, this, &Project::callQmlLogin);
-    connect(l, &ProjectLoader::callQmlInitPanel, this, &Project::callQmlInitPanel);
-    connect(l, &ProjectLoader::callLoginMsgError, this, &Project::callLoginMsgError);
 }
 
 QString Project::language(const QString &text) const

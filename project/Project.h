@@ -15,9 +15,9 @@
 // The loaded project: the loader that fills the owner's model (with its
 // widget parser), the JSON interface reader, the model queries, the translation
 // table and the page the operator looks at with the user's page rights.
-// The loader's announcements leave through this object's signals; the
-// widget parser and the JSON reader announce their widgets and pages with
-// their own, which the core object connects to its own directly.
+// The loader, the widget parser and the JSON reader announce the load, the
+// pages and the widgets with their own signals, which the core object
+// connects to its own directly.
 class Project : public QObject
 {
     Q_OBJECT
@@ -64,14 +64,6 @@ public:
     QStringList panelDocks(const QString &selPanel) const;
     // A wall panel of the current page.
     QVariantMap panelMsg(int index) const;
-
-signals:
-    // The loader's, relayed.
-    void callQmlLoad(bool flg, int sysEN);
-    void callQmlCreatePage(QString pageId);
-    void callQmlLogin(bool flg);
-    void callQmlInitPanel();
-    void callLoginMsgError(QString msg);
 
 private:
     ProjectModel &model_;

@@ -160,7 +160,6 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         logLine(LogRejected, kFn) << "project without UI block or usable UISize"
                                   << (ui.isNull() ? QString() : uiIndex.value(u"UISize").left(64))
                                   << "kept the previous one";
-        download_.stopLoginTimer();
         emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
         return Outcome::ProjectRejected;
     }
@@ -174,7 +173,6 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         if (inputs > capacity) {
             logLine(LogRejected, kFn) << "project of" << inputs << "input signals, at most" << capacity
                                       << "receivers can be opened; kept the previous one";
-            download_.stopLoginTimer();
             emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
             return Outcome::ProjectRejected;
         }
@@ -188,7 +186,6 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     if (meters > meterCapacity) {
         logLine(LogRejected, kFn) << "project of" << meters << "level meters, at most" << meterCapacity
                                   << "can be polled; kept the previous one";
-        download_.stopLoginTimer();
         emit callLoginMsgError(language(QStringLiteral("Download resource failed, please reload!")));
         return Outcome::ProjectRejected;
     }
@@ -208,7 +205,6 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         ProjectText::addLanguageLines(languageBlock, model_.languageMap);
 
     const bool accepted = account_.checkAccount(settings_);
-    download_.stopLoginTimer();
     if (!accepted) {
         logLine(LogAccount, kFn) << "account refused";
         emit callLoginMsgError(language(QStringLiteral("User or Password Error")));
@@ -252,7 +248,6 @@ void ProjectLoader::teardown()
     model_.multiSignalDataList.clear();
     model_.matrixDataList.clear();
     model_.listenDataList.clear();
-    download_.clearHosts();
     model_.languageMap.clear();
     logLine(LogTeardown, kFn) << "lists cleared";
 

@@ -18,8 +18,10 @@
 // page widgets through the widget parser. Everything that belongs to other
 // parts of the client is reached through the collaborators given at
 // construction: the login and download side (download requests, camera
-// tree, file hosts), the account check, the settings save and the media
-// side (preview store and receivers, level-meter threads).
+// tree), the account check, the settings save and the media
+// side (preview store and receivers, level-meter threads). The file hosts
+// are not the project's: the login's discovery finds them, usually before
+// the project comes in, so a load keeps them.
 class ProjectLoader : public QObject
 {
     Q_OBJECT

@@ -323,43 +323,83 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 void WidgetParser::analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks)
 {
     logLine(LogStart, kFn) << "analyzWidgetFromStr";
+    for (const Kind &kind : kinds()) {
+        const QStringView block(kind.block);
+        const QVector<QStringView> bodies = blocks.bodies(block);
+        if (kind.passLine != 0) {
+            const QByteArray name = block.toLatin1();
+            if (kind.passCount)
+                logLine(kind.passLine, kFn) << (name + ':').constData() << bodies.size();
+            else
+                logLine(kind.passLine, kFn) << name.constData();
+        }
+        for (const QStringView body : bodies)
+            (this->*kind.parse)(pageIndex, body);
+    }
+}
 
-    for (const QStringView body : blocks.bodies(u"BkRect"))
-        parseRect(pageIndex, body);
+const std::vector<WidgetParser::Kind> &WidgetParser::kinds()
+{
+    // clang-format off
+    static const std::vector<Kind> table = {
+        // block      parse function               create signal             QML create function
+        //            component files                                   work-area list   pass log line
+        {u"BkRect",    &WidgetParser::parseRect,      "callQmlCreateRect",      "createrect",
+                       {"VNRect.qml"},                                  "vnrectarray",   0,              false},
+        {u"Text",      &WidgetParser::parseText,      "callQmlCreateText",      "createText",
+                       {"VNText.qml"},                                  "textarray",     LogTextPass,    false},
+        {u"Time",      &WidgetParser::parseTime,      "callQmlCreateText",      "createText",
+                       {"VNText.qml"},                                  "textarray",     LogTimePass,    false},
+        {u"Panel",     &WidgetParser::parsePanel,     "callQmlCreatePanel",     "createPanel",
+                       {"VScreen.qml"},                                 "panelarray",    0,              false},
+        // The second file: the scene list of a preview linked to a panel.
+        {u"Preview",   &WidgetParser::parsePreview,   "callQmlCreatePreview",   "createPreview",
+                       {"SignalList.qml", "VNSignalListLinkScene.qml"}, "previewarray",  0,              false},
+        {u"Button",    &WidgetParser::parseButton,    "callQmlCreateButton",    "createbutton",
+                       {"VNButton.qml"},                                "buttonarray",   0,              false},
+        {u"Slider",    &WidgetParser::parseSlider,    "callQmlCreateSlider",    "createslider",
+                       {"VNSlider.qml"},                                "sliderarray",   LogSliderCount, true},
+        {u"SearchBox", &WidgetParser::parseSearchBox, "callQmlCreateSearchBox", "createSearchBox",
+                       {"VNSearchBox.qml"},                             "searcharray",   0,              false},
+        {u"Listen",    &WidgetParser::parseListen,    "callQmlCreateListen",    "createlisten",
+                       {"VNListen.qml"},                                "listenarray",   0,              false},
+        {u"Matrix",    &WidgetParser::parseMatrix,    "callQmlCreateMatrix",    "createMatrix",
+                       {"VNMatrix.qml"},                                "matrixarray",   0,              false},
+        {u"List",      &WidgetParser::parseList,      "callQmlCreateList",      "createlist",
+                       {"VNListView.qml"},                              "listarray",     0,              false},
+    };
+    // clang-format on
+    return table;
+}
 
-    logLine(LogTextPass, kFn) << "Text";
-    for (const QStringView body : blocks.bodies(u"Text"))
-        parseText(pageIndex, body);
+QVariantList WidgetParser::qmlKinds()
+{
+    QVariantList rows;
+    QStringList signalsSeen;
+    for (const Kind &kind : kinds()) {
+        const QString signal = QString::fromLatin1(kind.createSignal);
+        if (signalsSeen.contains(signal))
+            continue;
+        signalsSeen.append(signal);
+        QStringList files;
+        for (const char *file : kind.qmlFiles)
+            files.append(QString::fromLatin1(file));
+        rows.append(QVariantMap{{QStringLiteral("signal"), signal},
+                                {QStringLiteral("create"), QString::fromLatin1(kind.create)},
+                                {QStringLiteral("qmlFiles"), files},
+                                {QStringLiteral("modelList"), QString::fromLatin1(kind.modelList)}});
+    }
+    return rows;
+}
 
-    logLine(LogTimePass, kFn) << "Time";
-    for (const QStringView body : blocks.bodies(u"Time"))
-        parseTime(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"Panel"))
-        parsePanel(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"Preview"))
-        parsePreview(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"Button"))
-        parseButton(pageIndex, body);
-
-    const QVector<QStringView> sliders = blocks.bodies(u"Slider");
-    logLine(LogSliderCount, kFn) << "Slider:" << sliders.size();
-    for (const QStringView body : sliders)
-        parseSlider(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"SearchBox"))
-        parseSearchBox(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"Listen"))
-        parseListen(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"Matrix"))
-        parseMatrix(pageIndex, body);
-
-    for (const QStringView body : blocks.bodies(u"List"))
-        parseList(pageIndex, body);
+QMetaMethod WidgetParser::signalNamed(const QMetaObject &meta, const char *name)
+{
+    for (int i = 0; i < meta.methodCount(); ++i) {
+        const QMetaMethod m = meta.method(i);
+        if (m.methodType() == QMetaMethod::Signal && m.name() == name)
+            return m;
+    }
+    return QMetaMethod();
 }
 
 void WidgetParser::parseRect(int pageIndex, QStringView body)

@@ -2,11 +2,14 @@
 
 #include "ProjectModel.h"
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QStringView>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 class BodyIndex;
 
@@ -27,6 +30,31 @@ public:
     void analyzWidgetFromStr(int pageIndex, QStringView text);
     // The same on the text's index, when the caller has built it already.
     void analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks);
+
+    // One kind of widget block, one row of kinds(). The rows are the parse
+    // order; the core object relays each create signal to QML under the
+    // same name, and the page factory builds each kind with its create
+    // function from its component file and adds it to its list of the work
+    // area. Two blocks may share a signal (Text and Time).
+    struct Kind {
+        const char16_t *block;                                        // the project block, "BkRect"
+        void (WidgetParser::*parse)(int pageIndex, QStringView body); // one such block
+        const char *createSignal; // this parser's signal, and the core object's
+        const char *create;       // the page factory's function that builds it
+        // The component files the create function makes the widget from:
+        // the first unless the kind's function says otherwise.
+        std::vector<const char *> qmlFiles;
+        const char *modelList; // the work area's list of the kind
+        int passLine;          // the log line before the kind's pass; 0: none
+        bool passCount;        // the line tells the number of blocks
+    };
+    static const std::vector<Kind> &kinds();
+    // The page factory's side of kinds(): one map per create signal, in
+    // parse order, with "signal", "create", "qmlFiles" and "modelList".
+    static QVariantList qmlKinds();
+    // The signal of that name of a class (the parser, or the object that
+    // relays its signals); an invalid method when it has none.
+    static QMetaMethod signalNamed(const QMetaObject &meta, const char *name);
 
     // How many level meters of the text (the UI block or one Page block) have
     // their query and reply templates, and so get a level-meter thread.

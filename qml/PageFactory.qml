@@ -7,7 +7,9 @@ import "WidgetValues.js" as WV
 // widgets: each widget is made from its component file, loaded once, on the
 // page it names at its scaled place, gets its page's layer switch and the
 // work area's answers to its signals, and joins the work area's list of its
-// kind.
+// kind. The kinds, with their signal, create function, component files and
+// list, come from WidgetKinds.rows; each create function takes its kind,
+// then the signal's arguments.
 Item {
     id: root
 
@@ -32,8 +34,41 @@ Item {
     signal buttonClicked(var button)
     signal listIndexChanged(int index)
 
-    // The widget components by file, each loaded once (see place()).
+    // The widget components by file, each loaded once (see load()).
     property var components: ({})
+
+    // The create signals of ImApi connected to their kinds' create
+    // functions (connectKinds()), undone when the factory goes.
+    property var kindLinks: []
+
+    Component.onCompleted: connectKinds()
+    Component.onDestruction: {
+        for (var i = 0; i < kindLinks.length; i++)
+            kindLinks[i].signal.disconnect(kindLinks[i].handler);
+        kindLinks = [];
+    }
+
+    // Connects the create signal of every widget kind. A kind whose signal,
+    // create function or list does not exist is an error of the program: it
+    // stops here, before any project loads.
+    function connectKinds() {
+        var rows = WidgetKinds.rows;
+        for (var i = 0; i < rows.length; i++)
+            connectKind(rows[i]);
+    }
+
+    function connectKind(kind) {
+        var signal = ImApi[kind.signal];
+        var create = root[kind.create];
+        if (signal === undefined || create === undefined || !Array.isArray(widgets[kind.modelList]))
+            throw new Error("widget kind " + kind.signal + ": no signal, create function " + kind.create
+                            + " or list " + kind.modelList);
+        var handler = function () {
+            create.apply(root, [kind].concat(Array.prototype.slice.call(arguments)));
+        };
+        signal.connect(handler);
+        kindLinks.push({ "signal": signal, "handler": handler });
+    }
 
     Component {
         id: com_page
@@ -64,14 +99,17 @@ Item {
         return createpage();
     }
 
-    // Loads a component file once. Widgets of a kind whose file the program
-    // does not carry are skipped with a warning.
-    function load(existing, file) {
-        if (existing !== null && existing.status === Component.Ready)
-            return existing;
-        var c = Qt.createComponent(file);
+    // Loads a component file once. A file that the program does not carry
+    // or that does not compile is an error of the program: the widget's
+    // creation stops with it.
+    function load(file) {
+        var c = components[file];
+        if (c !== undefined)
+            return c;
+        c = Qt.createComponent(file);
         if (c.status !== Component.Ready)
-            console.warn("home.component.status unready", file, c.errorString());
+            throw new Error("widget component " + file + " cannot be loaded: " + c.errorString());
+        components[file] = c;
         return c;
     }
 
@@ -107,27 +145,27 @@ Item {
         return props;
     }
 
-    // Makes one widget: the component of file, loaded once, is made on the
-    // page of pageIndex with props at the scaled pos and gets the page's
-    // layer switch; the caller adds it to its kind's list. The widget, or
-    // null when the component or the widget could not be made.
-    function place(pageIndex, file, props, pos) {
+    // Makes one widget of a kind: the kind's component file (the first,
+    // or the one of that index), loaded once, is made on the page of
+    // pageIndex with props at the scaled pos, gets the page's layer switch
+    // and joins the kind's list. The widget, or null when it could not be
+    // made.
+    function place(kind, pageIndex, props, pos, fileIndex) {
         var parent = parentFor(pageIndex);
-        var c = load(components[file] === undefined ? null : components[file], file);
-        components[file] = c;
-        if (c.status !== Component.Ready)
-            return null;
+        var file = kind.qmlFiles[fileIndex === undefined ? 0 : fileIndex];
+        var c = load(file);
         var item = c.createObject(parent, withGeometry(props, pos));
         if (item === null) {
             console.warn("home.component.status unready", file, c.errorString());
             return null;
         }
         connectLayers(parent, item);
+        widgets[kind.modelList] = widgets.joined(widgets[kind.modelList], item);
         return item;
     }
 
-    function createrect(pageIndex, map) {
-        var item = place(pageIndex, "VNRect.qml", {
+    function createrect(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "layerNum": WV.num(map.layer),
             "bkMode": WV.num(map.bkMode),
             "egWidth": WV.num(map.egWidth),
@@ -137,12 +175,10 @@ Item {
             "clr2": WV.text(map.clr2),
             "bkPic": WV.text(map.bkPic)
         }, map.globalPos);
-        if (item !== null)
-            widgets.vnrectarray = widgets.joined(widgets.vnrectarray, item);
     }
 
-    function createText(pageIndex, map) {
-        var item = place(pageIndex, "VNText.qml", {
+    function createText(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "layerNum": WV.num(map.layer),
             "align": WV.num(map.align),
             "clr": WV.text(map.clr),
@@ -153,14 +189,12 @@ Item {
             "text": WV.text(map.text),
             "px": PageScale.multiplierH * WV.num(map.px)
         }, map.globalPos);
-        if (item !== null)
-            widgets.textarray = widgets.joined(widgets.textarray, item);
     }
 
-    function createPanel(pageIndex, map) {
+    function createPanel(kind, pageIndex, map) {
         var size = map.size ? map.size : { "width": 0, "height": 0 };
         var split = map.splitSize ? map.splitSize : { "width": 1, "height": 1 };
-        var item = place(pageIndex, "VScreen.qml", {
+        var item = place(kind, pageIndex, {
             "dragProxy": root.dragProxy,
             "textMap": map.textMap,
             "panel_id": WV.text(map.id),
@@ -195,7 +229,6 @@ Item {
         }, map.globalPos);
         if (item === null)
             return;
-        widgets.panelarray = widgets.joined(widgets.panelarray, item);
         item.panelCheck.connect(actions.setfocusPanel);
         item.bt_click.connect(actions.panelClick);
         pageList.activated.connect(item.pageChange);
@@ -206,11 +239,11 @@ Item {
 
     // A preview linked to a scene panel lists that panel's scenes, else the
     // signals of its groups.
-    function createPreview(pageIndex, groups, map) {
+    function createPreview(kind, pageIndex, groups, map) {
         var linked = Number(WV.text(map.scenePanel)) !== -1;
         console.log("createPreview", map.scenePanel, linked);
         // A scene list drags nothing and has no dragProxy: it ignores it.
-        var item = place(pageIndex, linked ? "VNSignalListLinkScene.qml" : "SignalList.qml", {
+        var item = place(kind, pageIndex, {
             "dragProxy": root.dragProxy,
             "layerNum": WV.num(map.layer),
             "textH": PageScale.multiplierH * WV.num(map.textH),
@@ -231,10 +264,9 @@ Item {
             "textOffset": PageScale.multiplierH * WV.num(map.textOffset),
             "textOffsetx": PageScale.multiplierH * WV.num(map.textOffsetx),
             "scrollW": PageScale.multiplierH * WV.num(map.scrollW)
-        }, map.globalPos);
+        }, map.globalPos, linked ? 1 : 0);
         if (item === null)
             return;
-        widgets.previewarray = widgets.joined(widgets.previewarray, item);
         console.log("createPreview:" + item.winNum);
         item.listDoubleClicked.connect(linked ? actions.scenesDoubleClicked : actions.previewDoubleClicked);
         if (linked) {
@@ -253,8 +285,8 @@ Item {
         item.updataSignalList(groups);
     }
 
-    function createbutton(pageIndex, map, state0, state1) {
-        var item = place(pageIndex, "VNButton.qml", {
+    function createbutton(kind, pageIndex, map, state0, state1) {
+        var item = place(kind, pageIndex, {
             "state0Map": state0,
             "state1Map": state1,
             "textEn": WV.num(map.textEn),
@@ -268,15 +300,14 @@ Item {
         }, state0 ? state0.globalPos : undefined);
         if (item === null)
             return;
-        widgets.buttonarray = widgets.joined(widgets.buttonarray, item);
         item._clicked.connect(item.parent.btSetLayerVisible);
         item.bt_clicked.connect(root.buttonClicked);
         item.update();
         console.log("createbutton", item.uuid, state0 && state0.globalPos ? state0.globalPos.x : undefined, PageScale.multiplierW);
     }
 
-    function createslider(pageIndex, map) {
-        var item = place(pageIndex, "VNSlider.qml", {
+    function createslider(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "uuid": WV.text(map.uuid),
             "min": WV.num(map.min),
             "max": numOr(map.max, 100),
@@ -290,23 +321,20 @@ Item {
             "bkRect": map.BKRect,
             "vnButton": map.Button
         }, map.globalPos);
-        if (item !== null)
-            widgets.sliderarray = widgets.joined(widgets.sliderarray, item);
     }
 
-    function createSearchBox(pageIndex, map) {
-        var item = place(pageIndex, "VNSearchBox.qml", {
+    function createSearchBox(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "linkUuid": WV.text(map.linkUUID),
             "bkRect": map.BKRect
         }, map.globalPos);
         if (item === null)
             return;
-        widgets.searcharray = widgets.joined(widgets.searcharray, item);
         item.searchEnter.connect(actions.searchSignal);
     }
 
-    function createlisten(pageIndex, map) {
-        var item = place(pageIndex, "VNListen.qml", {
+    function createlisten(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "uuid": WV.text(map.uuid),
             "min": WV.num(map.min),
             "max": numOr(map.max, 100),
@@ -319,15 +347,14 @@ Item {
         }, map.globalPos);
         if (item === null)
             return;
-        widgets.listenarray = widgets.joined(widgets.listenarray, item);
         if (!widgets.listenByUuid.hasOwnProperty(item.uuid))
             widgets.listenByUuid[item.uuid] = item;
         console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
                         map.BKRect ? map.BKRect.bkMode : undefined);
     }
 
-    function createMatrix(pageIndex, map) {
-        var item = place(pageIndex, "VNMatrix.qml", {
+    function createMatrix(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "row": WV.num(map.row),
             "col": WV.num(map.col),
             "uuid": WV.text(map.uuid),
@@ -349,12 +376,11 @@ Item {
         }, map.globalPos);
         if (item === null)
             return;
-        widgets.matrixarray = widgets.joined(widgets.matrixarray, item);
         item.createTab();
     }
 
-    function createlist(pageIndex, map) {
-        var item = place(pageIndex, "VNListView.qml", {
+    function createlist(kind, pageIndex, map) {
+        var item = place(kind, pageIndex, {
             "dragProxy": root.dragProxy,
             "uuid": WV.text(map.uuid),
             "align": WV.num(map.align),
@@ -380,7 +406,6 @@ Item {
         }, map.globalPos);
         if (item === null)
             return;
-        widgets.listarray = widgets.joined(widgets.listarray, item);
         item.indexChange.connect(root.listIndexChanged);
         console.log("createlist", item.x, item.y, item.width, item.height, item.posEn);
     }
@@ -389,17 +414,5 @@ Item {
         target: ImApi
 
         function onCallQmlCreatePage(pageId) { root.createpage(pageId); }
-        function onCallQmlCreateRect(pageIndex, rectMap) { root.createrect(pageIndex, rectMap); }
-        function onCallQmlCreateText(pageIndex, textMap) { root.createText(pageIndex, textMap); }
-        function onCallQmlCreatePanel(pageIndex, panelMap) { root.createPanel(pageIndex, panelMap); }
-        function onCallQmlCreatePreview(pageIndex, groups, previewMap) { root.createPreview(pageIndex, groups, previewMap); }
-        function onCallQmlCreateButton(pageIndex, buttonMap, buttonState0Map, buttonState1Map) {
-            root.createbutton(pageIndex, buttonMap, buttonState0Map, buttonState1Map);
-        }
-        function onCallQmlCreateSlider(pageIndex, sliderMap) { root.createslider(pageIndex, sliderMap); }
-        function onCallQmlCreateSearchBox(pageIndex, searchMap) { root.createSearchBox(pageIndex, searchMap); }
-        function onCallQmlCreateListen(pageIndex, listenMap) { root.createlisten(pageIndex, listenMap); }
-        function onCallQmlCreateMatrix(pageIndex, matrixMap) { root.createMatrix(pageIndex, matrixMap); }
-        function onCallQmlCreateList(pageIndex, listMap) { root.createlist(pageIndex, listMap); }
     }
 }

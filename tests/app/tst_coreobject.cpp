@@ -20,6 +20,7 @@ private slots:
     void failedHeartRebuildsTheCommandSockets();
     void startAnnouncement();
     void initialProperties();
+    void everyWidgetKindIsRelayed();
     void byteHelpers_data();
     void byteHelpers();
 };
@@ -317,6 +318,24 @@ void TstCoreObject::startAnnouncement()
     QHostAddress from;
     listener.readDatagram(datagram.data(), datagram.size(), &from);
     QCOMPARE(datagram, QByteArray("start"));
+}
+
+// Each widget kind's create signal is one of this object's, with the
+// parser's parameters, and is relayed at construction.
+void TstCoreObject::everyWidgetKindIsRelayed()
+{
+    for (const WidgetParser::Kind &kind : WidgetParser::kinds()) {
+        const QMetaMethod from = WidgetParser::signalNamed(WidgetParser::staticMetaObject, kind.createSignal);
+        const QMetaMethod to = WidgetParser::signalNamed(ImServerApi::staticMetaObject, kind.createSignal);
+        QVERIFY2(to.isValid(), kind.createSignal);
+        QCOMPARE(describe(to), describe(from));
+    }
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    {
+        ImServerApi api;
+    }
+    QVERIFY2(log.with(QStringLiteral("not relayed")).isEmpty(),
+             qPrintable(log.with(QStringLiteral("not relayed")).join(QLatin1Char('\n'))));
 }
 
 void TstCoreObject::initialProperties()

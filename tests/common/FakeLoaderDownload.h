@@ -12,8 +12,8 @@
 
 // The project loader's login and download side, account check and settings
 // save for tests. Every call is recorded in the given list ("checkAccount",
-// "stopLoginTimer", "download <file>", "missing <file> <chunks>",
-// "saveConfig", "cameraTree", "clearHosts"); the account check is `account`,
+// "download <file>", "missing <file> <chunks>", "saveConfig",
+// "cameraTree"); the account check is `account`,
 // and a download request also runs `onDownload` when set.
 class FakeLoaderDownload : public LoaderDownload, public LoaderAccount, public SettingsSave
 {
@@ -28,7 +28,6 @@ public:
     std::function<void(const QString &file)> onDownload;
 
     bool checkAccount(SettingsSave &settings) override;
-    void stopLoginTimer() override { record(QStringLiteral("stopLoginTimer")); }
     void downloadFile(const QString &file) override;
     void requestMissing(const QString &file, const QString &missingChunks) override
     {
@@ -36,7 +35,6 @@ public:
     }
     void saveSettings() override { record(QStringLiteral("saveConfig")); }
     void requestCameraTree() override { record(QStringLiteral("cameraTree")); }
-    void clearHosts() override { record(QStringLiteral("clearHosts")); }
 
 private:
     void record(const QString &call)

@@ -24,6 +24,22 @@
 using SocketBinder = std::function<bool(QUdpSocket *, const QString &)>;
 Q_DECLARE_METATYPE(SocketBinder)
 
+namespace
+{
+// The login's time-outs, as the core object's login flow has them.
+constexpr int discoveryMsecs = LoginFlow::defaultTimeouts.discoveryMsecs;
+constexpr int chunkMsecs = LoginFlow::defaultTimeouts.chunkMsecs;
+// The least time a time-out can be seen to take here: the test's clock
+// starts a little after the product's timer, and stops a little after it.
+constexpr int earliest(int timeoutMsecs)
+{
+    return timeoutMsecs - 100;
+}
+// How long a login that a discovery time-out ends is waited for: the
+// time-out and 3 s for a machine whose every core is busy.
+constexpr int discoveryEndWait = discoveryMsecs + 3000;
+} // namespace
+
 class TstLoginE2e : public QObject
 {
     Q_OBJECT
@@ -210,7 +226,7 @@ void TstLoginE2e::stalledTransferFailsAfterTwoSeconds()
     QCOMPARE(progress.count(), 3);
     QCOMPARE(progress.last().at(0).toFloat(), 0.3f);
     const qint64 waited = sinceLastChunk.elapsed();
-    QVERIFY2(waited >= 1900, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= earliest(chunkMsecs), qPrintable(QString::number(waited)));
 }
 
 void TstLoginE2e::noAnswerFailsAfterFiveSeconds()
@@ -221,9 +237,9 @@ void TstLoginE2e::noAnswerFailsAfterFiveSeconds()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
-    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, discoveryEndWait);
     QCOMPARE(login.at(0).at(0).toBool(), false);
-    QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= earliest(discoveryMsecs), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(fake.journal().contains("{GetNodes}"));
 }
 
@@ -464,8 +480,8 @@ void TstLoginE2e::offlineAccount()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(api->ServerLogin(QStringLiteral("guest"), password, client, QString()));
-    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 8000);
-    QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, discoveryEndWait);
+    QVERIFY2(clock.elapsed() >= earliest(discoveryMsecs), qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(login.at(0).at(0).toBool(), opens);
     QCOMPARE(load.count(), opens ? 1 : 0);
     QCOMPARE(pages.count() > 0, opens);
@@ -484,7 +500,7 @@ void TstLoginE2e::offlineWithoutSampleFails()
     auto api = makeApi();
     QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
     QVERIFY(api->ServerLogin(QStringLiteral("guest"), QStringLiteral("guestpw"), client, QString()));
-    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, discoveryEndWait);
     QCOMPARE(login.at(0).at(0).toBool(), false);
     QTest::qWait(300);
     QCOMPARE(login.count(), 1);

@@ -28,6 +28,8 @@ private slots:
     void refusedProjectEndsTheLogin();
     void longMissingListIsAskedInSeveralRequests();
     void slowPackIntakeIsNoSilence();
+    void projectHandedOverStopsTheTimeOut_data();
+    void projectHandedOverStopsTheTimeOut();
 };
 
 namespace
@@ -254,6 +256,40 @@ void TstLoginFlow::slowPackIntakeIsNoSilence()
     g.flow.fileArrived(QByteArray("\x04\0\0\0abcd", 8), true);
     QVERIFY(g.login.wait(2000));
     QCOMPARE(g.login.at(0).at(0).toBool(), false);
+}
+
+// The login's time-out is this flow's alone: once the project file is
+// handed to the loader it stands still, whatever the loader makes of it,
+// and a refusal ends the login.
+void TstLoginFlow::projectHandedOverStopsTheTimeOut_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("loaded") << QByteArray("UI{\r\nUISize=1920x1080\r\n}\r\n") << true;
+    QTest::newRow("no UI block") << QByteArray("Signal{\r\n}\r\n") << false;
+    QTest::newRow("account refused")
+        << QByteArray("User{\r\nName=other\r\nPassword=x\r\n}\r\nUI{\r\nUISize=1920x1080\r\n}\r\n") << false;
+}
+
+void TstLoginFlow::projectHandedOverStopsTheTimeOut()
+{
+    QFETCH(QByteArray, project);
+    QFETCH(bool, loaded);
+    Flow f(LoginFlow::Timeouts{60000, 60000});
+    f.download.onDownload = [&f](const QString &file) { f.flow.downloadFile(file); };
+    f.download.account = [&f] { return f.flow.checkAccount(f.download); };
+    QSignalSpy outcome(&f.loader, &ProjectLoader::callQmlLogin);
+    QVERIFY(f.flow.start(QString(), QString(), client, QString()));
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    f.flow.chunkArrived();
+    f.flow.fileArrived(QByteArray("\x04\0\0\0abcd", 8), true);
+    QCOMPARE(f.flow.requestedFile(), QStringLiteral("config_host.cfg"));
+    f.flow.chunkArrived();
+    QVERIFY(f.flow.isTiming());
+    f.flow.fileArrived(project, true);
+    QCOMPARE(outcome.count(), loaded ? 1 : 0);
+    QVERIFY(!f.flow.isTiming());
+    QVERIFY(!f.flow.isPending());
 }
 
 QTEST_GUILESS_MAIN(TstLoginFlow)

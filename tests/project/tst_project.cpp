@@ -168,10 +168,10 @@ void TstProject::loadAnnouncesPagesAndPanels()
 {
     ProjectModel model;
     Project project{model, download, download, download, media};
-    QSignalSpy pages(&project, &Project::callQmlCreatePage);
+    QSignalSpy pages(&project.loader(), &ProjectLoader::callQmlCreatePage);
     QSignalSpy panels(&project.widgets(), &WidgetParser::callQmlCreatePanel);
-    QSignalSpy loaded(&project, &Project::callQmlLoad);
-    QSignalSpy login(&project, &Project::callQmlLogin);
+    QSignalSpy loaded(&project.loader(), &ProjectLoader::callQmlLoad);
+    QSignalSpy login(&project.loader(), &ProjectLoader::callQmlLogin);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
     QCOMPARE(pages.count(), 3);
@@ -188,7 +188,7 @@ void TstProject::refusedLoginIsTranslated()
 {
     ProjectModel model;
     Project project{model, download, download, download, media};
-    QSignalSpy error(&project, &Project::callLoginMsgError);
+    QSignalSpy error(&project.loader(), &ProjectLoader::callLoginMsgError);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
              ProjectLoader::Outcome::AccountRefused);
     QCOMPARE(error.count(), 1);

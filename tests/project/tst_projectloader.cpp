@@ -348,7 +348,6 @@ void TstProjectLoader::refusedAccountIsTranslated()
     QCOMPARE(error.count(), 1);
     QCOMPARE(error.at(0).at(0).toString(), QString::fromUtf8("用户名或密码错误"));
     QCOMPARE(login.count(), 0);
-    QVERIFY(h.calls.contains("stopLoginTimer"));
     // The previous model is gone, only the users are read.
     QVERIFY(h.model.signalDataList.isEmpty());
     QVERIFY(h.model.pageDataList.isEmpty());
@@ -400,9 +399,10 @@ void TstProjectLoader::teardownOrder()
     h.calls.clear();
     h.loader.loadProject(ProjectFixture::project(kProject));
     // Old threads stopped (the idle tile too), then meters, then the store,
-    // then the new records and threads.
-    const QStringList head = h.calls.mid(0, 11);
-    QCOMPARE(head, (QStringList{"clearHosts", "stopPreview 192.168.1.56-0", "stopPreview 192.168.1.57-0",
+    // then the new records and threads. The file hosts stay: the login's
+    // discovery found them before the project came in.
+    const QStringList head = h.calls.mid(0, 10);
+    QCOMPARE(head, (QStringList{"stopPreview 192.168.1.56-0", "stopPreview 192.168.1.57-0",
                                 "stopPreview 192.168.1.145-IPC", "stopPreview 192.168.1.146-IPC",
                                 "stopPreview 192.168.1.58-0", "stopPreview 192.168.1.56-0", "stopMeters",
                                 "clearStore", "deleteMeters", "checkAccount"}));
@@ -571,7 +571,7 @@ void TstProjectLoader::rejectsProjectWithoutUi()
     QCOMPARE(h.model.pageDataList.size(), 2);
     QCOMPARE(h.model.uiSize, QSize(1920, 1080));
     QCOMPARE(h.read("config_host.cfg"), good);
-    QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
+    QVERIFY2(h.calls.isEmpty(), qPrintable(h.calls.join(QLatin1Char(' '))));
 }
 
 // A project of more input signals than receivers can be opened is refused
@@ -611,7 +611,7 @@ void TstProjectLoader::refusesMoreSignalsThanReceivers()
     QCOMPARE(h.model.signalDataList.size(), 1);
     QCOMPARE(h.model.uiSize, QSize(800, 600));
     QCOMPARE(h.read("config_host.cfg"), small);
-    QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
+    QVERIFY2(h.calls.isEmpty(), qPrintable(h.calls.join(QLatin1Char(' '))));
 }
 
 // The same for level meters: only those with both templates get a thread,
@@ -655,7 +655,7 @@ void TstProjectLoader::refusesMoreMetersThanThreads()
     QCOMPARE(h.model.uiSize, QSize(800, 600));
     QVERIFY(h.model.listenDataList.isEmpty());
     QCOMPARE(h.read("config_host.cfg"), small);
-    QCOMPARE(h.calls, QStringList{"stopLoginTimer"});
+    QVERIFY2(h.calls.isEmpty(), qPrintable(h.calls.join(QLatin1Char(' '))));
 }
 
 void TstProjectLoader::tinyProjectIgnored()

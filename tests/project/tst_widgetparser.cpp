@@ -1,5 +1,6 @@
 #include "ProjectFixture.h"
 #include "ProjectText.h"
+#include "ScopedLogCapture.h"
 #include "WidgetParser.h"
 
 #include <QRect>
@@ -459,6 +460,7 @@ private slots:
     void buttonStatesAndLink();
     void previewWithoutLabel();
     void meterWithoutTemplates();
+    void kindTable();
 
 private:
     QString text_;
@@ -942,4 +944,44 @@ void TstWidgetParser::meterWithoutTemplates()
 }
 
 QTEST_GUILESS_MAIN(TstWidgetParser)
+// The kinds' table: the parse order of the blocks, a create signal of this
+// class for each, one page-factory row per signal, and the passes' lines.
+void TstWidgetParser::kindTable()
+{
+    QStringList blocks;
+    QStringList signalNames;
+    for (const WidgetParser::Kind &kind : WidgetParser::kinds()) {
+        blocks << QString::fromUtf16(kind.block);
+        QVERIFY2(WidgetParser::signalNamed(WidgetParser::staticMetaObject, kind.createSignal).isValid(),
+                 kind.createSignal);
+        QVERIFY(kind.parse != nullptr);
+        QVERIFY(!kind.qmlFiles.empty());
+        if (!signalNames.contains(QLatin1String(kind.createSignal)))
+            signalNames << QLatin1String(kind.createSignal);
+    }
+    QCOMPARE(blocks, (QStringList{"BkRect", "Text", "Time", "Panel", "Preview", "Button", "Slider",
+                                  "SearchBox", "Listen", "Matrix", "List"}));
+    const QVariantList rows = WidgetParser::qmlKinds();
+    QStringList rowSignals;
+    for (const QVariant &row : rows)
+        rowSignals << row.toMap().value(QStringLiteral("signal")).toString();
+    QCOMPARE(rowSignals, signalNames);
+    const QVariantMap preview = rows.at(signalNames.indexOf(QStringLiteral("callQmlCreatePreview"))).toMap();
+    QCOMPARE(preview.value(QStringLiteral("create")).toString(), QStringLiteral("createPreview"));
+    QCOMPARE(preview.value(QStringLiteral("qmlFiles")).toStringList(),
+             (QStringList{"SignalList.qml", "VNSignalListLinkScene.qml"}));
+    QCOMPARE(preview.value(QStringLiteral("modelList")).toString(), QStringLiteral("previewarray"));
+    QVERIFY(!WidgetParser::signalNamed(WidgetParser::staticMetaObject, "callQmlCreateRectt").isValid());
+
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    ProjectModel model;
+    WidgetParser parser(model);
+    parser.analyzWidgetFromStr(-1, projectText("Slider{\nUUID=1\n}\nSlider{\nUUID=2\n}\n"));
+    QCOMPARE(log.with(QStringLiteral("[Line: 3157 ")).size(), 1);
+    QVERIFY(log.with(QStringLiteral("[Line: 3157 ")).at(0).endsWith(QStringLiteral(" Text")));
+    QVERIFY(log.with(QStringLiteral("[Line: 3180 ")).at(0).endsWith(QStringLiteral(" Time")));
+    QVERIFY2(log.with(QStringLiteral("[Line: 3526 ")).at(0).endsWith(QStringLiteral(" Slider: 2")),
+             qPrintable(log.with(QStringLiteral("[Line: 3526 ")).join(QLatin1Char('|'))));
+}
+
 #include "tst_widgetparser.moc"

@@ -108,9 +108,9 @@ void ProjectCore::answerFromProject()
 
 void ProjectCore::raiseProjectSignals()
 {
-    // The loader's announcements through the project, the widgets' and the
+    // The loader's announcements, the widgets' and the
     // JSON pages' from their own readers, as the core object takes them.
-    const QList<QObject *> sources{&project_, &project_.widgets(), &project_.jsonUi()};
+    const QList<QObject *> sources{&project_.loader(), &project_.widgets(), &project_.jsonUi()};
     const QMetaObject *to = core_->metaObject();
     for (QObject *source : sources) {
         const QMetaObject &from = *source->metaObject();

@@ -107,7 +107,7 @@ void TstSamplePages::login(Session &s, const QByteArray &project, const QString 
     QVERIFY(s.main.open(s.core->core(), QSize(1280, 721)));
     s.panel = s.main.item("panel1");
     QVERIFY(s.panel);
-    QSignalSpy loggedIn(&s.core->project(), &Project::callQmlLogin);
+    QSignalSpy loggedIn(&s.core->project().loader(), &ProjectLoader::callQmlLogin);
     QVERIFY(s.main.login(name, password));
     QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 5000);
     QCOMPARE(loggedIn.first().first().toBool(), true);

@@ -88,7 +88,7 @@ void TstCropDialogLive::livePreview()
     engine.addImageProvider(QStringLiteral("MyProvider"), new MyImageProvider());
     engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), &api);
     engine.load(QUrl::fromLocalFile(qEnvironmentVariable("KOVA_SOURCE_DIR") +
-                                    QStringLiteral("/tests/tools/cropdialog_live.qml")));
+                                    QStringLiteral("/tests/qml/tools/cropdialog_live.qml")));
     QCOMPARE(engine.rootObjects().size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().at(0));
     QVERIFY(window);
