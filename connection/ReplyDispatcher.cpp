@@ -8,6 +8,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace
 {
 const char *const kFunction = "RecvformSendSocket";
@@ -26,6 +28,19 @@ ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context
     // A coarse timer may fire up to 5 % early; the pause is a lower bound.
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ReplyDispatcher::runDueFollowUps);
+    // The host server's and the nodes' lines keep a share of the budget
+    // that no other sender on the command port can spend.
+    logBudget_.setOwnPeers([this](const QString &sender) { return ownPeer(sender); });
+}
+
+bool ReplyDispatcher::ownPeer(const QString &sender) const
+{
+    if (!context_ || sender.isEmpty())
+        return false;
+    if (sender == context_->serverIp)
+        return true;
+    return std::any_of(context_->nodes.cbegin(), context_->nodes.cend(),
+                       [&sender](const node_data &node) { return node.ip == sender; });
 }
 
 void ReplyDispatcher::setFollowUps(std::function<void(const QString &)> getWindows,

@@ -104,6 +104,9 @@ private:
     void armTimer();
     qint64 stampMs() const;
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
+    // The host server or a node that answered the discovery: the senders
+    // whose lines keep a share of the log budget of their own.
+    bool ownPeer(const QString &sender) const;
     // Whether a line of about `bytes` of the datagram's sender may be
     // written now.
     bool mayLog(qint64 bytes);

@@ -22,6 +22,7 @@ private slots:
     void pendingFollowUpsAreCapped();
     void floodLinesStayWithinTheBudget_data();
     void floodLinesStayWithinTheBudget();
+    void ownPeersKeepTheirShareOfTheLog();
 };
 
 using Rows = QStringList;
@@ -414,6 +415,46 @@ void TstReplyDispatcher::floodLinesStayWithinTheBudget()
              qPrintable(counts.join(QLatin1Char('\n'))));
     // The bucket has refilled: the next reply's line is written.
     QVERIFY(!log.with(QStringLiteral("{SetWindows;1}")).isEmpty());
+}
+
+// Regression: one peer's window lists at 4 a second spent the command
+// port's budget for all: the answers of the node and of the server went
+// unlogged ("218 + 472 lines not logged"). Their lines keep a share of
+// their own.
+void TstReplyDispatcher::ownPeersKeepTheirShareOfTheLog()
+{
+    WallFixture f;
+    f.context.serverIp = QStringLiteral("192.0.2.9");
+    f.context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
+    qint64 now = 0;
+    f.dispatcher.logBudget().setClock([&now] { return now; });
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    const QHostAddress peer(QStringLiteral("192.0.2.66"));
+    int own = 0;
+    for (now = 0; now < 120 * 1000; now += 250) {
+        f.dispatcher.dispatch("{SetWindows;1}", peer);
+        if (now % 2000 == 0) {
+            const QByteArray n = QByteArray::number(own++);
+            f.dispatcher.dispatch("{GetSceneNames;7;" + n + ",Node " + n + '}',
+                                  QHostAddress(QStringLiteral("192.0.2.2")));
+            f.dispatcher.dispatch("{GetSceneNames;7;" + n + ",Server " + n + '}',
+                                  QHostAddress(QStringLiteral("192.0.2.9")));
+        }
+    }
+    for (int n = 0; n < own; ++n) {
+        for (const char *who : {"Node", "Server"}) {
+            const QString reply = QStringLiteral("{GetSceneNames;7;%1,%2 %1}").arg(n).arg(QLatin1String(who));
+            QVERIFY2(!log.with(reply).isEmpty(), qPrintable(reply));
+        }
+    }
+    // The peer's lines were bounded, and what was left out is counted
+    // against it alone.
+    QVERIFY(f.dispatcher.logBudget().linesLeftOut() > 0);
+    now += LogBudget::Limits().reportMsecs;
+    f.dispatcher.logBudget().report();
+    QVERIFY(!log.with(QStringLiteral("\"192.0.2.66\"")).filter(QStringLiteral("lines not logged")).isEmpty());
+    QVERIFY(log.with(QStringLiteral("\"192.0.2.2\"")).filter(QStringLiteral("lines not logged")).isEmpty());
+    QVERIFY(log.with(QStringLiteral("\"192.0.2.9\"")).filter(QStringLiteral("lines not logged")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstReplyDispatcher)
