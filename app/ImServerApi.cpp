@@ -516,16 +516,6 @@ void ImServerApi::connectReplies()
     connect(&eventDispatcher, &EventDispatcher::audioEvent, this, &ImServerApi::callQmlAudioEvent);
     connect(&eventDispatcher, &EventDispatcher::videoEvent, this, &ImServerApi::callQmlVideoEvent);
     connect(&eventDispatcher, &EventDispatcher::eventOver, this, &ImServerApi::callQmlEventOver);
-
-    // The hosts of the project's encoders keep their place in a full host
-    // list; those refused before the project loaded come in with it.
-    fileHosts.setProjectEncoders([this](const QString &encoder) {
-        for (const signal_data &signal : qAsConst(model.signalDataList)) {
-            if (NodeRoute::encoderAddress(signal.ip) == encoder)
-                return true;
-        }
-        return false;
-    });
 }
 
 void ImServerApi::RecvformSendSocket()
