@@ -151,7 +151,7 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
     } else if (name == QLatin1String("GetClientInfo")) {
         if (own)
             return Outcome::OwnReply;
-        storedStatus(parts, utf8);
+        storedStatus(parts, utf8, ownPeer(logSender_));
     } else if (name == QLatin1String("Uploaded")) {
         if (mayLog(datagram.size()))
             logLine(1584, kFunction) << datagram;
@@ -226,6 +226,11 @@ void ReplyDispatcher::quotedValue(const QString &utf8Text, const QString &logTex
     const QString value = StatusValue::valueText(utf8Text);
     if (mayLog(logText.size()))
         logLine(valueLine, kFunction) << "-" << logText;
+    // Bounded before it is parsed: announcements come from any client.
+    if (value.size() > maxStatusJsonChars) {
+        logBudget_.dropped(logSender_, "status value too long to be read as JSON");
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument document = JsonText::parse(value.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -276,10 +281,16 @@ void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Te
     }
 }
 
-void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8Text)
+void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8Text, bool fromNode)
 {
-    if (parts.size() > 1)
-        quotedValue(utf8Text, utf8Text, true, 1515, 1536);
+    // The query goes to the chosen node: an answer with JSON from anyone
+    // else is not read.
+    if (parts.size() > 1) {
+        if (fromNode)
+            quotedValue(utf8Text, utf8Text, true, 1515, 1536);
+        else if (StatusValue::valueText(utf8Text).startsWith(QLatin1Char('{')))
+            logBudget_.dropped(logSender_, "status answer with JSON not from a node");
+    }
 
     const QString status = NodeWire::partAt(NodeWire::replyParts(utf8Text), 1);
     const QStringList fields = status.split(QLatin1Char('_'));

@@ -56,6 +56,9 @@ public:
     // The longest reply taken: the largest UDP payload over IPv4. A longer
     // one (read with one byte more than this) is refused with a log line.
     static constexpr int maxReplyBytes = 65507;
+    // The JSON of a status value (a subtitle, a scene cycle) is a small
+    // object; a longer value is not parsed.
+    static constexpr int maxStatusJsonChars = 8192;
     // Follow-ups waiting at once; notifications for further panels are
     // dropped with a log line until the queue has room.
     static constexpr int maxPendingFollowUps = 256;
@@ -93,7 +96,9 @@ private:
     void sceneNames(const QStringList &parts, const QString &gbkText);
     void scenes(const QStringList &parts);
     void statusReport(const QString &gbkText, const QString &utf8Text);
-    void storedStatus(const QStringList &parts, const QString &utf8Text);
+    // An answer to our status query, from `sender`; only a node's answer
+    // is parsed for its JSON.
+    void storedStatus(const QStringList &parts, const QString &utf8Text, bool fromNode);
     // A quoted JSON value: the subtitle (and, for answers, the scene cycle).
     void quotedValue(const QString &utf8Text, const QString &logText, bool withCycle, int valueLine,
                      int errorLine);

@@ -143,6 +143,31 @@ void TstReplyDispatcher::dispatch_data()
         << Rows{} << 0;
     QTest::newRow("other kind only logged")
         << QByteArray("{SetStatus;O_x_1}") << node << none << Rows{} << Rows{} << 0;
+    // Regressions: the JSON of a status value was parsed from any sender
+    // and at any size. The query goes to the chosen node, so only a node's
+    // answer is read; announcements come from the other clients too, and
+    // are bounded.
+    const QString stranger = QStringLiteral("192.0.2.66");
+    QTest::newRow("subtitle answer not from a node")
+        << QByteArray("{GetClientInfo;\"{\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}\"}") << stranger
+        << none << Rows{} << Rows{} << 0;
+    QTest::newRow("cycle answer not from a node")
+        << QByteArray(
+               "{GetClientInfo;\"{\"memb\":[\"11\"],\"obj\":\"cycle\",\"time\":\"30\",\"uuid\":\"1\"}\"}")
+        << stranger << none << Rows{} << Rows{} << 0;
+    QTest::newRow("button answer not from a node still read")
+        << QByteArray("{GetClientInfo;B_a1_0}") << stranger << none
+        << Rows{"refreshButton {\"uuid\":\"a1\",\"value\":\"0\"}"} << Rows{} << 0;
+    QTest::newRow("subtitle announcement of another client")
+        << QByteArray("{SetStatus;\"{\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}\"}") << stranger << none
+        << Rows{"refreshOSD {\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}"} << Rows{} << 0;
+    const QByteArray longText(ReplyDispatcher::maxStatusJsonChars, 'w');
+    QTest::newRow("subtitle announcement too long to read")
+        << QByteArray("{SetStatus;\"{\"obj\":\"osd\",\"text\":\"" + longText + "\",\"uuid\":\"1\"}\"}")
+        << node << none << Rows{} << Rows{} << 0;
+    QTest::newRow("subtitle answer too long to read")
+        << QByteArray("{GetClientInfo;\"{\"obj\":\"osd\",\"text\":\"" + longText + "\",\"uuid\":\"1\"}\"}")
+        << node << none << Rows{} << Rows{} << 0;
 
     // ---- encoder settings
     QTest::newRow("venc with two keys")
