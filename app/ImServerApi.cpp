@@ -494,8 +494,6 @@ void ImServerApi::connectReplies()
     connect(udpSocketFor41237, &QUdpSocket::readyRead, this, &ImServerApi::RecvformUdpSocketFor41237);
     connect(hostSendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformHostSendSocket);
 
-    replyDispatcher.setFollowUps([this](const QString &panelId) { ServerGetWindows(panelId); },
-                                 [this](const QString &panelId) { ServerGetScenesMsg(panelId); });
     connect(&replyDispatcher, &ReplyDispatcher::signalMsg, this, [this](const QVariantMap &signalMap) {
         emit callQmlSignalMsg(EncoderSettings::checked(signalMap));
     });

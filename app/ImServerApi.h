@@ -344,7 +344,7 @@ private:
 
     // ---- wall commands, replies and events
     WallCommands wallCommands{wire, &context, model.matrixDataList};
-    ReplyDispatcher replyDispatcher{model, &context};
+    ReplyDispatcher replyDispatcher{model, &context, wallCommands};
     EventDispatcher eventDispatcher{model.signalDataList, &context};
     AlarmAnswers alarmAnswers{wire, eventDispatcher.senders()};
     EncoderRequests encoderRequests{wire};

@@ -20,8 +20,9 @@ QVariantMap uuidValue(const QString &uuid, const QVariant &value)
 }
 } // namespace
 
-ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent)
-    : QObject(parent), model_(model), context_(context), logBudget_(1217, kFunction)
+ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, WallFollowUps &followUps,
+                                 QObject *parent)
+    : QObject(parent), model_(model), context_(context), followUps_(followUps), logBudget_(1217, kFunction)
 {
     clock_.start();
     timer_.setSingleShot(true);
@@ -41,13 +42,6 @@ bool ReplyDispatcher::ownPeer(const QString &sender) const
         return true;
     return std::any_of(context_->nodes.cbegin(), context_->nodes.cend(),
                        [&sender](const node_data &node) { return node.ip == sender; });
-}
-
-void ReplyDispatcher::setFollowUps(std::function<void(const QString &)> getWindows,
-                                   std::function<void(const QString &)> getScenesMsg)
-{
-    getWindows_ = std::move(getWindows);
-    getScenesMsg_ = std::move(getScenesMsg);
 }
 
 bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &address) const
@@ -381,9 +375,10 @@ void ReplyDispatcher::runDueFollowUps()
             // asked for again after its own pause.
             next->firstMs = now;
         }
-        const auto &request = kind == FollowUp::Windows ? getWindows_ : getScenesMsg_;
-        if (request)
-            request(panelId);
+        if (kind == FollowUp::Windows)
+            followUps_.getWindows(panelId);
+        else
+            followUps_.getScenesMsg(panelId);
         lastFollowUpMs_ = stampMs();
     }
     armTimer();

@@ -4,6 +4,7 @@
 #include "LogBudget.h"
 #include "NodeContext.h"
 #include "ProjectModel.h"
+#include "WallFollowUps.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -40,12 +41,10 @@ public:
 
     // The model and the context (local and server address) are the core
     // object's and are read at every datagram.
-    ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent = nullptr);
-
-    // The follow-up requests: the window query and the scene details query
-    // of a panel.
-    void setFollowUps(std::function<void(const QString &)> getWindows,
-                      std::function<void(const QString &)> getScenesMsg);
+    // The follow-up requests (the window query and the scene details query
+    // of a panel) go to `followUps`, which outlives the dispatcher.
+    ReplyDispatcher(ProjectModel &model, const NodeContext *context, WallFollowUps &followUps,
+                    QObject *parent = nullptr);
 
     Outcome dispatch(const QByteArray &datagram, const QHostAddress &sender);
 
@@ -118,8 +117,7 @@ private:
 
     ProjectModel &model_;
     const NodeContext *context_;
-    std::function<void(const QString &)> getWindows_;
-    std::function<void(const QString &)> getScenesMsg_;
+    WallFollowUps &followUps_;
     CameraGroup cameras_;
     LogBudget logBudget_;
     QString logSender_; // the sender of the datagram being handled
