@@ -449,11 +449,17 @@ void TstHostileE2e::clientStaysAlive()
         // own chunks of the project file: a whole file on its own, which
         // once was loaded as the project. Now the counts disagree, the file
         // is asked for again and the repeat brings the node's project.
+        // The project is made three chunks long here (blank lines at its
+        // end), so that the forged file of one chunk is of another count.
+        const QString longer = files.path() + QStringLiteral("/config_long.cfg");
+        QVERIFY(ProjectFixture::writeFile(longer, projectFile() + QByteArray("\r\n").repeated(6000)));
         const QByteArray request = "{DownloadFile;7;config_host.cfg;";
         const int before = fake.journal(request).size();
-        QVERIFY(fake.set("single=config_host.cfg:1"));
+        QVERIFY(fake.set("project=" + longer.toLocal8Bit() + ";single=config_host.cfg:1"));
         QVERIFY(loginAgain());
-        QVERIFY(fake.set("single="));
+        QVERIFY(fake.set(
+            "project=" + QDir(files.path()).filePath(QStringLiteral("config_host.cfg")).toLocal8Bit() +
+            ";single="));
         QCOMPARE(fake.journal(request).size(), before + 2);
         QVERIFY(showsCameraAAgain());
     } else if (kind == "packgap") {
