@@ -15,6 +15,8 @@
 #include <QJsonParseError>
 #include <QNetworkDatagram>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -112,6 +114,15 @@ QString FileHosts::treeRequestTo(const QString &vencIp)
     if (index < 0)
         return QString();
     const QString ip = hostDataList.at(index).ip;
+    // Bounded: the marks of hosts no longer listed go first.
+    if (asked.size() >= maxHosts) {
+        for (auto it = asked.begin(); it != asked.end();) {
+            const QString listedIp = it.key();
+            const bool listed = std::any_of(hostDataList.cbegin(), hostDataList.cend(),
+                                            [&listedIp](const host_data &h) { return h.ip == listedIp; });
+            it = listed ? std::next(it) : asked.erase(it);
+        }
+    }
     asked.insert(ip, clock());
     return ip;
 }
@@ -388,6 +399,8 @@ FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &o
             host.tree = nodes;
     }
     // The host that answers is the one asked and shown from now on.
+    if (answered.size() >= maxHosts)
+        answered.clear();
     answered.insert(ip);
     return Outcome::TreeStored;
 }
