@@ -498,8 +498,6 @@ void ImServerApi::connectReplies()
     connect(udpSocketFor41237, &QUdpSocket::readyRead, this, &ImServerApi::RecvformUdpSocketFor41237);
     connect(hostSendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformHostSendSocket);
 
-    replyDispatcher.setFollowUps([this](const QString &panelId) { ServerGetWindows(panelId); },
-                                 [this](const QString &panelId) { ServerGetScenesMsg(panelId); });
     connect(&replyDispatcher, &ReplyDispatcher::signalMsg, this, [this](const QVariantMap &signalMap) {
         emit callQmlSignalMsg(EncoderSettings::checked(signalMap));
     });
@@ -520,16 +518,6 @@ void ImServerApi::connectReplies()
     connect(&eventDispatcher, &EventDispatcher::audioEvent, this, &ImServerApi::callQmlAudioEvent);
     connect(&eventDispatcher, &EventDispatcher::videoEvent, this, &ImServerApi::callQmlVideoEvent);
     connect(&eventDispatcher, &EventDispatcher::eventOver, this, &ImServerApi::callQmlEventOver);
-
-    // The hosts of the project's encoders keep their place in a full host
-    // list; those refused before the project loaded come in with it.
-    fileHosts.setProjectEncoders([this](const QString &encoder) {
-        for (const signal_data &signal : qAsConst(model.signalDataList)) {
-            if (NodeRoute::encoderAddress(signal.ip) == encoder)
-                return true;
-        }
-        return false;
-    });
 }
 
 void ImServerApi::RecvformSendSocket()

@@ -30,6 +30,7 @@
 #include "PacedQueue.h"
 #include "PreviewSet.h"
 #include "Project.h"
+#include "ProjectEncoders.h"
 #include "ReplyDispatcher.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
@@ -343,14 +344,17 @@ private:
 
     // ---- wall commands, replies and events
     WallCommands wallCommands{wire, &context, model.matrixDataList};
-    ReplyDispatcher replyDispatcher{model, &context};
+    ReplyDispatcher replyDispatcher{model, &context, wallCommands};
     EventDispatcher eventDispatcher{model.signalDataList, &context};
     AlarmAnswers alarmAnswers{wire, eventDispatcher.senders()};
     EncoderRequests encoderRequests{wire};
     void connectReplies();
 
     // ---- file hosts
-    FileHosts fileHosts;
+    // The hosts of the project's encoders keep their place in a full host
+    // list; those refused before the project loaded come in with it.
+    ProjectEncoders projectEncoders{model};
+    FileHosts fileHosts{projectEncoders};
     // The file-host answers, handed on to the file-host reader.
     void analyzHostMsg(QString ip, QByteArray data);
     // Broadcasts the file-host discovery (at login).

@@ -28,8 +28,10 @@ LogBudget::LogBudget(int line, const char *function, Clock clock)
 }
 
 LogBudget::LogBudget(int line, const char *function, const Limits &limits, Clock clock)
-    : line_(line), function_(function), limits_(limits), bytes_(limits.burstBytes)
+    : line_(line), function_(function), limits_(limits)
 {
+    common_.bytes = limits.burstBytes;
+    own_.bytes = limits.ownBurstBytes;
     setClock(std::move(clock));
 }
 
@@ -41,8 +43,14 @@ LogBudget::~LogBudget()
 void LogBudget::setClock(Clock clock)
 {
     clock_ = clock ? std::move(clock) : Clock(steadyMsecs);
-    refilledAt_ = -1;
+    common_.refilledAt = -1;
+    own_.refilledAt = -1;
     intervalFrom_ = -1;
+}
+
+void LogBudget::setOwnPeers(OwnPeers ownPeers)
+{
+    ownPeers_ = std::move(ownPeers);
 }
 
 qint64 LogBudget::lineCost(qint64 bytes)
@@ -50,18 +58,40 @@ qint64 LogBudget::lineCost(qint64 bytes)
     return std::min<qint64>(2 * std::max<qint64>(bytes, 0), LogFold::maxEntryChars) + LineOverhead;
 }
 
-void LogBudget::refill(qint64 now)
+void LogBudget::refill(Bucket &bucket, qint64 burst, qint64 perSecond, qint64 now)
 {
-    if (refilledAt_ < 0 || now < refilledAt_) {
-        refilledAt_ = now;
+    if (bucket.refilledAt < 0 || now < bucket.refilledAt) {
+        bucket.refilledAt = now;
+        bucket.thousandths = 0;
         return;
     }
-    const qint64 gained = (now - refilledAt_) * limits_.bytesPerSecond / 1000;
-    if (gained <= 0)
-        return;
-    bytes_ = std::min(limits_.burstBytes, bytes_ + gained);
-    // Only the whole characters gained are taken from the time passed.
-    refilledAt_ += gained * 1000 / std::max<qint64>(1, limits_.bytesPerSecond);
+    // Kept in thousandths of a byte, so that the rate holds exactly however
+    // often it is asked.
+    const qint64 gained = (now - bucket.refilledAt) * perSecond + bucket.thousandths;
+    bucket.refilledAt = now;
+    bucket.bytes += gained / 1000;
+    bucket.thousandths = gained % 1000;
+    if (bucket.bytes >= burst) {
+        bucket.bytes = burst;
+        bucket.thousandths = 0;
+    }
+}
+
+bool LogBudget::pay(const QString &sender, qint64 cost, qint64 now)
+{
+    refill(common_, limits_.burstBytes, limits_.bytesPerSecond, now);
+    if (ownPeers_ && ownPeers_(sender)) {
+        refill(own_, limits_.ownBurstBytes, limits_.ownBytesPerSecond, now);
+        if (own_.bytes >= cost) {
+            own_.bytes -= cost;
+            return true;
+        }
+    }
+    if (common_.bytes >= cost) {
+        common_.bytes -= cost;
+        return true;
+    }
+    return false;
 }
 
 void LogBudget::reportIfDue(qint64 now)
@@ -98,12 +128,8 @@ bool LogBudget::allow(const QString &sender, qint64 bytes)
 {
     const qint64 now = clock_();
     reportIfDue(now);
-    refill(now);
-    const qint64 cost = std::max<qint64>(bytes, 1);
-    if (bytes_ >= cost) {
-        bytes_ -= cost;
+    if (pay(sender, std::max<qint64>(bytes, 1), now))
         return true;
-    }
     ++countsOf(sender).leftOut;
     ++totalLeftOut_;
     return false;
@@ -113,19 +139,17 @@ void LogBudget::dropped(const QString &sender, const char *reason)
 {
     const qint64 now = clock_();
     reportIfDue(now);
-    refill(now);
     bool first = false;
     ++countsOf(sender, &first).dropped;
     ++totalDropped_;
     const qint64 cost = lineCost(sender.size()) + qint64(qstrlen(reason));
     if (!first)
         return;
-    if (bytes_ < cost) {
+    if (!pay(sender, cost, now)) {
         ++countsOf(sender).leftOut;
         ++totalLeftOut_;
         return;
     }
-    bytes_ -= cost;
     logLine(line_, function_) << sender << reason << "dropped; more are counted";
 }
 

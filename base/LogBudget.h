@@ -13,6 +13,12 @@
 // as a few lines (a handful of senders by name, the rest together) at most
 // once per report interval, never the datagrams' text.
 //
+// A socket's own peers (the host server, the nodes of the project) may be
+// given a share of their own: a second bucket that only their lines spend,
+// so that no other sender, at whatever rate, leaves the node's replies
+// unlogged. Their lines pay from that share first, then from the common
+// bucket.
+//
 // One per socket, owned by the thread that reads the socket; not locked.
 class LogBudget
 {
@@ -30,7 +36,16 @@ public:
         qint64 reportMsecs = 60000;
         // Senders named in a report; the others are written as one line.
         int namedSenders = 8;
+        // The share of the own peers (see setOwnPeers): what they may write
+        // at once, and their steady rate: a reply line of a few hundred
+        // bytes every second, above what a node answers to the operator's
+        // own commands.
+        qint64 ownBurstBytes = 16384;
+        qint64 ownBytesPerSecond = 1024;
     };
+    // Whether a sender (as the dotted address text the lines carry) is one
+    // of the socket's own peers.
+    using OwnPeers = std::function<bool(const QString &sender)>;
 
     // The report lines carry the fixed number `line` and the function name.
     LogBudget(int line, const char *function, Clock clock = Clock());
@@ -38,6 +53,8 @@ public:
     ~LogBudget();
 
     void setClock(Clock clock);
+    // The senders whose lines spend the share of their own; none without.
+    void setOwnPeers(OwnPeers ownPeers);
 
     // Whether a line that costs `bytes` (see lineCost) about a datagram of
     // `sender` may be written now; if not it is counted as left out.
@@ -52,6 +69,8 @@ public:
     // Totals since construction, for the tests.
     quint64 linesLeftOut() const { return totalLeftOut_; }
     quint64 datagramsDropped() const { return totalDropped_; }
+    // Senders counted by name in the interval under way.
+    int namedSenders() const { return named_.size(); }
 
     // What a line that carries `bytes` of a datagram as text may take in
     // the log file: twice the bytes (a character escaped, or of two or
@@ -67,15 +86,24 @@ private:
     // The counts of `sender`: its own while few senders are named, else
     // the shared counts of the others.
     Counts &countsOf(const QString &sender, bool *first = nullptr);
-    void refill(qint64 now);
+    struct Bucket {
+        qint64 bytes = 0;
+        qint64 refilledAt = -1;
+        qint64 thousandths = 0; // of a byte, gained but not yet whole
+    };
+    static void refill(Bucket &bucket, qint64 burst, qint64 perSecond, qint64 now);
     void reportIfDue(qint64 now);
+    // Takes `cost` for a line of `sender` from its buckets; false when they
+    // cannot pay for it.
+    bool pay(const QString &sender, qint64 cost, qint64 now);
 
     const int line_;
     const char *const function_;
     const Limits limits_;
     Clock clock_;
-    qint64 bytes_;
-    qint64 refilledAt_ = -1;
+    OwnPeers ownPeers_;
+    Bucket common_;
+    Bucket own_;
     qint64 intervalFrom_ = -1;
     QHash<QString, Counts> named_;
     Counts others_;

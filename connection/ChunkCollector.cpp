@@ -27,8 +27,11 @@ void ChunkCollector::clearChunks()
 {
     sets_.clear();
     handedCount_ = 0;
-    refusedPending_ = false;
     askedCount_ = 0;
+    firstCount_ = 0;
+    disagreed_ = false;
+    refusedHeld_ = -1;
+    refusedAsked_ = false;
 }
 
 int ChunkCollector::expected() const
@@ -196,18 +199,20 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
     const qint64 payloadSize = datagram.size() - headerSize;
 
     const char *payload = datagram.constData() + headerSize;
+    if (firstCount_ == 0)
+        firstCount_ = count;
+    else if (count != firstCount_)
+        disagreed_ = true;
 
     const Set *whole = leading();
     if (whole && whole->whole) {
         // The file is in: later chunks only count as steps of the burst.
         // Without a digest, a copy that differs from a chunk held shows
-        // that one of the two is forged: the file cannot be trusted.
+        // that one of the two is forged: the silence refuses the file.
         const bool own = whole->count == count;
-        if (own && digest_.isEmpty() && index < count && differs(*whole, index, payload, int(payloadSize))) {
-            ++contestedSets_;
-            refuse(whole);
-            return Step{count, index, 0, 0.0f};
-        }
+        if (own && digest_.isEmpty() && !disagreed_ && index < count &&
+            differs(*whole, index, payload, int(payloadSize)))
+            disagreed_ = true;
         return Step{count, index, own ? whole->held : 0, own ? 1.0f : 0.0f};
     }
     setOf(count);
@@ -216,9 +221,10 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
         return &*std::find_if(sets_.begin(), sets_.end(), [count](const Set &s) { return s.count == count; });
     };
     if (index < count && find()->isHeld[size_t(index)]) {
-        Set &set = *find();
-        if (!set.contested && differs(set, index, payload, int(payloadSize)))
-            set.contested = true;
+        // With a digest the bytes decide; without one, two different
+        // copies leave no way to tell which is the node's.
+        if (digest_.isEmpty() && !disagreed_ && differs(*find(), index, payload, int(payloadSize)))
+            disagreed_ = true;
     } else if (index < count && makeRoom(find(), payloadSize)) {
         Set &set = *find();
         // Copied: the datagram's bytes may be the receive batch's.
@@ -227,18 +233,12 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
         set.isHeld[size_t(index)] = true;
         ++set.held;
         if (set.held == set.count) {
-            // With the node's digest, the bytes decide; without one, two
-            // copies of a chunk that differed leave no way to tell which
-            // is the node's.
-            const bool mismatch = !digest_.isEmpty() && set.digest() != digest_;
-            const bool contested = digest_.isEmpty() && set.contested;
-            if (!mismatch && !contested) {
+            if (digest_.isEmpty() || set.digest() == digest_) {
                 set.whole = true;
             } else {
                 // Whole, but not the file the node announced: its chunks
-                // are dropped, the other sets go on, and the next silence
-                // tells that the file is to be asked for again.
-                ++(mismatch ? digestMismatches_ : contestedSets_);
+                // are dropped and the other sets go on.
+                ++digestMismatches_;
                 const int held = set.held;
                 refuse(&set);
                 return Step{count, index, held, 1.0f};
@@ -257,8 +257,10 @@ bool ChunkCollector::differs(const Set &set, int index, const char *payload, int
 
 void ChunkCollector::refuse(const Set *set)
 {
+    refusedHeld_ = qMax(refusedHeld_, set->held);
+    if (askedCount_ != 0 && set->count == askedCount_)
+        refusedAsked_ = true;
     drop(set);
-    refusedPending_ = true;
 }
 
 const ChunkCollector::Set *ChunkCollector::leading() const
@@ -287,9 +289,27 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
 {
     if (!outstanding_)
         return std::nullopt;
+    if (digest_.isEmpty() && disagreed_) {
+        // Chunks of the transfer disagreed: whichever set is whole may be
+        // the forger's. Nothing is kept; the file is asked for again.
+        ++disturbedTransfers_;
+        clearChunks();
+        Handover out;
+        out.refused = true;
+        out.reason = Refusal::Disagreement;
+        return out;
+    }
     const Set *set = leading();
-    if (!set && !refusedPending_)
-        return std::nullopt;
+    // A set dropped for its digest was the one being collected when it was
+    // the one asked for, or no set still held has more chunks than it had;
+    // otherwise it was of another count and is dropped by itself.
+    bool refused = refusedAsked_;
+    if (refusedHeld_ >= 0 && !refused) {
+        refused =
+            std::none_of(sets_.begin(), sets_.end(), [this](const Set &s) { return s.held > refusedHeld_; });
+    }
+    refusedHeld_ = -1;
+    refusedAsked_ = false;
     Handover out;
     if (set && set->whole) {
         out.data = sets_[size_t(set - sets_.data())].joined();
@@ -301,13 +321,17 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
         handedCount_ = count;
         return out;
     }
-    if (refusedPending_) {
-        // A set was whole but not the file: nothing it held is kept, and
-        // the file is asked for again rather than its gaps.
-        refusedPending_ = false;
+    if (refused) {
+        // The set being collected was whole but not the file: nothing is
+        // kept, and the file is asked for again rather than its gaps.
+        sets_.clear();
+        askedCount_ = 0;
         out.refused = true;
+        out.reason = Refusal::Digest;
         return out;
     }
+    if (!set)
+        return std::nullopt;
     // The gaps between the chunks held, in ascending order, written in place:
     // a count may be up to maxChunks long, so an index that follows the one
     // before is written by counting on from it (gaps mostly run on), and only

@@ -12,14 +12,17 @@
 // little-endian each), then the payload. Plain state with no locking and no
 // socket: the download thread keeps it under its lock.
 //
-// Chunks that announce different counts are kept apart, one set per count,
-// and the first set that completes is the file: forged chunks of another
-// count that come before or among the node's own can delay a download but
-// never take the place of its chunks. When the node announced the file's
-// MD5, a set that completes with other bytes is dropped; without one, a set
-// that met two different copies of one chunk is dropped, since either may
-// be the forged one. A dropped set is told at the next silence, so that the
-// file is asked for again.
+// Chunks that announce different counts are kept apart, one set per count.
+// When the node announced the file's MD5, the bytes decide: a set that
+// completes with that MD5 is the file, and one that completes with other
+// bytes is dropped; forged chunks of another count can delay such a
+// download but never take the place of the node's chunks. Without a digest
+// nothing tells the node's chunks from a forger's, so chunks of the transfer
+// that disagree (another count, or two different copies of one chunk) refuse
+// the whole transfer at the next silence, however complete a set is, and the
+// file is asked for again: the repeat decides, never the first whole set. A
+// file that nobody disturbs is handed over at the first silence, a file of
+// one chunk too.
 class ChunkCollector
 {
 public:
@@ -57,9 +60,9 @@ public:
     // Sets that completed with another digest than the one announced, since
     // the start.
     int digestMismatches() const { return digestMismatches_; }
-    // Sets dropped, since the start, because two copies of one of their
-    // chunks differed (only without a digest).
-    int contestedSets() const { return contestedSets_; }
+    // Transfers refused, since the start, because their chunks disagreed
+    // (only without a digest).
+    int disturbedTransfers() const { return disturbedTransfers_; }
 
     struct Step {
         int count = 0;
@@ -74,20 +77,32 @@ public:
     // not stored; both still count as a step of the burst.
     std::optional<Step> take(const QByteArray &datagram, const QHostAddress &from);
 
+    // Why a transfer was refused.
+    enum class Refusal {
+        None,
+        // The set being collected was whole, with another MD5 than the one
+        // the node announced.
+        Digest,
+        // Without a digest: chunks of the transfer disagreed.
+        Disagreement,
+    };
     struct Handover {
         QByteArray data; // the file, or the missing indexes as "1,3"
         bool complete = false;
-        // No file: a set was whole but refused (another digest, or two
-        // different copies of a chunk). Nothing is held; the file is to be
-        // asked for again.
+        // No file: the transfer was refused (see Refusal). Nothing is held;
+        // the file is to be asked for again.
         bool refused = false;
+        Refusal reason = Refusal::None;
     };
-    // The burst has ended: the whole file when a set is complete (the
-    // transfer is then over); else the refusal of a set dropped since the
-    // last silence; else the missing indexes, in ascending order, of the set
-    // nearest to completion (the chunks stay, so a repeat request completes
-    // the collection). Nothing when no chunk is held, no set was refused or
-    // no transfer is outstanding.
+    // The burst has ended. Without a digest, chunks that disagreed since the
+    // start refuse the transfer. Else the whole file when a set is complete
+    // (the transfer is then over); else the refusal of the set being
+    // collected, when it completed with another digest since the last
+    // silence (a set of another count, held beside a set with more chunks,
+    // is dropped by itself and refuses nothing); else the missing indexes,
+    // in ascending order, of the set nearest to completion (the chunks stay,
+    // so a repeat request completes the collection). Nothing when no chunk
+    // is held, nothing was refused or no transfer is outstanding.
     std::optional<Handover> silence();
 
     // A header field: 32-bit little-endian, a value with the top bit set
@@ -104,8 +119,6 @@ private:
         quint64 made = 0;
         // Whole and, when a digest was announced, with that digest.
         bool whole = false;
-        // Two copies of one index came with different payloads.
-        bool contested = false;
         // Which indexes are held: one bit per chunk of the count.
         std::vector<bool> isHeld;
         // The payloads that fit the file's layout, each at index x stride
@@ -133,8 +146,8 @@ private:
     Set &setOf(int count);
     // Whether a repeated copy of held chunk `index` differs from the one held.
     static bool differs(const Set &set, int index, const char *payload, int size);
-    // Drops a whole set that is not the file announced, for the next silence
-    // to tell.
+    // Drops a whole set that is not the file announced; the next silence
+    // tells it when it was the set being collected.
     void refuse(const Set *set);
     // Makes room for `size` more bytes in `target`; false when `target`
     // itself holds the most and must not grow.
@@ -154,9 +167,16 @@ private:
     // The count of the last file handed over, for expected().
     int handedCount_ = 0;
     int digestMismatches_ = 0;
-    int contestedSets_ = 0;
-    // A set was refused since the last silence.
-    bool refusedPending_ = false;
+    int disturbedTransfers_ = 0;
+    // The count of the first chunk taken since the start; 0 before it.
+    int firstCount_ = 0;
+    // Since the start: a chunk of another count than the first, or two
+    // different copies of one chunk (decides only without a digest).
+    bool disagreed_ = false;
+    // Since the last silence: the most chunks a set dropped for its digest
+    // held (-1: none dropped), and whether one was the set asked for.
+    int refusedHeld_ = -1;
+    bool refusedAsked_ = false;
     // The count whose missing chunks the last silence listed; 0 for none.
     int askedCount_ = 0;
 };

@@ -35,9 +35,9 @@ LoginFlow::LoginFlow(NodeContext *context, NodeWire *wire, ProjectModel *model, 
             sendRequest();
         });
     if (transfer_)
-        connect(transfer_, &UDPThread::recvRefused, this, [this] {
+        connect(transfer_, &UDPThread::recvRefused, this, [this](bool digestDiffers) {
             HandOver::acquire(transfer_); // queued from the download thread
-            fileRefused();
+            fileRefused(digestDiffers);
         });
 }
 
@@ -226,7 +226,7 @@ void LoginFlow::fileArrived(const QByteArray &data, bool complete)
         timer_->start(timeouts_.chunkMsecs);
 }
 
-void LoginFlow::fileRefused()
+void LoginFlow::fileRefused(bool digestDiffers)
 {
     if (!pending_ || requested_.isEmpty())
         return;
@@ -242,7 +242,12 @@ void LoginFlow::fileRefused()
     logLine(4664, "DownloadFile") << "DownloadFile" << requested_ << "refused" << refetches_ + 1
                                   << "times, login ended";
     endAttempt();
-    emit callLoginMsgError(translate(QStringLiteral("Download refused: not the file the node announced.")));
+    // Only a digest the node announced tells that the file differs; else
+    // all that is known is that parts of it disagreed.
+    emit callLoginMsgError(
+        translate(digestDiffers ? QStringLiteral("Download refused: not the file the node announced.")
+                                : QStringLiteral("Download disturbed: parts of the file disagreed. "
+                                                 "Please reload!")));
 }
 
 void LoginFlow::chunkArrived()

@@ -85,11 +85,11 @@ public:
     // time-out is held while the file is taken in and starts again once the
     // next request is out.
     void fileArrived(const QByteArray &data, bool complete);
-    // The download thread refused what came for the outstanding request: a
-    // whole file, but not the one the node announced (or two copies of one
-    // chunk differed). It is asked for again, up to maxRefetches times per
-    // file; then the login ends with a message that says why.
-    void fileRefused();
+    // The download thread refused what came for the outstanding request:
+    // a whole file, but not the one the node announced (digestDiffers), or
+    // chunks that disagreed. It is asked for again, up to maxRefetches times
+    // per login's file; then the login ends with a message that says which.
+    void fileRefused(bool digestDiffers);
     static constexpr int maxRefetches = 3;
     // One chunk arrived: during a login the chunk time-out starts again.
     void chunkArrived();

@@ -8,6 +8,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace
 {
 const char *const kFunction = "RecvformSendSocket";
@@ -18,21 +20,28 @@ QVariantMap uuidValue(const QString &uuid, const QVariant &value)
 }
 } // namespace
 
-ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent)
-    : QObject(parent), model_(model), context_(context), logBudget_(1217, kFunction)
+ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context, WallFollowUps &followUps,
+                                 QObject *parent)
+    : QObject(parent), model_(model), context_(context), followUps_(followUps), logBudget_(1217, kFunction)
 {
     clock_.start();
     timer_.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the pause is a lower bound.
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ReplyDispatcher::runDueFollowUps);
+    // The host server's and the nodes' lines keep a share of the budget
+    // that no other sender on the command port can spend.
+    logBudget_.setOwnPeers([this](const QString &sender) { return ownPeer(sender); });
 }
 
-void ReplyDispatcher::setFollowUps(std::function<void(const QString &)> getWindows,
-                                   std::function<void(const QString &)> getScenesMsg)
+bool ReplyDispatcher::ownPeer(const QString &sender) const
 {
-    getWindows_ = std::move(getWindows);
-    getScenesMsg_ = std::move(getScenesMsg);
+    if (!context_ || sender.isEmpty())
+        return false;
+    if (sender == context_->serverIp)
+        return true;
+    return std::any_of(context_->nodes.cbegin(), context_->nodes.cend(),
+                       [&sender](const node_data &node) { return node.ip == sender; });
 }
 
 bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &address) const
@@ -136,7 +145,7 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
     } else if (name == QLatin1String("GetClientInfo")) {
         if (own)
             return Outcome::OwnReply;
-        storedStatus(parts, utf8);
+        storedStatus(parts, utf8, ownPeer(logSender_));
     } else if (name == QLatin1String("Uploaded")) {
         if (mayLog(datagram.size()))
             logLine(1584, kFunction) << datagram;
@@ -211,6 +220,11 @@ void ReplyDispatcher::quotedValue(const QString &utf8Text, const QString &logTex
     const QString value = StatusValue::valueText(utf8Text);
     if (mayLog(logText.size()))
         logLine(valueLine, kFunction) << "-" << logText;
+    // Bounded before it is parsed: announcements come from any client.
+    if (value.size() > maxStatusJsonChars) {
+        logBudget_.dropped(logSender_, "status value too long to be read as JSON");
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument document = JsonText::parse(value.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -261,10 +275,16 @@ void ReplyDispatcher::statusReport(const QString &gbkText, const QString &utf8Te
     }
 }
 
-void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8Text)
+void ReplyDispatcher::storedStatus(const QStringList &parts, const QString &utf8Text, bool fromNode)
 {
-    if (parts.size() > 1)
-        quotedValue(utf8Text, utf8Text, true, 1515, 1536);
+    // The query goes to the chosen node: an answer with JSON from anyone
+    // else is not read.
+    if (parts.size() > 1) {
+        if (fromNode)
+            quotedValue(utf8Text, utf8Text, true, 1515, 1536);
+        else if (StatusValue::valueText(utf8Text).startsWith(QLatin1Char('{')))
+            logBudget_.dropped(logSender_, "status answer with JSON not from a node");
+    }
 
     const QString status = NodeWire::partAt(NodeWire::replyParts(utf8Text), 1);
     const QStringList fields = status.split(QLatin1Char('_'));
@@ -355,9 +375,10 @@ void ReplyDispatcher::runDueFollowUps()
             // asked for again after its own pause.
             next->firstMs = now;
         }
-        const auto &request = kind == FollowUp::Windows ? getWindows_ : getScenesMsg_;
-        if (request)
-            request(panelId);
+        if (kind == FollowUp::Windows)
+            followUps_.getWindows(panelId);
+        else
+            followUps_.getScenesMsg(panelId);
         lastFollowUpMs_ = stampMs();
     }
     armTimer();

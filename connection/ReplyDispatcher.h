@@ -4,6 +4,7 @@
 #include "LogBudget.h"
 #include "NodeContext.h"
 #include "ProjectModel.h"
+#include "WallFollowUps.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -40,12 +41,10 @@ public:
 
     // The model and the context (local and server address) are the core
     // object's and are read at every datagram.
-    ReplyDispatcher(ProjectModel &model, const NodeContext *context, QObject *parent = nullptr);
-
-    // The follow-up requests: the window query and the scene details query
-    // of a panel.
-    void setFollowUps(std::function<void(const QString &)> getWindows,
-                      std::function<void(const QString &)> getScenesMsg);
+    // The follow-up requests (the window query and the scene details query
+    // of a panel) go to `followUps`, which outlives the dispatcher.
+    ReplyDispatcher(ProjectModel &model, const NodeContext *context, WallFollowUps &followUps,
+                    QObject *parent = nullptr);
 
     Outcome dispatch(const QByteArray &datagram, const QHostAddress &sender);
 
@@ -56,6 +55,9 @@ public:
     // The longest reply taken: the largest UDP payload over IPv4. A longer
     // one (read with one byte more than this) is refused with a log line.
     static constexpr int maxReplyBytes = 65507;
+    // The JSON of a status value (a subtitle, a scene cycle) is a small
+    // object; a longer value is not parsed.
+    static constexpr int maxStatusJsonChars = 8192;
     // Follow-ups waiting at once; notifications for further panels are
     // dropped with a log line until the queue has room.
     static constexpr int maxPendingFollowUps = 256;
@@ -93,7 +95,9 @@ private:
     void sceneNames(const QStringList &parts, const QString &gbkText);
     void scenes(const QStringList &parts);
     void statusReport(const QString &gbkText, const QString &utf8Text);
-    void storedStatus(const QStringList &parts, const QString &utf8Text);
+    // An answer to our status query, from `sender`; only a node's answer
+    // is parsed for its JSON.
+    void storedStatus(const QStringList &parts, const QString &utf8Text, bool fromNode);
     // A quoted JSON value: the subtitle (and, for answers, the scene cycle).
     void quotedValue(const QString &utf8Text, const QString &logText, bool withCycle, int valueLine,
                      int errorLine);
@@ -104,14 +108,16 @@ private:
     void armTimer();
     qint64 stampMs() const;
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
+    // The host server or a node that answered the discovery: the senders
+    // whose lines keep a share of the log budget of their own.
+    bool ownPeer(const QString &sender) const;
     // Whether a line of about `bytes` of the datagram's sender may be
     // written now.
     bool mayLog(qint64 bytes);
 
     ProjectModel &model_;
     const NodeContext *context_;
-    std::function<void(const QString &)> getWindows_;
-    std::function<void(const QString &)> getScenesMsg_;
+    WallFollowUps &followUps_;
     CameraGroup cameras_;
     LogBudget logBudget_;
     QString logSender_; // the sender of the datagram being handled

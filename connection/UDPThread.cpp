@@ -101,7 +101,6 @@ bool UDPThread::takeChunk(int i)
     const QByteArray data = QByteArray::fromRawData(batch_->data(i), batch_->size(i));
     std::optional<ChunkCollector::Step> step;
     int mismatches = 0;
-    int contested = 0;
     {
         std::lock_guard<std::mutex> locker(lock_);
         const quint32 from = batch_->senderIPv4(i);
@@ -111,18 +110,13 @@ bool UDPThread::takeChunk(int i)
         }
         lastPort_ = batch_->senderPort(i);
         const int before = chunks_.digestMismatches();
-        const int contestedBefore = chunks_.contestedSets();
         step = chunks_.take(data, lastSender_);
         mismatches = chunks_.digestMismatches() - before;
-        contested = chunks_.contestedSets() - contestedBefore;
     }
     if (!step)
         return false;
     if (mismatches > 0)
         qDebug() << "udpthread: chunks of count" << step->count << "dropped, not the file announced";
-    if (contested > 0)
-        qDebug() << "udpthread: chunks of count" << step->count << "dropped, two copies of chunk"
-                 << step->index << "differ";
     HandOver::release(this); // queued to the GUI thread, which acquires in its slot
     emit recvStep(step->fraction);
     qDebug() << QStringLiteral("接收:<<<<") << step->count << step->index << step->held << data.size();
@@ -142,9 +136,11 @@ void UDPThread::timeOutSlot()
     if (!handover)
         return;
     if (handover->refused) {
-        qDebug() << "udpthread: the file is to be asked for again";
+        const bool digest = handover->reason == ChunkCollector::Refusal::Digest;
+        qDebug() << "udpthread: the file is to be asked for again,"
+                 << (digest ? "not the file announced" : "its chunks disagreed");
         HandOver::release(this); // queued to the GUI thread, which acquires in its slot
-        emit recvRefused();
+        emit recvRefused(digest);
         return;
     }
     if (handover->complete)

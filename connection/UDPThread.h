@@ -59,10 +59,12 @@ signals:
     void recvData(QByteArray str, bool error);
     // Chunks held divided by the chunk count, after every chunk.
     void recvStep(float percent);
-    // At the silence: the chunks made a whole file, but not the one the
-    // node announced (or two copies of a chunk differed). Nothing is held;
-    // the file is to be asked for again.
-    void recvRefused();
+    // At the silence: the transfer was refused. digestDiffers: a whole file
+    // came, but with another MD5 than the node announced; false: without a
+    // digest, chunks of the transfer disagreed (another count, or two
+    // different copies of a chunk). Nothing is held; the file is to be
+    // asked for again.
+    void recvRefused(bool digestDiffers);
     // The socket's bind has been tried; listening tells whether it is bound.
     void settled(bool listening);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WallFollowUps.h"
+
 #include "ModelRecords.h"
 #include "NodeContext.h"
 #include "NodeWire.h"
@@ -14,7 +16,7 @@
 // resolves the routes through the connection's context; the context (server
 // address, nodes, selected panel) and the matrices are the core object's and
 // are read at every call. GUI thread only.
-class WallCommands
+class WallCommands : public WallFollowUps
 {
 public:
     WallCommands(NodeWire &wire, const NodeContext *context, QList<matrix_data> &matrices);
@@ -25,7 +27,7 @@ public:
 
     // ---- windows, audio and refresh
     void setWindows(const QString &cmd);
-    void getWindows(const QString &panelId);
+    void getWindows(const QString &panelId) override;
     void clearWall();
     void refresh();
     void setAudios(const QString &ip, const QString &cmd);
@@ -33,7 +35,7 @@ public:
 
     // ---- scenes and cycles
     void getScenes();
-    void getScenesMsg(const QString &panelId);
+    void getScenesMsg(const QString &panelId) override;
     // False when the name was refused (it would break the frame): nothing
     // is sent then.
     bool saveScene(const QString &sceneId, const QString &name);

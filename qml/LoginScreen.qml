@@ -12,6 +12,9 @@ VNRect {
     property string textClr: "white"
     // False after a failed download: a new login needs a restart.
     property alias okEnabled: rb_ok.enabled
+    // Why the last login ended, as the core told it; shown until the next
+    // attempt, so that it is still there after the warning box has gone.
+    property string reason: ""
 
     // Just before a login starts: the page area must be there for the
     // project it loads.
@@ -24,6 +27,7 @@ VNRect {
     clr: "#1160BB"
 
     function submit() {
+        login.reason = "";
         login.loginStarting();
         ImApi.flgRemb = chb_remb.checked;
         var started = false;
@@ -151,6 +155,27 @@ VNRect {
         onClicked: Qt.quit()
     }
 
+    Text {
+        id: t_reason
+        objectName: "t_reason"
+        anchors.top: rb_ok.bottom
+        anchors.topMargin: 4
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 4
+        anchors.left: t_user.left
+        anchors.right: tf_password.right
+        text: login.reason
+        visible: login.reason !== ""
+        color: login.textClr
+        font.family: PageScale.font_f
+        font.pixelSize: 14
+        minimumPixelSize: 9
+        fontSizeMode: Text.Fit
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
     CheckBox {
         id: chb_remb
         objectName: "chb_remb"
@@ -212,6 +237,10 @@ VNRect {
                 login.clr2 = WV.text(_Map.clr2);
             if (_Map.textClr !== undefined)
                 login.textClr = WV.text(_Map.textClr);
+        }
+
+        function onCallLoginMsgError(msg) {
+            login.reason = WV.text(msg);
         }
 
         function onCallQmlLastMsg(msgMap) {

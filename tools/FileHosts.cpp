@@ -15,6 +15,8 @@
 #include <QJsonParseError>
 #include <QNetworkDatagram>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -58,7 +60,8 @@ QByteArray FileHosts::controlCommand(int type, const QString &id, const QString 
     return NodeWire::compactJson(command);
 }
 
-FileHosts::FileHosts(Clock clock_) : clock(std::move(clock_)), logBudget_(4069, "analyzHostMsg")
+FileHosts::FileHosts(const FileHostEncoders &encoders_, Clock clock_)
+    : clock(std::move(clock_)), encoders(encoders_), logBudget_(4069, "analyzHostMsg")
 {
     if (!clock) {
         clock = [] {
@@ -71,11 +74,6 @@ FileHosts::FileHosts(Clock clock_) : clock(std::move(clock_)), logBudget_(4069, 
     logBudget_.setClock(clock);
 }
 
-void FileHosts::setProjectEncoders(std::function<bool(const QString &)> isProjectEncoder_)
-{
-    isProjectEncoder = std::move(isProjectEncoder_);
-}
-
 void FileHosts::projectChanged()
 {
     const QList<host_data> waiting = std::exchange(heldBack, QList<host_data>());
@@ -84,7 +82,7 @@ void FileHosts::projectChanged()
             continue;
         bool known = false;
         for (const host_data &listed : qAsConst(hostDataList))
-            known = known || listed.dev_id == host.dev_id;
+            known = known || (listed.dev_id == host.dev_id && listed.ip == host.ip);
         if (!known)
             admit(host);
     }
@@ -109,12 +107,65 @@ QString FileHosts::treeRequestTo(const QString &vencIp)
     const QString encoder = NodeRoute::encoderAddress(vencIp);
     for (const host_data &host : qAsConst(hostDataList)) {
         logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
+        if (host.dev_venc == encoder)
+            break;
+    }
+    const int index = hostIndexOf(encoder, true);
+    if (index < 0)
+        return QString();
+    const QString ip = hostDataList.at(index).ip;
+    // Bounded: the marks of hosts no longer listed go first.
+    if (asked.size() >= maxHosts) {
+        for (auto it = asked.begin(); it != asked.end();) {
+            const QString listedIp = it.key();
+            const bool listed = std::any_of(hostDataList.cbegin(), hostDataList.cend(),
+                                            [&listedIp](const host_data &h) { return h.ip == listedIp; });
+            it = listed ? std::next(it) : asked.erase(it);
+        }
+    }
+    asked.insert(ip, clock());
+    return ip;
+}
+
+bool FileHosts::waitingFor(const QString &ip) const
+{
+    const auto it = asked.constFind(ip);
+    return it != asked.cend() && clock() - *it <= treeWindowMsecs;
+}
+
+bool FileHosts::silent(const QString &ip) const
+{
+    return asked.contains(ip) && !waitingFor(ip) && !answered.contains(ip);
+}
+
+int FileHosts::hostIndexOf(const QString &encoder, bool inTurn) const
+{
+    int atEncoder = -1;
+    int first = -1;
+    int notSilent = -1;
+    int askedFirst = -1;
+    for (int i = 0; i < hostDataList.size(); ++i) {
+        const host_data &host = hostDataList.at(i);
         if (host.dev_venc != encoder)
             continue;
-        asked.insert(host.ip);
-        return host.ip;
+        if (answered.contains(host.ip))
+            return i;
+        if (atEncoder < 0 && host.ip == encoder)
+            atEncoder = i;
+        if (first < 0)
+            first = i;
+        if (notSilent < 0 && !silent(host.ip))
+            notSilent = i;
+        if (askedFirst < 0 || asked.value(host.ip) < asked.value(hostDataList.at(askedFirst).ip))
+            askedFirst = i;
     }
-    return QString();
+    if (atEncoder >= 0)
+        return atEncoder;
+    if (!inTurn)
+        return notSilent >= 0 ? notSilent : first;
+    // All were asked in vain: the turn starts again with the one asked
+    // longest ago.
+    return notSilent >= 0 ? notSilent : askedFirst;
 }
 
 void FileHosts::sendTreeRequest(const QString &vencIp, NodeWire &wire)
@@ -158,13 +209,18 @@ FileHosts::Outcome FileHosts::handle(const QString &ip, const QByteArray &data)
         logBudget_.dropped(ip, "datagram too large");
         return Outcome::Ignored;
     }
-    const bool wasAsked = asked.contains(ip);
+    const bool wasAsked = waitingFor(ip);
     if (!wasAsked && !discoveryOpen()) {
         logBudget_.dropped(ip, "datagram from a host that was not asked");
         return Outcome::Ignored;
     }
     if (!wasAsked && data.size() > maxDiscoveryAnswer) {
         logBudget_.dropped(ip, "datagram too large for a discovery answer");
+        return Outcome::Ignored;
+    }
+    // Beyond the size of a discovery answer only a tree answer is read.
+    if (data.size() > maxDiscoveryAnswer && !data.contains("\"GetDevStructureTree\"")) {
+        logBudget_.dropped(ip, "datagram too large for anything but a tree");
         return Outcome::Ignored;
     }
     bytesParsed_ += data.size();
@@ -201,7 +257,12 @@ void FileHosts::logTaken(const QString &ip, const QByteArray &data)
 
 bool FileHosts::ofProject(const host_data &host) const
 {
-    return isProjectEncoder && !host.dev_venc.isEmpty() && isProjectEncoder(host.dev_venc);
+    return !host.dev_venc.isEmpty() && encoders.isProjectEncoder(host.dev_venc);
+}
+
+bool FileHosts::keepsPlace(const host_data &host) const
+{
+    return ofProject(host) && (host.ip == host.dev_venc || answered.contains(host.ip));
 }
 
 int FileHosts::newestOutsider(const QString &ip) const
@@ -214,12 +275,26 @@ int FileHosts::newestOutsider(const QString &ip) const
     return -1;
 }
 
+int FileHosts::newestReplaceable(const QString &encoder) const
+{
+    for (int i = hostDataList.size() - 1; i >= 0; --i) {
+        const host_data &host = hostDataList.at(i);
+        if ((encoder.isEmpty() ? ofProject(host) : host.dev_venc == encoder) && !keepsPlace(host))
+            return i;
+    }
+    return -1;
+}
+
 bool FileHosts::admit(host_data host)
 {
     const bool mine = ofProject(host);
+    const bool keeps = keepsPlace(host);
     int fromAddress = 0;
-    for (const host_data &listed : qAsConst(hostDataList))
+    int ofEncoder = 0;
+    for (const host_data &listed : qAsConst(hostDataList)) {
         fromAddress += listed.ip == host.ip ? 1 : 0;
+        ofEncoder += listed.dev_venc == host.dev_venc ? 1 : 0;
+    }
     const char *refused = nullptr;
     if (fromAddress >= maxHostsPerAddress) {
         const int out = mine ? newestOutsider(host.ip) : -1;
@@ -228,8 +303,18 @@ bool FileHosts::admit(host_data host)
         else
             hostDataList.removeAt(out);
     }
+    if (!refused && ofEncoder >= maxHostsPerEncoder) {
+        // However many name the encoder, its own host is not crowded out.
+        const int out = keeps ? newestReplaceable(host.dev_venc) : -1;
+        if (out < 0)
+            refused = "too many hosts of one encoder";
+        else
+            hostDataList.removeAt(out);
+    }
     if (!refused && hostDataList.size() >= maxHosts) {
-        const int out = mine ? newestOutsider(QString()) : -1;
+        int out = mine ? newestOutsider(QString()) : -1;
+        if (out < 0 && keeps)
+            out = newestReplaceable(QString());
         if (out < 0)
             refused = "host list full";
         else
@@ -264,8 +349,10 @@ FileHosts::Outcome FileHosts::discoveryAnswer(const QString &ip, const QJsonObje
     const QJsonObject dev = object.value(QStringLiteral("data")).toObject();
     host_data host;
     host.dev_id = dev.value(QStringLiteral("dev_id")).toString();
+    // A record is the host at its address: the same id from another
+    // address is another record.
     for (const host_data &listed : qAsConst(hostDataList)) {
-        if (listed.dev_id == host.dev_id)
+        if (listed.dev_id == host.dev_id && listed.ip == ip)
             return Outcome::HostKnown;
     }
     host.dev_name = dev.value(QStringLiteral("dev_name")).toString();
@@ -278,10 +365,11 @@ FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &o
 {
     // Only the answer to a request of ours, once: a tree that nobody asked
     // for is neither built nor linked.
-    if (!asked.remove(ip)) {
+    if (!waitingFor(ip)) {
         logBudget_.dropped(ip, "tree from a host that was not asked");
         return Outcome::Ignored;
     }
+    asked.remove(ip);
     const QJsonArray elements = object.value(QStringLiteral("data")).toArray();
     if (elements.size() > maxNodes) {
         logBudget_.dropped(ip, "tree too large");
@@ -310,17 +398,17 @@ FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &o
         if (host.ip == ip)
             host.tree = nodes;
     }
+    // The host that answers is the one asked and shown from now on.
+    if (answered.size() >= maxHosts)
+        answered.clear();
+    answered.insert(ip);
     return Outcome::TreeStored;
 }
 
 const host_data *FileHosts::hostOfEncoder(const QString &vencIp) const
 {
-    const QString encoder = NodeRoute::encoderAddress(vencIp);
-    for (const host_data &host : hostDataList) {
-        if (host.dev_venc == encoder)
-            return &host;
-    }
-    return nullptr;
+    const int index = hostIndexOf(NodeRoute::encoderAddress(vencIp), false);
+    return index < 0 ? nullptr : &hostDataList.at(index);
 }
 
 QString FileHosts::hostIpOf(const QString &vencIp) const

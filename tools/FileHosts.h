@@ -1,9 +1,11 @@
 #pragma once
 
+#include "FileHostEncoders.h"
 #include "FileHostRecords.h"
 #include "LogBudget.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QSet>
@@ -24,13 +26,21 @@ class QUdpSocket;
 // Any machine on the network can send to the host socket, and its source
 // address costs nothing to forge, so what it takes is bounded and checked
 // before anything is parsed: a datagram is read only from a host asked for
-// its tree (one answer per request) or, while a discovery is under way, if
+// its tree (one answer per request, for a while after it; beyond the size
+// of a discovery answer only a tree) or, while a discovery is under way, if
 // it is small enough to be a discovery answer; the rest is dropped unread
-// and counted. A few records per address, a bounded list in which a host
-// of one of the project's encoders takes the place of another host, a few
+// and counted. A record is the host at one address with one id. A few
+// records per address and per encoder, a bounded list in which a host of
+// one of the project's encoders takes the place of another host, a few
 // datagrams and a bounded number of bytes parsed per wake-up of the GUI
 // thread, and lines bounded by the host socket's log budget: an answer that
 // is taken is logged, what is dropped only counted.
+//
+// When several hosts name one encoder, the one to ask and to show is the
+// one whose tree answered a request of ours; before any did, the one at the
+// encoder's own address, the project's; else they are asked in turn, in
+// list order, passing over those asked before whose tree did not come in
+// time. Those hosts keep their place whatever else answers.
 class FileHosts
 {
 public:
@@ -45,6 +55,9 @@ public:
     // that loads next names their encoder (the newest ones).
     static constexpr int maxHeldBack = 64;
     static constexpr int maxHostsPerAddress = 4;
+    // Records naming one encoder; past it only a host that keeps its place
+    // (see above) comes in, in place of the newest other one.
+    static constexpr int maxHostsPerEncoder = 8;
     static constexpr int maxNodes = 4096;
     // Datagrams handled per wake-up: a tree answer of the largest size takes
     // about a millisecond to read and link, so a burst cannot hold the GUI.
@@ -53,16 +66,18 @@ public:
     static constexpr qint64 parsedBytesPerWake = 128 * 1024;
     // How long after a discovery request its answers are taken.
     static constexpr qint64 discoveryWindowMsecs = 5000;
+    // How long after a tree request its answer is taken; a host whose tree
+    // has not come by then is passed over at the next request.
+    static constexpr qint64 treeWindowMsecs = 5000;
 
     enum class Outcome { Ignored, HostAdded, HostKnown, TreeStored };
 
     // A monotonic clock in milliseconds; tests give their own.
     using Clock = std::function<qint64()>;
-    explicit FileHosts(Clock clock = Clock());
+    // `encoders` tells the loaded project's encoders, whose hosts keep their
+    // place when the list is full; it outlives the hosts.
+    explicit FileHosts(const FileHostEncoders &encoders, Clock clock = Clock());
 
-    // Whether an encoder address is one of the loaded project's; the hosts
-    // of those encoders keep their place when the list is full.
-    void setProjectEncoders(std::function<bool(const QString &)> isProjectEncoder);
     // A project has loaded: the held-back hosts of its encoders come in.
     void projectChanged();
 
@@ -74,12 +89,12 @@ public:
     // The discovery request goes out now: its answers are taken for a while
     // and make the list anew.
     void discoveryRequested();
-    // The address to send the tree request for a signal's encoder to (the
-    // first host of that encoder), now counted as asked; empty when the
-    // encoder has no host. Writes the diagnostic lines of the search.
+    // The address to send the tree request for a signal's encoder to (its
+    // host, see above), now counted as asked; empty when the encoder has no
+    // host. Writes the diagnostic lines of the search.
     QString treeRequestTo(const QString &vencIp);
-    // Sends the tree request for a signal's encoder to its first host on
-    // the host socket; nothing when the encoder has no host.
+    // Sends the tree request for a signal's encoder to its host on the host
+    // socket; nothing when the encoder has no host.
     void sendTreeRequest(const QString &vencIp, NodeWire &wire);
     // The control command for node `id` of the host at `ip`; empty when no
     // host at that address listed such a node (the dialog's placeholder
@@ -100,7 +115,7 @@ public:
     LogBudget &logBudget() { return logBudget_; }
 
     // ---- queries; vencIp is a signal id, only its encoder address counts
-    // The first host whose encoder address matches, or null.
+    // The host of the encoder (see above), or null.
     const host_data *hostOfEncoder(const QString &vencIp) const;
     QString hostIpOf(const QString &vencIp) const;
     // The listing of one folder: the folder itself first ("/:" for "0",
@@ -117,6 +132,19 @@ private:
     // The diagnostic line of an answer that is taken, within the budget.
     void logTaken(const QString &ip, const QByteArray &data);
     bool ofProject(const host_data &host) const;
+    // A host of a project encoder that answered our tree request, or at the
+    // encoder's own address: it keeps its place.
+    bool keepsPlace(const host_data &host) const;
+    // Whether a tree request to `ip` is still waiting for its answer.
+    bool waitingFor(const QString &ip) const;
+    // Asked before, with no tree in time.
+    bool silent(const QString &ip) const;
+    // The index of the host of `encoder` to ask or show, or -1; when
+    // `inTurn`, one found silent is passed over while another is not.
+    int hostIndexOf(const QString &encoder, bool inTurn) const;
+    // The newest record that does not keep its place, of `encoder` or,
+    // when it is empty, of any project encoder; or -1.
+    int newestReplaceable(const QString &encoder) const;
     // The newest host that is not of a project encoder (at `ip` unless
     // empty), or -1.
     int newestOutsider(const QString &ip) const;
@@ -125,7 +153,7 @@ private:
     bool admit(host_data host);
 
     Clock clock;
-    std::function<bool(const QString &)> isProjectEncoder;
+    const FileHostEncoders &encoders;
     QList<host_data> hostDataList;
     // The list of the discovery before, whose trees a host answering again
     // keeps.
@@ -135,6 +163,9 @@ private:
     qint64 bytesParsed_ = 0;
     // When the last discovery request went out; none yet before the first.
     qint64 discoveryAt = -1;
-    // Addresses asked for their tree and not yet answered.
-    QSet<QString> asked;
+    // Addresses asked for their tree and not yet answered, with the time of
+    // the request.
+    QHash<QString, qint64> asked;
+    // Addresses whose tree answered a request of ours.
+    QSet<QString> answered;
 };

@@ -202,7 +202,10 @@ void TstFileHostCore::burstReadInRounds()
     for (int i = 0; i < burst; ++i)
         sender.writeDatagram(QByteArrayLiteral("{\"response\":\"Other\",\"code\":0}"),
                              receiver.localAddress(), receiver.localPort());
-    FileHosts hosts;
+    struct NoProject : FileHostEncoders {
+        bool isProjectEncoder(const QString &) const override { return false; }
+    } noProject;
+    FileHosts hosts(noProject);
     int handled = 0;
     while (handled < burst) {
         QTRY_VERIFY(receiver.hasPendingDatagrams());

@@ -45,8 +45,6 @@ WallFixture::WallFixture()
     wire.setContext(&context);
 
     wire.setSink(&recorder);
-    dispatcher.setFollowUps([this](const QString &p) { commands.getWindows(p); },
-                            [this](const QString &p) { commands.getScenesMsg(p); });
 
     QObject::connect(&dispatcher, &ReplyDispatcher::signalMsg,
                      [this](const QVariantMap &m) { emitted << QStringLiteral("signalMsg ") + json(m); });

@@ -25,7 +25,7 @@ struct WallFixture {
     DatagramRecorder recorder;
     NodeWire wire;
     WallCommands commands{wire, &context, model.matrixDataList};
-    ReplyDispatcher dispatcher{model, &context};
+    ReplyDispatcher dispatcher{model, &context, commands};
 
     // "text -> address:port" of each datagram sent.
     QStringList sent() const;

@@ -154,11 +154,15 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
 {
     // The node's file is 14 chunks; a forger who sends from the node's
     // address announces other counts, before and among the node's chunks.
+    // Each script runs twice: with the digest the node announced (the
+    // picture pack), where the bytes decide, and without one (the project
+    // file), where chunks that disagree refuse the transfer.
     QTest::addColumn<QList<Sent>>("script");
-    QTest::addColumn<bool>("withDigest");
     // The handovers expected, in order; a missing list as text, the file
-    // as "file", a refused set as "refused".
-    QTest::addColumn<QList<QByteArray>>("handovers");
+    // as "file", a refusal as "refused". When the last is a refusal, the
+    // node's chunks alone are sent again and must make the file.
+    QTest::addColumn<QList<QByteArray>>("withDigest");
+    QTest::addColumn<QList<QByteArray>>("withoutDigest");
 
     constexpr int count = 14;
     auto real = [](int from, int to) {
@@ -183,14 +187,25 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
         }
         return s;
     };
+    // The missing list of the file when only `held` of its chunks are in.
+    auto gapsBut = [](const QList<int> &held) {
+        QByteArray list;
+        for (int i = 0; i < count; ++i) {
+            if (!held.contains(i))
+                list += (list.isEmpty() ? "" : ",") + QByteArray::number(i);
+        }
+        return list;
+    };
     const Sent silence;
     const QByteArray file("file");
+    const QByteArray refused("refused");
+    const QList<QByteArray> justFile{file};
+    const QList<QByteArray> justRefused{refused};
 
     QTest::newRow("61 chunks of count 60000 before the file")
-        << forged(61, 60000) + real(0, count) + QList<Sent>{silence} << false << QList<QByteArray>{file};
+        << forged(61, 60000) + real(0, count) + QList<Sent>{silence} << justFile << justRefused;
     QTest::newRow("a forged count among the file's chunks")
-        << mixed(real(0, count), forged(200, 60000)) + QList<Sent>{silence} << false
-        << QList<QByteArray>{file};
+        << mixed(real(0, count), forged(200, 60000)) + QList<Sent>{silence} << justFile << justRefused;
     QTest::newRow("a new count with every forged chunk")
         << mixed(real(0, count),
                  [] {
@@ -200,41 +215,57 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
                      return s;
                  }()) +
                QList<Sent>{silence}
-        << false << QList<QByteArray>{file};
-    // The file's own gaps are asked for, not the forged count's.
+        << justFile << justRefused;
+    // The file's own gaps are asked for, not the forged count's. Without a
+    // digest the transfer is refused at the first silence; the two chunks
+    // that follow start a new collection.
     QTest::newRow("chunks missing: the file's gaps are listed")
         << forged(61, 60000) + real(0, 3) + real(4, 9) + real(10, count) + QList<Sent>{silence} + real(3, 4) +
                real(9, 10) + QList<Sent>{silence}
-        << false << QList<QByteArray>{"3,9", file};
-    // A forged count that completes before the file: with the node's
-    // digest it is dropped and the file follows; without one it is the
-    // first whole set.
-    QTest::newRow("whole forged set, digest known")
-        << forged(5, 5) + real(0, count) + QList<Sent>{silence} << true << QList<QByteArray>{file};
-    QTest::newRow("whole forged set, no digest")
-        << forged(5, 5) + real(0, count) + QList<Sent>{silence} << false << QList<QByteArray>{"forged"};
+        << QList<QByteArray>{"3,9", file} << QList<QByteArray>{refused, gapsBut({3, 9})};
+    // A forged count that completes before the file. With the node's digest
+    // it is dropped and the file follows. Without one it used to be handed
+    // over as the first whole set (a probe loaded "FORGED PROJECT"): now
+    // the two counts disagree, nothing is handed over, and the repeat,
+    // which the forger does not disturb, brings the file.
+    QTest::newRow("whole forged set")
+        << forged(5, 5) + real(0, count) + QList<Sent>{silence} << justFile << justRefused;
+    // One forged chunk of count 1, which is a whole set on its own, before
+    // or after the node's chunks.
+    QTest::newRow("one forged chunk of count 1 before the file")
+        << forged(1, 1) + real(0, count) + QList<Sent>{silence} << justFile << justRefused;
+    QTest::newRow("one forged chunk of count 1 after the file")
+        << real(0, count) + forged(1, 1) + QList<Sent>{silence} << justFile << justRefused;
+    // With the digest, a forged set that completes among the chunks of a
+    // file that has a gap is dropped by itself: the gap is asked for, not
+    // the whole file again.
+    QTest::newRow("a gap and a whole forged set of count 1")
+        << real(0, 5) + forged(1, 1) + real(6, count) + QList<Sent>{silence} + real(5, 6) +
+               QList<Sent>{silence}
+        << QList<QByteArray>{"5", file} << QList<QByteArray>{refused, gapsBut({5})};
+    QTest::newRow("a gap and a whole forged set of count 3")
+        << real(0, 5) + forged(3, 3) + real(6, 9) + forged(1, 2) + real(9, count) + QList<Sent>{silence} +
+               real(5, 6) + QList<Sent>{silence}
+        << QList<QByteArray>{"5", file} << QList<QByteArray>{refused, gapsBut({5})};
 
     // One chunk of the real count sent before the node's own copy: the set
     // is refused at the silence, and the file asked for again comes whole.
     const Sent again{-1, 0, QByteArray()};
     const QList<Sent> forgedFirst{Sent{count, 0, QByteArray(7000, 'S')}};
     const QList<Sent> forgedLast{Sent{count, count - 1, QByteArray(321, 'S')}};
-    const QList<QByteArray> refusedThenFile{"refused", file};
-    QTest::newRow("forged first chunk, digest known")
+    const QList<QByteArray> refusedThenFile{refused, file};
+    QTest::newRow("forged first chunk")
         << forgedFirst + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
-        << true << refusedThenFile;
-    QTest::newRow("forged first chunk, no digest")
-        << forgedFirst + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
-        << false << refusedThenFile;
+        << refusedThenFile << refusedThenFile;
     // The set is whole before the node's own last chunk comes, which then
     // differs from the one held.
-    QTest::newRow("forged last chunk, no digest")
+    QTest::newRow("forged last chunk")
         << forgedLast + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
-        << false << refusedThenFile;
+        << refusedThenFile << refusedThenFile;
     // With the digest, the bytes decide: a forged copy after the node's is
     // only a repeat.
-    QTest::newRow("forged copy after the node's, digest known")
-        << real(0, count) + forgedFirst + QList<Sent>{silence} << true << QList<QByteArray>{file};
+    QTest::newRow("forged copy after the node's")
+        << real(0, count) + forgedFirst + QList<Sent>{silence} << justFile << justRefused;
 
     // Seven forged sets of two empty chunks, and a new forged count after
     // each of the node's chunks: the node's set holds the bytes and stays.
@@ -245,7 +276,7 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
     for (int i = 0; i < count; ++i)
         newCountAfterEach << real(i, i + 1) << Sent{2000 + i, 0, QByteArray()};
     QTest::newRow("empty forged sets and a new count after each chunk")
-        << emptySets + newCountAfterEach + QList<Sent>{silence} << false << QList<QByteArray>{file};
+        << emptySets + newCountAfterEach + QList<Sent>{silence} << justFile << justRefused;
     // The node's set was the one asked for; forged sets nearer completion
     // and richer in bytes come with the node's answer, a new count after
     // each of its chunks.
@@ -255,46 +286,74 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
     QList<Sent> answer;
     for (int i = 1; i < count; ++i)
         answer << real(i, i + 1) << forged(3, 100 + i);
+    const QByteArray allButFirst = gapsBut({0});
     QTest::newRow("the set asked for is kept")
-        << real(0, 1) + QList<Sent>{silence} + richSets + answer + QList<Sent>{silence} << false
-        << QList<QByteArray>{"1,2,3,4,5,6,7,8,9,10,11,12,13", file};
+        << real(0, 1) + QList<Sent>{silence} + richSets + answer + QList<Sent>{silence}
+        << QList<QByteArray>{allButFirst, file} << QList<QByteArray>{allButFirst, refused};
 }
 
 void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile()
 {
     QFETCH(QList<Sent>, script);
-    QFETCH(bool, withDigest);
-    QFETCH(QList<QByteArray>, handovers);
+    QFETCH(QList<QByteArray>, withDigest);
+    QFETCH(QList<QByteArray>, withoutDigest);
+    constexpr int count = 14;
     QByteArray expected;
-    for (int i = 0; i < 14; ++i)
-        expected += payloadOf(i, i == 13 ? 321 : 7000);
+    for (int i = 0; i < count; ++i)
+        expected += payloadOf(i, i == count - 1 ? 321 : 7000);
 
-    const QByteArray digest =
-        withDigest ? QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex() : QByteArray();
-    ChunkCollector collector;
-    collector.begin(Node, digest);
-    QList<QByteArray> got;
-    for (const Sent &sent : qAsConst(script)) {
-        if (sent.count < 0) {
-            collector.begin(Node, digest);
-            continue;
-        }
-        if (sent.count == 0) {
+    for (const bool known : {true, false}) {
+        const QByteArray digest =
+            known ? QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex() : QByteArray();
+        const QList<QByteArray> &handovers = known ? withDigest : withoutDigest;
+        ChunkCollector collector;
+        collector.begin(Node, digest);
+        QList<QByteArray> got;
+        auto silence = [&] {
             const auto handover = collector.silence();
-            QVERIFY2(
-                handover,
-                qPrintable(QStringLiteral("no handover after %1").arg(QString::fromLatin1(got.join(' ')))));
-            if (handover->refused)
+            if (!handover)
+                return false;
+            if (handover->refused) {
                 got << QByteArray("refused");
-            else if (handover->complete)
+                // Only the digest tells that the file differs; without one,
+                // the chunks disagreed.
+                if (handover->reason !=
+                    (known ? ChunkCollector::Refusal::Digest : ChunkCollector::Refusal::Disagreement))
+                    got << QByteArray("(wrong reason)");
+            } else if (handover->complete) {
                 got << (handover->data == expected ? QByteArray("file") : QByteArray("forged"));
-            else
+            } else {
                 got << handover->data;
-            continue;
+            }
+            return true;
+        };
+        for (const Sent &sent : qAsConst(script)) {
+            if (sent.count < 0) {
+                collector.begin(Node, digest);
+                continue;
+            }
+            if (sent.count == 0) {
+                QVERIFY2(silence(), qPrintable(QStringLiteral("%1: no handover after %2")
+                                                   .arg(QLatin1String(known ? "digest" : "no digest"),
+                                                        QString::fromLatin1(got.join(' ')))));
+                continue;
+            }
+            QVERIFY(collector.take(chunkDatagram(sent.count, sent.index, sent.payload), Node));
         }
-        QVERIFY(collector.take(chunkDatagram(sent.count, sent.index, sent.payload), Node));
+        QVERIFY2(got == handovers, qPrintable(QStringLiteral("%1: got %2, expected %3")
+                                                  .arg(QLatin1String(known ? "digest" : "no digest"),
+                                                       QString::fromLatin1(got.join(' ')),
+                                                       QString::fromLatin1(handovers.join(' ')))));
+        if (got.last() != "refused")
+            continue;
+        // The repeat decides: the node's chunks alone make the file.
+        collector.begin(Node, digest);
+        got.clear();
+        for (int i = 0; i < count; ++i)
+            QVERIFY(collector.take(chunkDatagram(count, i, payloadOf(i, i == count - 1 ? 321 : 7000)), Node));
+        QVERIFY(silence());
+        QCOMPARE(got, QList<QByteArray>{"file"});
     }
-    QCOMPARE(got, handovers);
 }
 
 QTEST_GUILESS_MAIN(TstChunkCollector)

@@ -4,6 +4,7 @@
 #include "DatagramRecorder.h"
 #include "FakeLoaderDownload.h"
 #include "FakeLoaderMedia.h"
+#include "FakeSettingsSave.h"
 #include "LoginFlow.h"
 #include "NodeDiscovery.h"
 #include "NodeWire.h"
@@ -30,6 +31,11 @@ private slots:
     void slowPackIntakeIsNoSilence();
     void projectHandedOverStopsTheTimeOut_data();
     void projectHandedOverStopsTheTimeOut();
+    void refusedDownloadSaysWhy_data();
+    void refusedDownloadSaysWhy();
+    void repeatsAreCountedPerLogin();
+    void refusedAccountIsCountedAndSaved_data();
+    void refusedAccountIsCountedAndSaved();
 };
 
 namespace
@@ -290,6 +296,118 @@ void TstLoginFlow::projectHandedOverStopsTheTimeOut()
     QCOMPARE(outcome.count(), loaded ? 1 : 0);
     QVERIFY(!f.flow.isTiming());
     QVERIFY(!f.flow.isPending());
+}
+
+void TstLoginFlow::refusedDownloadSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("announced");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("digestDiffers");
+    QTest::addColumn<QString>("message");
+    const QString differs = QStringLiteral("Download refused: not the file the node announced.");
+    const QString disturbed =
+        QStringLiteral("Download disturbed: parts of the file disagreed. Please reload!");
+    // Only a digest the node announced can tell that the file is another;
+    // the project file has none, and chunks that disagree are a
+    // disturbance, most likely a forger's.
+    QTest::newRow("pack of another digest") << QByteArray("{b;7;1,0123456789abcdef0123456789abcdef}")
+                                            << QStringLiteral("pic.dat") << true << differs;
+    QTest::newRow("pack whose chunks disagreed") << QByteArray("{b;7;1,0123456789abcdef0123456789abcdef}")
+                                                 << QStringLiteral("pic.dat") << false << disturbed;
+    QTest::newRow("project whose chunks disagreed")
+        << QByteArray("{b;7;1,0}") << QStringLiteral("config_host.cfg") << false << disturbed;
+}
+
+// Regression: every refusal ended in "Download refused: not the file the
+// node announced.", also for the project file, which has no digest, and
+// when a forger's chunks caused it.
+void TstLoginFlow::refusedDownloadSaysWhy()
+{
+    QFETCH(QByteArray, announced);
+    QFETCH(QString, file);
+    QFETCH(bool, digestDiffers);
+    QFETCH(QString, message);
+    Flow f(LoginFlow::Timeouts{60000, 60000});
+    QSignalSpy error(&f.flow, &LoginFlow::callLoginMsgError);
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    f.flow.discoveryAnswer(announced, node);
+    if (file != f.flow.requestedFile())
+        f.flow.downloadFile(file);
+    QCOMPARE(f.flow.requestedFile(), file);
+    f.recorder.clear();
+    const QString request =
+        QStringLiteral("{DownloadFile;7;%1;192.0.2.1,5000,7000,1000} -> 192.0.2.2:41234").arg(file);
+    // The file is asked for again after each refusal, then the login ends.
+    for (int i = 0; i < LoginFlow::maxRefetches; ++i) {
+        f.flow.fileRefused(digestDiffers);
+        QVERIFY(f.flow.isPending());
+    }
+    QCOMPARE(f.sent(), QStringList(QVector<QString>(LoginFlow::maxRefetches, request).toList()));
+    QCOMPARE(error.count(), 0);
+    f.flow.fileRefused(digestDiffers);
+    QVERIFY(!f.flow.isPending());
+    QCOMPARE(f.recorder.sent().size(), LoginFlow::maxRefetches);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toString(), message);
+    QCOMPARE(f.login.count(), 0);
+}
+
+// Planted fault caught: the repeat count not reset at a new login let the
+// refusals of one login count against the next.
+void TstLoginFlow::repeatsAreCountedPerLogin()
+{
+    Flow f(LoginFlow::Timeouts{60000, 60000});
+    QSignalSpy error(&f.flow, &LoginFlow::callLoginMsgError);
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    for (int i = 0; i < LoginFlow::maxRefetches; ++i)
+        f.flow.fileRefused(false);
+    QVERIFY(f.flow.isPending());
+    // The operator gives up and logs in again (the time-out ends the first).
+    f.flow.expire();
+    QCOMPARE(f.login.count(), 1);
+    QVERIFY(f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
+    f.flow.discoveryAnswer("{b;7;1,0}", node);
+    f.recorder.clear();
+    // The new login's first refusal costs one repeat, not the login.
+    f.flow.fileRefused(false);
+    QVERIFY(f.flow.isPending());
+    QCOMPARE(error.count(), 0);
+    QCOMPARE(f.sent(), QStringList{QStringLiteral("{DownloadFile;7;pic.dat;192.0.2.1,5000,7000,1000} -> "
+                                                  "192.0.2.2:41234")});
+}
+
+void TstLoginFlow::refusedAccountIsCountedAndSaved_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("loginfail");
+    QTest::addColumn<int>("saves");
+    QTest::newRow("wrong password") << QStringLiteral("bad") << false << 1 << 1;
+    // A success neither resets the count nor saves.
+    QTest::newRow("right password") << QStringLiteral("pw") << true << 0 << 0;
+}
+
+// Planted fault caught: a refused login whose count was not saved passed
+// the login flow's own tests (only an end-to-end test saw it).
+void TstLoginFlow::refusedAccountIsCountedAndSaved()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(int, loginfail);
+    QFETCH(int, saves);
+    Flow f(LoginFlow::Timeouts{60000, 60000});
+    QVERIFY(f.flow.start(QStringLiteral("op"), password, client, QString()));
+    f.model.userDataList.append(user_data{QStringLiteral("op"), QStringLiteral("pw"), {QStringLiteral("1")}});
+    FakeSettingsSave settings;
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(f.flow.checkAccount(settings), accepted);
+    QVERIFY(!f.flow.isPending());
+    QCOMPARE(f.flow.account.loginfail, loginfail);
+    QCOMPARE(settings.saves, saves);
+    if (!accepted)
+        QVERIFY(f.flow.account.logintime >= before);
+    QCOMPARE(f.model.currentUser != nullptr, accepted);
 }
 
 QTEST_GUILESS_MAIN(TstLoginFlow)

@@ -63,7 +63,7 @@ struct PresetFixture {
     DatagramRecorder recorder;
     NodeWire wire;
     WallCommands wall{wire, &context, model.matrixDataList};
-    ReplyDispatcher dispatcher{model, &context};
+    ReplyDispatcher dispatcher{model, &context, wall};
     MatrixPresets presets_;
 };
 

@@ -22,6 +22,7 @@ private slots:
     void pendingFollowUpsAreCapped();
     void floodLinesStayWithinTheBudget_data();
     void floodLinesStayWithinTheBudget();
+    void ownPeersKeepTheirShareOfTheLog();
 };
 
 using Rows = QStringList;
@@ -142,6 +143,31 @@ void TstReplyDispatcher::dispatch_data()
         << Rows{} << 0;
     QTest::newRow("other kind only logged")
         << QByteArray("{SetStatus;O_x_1}") << node << none << Rows{} << Rows{} << 0;
+    // Regressions: the JSON of a status value was parsed from any sender
+    // and at any size. The query goes to the chosen node, so only a node's
+    // answer is read; announcements come from the other clients too, and
+    // are bounded.
+    const QString stranger = QStringLiteral("192.0.2.66");
+    QTest::newRow("subtitle answer not from a node")
+        << QByteArray("{GetClientInfo;\"{\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}\"}") << stranger
+        << none << Rows{} << Rows{} << 0;
+    QTest::newRow("cycle answer not from a node")
+        << QByteArray(
+               "{GetClientInfo;\"{\"memb\":[\"11\"],\"obj\":\"cycle\",\"time\":\"30\",\"uuid\":\"1\"}\"}")
+        << stranger << none << Rows{} << Rows{} << 0;
+    QTest::newRow("button answer not from a node still read")
+        << QByteArray("{GetClientInfo;B_a1_0}") << stranger << none
+        << Rows{"refreshButton {\"uuid\":\"a1\",\"value\":\"0\"}"} << Rows{} << 0;
+    QTest::newRow("subtitle announcement of another client")
+        << QByteArray("{SetStatus;\"{\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}\"}") << stranger << none
+        << Rows{"refreshOSD {\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}"} << Rows{} << 0;
+    const QByteArray longText(ReplyDispatcher::maxStatusJsonChars, 'w');
+    QTest::newRow("subtitle announcement too long to read")
+        << QByteArray("{SetStatus;\"{\"obj\":\"osd\",\"text\":\"" + longText + "\",\"uuid\":\"1\"}\"}")
+        << node << none << Rows{} << Rows{} << 0;
+    QTest::newRow("subtitle answer too long to read")
+        << QByteArray("{GetClientInfo;\"{\"obj\":\"osd\",\"text\":\"" + longText + "\",\"uuid\":\"1\"}\"}")
+        << node << none << Rows{} << Rows{} << 0;
 
     // ---- encoder settings
     QTest::newRow("venc with two keys")
@@ -414,6 +440,46 @@ void TstReplyDispatcher::floodLinesStayWithinTheBudget()
              qPrintable(counts.join(QLatin1Char('\n'))));
     // The bucket has refilled: the next reply's line is written.
     QVERIFY(!log.with(QStringLiteral("{SetWindows;1}")).isEmpty());
+}
+
+// Regression: one peer's window lists at 4 a second spent the command
+// port's budget for all: the answers of the node and of the server went
+// unlogged ("218 + 472 lines not logged"). Their lines keep a share of
+// their own.
+void TstReplyDispatcher::ownPeersKeepTheirShareOfTheLog()
+{
+    WallFixture f;
+    f.context.serverIp = QStringLiteral("192.0.2.9");
+    f.context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
+    qint64 now = 0;
+    f.dispatcher.logBudget().setClock([&now] { return now; });
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    const QHostAddress peer(QStringLiteral("192.0.2.66"));
+    int own = 0;
+    for (now = 0; now < 120 * 1000; now += 250) {
+        f.dispatcher.dispatch("{SetWindows;1}", peer);
+        if (now % 2000 == 0) {
+            const QByteArray n = QByteArray::number(own++);
+            f.dispatcher.dispatch("{GetSceneNames;7;" + n + ",Node " + n + '}',
+                                  QHostAddress(QStringLiteral("192.0.2.2")));
+            f.dispatcher.dispatch("{GetSceneNames;7;" + n + ",Server " + n + '}',
+                                  QHostAddress(QStringLiteral("192.0.2.9")));
+        }
+    }
+    for (int n = 0; n < own; ++n) {
+        for (const char *who : {"Node", "Server"}) {
+            const QString reply = QStringLiteral("{GetSceneNames;7;%1,%2 %1}").arg(n).arg(QLatin1String(who));
+            QVERIFY2(!log.with(reply).isEmpty(), qPrintable(reply));
+        }
+    }
+    // The peer's lines were bounded, and what was left out is counted
+    // against it alone.
+    QVERIFY(f.dispatcher.logBudget().linesLeftOut() > 0);
+    now += LogBudget::Limits().reportMsecs;
+    f.dispatcher.logBudget().report();
+    QVERIFY(!log.with(QStringLiteral("\"192.0.2.66\"")).filter(QStringLiteral("lines not logged")).isEmpty());
+    QVERIFY(log.with(QStringLiteral("\"192.0.2.2\"")).filter(QStringLiteral("lines not logged")).isEmpty());
+    QVERIFY(log.with(QStringLiteral("\"192.0.2.9\"")).filter(QStringLiteral("lines not logged")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstReplyDispatcher)

@@ -294,6 +294,7 @@ void TstUdpThread::rejected_data()
     QTest::addColumn<QList<Handover>>("expected");
     const QByteArray a("aaaa"), b("bbbb"), c("cc");
     const QByteArray abc = a + b + c;
+    const QByteArray abcDigest = QCryptographicHash::hash(abc, QCryptographicHash::Md5).toHex();
 
     // Regressions: each of these once handed over an empty or wrong file.
     QTest::newRow("short datagram is ignored")
@@ -320,28 +321,35 @@ void TstUdpThread::rejected_data()
         << QList<Handover>{{a + b, true}};
     QTest::newRow("only a stranger sends")
         << QList<Action>{begin(), chunk(1, 0, a, From::Stranger)} << QList<Handover>{};
-    // Chunks of another count are kept apart from the file's; the first
-    // set that is whole is the file.
+    // With the node's digest, chunks of another count are kept apart from
+    // the file's, and the bytes decide.
     QTest::newRow("chunks of other counts are kept apart")
-        << QList<Action>{begin(),        chunk(3, 0, a),   chunk(2, 1, "zz"),
-                         chunk(3, 1, b), chunk(9, 0, "x"), chunk(3, 2, c)}
+        << QList<Action>{begin(abcDigest), chunk(3, 0, a),   chunk(2, 1, "zz"),
+                         chunk(3, 1, b),   chunk(9, 0, "x"), chunk(3, 2, c)}
         << QList<Handover>{{abc, true}};
     // Regressions: a forged first chunk announcing 65,536 chunks fixed the
     // count, every real chunk was refused and the login timed out; later 61
     // forged chunks of count 60000 still outweighed the 14 of the file.
     QTest::newRow("forged count before the real chunks")
-        << QList<Action>{begin(), chunk(65536, 0, "evil"), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 2, c)}
+        << QList<Action>{begin(abcDigest), chunk(65536, 0, "evil"), chunk(3, 0, a), chunk(3, 1, b),
+                         chunk(3, 2, c)}
         << QList<Handover>{{abc, true}};
-    QList<Action> flood{begin()};
+    QList<Action> flood{begin(abcDigest)};
     for (int i = 0; i < 61; ++i)
         flood << chunk(60000, quint32(i), "evil");
     flood << chunk(3, 0, a) << chunk(3, 2, c) << awaitHandovers(1) << chunk(3, 1, b);
     QTest::newRow("more forged chunks than the file has")
         << flood << QList<Handover>{{"1", false}, {abc, true}};
     QTest::newRow("a stray count amid the transfer does not restart it")
-        << QList<Action>{begin(),          chunk(3, 0, a),   chunk(3, 1, b),
+        << QList<Action>{begin(abcDigest), chunk(3, 0, a),   chunk(3, 1, b),
                          chunk(7, 5, "x"), chunk(7, 6, "x"), chunk(3, 2, c)}
         << QList<Handover>{{abc, true}};
+    // Without a digest nothing tells the node's chunks from a forger's:
+    // chunks of two counts refuse the transfer, even when one of them is a
+    // whole file of one chunk.
+    QTest::newRow("chunks of two counts without a digest: refused")
+        << QList<Action>{begin(), chunk(1, 0, "forged"), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 2, c)}
+        << QList<Handover>{{"refused", false}};
     QTest::newRow("a chunk after the file is ignored")
         << QList<Action>{begin(), chunk(1, 0, a), awaitHandovers(1), chunk(1, 0, b)}
         << QList<Handover>{{a, true}};

@@ -56,7 +56,7 @@ void FakeNode::handle(const Datagram &d)
 void FakeNode::hostRequest(const QByteArray &datagram, const QHostAddress &from, quint16 port)
 {
     const QStringList host = knob(QStringLiteral("filehost")).split(QLatin1Char(':'));
-    if (host.size() != 2)
+    if (host.size() < 2)
         return;
     QUdpSocket *out = socket(hostSocket);
     if (datagram.contains("\"GetDev\"")) {
@@ -71,9 +71,15 @@ void FakeNode::hostRequest(const QByteArray &datagram, const QHostAddress &from,
             out->writeDatagram(answer(QStringLiteral("forged%1").arg(i),
                                       QStringLiteral("198.51.%1.%2").arg(i / 250).arg(i % 250 + 1)),
                                from, port);
+        if (host.value(2) == QLatin1String("hold")) {
+            hostAsker_ = from;
+            hostAskerPort_ = port;
+            return;
+        }
         out->writeDatagram(answer(QStringLiteral("host-") + knob(QStringLiteral("id")), host.at(0)), from,
                            port);
-    } else if (datagram.contains("\"GetDevStructureTree\"")) {
+    } else if (datagram.contains("\"GetDevStructureTree\"") &&
+               knob(QStringLiteral("hosttree")) != QLatin1String("0")) {
         out->writeDatagram("{\"code\":0,\"data\":[{\"id\":\"1\",\"name\":\"Clips\",\"pid\":\"0\","
                            "\"type\":0}],\"response\":\"GetDevStructureTree\"}",
                            from, port);
@@ -115,6 +121,7 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
         knobs_ = defaults_;
         stalled_.clear();
         spoiled_ = 0;
+        singled_ = 0;
         clear();
         wall_.reset();
         reply("{FakeReset;ok}", from, port);
@@ -182,6 +189,17 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
             socket(commandSocket)->writeDatagram(text.toUtf8(), to, toPort);
         }
         reply("{FakeFlood;ok}", from, port);
+    } else if (name == QLatin1String("FakeHostAnswer")) {
+        // The held answer of the file host ("filehost=V:N:hold").
+        const QStringList host = knob(QStringLiteral("filehost")).split(QLatin1Char(':'));
+        if (host.size() == 3 && hostAskerPort_ != 0)
+            socket(hostSocket)
+                ->writeDatagram(QStringLiteral("{\"code\":0,\"data\":{\"dev_id\":\"host-%1\",\"dev_name\":"
+                                               "\"host-%1\",\"dev_venc\":\"%2\"},\"response\":\"GetDev\"}")
+                                    .arg(knob(QStringLiteral("id")), host.at(0))
+                                    .toUtf8(),
+                                hostAsker_, hostAskerPort_);
+        reply("{FakeHostAnswer;ok}", from, port);
     } else if (name == QLatin1String("FakeGroup")) {
         const QString body = parts.mid(3).join(QLatin1Char(';'));
         socket(commandSocket)
@@ -199,6 +217,7 @@ void FakeNode::setKnobs(const QStringList &assignments)
     }
     stalled_.clear();
     spoiled_ = 0;
+    singled_ = 0;
 }
 
 QByteArray FakeNode::fileBytes(const QString &name) const
@@ -283,6 +302,18 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
         QByteArray datagram(8, '\0');
         qToLittleEndian(quint32(count), datagram.data());
         datagram.append(QByteArray(std::min<int>(size, bytes.size()), 'S'));
+        socket(chunkSocket)->writeDatagram(datagram, to, port);
+    }
+
+    // "single=file:N": before the node's own, one chunk of count 1, which
+    // is a whole file on its own.
+    const QStringList single = knob(QStringLiteral("single")).split(QLatin1Char(':'));
+    if (!repeat && !unasked && single.size() == 2 && single.at(0) == file &&
+        singled_ < single.at(1).toInt()) {
+        ++singled_;
+        QByteArray datagram(8, '\0');
+        qToLittleEndian(quint32(1), datagram.data());
+        datagram.append("FORGED PROJECT");
         socket(chunkSocket)->writeDatagram(datagram, to, port);
     }
 

@@ -39,9 +39,13 @@ public:
     // (send only this many chunks of a file, then nothing), pace (µs
     // between chunks), forge ("N:C": N chunks claiming C before the picture
     // pack's first pass), filehost ("V:N": answer a file-host discovery as
-    // N forged hosts, then as the host of encoder V), spoil ("file:N": before each of the first N whole
+    // N forged hosts, then as the host of encoder V; "V:N:hold": the host's
+    // own answer waits for "{FakeHostAnswer}"), hosttree ("0": no tree
+    // answers), spoil ("file:N": before each of the first N whole
     // passes of that file, one chunk of its own count and index 0 with other
-    // bytes, as a forger would send).
+    // bytes, as a forger would send), single ("file:N": before each of the
+    // first N whole passes of that file, one chunk of count 1, a whole
+    // forged file on its own).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
 
     bool start(const QString &localIp);
@@ -67,6 +71,11 @@ private:
     QSet<QString> stalled_;
     // Whole passes that the spoil knob has spoiled so far.
     int spoiled_ = 0;
+    // Whole passes that the single knob has forged so far.
+    int singled_ = 0;
+    // Where a held host answer goes.
+    QHostAddress hostAsker_;
+    quint16 hostAskerPort_ = 0;
     FakeWallStore wall_{
         [this](const QByteArray &d, const QHostAddress &to, quint16 port) { reply(d, to, port); }};
 };

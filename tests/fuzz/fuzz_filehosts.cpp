@@ -13,8 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString senders[] = {QStringLiteral("192.0.2.2"), QStringLiteral("192.0.2.3"),
                                       QStringLiteral("192.0.2.4"), QStringLiteral("192.0.2.2")};
     static constexpr qint64 pastWindow = FileHosts::discoveryWindowMsecs + 1;
+    // The first sender's encoder is the project's, so that its hosts keep
+    // their place and are asked first.
+    struct Encoders : FileHostEncoders {
+        bool isProjectEncoder(const QString &encoder) const override
+        {
+            return encoder == QLatin1String("192.0.2.2");
+        }
+    } encoders;
     qint64 now = 0;
-    FileHosts hosts([&now] { return now; });
+    FileHosts hosts(encoders, [&now] { return now; });
     hosts.discoveryRequested();
     size_t at = 0;
     while (at + 2 <= size) {

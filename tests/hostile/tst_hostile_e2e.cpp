@@ -15,6 +15,7 @@
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
 #include "ProjectBuilder.h"
+#include "ProjectFixture.h"
 #include "ScopedLogCapture.h"
 #include "jpg_data.h"
 
@@ -27,6 +28,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -371,6 +373,12 @@ void TstHostileE2e::clientStaysAlive_data()
     // sender, whose first drop of the interval is said) and before the
     // alarm rows, whose message stays over the login screen.
     QTest::newRow("forged file hosts before the real one at a new login") << QByteArray("hostflood");
+    QTest::newRow("one forged chunk of count 1 before the project at a new login") << QByteArray("single");
+    QTest::newRow("a whole forged set of count 1 and a gap in a new picture pack") << QByteArray("packgap");
+    QTest::newRow("a forged host of camera A's encoder answers first at a new login")
+        << QByteArray("hostforged");
+    QTest::newRow("an asked host that never answers, then sends late") << QByteArray("asked");
+    QTest::newRow("another peer's replies beside the node's") << QByteArray("peer");
     QTest::newRow("alarm name of 8,000 characters") << QByteArray("alarm");
     QTest::newRow("video alarm flood from one address") << QByteArray("alarmflood");
 }
@@ -436,6 +444,145 @@ void TstHostileE2e::clientStaysAlive()
                 .contains(QJsonValue(QJsonObject{{"id", "1"}, {"name", "Clips"}, {"pid", "0"}, {"type", 0}})),
             LiveMsecs);
         QVERIFY(fake.set("filehost="));
+    } else if (kind == "single") {
+        // One chunk of count 1 from the node's address before the node's
+        // own chunks of the project file: a whole file on its own, which
+        // once was loaded as the project. Now the counts disagree, the file
+        // is asked for again and the repeat brings the node's project.
+        // The project is made three chunks long here (blank lines at its
+        // end), so that the forged file of one chunk is of another count.
+        const QString longer = files.path() + QStringLiteral("/config_long.cfg");
+        QVERIFY(ProjectFixture::writeFile(longer, projectFile() + QByteArray("\r\n").repeated(6000)));
+        const QByteArray request = "{DownloadFile;7;config_host.cfg;";
+        const int before = fake.journal(request).size();
+        QVERIFY(fake.set("project=" + longer.toLocal8Bit() + ";single=config_host.cfg:1"));
+        QVERIFY(loginAgain());
+        QVERIFY(fake.set(
+            "project=" + QDir(files.path()).filePath(QStringLiteral("config_host.cfg")).toLocal8Bit() +
+            ";single="));
+        QCOMPARE(fake.journal(request).size(), before + 2);
+        QVERIFY(showsCameraAAgain());
+    } else if (kind == "packgap") {
+        // The node announces a new picture pack; its first pass lacks chunk
+        // 5 and a forged chunk of count 1 comes first. The forged set is
+        // dropped by itself: only the gap is asked for, not the whole pack.
+        const QString pack = files.path() + QStringLiteral("/pack2.dat");
+        QList<QByteArray> pictures;
+        for (char c : {'a', 'b', 'c', 'd', 'e'})
+            pictures << QByteArray(9000, c);
+        QVERIFY(ProjectFixture::writeFile(pack, ProjectFixture::picturePack(pictures)));
+        const QByteArray client = qgetenv("KOVA_CLIENT_ADDR");
+        const QByteArray whole = "{DownloadFile;7;pic.dat;" + client + ",5000,7000,1000}";
+        const QByteArray gap = "{DownloadFile;7;pic.dat;" + client + ",5000,7000,1000;5}";
+        const int before = fake.journal(whole).size();
+        QVERIFY(fake.set("pack=" + pack.toLocal8Bit() + ";drop=5;forge=1:1"));
+        QVERIFY(loginAgain());
+        QVERIFY(fake.set("drop=;forge="));
+        QCOMPARE(fake.journal(gap).size(), 1);
+        QCOMPARE(fake.journal(whole).size(), before + 1);
+        QVERIFY(showsCameraAAgain());
+    } else if (kind == "hostforged") {
+        // A forger at another address (here the client's own loopback)
+        // answers the login's discovery first, naming camera A's encoder;
+        // the node's host answers after it. The tree request goes to the
+        // host at the encoder's address, never to the forger.
+        QUdpSocket forger;
+        QVERIFY(forger.bind(QHostAddress(QStringLiteral("127.0.0.1")), FileHosts::port));
+        QVERIFY(fake.set("filehost=192.0.2.2:0:hold"));
+        QVERIFY(QMetaObject::invokeMethod(main.window(), "logOut"));
+        QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
+        ScopedLogCapture loginLog;
+        QVERIFY(main.login(QStringLiteral("op"), QStringLiteral("pw")));
+        QTRY_VERIFY_WITH_TIMEOUT(!hostSocketPort(loginLog.lines()).isEmpty(), LiveMsecs);
+        hostPort = hostSocketPort(loginLog.lines());
+        const QByteArray forged = "{\"code\":0,\"data\":{\"dev_id\":\"forged\",\"dev_name\":\"forged\","
+                                  "\"dev_venc\":\"192.0.2.2\"},\"response\":\"GetDev\"}";
+        QCOMPARE(forger.writeDatagram(forged, QHostAddress(QString::fromLatin1(qgetenv("KOVA_CLIENT_ADDR"))),
+                                      quint16(hostPort.toUInt())),
+                 qint64(forged.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(!loginLog.with(QStringLiteral("\"127.0.0.1\"")).isEmpty(), LiveMsecs);
+        QVERIFY(fake.command("FakeHostAnswer"));
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 30000);
+        QVERIFY(loggedIn.first().first().toBool());
+        clock = findClock();
+        QVERIFY(clock);
+        QVERIFY(showsCameraAAgain());
+        const auto treeRequests = [this] {
+            return fake.lines("{FakeHostJournal}").count(FileHosts::treeRequest());
+        };
+        const int before = treeRequests();
+        api->serverGetHostFileInfo(SignalA);
+        QTRY_COMPARE_WITH_TIMEOUT(treeRequests(), before + 1, LiveMsecs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            api->serverQueryHostFileInfo(SignalA, QStringLiteral("0"))
+                .contains(QJsonValue(QJsonObject{{"id", "1"}, {"name", "Clips"}, {"pid", "0"}, {"type", 0}})),
+            LiveMsecs);
+        QCOMPARE(api->serverQueryHostIpFromVenc(SignalA), QStringLiteral("192.0.2.2"));
+        QVERIFY(!forger.hasPendingDatagrams());
+        QVERIFY(fake.set("filehost="));
+    } else if (kind == "asked") {
+        // Camera A's host is asked for its tree and does not answer; large
+        // datagrams that are no tree come from its address, and once the
+        // time for an answer has passed, a tree. Neither is taken; a tree
+        // that answers the next request is.
+        QVERIFY(fake.set("filehost=192.0.2.2:0;hosttree=0"));
+        QVERIFY(loginAgain());
+        QVERIFY(showsCameraAAgain());
+        QTRY_COMPARE_WITH_TIMEOUT(api->serverQueryHostIpFromVenc(SignalA), QStringLiteral("192.0.2.2"),
+                                  LiveMsecs);
+        const auto treeRequests = [this] {
+            return fake.lines("{FakeHostJournal}").count(FileHosts::treeRequest());
+        };
+        int before = treeRequests();
+        QElapsedTimer asked;
+        api->serverGetHostFileInfo(SignalA);
+        asked.start();
+        QTRY_COMPARE_WITH_TIMEOUT(treeRequests(), before + 1, LiveMsecs);
+        QVERIFY(
+            fake.command("FakeFlood", "192.0.2.1;" + hostPort +
+                                          ";100;60000;{\"code\":0,\"pad\":\"%p\",\"response\":\"Other\"}"));
+        // The mark of the request runs out: the time itself is what is
+        // waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(asked.elapsed() > FileHosts::treeWindowMsecs + 500, LiveMsecs);
+        const auto treeOf = [](const char *name) {
+            return QByteArray("{\"code\":0,\"data\":[{\"id\":\"1\",\"name\":\"") + name +
+                   "\",\"pid\":\"0\",\"type\":0}],\"response\":\"GetDevStructureTree\"}";
+        };
+        const QJsonValue late(QJsonObject{{"id", "1"}, {"name", "Late"}, {"pid", "0"}, {"type", 0}});
+        QVERIFY(fake.command("FakeFlood", "192.0.2.1;" + hostPort + ";1;0;" + treeOf("Late")));
+        // The round trip of a window notification, sent after the late tree,
+        // lets the client read what came before it.
+        answersAWindowNotification();
+        QVERIFY(!api->serverQueryHostFileInfo(SignalA, QStringLiteral("0")).contains(late));
+        QVERIFY(fake.set("hosttree="));
+        before = treeRequests();
+        api->serverGetHostFileInfo(SignalA);
+        QTRY_COMPARE_WITH_TIMEOUT(treeRequests(), before + 1, LiveMsecs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            api->serverQueryHostFileInfo(SignalA, QStringLiteral("0"))
+                .contains(QJsonValue(QJsonObject{{"id", "1"}, {"name", "Clips"}, {"pid", "0"}, {"type", 0}})),
+            LiveMsecs);
+        QVERIFY(!api->serverQueryHostFileInfo(SignalA, QStringLiteral("0")).contains(late));
+        QVERIFY(fake.set("filehost="));
+    } else if (kind == "peer") {
+        // Another peer (here from the client's loopback) sends replies in
+        // bursts that spend the port's common budget; the node's own lines
+        // between the bursts are all logged.
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        const QHostAddress client(QString::fromLatin1(qgetenv("KOVA_CLIENT_ADDR")));
+        ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 250; ++i) {
+                const QByteArray reply = "{Whatever;" + QByteArray::number(i) + '}';
+                QCOMPARE(peer.writeDatagram(reply, client, 41234), qint64(reply.size()));
+            }
+            // They are queued before the node's line, which follows them.
+            const QByteArray note =
+                "{NodeNote;" + QByteArray::number(round) + ";" + QByteArray(40, 'n') + '}';
+            QVERIFY(fake.command("FakeGroup", "192.0.2.1;41234;" + note));
+            QTRY_VERIFY_WITH_TIMEOUT(!log.with(QString::fromLatin1(note)).isEmpty(), LiveMsecs);
+        }
     } else if (kind == "alarm") {
         const QByteArray name(8000, 'W');
         QVERIFY(fake.command("FakeGroup", "224.169.1.1;41237;{\"data\":{\"eventID\":\"e1\",\"name\":\"" +

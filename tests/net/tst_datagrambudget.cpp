@@ -24,6 +24,8 @@ private slots:
     void burstsAreAllRead();
     void handlerEndsTheBatch_data();
     void handlerEndsTheBatch();
+    void workBudgetEndsTheBatch_data();
+    void workBudgetEndsTheBatch();
 };
 
 void TstDatagramBudget::initTestCase()
@@ -108,6 +110,51 @@ void TstDatagramBudget::handlerEndsTheBatch()
     QCOMPARE(handled, 1);
     if (!deleteIt)
         delete receiver;
+}
+
+void TstDatagramBudget::workBudgetEndsTheBatch_data()
+{
+    QTest::addColumn<QVector<qint64>>("costs");
+    QTest::addColumn<qint64>("workBudget");
+    QTest::addColumn<int>("handled");
+    // Reading stops once the datagrams read have cost the budget together;
+    // the one that reaches it is still handled.
+    QTest::newRow("three of 100 reach 250") << QVector<qint64>(10, 100) << qint64(250) << 3;
+    QTest::newRow("one large datagram") << QVector<qint64>{70000, 10, 10} << qint64(65536) << 1;
+    QTest::newRow("exactly the budget") << QVector<qint64>(10, 50) << qint64(100) << 2;
+    // What is dropped unread costs nothing: the count bound alone holds.
+    QTest::newRow("dropped unread") << QVector<qint64>(10, 0) << qint64(1) << 10;
+    QTest::newRow("count bound first")
+        << QVector<qint64>(DatagramBudget::perWake + 5, 1) << qint64(1000000) << DatagramBudget::perWake;
+}
+
+// Planted fault caught: a read that ignored its work budget passed every
+// test (a flood of large datagrams on the host socket was all parsed in one
+// wake-up of the GUI thread).
+void TstDatagramBudget::workBudgetEndsTheBatch()
+{
+    QFETCH(QVector<qint64>, costs);
+    QFETCH(qint64, workBudget);
+    QFETCH(int, handled);
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(loopback, 0));
+    QUdpSocket sender;
+    QVERIFY(sender.bind(loopback, 0));
+    for (int i = 0; i < costs.size(); ++i) {
+        const QByteArray index = QByteArray::number(i);
+        QCOMPARE(sender.writeDatagram(index, loopback, receiver.localPort()), qint64(index.size()));
+    }
+    QTRY_VERIFY(receiver.hasPendingDatagrams());
+    int seen = 0;
+    const int read = DatagramBudget::readWeighed(
+        &receiver, 64,
+        [&](const QNetworkDatagram &d) {
+            ++seen;
+            return costs.value(d.data().toInt());
+        },
+        DatagramBudget::perWake, workBudget);
+    QCOMPARE(read, handled);
+    QCOMPARE(seen, handled);
 }
 
 QTEST_GUILESS_MAIN(TstDatagramBudget)

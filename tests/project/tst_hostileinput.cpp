@@ -209,7 +209,12 @@ void TestHostileInput::refusedOrCut_data()
                                             << "pages bounded";
     QTest::newRow("window list of 1000 multi-signal windows") << Feed([](Run &r) {
         NodeContext context;
-        ReplyDispatcher replies(r.model, &context);
+        // A window list asks nothing more.
+        struct NoFollowUps : WallFollowUps {
+            void getWindows(const QString &) override {}
+            void getScenesMsg(const QString &) override {}
+        } followUps;
+        ReplyDispatcher replies(r.model, &context, followUps);
         QObject::connect(&replies, &ReplyDispatcher::addBlock, [&r] { ++r.blocks; });
         QByteArray reply = "{GetWindows;1";
         for (int i = 0; i < 1000; ++i)

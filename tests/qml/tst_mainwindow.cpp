@@ -58,6 +58,7 @@ private slots:
     void cleanupTestCase();
     void loginScreenFromCacheAndSettings();
     void loginWithoutNodesEndsInAWarning();
+    void loginReasonStaysUntilTheNextAttempt();
     void exitButtonQuits();
 
 private:
@@ -144,6 +145,38 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
     QVERIFY(main.shoot(QStringLiteral("real_login_timed_out.png")));
     QVERIFY(item("rb_ok")->isEnabled());
     QVERIFY(item("login")->isVisible());
+}
+
+// Regression: the reason a login ended went with the warning box after
+// 1.4 s; an operator who looked away saw a plain login screen.
+void TstMainWindow::loginReasonStaysUntilTheNextAttempt()
+{
+    QQuickItem *warning = item("warining");
+    QQuickItem *reason = item("t_reason");
+    QVERIFY(reason);
+    QTRY_COMPARE_WITH_TIMEOUT(warning->opacity(), 0.0, 20000);
+    QVERIFY(!reason->isVisible());
+    const QString disturbed =
+        QStringLiteral("Download disturbed: parts of the file disagreed. Please reload!");
+    bool faded = false;
+    bool risen = false;
+    const QMetaObject::Connection seen = connect(warning, &QQuickItem::opacityChanged, this, [&] {
+        risen = risen || warning->opacity() > 0.5;
+        faded = faded || (risen && warning->opacity() == 0.0);
+    });
+    emit api->callLoginMsgError(disturbed);
+    QCOMPARE(warning->property("msg").toString(), disturbed);
+    // The warning box comes and goes; the login screen keeps the reason.
+    QTRY_VERIFY_WITH_TIMEOUT(faded, 20000);
+    disconnect(seen);
+    QVERIFY(reason->isVisible());
+    QCOMPARE(reason->property("text").toString(), disturbed);
+    QVERIFY(main.shoot(QStringLiteral("real_login_reason_kept.png")));
+    // The next attempt clears it.
+    click("rb_ok");
+    QVERIFY(!reason->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!item("mybusy")->isVisible(), 9000);
+    QVERIFY(!reason->isVisible());
 }
 
 void TstMainWindow::exitButtonQuits()

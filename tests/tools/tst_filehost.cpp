@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtTest>
 
 // The file-host records: tree linking, the answers of the hosts, the
@@ -39,6 +40,10 @@ private slots:
     void floodLinesStayWithinTheBudget();
     void floodCannotLockOutTheProjectHost_data();
     void floodCannotLockOutTheProjectHost();
+    void severalHostsOfOneEncoder_data();
+    void severalHostsOfOneEncoder();
+    void askedMarkExpires();
+    void askedHostSendsOnlyATreeBeyondADiscoveryAnswer();
 };
 
 namespace
@@ -72,10 +77,18 @@ QString shape(const QList<host_file_data> &nodes)
 // The clock of the hosts under test: it moves only when a test moves it.
 qint64 now = 0;
 
+// The loaded project's encoders, as a test sets them; none unless set.
+struct Encoders : FileHostEncoders {
+    std::function<bool(const QString &)> of;
+    bool isProjectEncoder(const QString &encoder) const override { return of && of(encoder); }
+};
+Encoders projectEncoders;
+
 FileHosts makeHosts()
 {
     now = 1000;
-    return FileHosts([] { return now; });
+    projectEncoders.of = nullptr;
+    return FileHosts(projectEncoders, [] { return now; });
 }
 
 QByteArray json(const QJsonObject &object)
@@ -207,11 +220,15 @@ void TstFileHost::discoveryAnswers()
     QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
                           discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
              FileHosts::Outcome::HostAdded);
-    // Every login asks again: the same device id adds nothing, even from
-    // another address.
+    // Every login asks again: the same device id from the same address adds
+    // nothing. From another address it is another record: a forged id must
+    // not make the real host's answer count as known (it used to).
+    QCOMPARE(hosts.handle(QStringLiteral("192.0.2.30"),
+                          discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20"))),
+             FileHosts::Outcome::HostKnown);
     QCOMPARE(hosts.handle(QStringLiteral("192.0.2.31"),
                           discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.21"))),
-             FileHosts::Outcome::HostKnown);
+             FileHosts::Outcome::HostAdded);
     QCOMPARE(hosts.handle(QStringLiteral("192.0.2.32"),
                           discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.22"))),
              FileHosts::Outcome::HostAdded);
@@ -225,7 +242,7 @@ void TstFileHost::discoveryAnswers()
         hosts.handle(QStringLiteral("192.0.2.33"), QByteArrayLiteral("{\"response\":\"Other\",\"code\":0}")),
         FileHosts::Outcome::Ignored);
 
-    QCOMPARE(hosts.hosts().size(), 2);
+    QCOMPARE(hosts.hosts().size(), 3);
     const host_data &first = hosts.hosts().at(0);
     QCOMPARE(first.dev_id, QStringLiteral("h1"));
     QCOMPARE(first.dev_name, QStringLiteral("Host h1"));
@@ -238,8 +255,15 @@ void TstFileHost::discoveryAnswers()
     flood.discoveryRequested();
     for (int i = 0; i < FileHosts::maxHosts + 10; ++i)
         flood.handle(QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1),
-                     discovery(QString::number(i), QStringLiteral("192.0.2.20")));
+                     discovery(QString::number(i), QStringLiteral("203.0.113.%1").arg(i % 200)));
     QCOMPARE(flood.hosts().size(), FileHosts::maxHosts);
+    // And so has each encoder's share of it.
+    FileHosts oneEncoder = makeHosts();
+    oneEncoder.discoveryRequested();
+    for (int i = 0; i < FileHosts::maxHosts + 10; ++i)
+        oneEncoder.handle(QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1),
+                          discovery(QString::number(i), QStringLiteral("192.0.2.20")));
+    QCOMPARE(oneEncoder.hosts().size(), FileHosts::maxHostsPerEncoder);
 }
 
 void TstFileHost::treeAnswers_data()
@@ -736,7 +760,7 @@ void TstFileHost::floodCannotLockOutTheProjectHost()
     const QString realIp = QStringLiteral("192.0.2.30");
     bool loaded = projectKnown;
     FileHosts hosts = makeHosts();
-    hosts.setProjectEncoders([&](const QString &venc) { return loaded && venc == encoder; });
+    projectEncoders.of = [&](const QString &venc) { return loaded && venc == encoder; };
     hosts.discoveryRequested();
     auto forge = [&](int count, const QString &ip) {
         for (int i = 0; i < count; ++i)
@@ -771,6 +795,142 @@ void TstFileHost::floodCannotLockOutTheProjectHost()
     QCOMPARE(hosts.hostIpOf(encoder + QStringLiteral("-1")), realIp);
     QCOMPARE(hosts.treeRequestTo(encoder + QStringLiteral("-1")), realIp);
     QVERIFY(hosts.hosts().size() <= FileHosts::maxHosts);
+}
+
+void TstFileHost::severalHostsOfOneEncoder_data()
+{
+    QTest::addColumn<QString>("realIp");
+    QTest::addColumn<int>("forgedAddresses");
+    QTest::addColumn<int>("perAddress");
+    QTest::addColumn<bool>("forgedOfOtherEncoder");
+    // The encoder is 192.0.2.20. The host at the encoder's own address is
+    // the project's: it is asked at once, whatever answered before it.
+    QTest::newRow("200 forged answers from 50 addresses, host at the encoder")
+        << QStringLiteral("192.0.2.20") << 50 << 4 << false;
+    // Another project encoder's forged hosts cannot fill the list.
+    QTest::newRow("280 forged hosts of another project encoder")
+        << QStringLiteral("192.0.2.20") << 70 << 4 << true;
+    QTest::newRow("280 forged hosts of another project encoder, host elsewhere")
+        << QStringLiteral("192.0.2.30") << 70 << 4 << true;
+    // A host at another address than its encoder is found by asking the
+    // hosts of the encoder in turn: the one whose tree answers is kept.
+    QTest::newRow("forged hosts first, host elsewhere") << QStringLiteral("192.0.2.30") << 5 << 1 << false;
+}
+
+// Regression: the tree request went to the first record naming the encoder
+// (the forger's, whose tree the tool then showed); 70 addresses naming
+// another project encoder filled the list and refused the real host.
+void TstFileHost::severalHostsOfOneEncoder()
+{
+    QFETCH(QString, realIp);
+    QFETCH(int, forgedAddresses);
+    QFETCH(int, perAddress);
+    QFETCH(bool, forgedOfOtherEncoder);
+    const QString encoder = QStringLiteral("192.0.2.20");
+    const QString other = QStringLiteral("192.0.2.21");
+    const QString signal = encoder + QStringLiteral("-1");
+    FileHosts hosts = makeHosts();
+    projectEncoders.of = [&](const QString &venc) { return venc == encoder || venc == other; };
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    hosts.discoveryRequested();
+    QSet<QString> forgers;
+    for (int a = 0; a < forgedAddresses; ++a) {
+        const QString ip = QStringLiteral("198.51.100.%1").arg(a + 1);
+        forgers.insert(ip);
+        for (int i = 0; i < perAddress; ++i)
+            hosts.handle(ip, discovery(QStringLiteral("forged%1-%2").arg(a).arg(i),
+                                       forgedOfOtherEncoder ? other : encoder));
+    }
+    QCOMPARE(hosts.handle(realIp, discovery(QStringLiteral("real"), encoder)), FileHosts::Outcome::HostAdded);
+    const QByteArray realTree =
+        tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Clips"), 0)});
+    // The tool opens until the host answers; each time the host asked last
+    // has had its time to answer.
+    QStringList askedIps;
+    for (int turn = 0; turn <= forgedAddresses; ++turn) {
+        const QString ip = hosts.treeRequestTo(signal);
+        QVERIFY(!ip.isEmpty());
+        askedIps << ip;
+        if (ip == realIp) {
+            QCOMPARE(hosts.handle(ip, realTree), FileHosts::Outcome::TreeStored);
+            break;
+        }
+        now += FileHosts::treeWindowMsecs + 1;
+    }
+    QCOMPARE(askedIps.last(), realIp);
+    // At the encoder's own address no forger is asked at all.
+    if (realIp == encoder)
+        QCOMPARE(askedIps, QStringList{realIp});
+    QCOMPARE(QSet<QString>(askedIps.begin(), askedIps.end()).size(), askedIps.size());
+    // From now on the host whose tree answered is asked and shown; a forged
+    // tree from an address asked before is not taken.
+    for (const QString &forger : qAsConst(forgers))
+        hosts.handle(forger, tree(QJsonArray{node(QStringLiteral("9"), QStringLiteral("0"),
+                                                  QStringLiteral("Forged"), 0)}));
+    QCOMPARE(hosts.treeRequestTo(signal), realIp);
+    QCOMPARE(hosts.hostIpOf(signal), realIp);
+    const QJsonArray listing = hosts.folder(signal, QStringLiteral("0"));
+    QCOMPARE(listing.size(), 2);
+    QCOMPARE(listing.at(1).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Clips"));
+    // The next login's discovery, with the same flood first: the host whose
+    // tree answered keeps its place and is asked at once.
+    now += 60000;
+    hosts.discoveryRequested();
+    for (int a = 0; a < forgedAddresses; ++a)
+        for (int i = 0; i < perAddress; ++i)
+            hosts.handle(QStringLiteral("198.51.100.%1").arg(a + 1),
+                         discovery(QStringLiteral("forged%1-%2").arg(a).arg(i),
+                                   forgedOfOtherEncoder ? other : encoder));
+    QCOMPARE(hosts.handle(realIp, discovery(QStringLiteral("real"), encoder)), FileHosts::Outcome::HostAdded);
+    QCOMPARE(hosts.treeRequestTo(signal), realIp);
+    QVERIFY(hosts.hosts().size() <= FileHosts::maxHosts);
+}
+
+// Regression: an address asked for its tree stayed asked until a tree
+// came: an hour later, 100 forged datagrams from it were still parsed.
+void TstFileHost::askedMarkExpires()
+{
+    FileHosts hosts = sampleHosts();
+    const QString host = QStringLiteral("192.0.2.30");
+    const QByteArray answer =
+        tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("New"), 0)});
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20-1")), host);
+    now += FileHosts::treeWindowMsecs + 1;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    const qint64 parsed = hosts.bytesParsed();
+    QCOMPARE(hosts.handle(host, answer), FileHosts::Outcome::Ignored);
+    QCOMPARE(hosts.bytesParsed(), parsed);
+    // Asked again, the answer in time is taken.
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20-1")), host);
+    now += FileHosts::treeWindowMsecs;
+    QCOMPARE(hosts.handle(host, answer), FileHosts::Outcome::TreeStored);
+    QCOMPARE(hosts.folder(QStringLiteral("192.0.2.20-1"), QStringLiteral("0")).size(), 2);
+}
+
+// Regression: any datagram of up to 64 KB from an asked address was parsed
+// until a tree came: 6,010,190 bytes from 100 forged datagrams.
+void TstFileHost::askedHostSendsOnlyATreeBeyondADiscoveryAnswer()
+{
+    FileHosts hosts = sampleHosts();
+    const QString host = QStringLiteral("192.0.2.30");
+    now += FileHosts::discoveryWindowMsecs + 1; // the discovery is over
+    QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20-1")), host);
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    const qint64 parsed = hosts.bytesParsed();
+    const QByteArray large = json(QJsonObject{{QStringLiteral("response"), QStringLiteral("GetDev")},
+                                              {QStringLiteral("pad"), QString(60000, QLatin1Char('x'))}});
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(hosts.handle(host, large), FileHosts::Outcome::Ignored);
+    QCOMPARE(hosts.bytesParsed(), parsed);
+    // A small datagram is still read; a large tree too.
+    hosts.handle(host, QByteArrayLiteral("{\"response\":\"Other\",\"code\":0}"));
+    QVERIFY(hosts.bytesParsed() > parsed);
+    QJsonArray many;
+    for (int i = 0; i < 200; ++i)
+        many.append(node(QString::number(100 + i), QStringLiteral("0"), QStringLiteral("File %1").arg(i), 1));
+    const QByteArray largeTree = tree(many);
+    QVERIFY(largeTree.size() > FileHosts::maxDiscoveryAnswer);
+    QCOMPARE(hosts.handle(host, largeTree), FileHosts::Outcome::TreeStored);
 }
 
 QTEST_APPLESS_MAIN(TstFileHost)
