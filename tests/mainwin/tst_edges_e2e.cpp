@@ -227,8 +227,7 @@ void TstEdgesE2e::firstStartMenuShowsThePack()
 void TstEdgesE2e::logoutLeavesOnlyTheLoginScreen()
 {
     logOutFromTheMenu();
-    QCOMPARE(item("tf_password")->property("text").toString(), QString());
-    QCOMPARE(item("tf_user")->property("text").toString(), QStringLiteral("operator"));
+    QVERIFY(main.shoot(QStringLiteral("edges-e2e-login-after-logout.png")));
     QVERIFY(!item("panel1")->isVisible());
     QVERIFY(!item("bt_menu")->isVisible());
     QVERIFY(!item("p_menu")->isVisible());
@@ -239,7 +238,8 @@ void TstEdgesE2e::logoutLeavesOnlyTheLoginScreen()
     QTest::mouseClick(main.window(), Qt::LeftButton, Qt::NoModifier, corner.toPoint());
     QVERIFY(!item("logout_dialog")->isVisible());
     QVERIFY(!item("exit_dialog")->isVisible());
-    QVERIFY(main.shoot(QStringLiteral("edges-e2e-login-after-logout.png")));
+    QCOMPARE(item("tf_password")->property("text").toString(), QString());
+    QCOMPARE(item("tf_user")->property("text").toString(), QStringLiteral("operator"));
 }
 
 // With Remember on, the login screen after a logout holds the remembered

@@ -356,10 +356,9 @@ Item {
             verify(child("bt_menu").visible);
 
             win.logOut();
-            compare(FakeCore.callCount("ServerLogout"), 1);
+            if (!data.remb)
+                shot("login_after_logout.png");
             compare(child("login").visible, true);
-            compare(child("tf_user").text, "operator");
-            compare(child("tf_password").text, data.password);
             compare(child("panel1").visible, false);
             compare(child("bt_menu").visible, false);
             compare(child("p_menu").visible, false);
@@ -369,8 +368,10 @@ Item {
             mouseClick(win.contentItem, corner.x, corner.y);
             compare(child("p_menu").visible, false);
             compare(child("logout_dialog").visible, false);
-            if (!data.remb)
-                shot("login_after_logout.png");
+            // The core was told, and gave back what the login screen shows.
+            compare(FakeCore.callCount("ServerLogout"), 1);
+            compare(child("tf_user").text, "operator");
+            compare(child("tf_password").text, data.password);
         }
 
         function test_page_area_fitting_data() {

@@ -235,13 +235,14 @@ PageScene {
             panel.vnbuttonClicked(button);
             compare(visiblePages(), [data.page]);
             compare(ImApi.currentPage, data.page);
-            compare(warning.visible, data.user.indexOf(data.button) < 0);
-            // Refused, the button puts back its state of before the press.
-            compare(button.restored, warning.visible ? 1 : 0);
-            if (warning.visible) {
+            var refused = warning.visible;
+            compare(refused, data.user.indexOf(data.button) < 0);
+            if (refused) {
                 warning.clicks("OK");
                 tryCompare(warning, "visible", false);
             }
+            // Refused, the button puts back its state of before the press.
+            compare(button.restored, refused ? 1 : 0);
         }
 
         // Two page buttons of one group over the pages "1" and "2"; the user
@@ -275,6 +276,7 @@ PageScene {
             compare([buttons[0].checked, buttons[1].checked], [false, true]);
             compare(visiblePages(), [1]);
             var warning = findChild(panel, "warning_dialog");
+            compare(warning.visible, false);
             FakeCore.clearCalls();
 
             mouseClick(buttons[data.press]);
@@ -286,16 +288,15 @@ PageScene {
                 return;
             }
             tryCompare(warning, "visible", true);
+            warning.clicks("OK");
+            tryCompare(warning, "visible", false);
+            waitForRendering(panel);
+            grabImage(ma).save(Harness.outputDir + "/page_buttons_after_refused_switch.png");
             compare(visiblePages(), [1]);
             compare([buttons[0].checked, buttons[1].checked], [false, true]);
             // The press wrote its state as it always has; putting the look
             // back wrote nothing more.
             compare(FakeCore.allArgs("ServerSetStatus"), [["page1", "B_page1_1"]]);
-            tryCompare(warning, "opacity", 1);
-            waitForRendering(panel);
-            grabImage(ma).save(Harness.outputDir + "/page_buttons_after_refused_switch.png");
-            warning.clicks("OK");
-            tryCompare(warning, "visible", false);
         }
 
         function test_buttonRadioGroup() {
