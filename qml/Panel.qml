@@ -206,6 +206,7 @@ Item {
     // ---------------------------------------------------------------- logout
 
     function clear() {
+        workAreaMenu.fold();
         factory.unlink();
         widgets.clear();
     }

@@ -354,6 +354,9 @@ Item {
             verify(FakeCore.emitSignal("callQmlLogin", [true]));
             tryCompare(child("panel1"), "opacity", 1, 20000);
             verify(child("bt_menu").visible);
+            // The operator had the menu open.
+            mouseClick(child("bt_menu"));
+            tryCompare(child("p_menu"), "width", 130);
 
             win.logOut();
             if (!data.remb)
@@ -368,6 +371,9 @@ Item {
             mouseClick(win.contentItem, corner.x, corner.y);
             compare(child("p_menu").visible, false);
             compare(child("logout_dialog").visible, false);
+            // The next operator finds the menu folded.
+            compare(child("bt_menu").checked, false);
+            tryCompare(child("p_menu"), "width", 0);
             // The core was told, and gave back what the login screen shows.
             compare(FakeCore.callCount("ServerLogout"), 1);
             compare(child("tf_user").text, "operator");
