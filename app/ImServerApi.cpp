@@ -367,6 +367,12 @@ bool ImServerApi::ServerLogin(QString name, QString password, QString ip, QStrin
     return true;
 }
 
+void ImServerApi::ServerLogout()
+{
+    sessionEnd.logout();
+    emit callQmlLastMsg(settingsLinks->lastLogin());
+}
+
 void ImServerApi::initLoginFlow()
 {
     connect(loginFlow.get(), &LoginFlow::callQmlLogin, this, &ImServerApi::callQmlLogin);

@@ -34,6 +34,7 @@
 #include "ReplyDispatcher.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
+#include "SessionEnd.h"
 #include "SettingsLinks.h"
 #include "SettingsStore.h"
 #include "SubtitleTool.h"
@@ -178,6 +179,10 @@ private slots:
 public:
     // ---- invokables: connection and login
     Q_INVOKABLE bool ServerLogin(QString name, QString password, QString ip, QString server_ip);
+    // Back to the login screen: the last operator's controls and level
+    // meters end, and the login screen gets the remembered values again
+    // (callQmlLastMsg), as at start.
+    Q_INVOKABLE void ServerLogout();
     Q_INVOKABLE bool ServerSwitchLayer(int p, int wId, QString value);
     Q_INVOKABLE bool ServerSetPredraw(int p, bool flg);
     Q_INVOKABLE bool ServerSetPanelFline(int col, int row);
@@ -396,4 +401,7 @@ private:
     SubtitleTool subtitleTool{wire,          uploadQueue,   wallCommands,
                               panelDataList, context.nodes, context.selPanel};
     BackgroundUpload backgroundUpload{wire, uploadQueue, panelDataList, context.selPanel};
+
+    // ---- logout
+    SessionEnd sessionEnd{previewSet, [this] { dropWaitingControls(); }};
 };

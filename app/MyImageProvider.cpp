@@ -1,6 +1,7 @@
 #include "MyImageProvider.h"
 
 #include "Log.h"
+#include "PackPictures.h"
 #include "PreviewStore.h"
 
 #include <QCoreApplication>
@@ -89,10 +90,13 @@ QImage MyImageProvider::previewPicture(const QString &signalId, const QSize &req
 QImage MyImageProvider::packPicture(const QString &fileName)
 {
     QImage picture;
+    // The pack in use, as it came: whether or not the data folder could keep
+    // it. A picture it lacks may still be in the folder from an earlier run.
+    const QByteArray packed = PackPictures::find(fileName);
+    bool loaded = !packed.isEmpty() && picture.loadFromData(packed);
     // The loader writes only plain file names into the data directory; a
     // name that could reach outside it is never one of them.
-    bool loaded = false;
-    if (!fileName.contains(QLatin1Char('\\')) && fileName != QLatin1String(".."))
+    if (!loaded && !fileName.contains(QLatin1Char('\\')) && fileName != QLatin1String(".."))
         loaded = picture.load(dataPath + QLatin1Char('/') + fileName);
     logLine(LinePictureLoad, "requestImage") << loaded << fileName;
     if (!loaded)

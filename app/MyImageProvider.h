@@ -10,8 +10,9 @@
 
 // Serves QML's "image://myprovider/" pictures: "ip:<signal id>/<anything>"
 // answers the newest preview of a signal from the preview store and re-arms
-// its request countdown; "pic:<file name>/<anything>" loads a picture of the
-// picture pack from the data directory; "login:<file name>" one of the
+// its request countdown; "pic:<file name>/<anything>" a picture of the
+// picture pack in use (PackPictures), or else of the data directory;
+// "login:<file name>" one of the
 // program's own login backgrounds, which the program can have decoded ahead
 // (prefetchLoginBackground). It answers synchronously in the GUI
 // thread, because the store is walked without a lock: QML images on this

@@ -4,6 +4,7 @@
 #include "DataFiles.h"
 #include "InputLimits.h"
 #include "Log.h"
+#include "PackPictures.h"
 #include "Project.h"
 #include "ProjectText.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -112,6 +114,8 @@ void ProjectLoader::loadPicturePack(const QByteArray &bytes)
 {
     if (writeDataFile(dataDir_, PictureFile, bytes))
         logLine(LogPackSize, kFn) << "pic.dat size:" << bytes.size();
+    else
+        nothingKept();
     model_.picDataList.clear();
     bool cut = false;
     const QList<QByteArray> pictures = splitPack(bytes, &cut);
@@ -191,7 +195,8 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     }
 
     teardown();
-    writeDataFile(dataDir_, ProjectFile, bytes);
+    if (!writeDataFile(dataDir_, ProjectFile, bytes))
+        nothingKept();
 
     readUsers(top);
     const QString encrypt = top.value(u"Encrypt");
@@ -278,6 +283,10 @@ void ProjectLoader::readUsers(const BodyIndex &top)
 
 void ProjectLoader::namePictures(const BodyIndex &top)
 {
+    // The pages ask for the pack's pictures by name; they are served from
+    // memory, whatever the data folder keeps of them.
+    QHash<QString, QByteArray> named;
+    const auto serve = qScopeGuard([&named] { PackPictures::replace(named); });
     if (model_.picDataList.isEmpty())
         return;
     const QStringList names = top.first(u"PicFiles").toString().split(QLatin1Char('|'), Qt::SkipEmptyParts);
@@ -296,8 +305,9 @@ void ProjectLoader::namePictures(const BodyIndex &top)
             logLine(LogPictureRefused, kFn) << "picture name refused:" << pic.name;
             continue;
         }
-        if (!writeDataFile(dataDir_, pic.name, pic.data) && !dataDir_.isEmpty())
-            logLine(LogPictureWrite, kFn) << "picture not written:" << pic.name;
+        named.insert(pic.name, pic.data);
+        if (!writeDataFile(dataDir_, pic.name, pic.data))
+            nothingKept();
     }
 }
 
@@ -527,6 +537,17 @@ QSize ProjectLoader::parseUiSize(const QString &value)
 {
     const QStringList parts = value.split(QLatin1Char('x'));
     return QSize(parts.value(0).toInt(), parts.value(1).toInt());
+}
+
+void ProjectLoader::nothingKept()
+{
+    if (dataDir_.isEmpty() || toldNothingKept_)
+        return;
+    toldNothingKept_ = true;
+    logLine(LogPictureWrite, kFn)
+        << "the data folder" << dataDir_
+        << "cannot be written: the picture pack and the project are used from memory,"
+           " nothing is kept for the next start";
 }
 
 bool ProjectLoader::writeDataFile(const QString &dir, const QString &name, const QByteArray &bytes)

@@ -98,6 +98,8 @@ private:
     // The operator's notice of what a loaded project left out; empty when
     // nothing was.
     QString cutNotice() const;
+    // A file of the data folder could not be written: said once a run.
+    void nothingKept();
 
     ProjectModel &model_;
     LoaderDownload &download_;
@@ -110,4 +112,5 @@ private:
     bool picturesCut_ = false;
     // The pages of the project loaded last that were not made.
     int pagesCut_ = 0;
+    bool toldNothingKept_ = false;
 };

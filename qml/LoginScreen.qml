@@ -249,6 +249,10 @@ VNRect {
             if (msgMap.flgRemb) {
                 tf_user.text = WV.text(msgMap.username);
                 tf_password.text = WV.text(msgMap.password);
+            } else {
+                // After a logout the last operator's password must not log
+                // anyone in again.
+                tf_password.text = "";
             }
             chb_remb.checked = !!msgMap.flgRemb;
         }

@@ -46,6 +46,8 @@ Loader {
         // The system buttons the project enables, and the work area fitted
         // to the project's design size.
         function onCallQmlLoad(flg, sysEN) {
+            // The loader has named the pack's pictures by now.
+            PageScale.picturePack++;
             var panel = root.make();
             if (sysEN & 1)
                 panel.setPanelMenu(1);

@@ -166,6 +166,8 @@ Item {
         var pageSwitch = WV.text(button.pageSwitch);
         if (pageSwitch !== "" && pageSwitch != 0) {
             if (!ImApi.checkPermission(pageSwitch)) {
+                // Refused: the page and the page buttons stay as they were.
+                button.restoreCheck();
                 showPermissionWarning();
                 return;
             }
@@ -204,6 +206,7 @@ Item {
     // ---------------------------------------------------------------- logout
 
     function clear() {
+        workAreaMenu.fold();
         factory.unlink();
         widgets.clear();
     }

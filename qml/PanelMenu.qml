@@ -37,7 +37,7 @@ Item {
                 visible: root.btUserEn
                 font.family: PageScale.font_f
                 font.pixelSize: root.btTextFontSize
-                background: MenuFace { picture: "image://myprovider/pic:main_menu_user.png/"; glowing: bt_exit.checked }
+                background: MenuFace { picture: "image://myprovider/pic:main_menu_user.png/" + PageScale.picturePack; glowing: bt_exit.checked }
                 onClicked: root.bt_click("bt_user")
             }
             Button {
@@ -48,7 +48,7 @@ Item {
                 visible: root.btMinEn
                 font.family: PageScale.font_f
                 font.pixelSize: root.btTextFontSize
-                background: MenuFace { picture: "image://myprovider/pic:main_menu_min.png/"; glowing: bt_exit.checked }
+                background: MenuFace { picture: "image://myprovider/pic:main_menu_min.png/" + PageScale.picturePack; glowing: bt_exit.checked }
                 onClicked: ma.showMinimized()
             }
             Button {
@@ -59,7 +59,7 @@ Item {
                 visible: root.btExitEn
                 font.family: PageScale.font_f
                 font.pixelSize: root.btTextFontSize
-                background: MenuFace { picture: "image://myprovider/pic:main_menu_exit.png/"; glowing: bt_exit.checked }
+                background: MenuFace { picture: "image://myprovider/pic:main_menu_exit.png/" + PageScale.picturePack; glowing: bt_exit.checked }
                 onClicked: root.bt_exit_click()
             }
         }

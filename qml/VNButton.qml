@@ -21,6 +21,8 @@ Button {
     property bool isSendState: false
     property var state0Map: []
     property var state1Map: []
+    // The state before the last press, which a refused page switch puts back.
+    property bool checkedBeforePress: false
 
     readonly property var look: (root.down || root.checked) ? root.state1Map : root.state0Map
 
@@ -96,6 +98,7 @@ Button {
     }
 
     onPressed: {
+        checkedBeforePress = checked;
         if (mode !== 1)
             return;
         sendLinkSignal(true);
@@ -125,6 +128,17 @@ Button {
         checked = WV.num(value) !== 0;
         sendLinkSignal(checked);
         isSendState = true;
+    }
+
+    // A refused page switch: the button shows again what it showed before
+    // the press, without running a state's scripts or writing the status.
+    function restoreCheck() {
+        if (mode === 1 || checked === checkedBeforePress)
+            return;
+        var send = isSendState;
+        isSendState = false;
+        checked = checkedBeforePress;
+        isSendState = send;
     }
 
     // Another client's state: taken only by a button that neither switches

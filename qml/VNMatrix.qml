@@ -389,7 +389,7 @@ Item {
                     color: btPreset.pressed ? WV.text(root.tool.selClr) : "transparent"
                     Image {
                         anchors.fill: parent
-                        source: "image://myprovider/pic:toolbar_scene.png/"
+                        source: "image://myprovider/pic:toolbar_scene.png/" + PageScale.picturePack
                         fillMode: Image.PreserveAspectFit
                     }
                 }
@@ -408,7 +408,7 @@ Item {
                     color: btClear.pressed ? WV.text(root.tool.selClr) : "transparent"
                     Image {
                         anchors.fill: parent
-                        source: "image://myprovider/pic:toolbar_clear.png/"
+                        source: "image://myprovider/pic:toolbar_clear.png/" + PageScale.picturePack
                         fillMode: Image.PreserveAspectFit
                     }
                 }

@@ -90,7 +90,7 @@ Item {
                 x: at.x; y: at.y; width: at.size; height: at.size
                 visible: wall.sceneEn !== 0
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_scene.png/"
+                picture: "image://myprovider/pic:toolbar_scene.png/" + PageScale.picturePack
                 onClicked: { wall.selectPanel(); wall.bt_click("bt_preset"); }
             }
             WallToolButton {
@@ -99,7 +99,7 @@ Item {
                 property var at: toolm.place(1, true)
                 x: at.x; y: at.y; width: at.size; height: at.size
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_cutline.png/"
+                picture: "image://myprovider/pic:toolbar_cutline.png/" + PageScale.picturePack
                 onClicked: { wall.selectPanel(); wall.bt_click("bt_line"); }
             }
             WallToolButton {
@@ -110,7 +110,7 @@ Item {
                 visible: wall.publishEn !== 0
                 checkable: true
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_preset.png/"
+                picture: "image://myprovider/pic:toolbar_preset.png/" + PageScale.picturePack
                 onCheckedChanged: wall.yt = checked
             }
             WallToolButton {
@@ -120,7 +120,7 @@ Item {
                 x: at.x; y: at.y; width: at.size; height: at.size
                 visible: wall.publishEn !== 0
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_publish.png/"
+                picture: "image://myprovider/pic:toolbar_publish.png/" + PageScale.picturePack
                 onClicked: wall.setWindows()
             }
             WallToolButton {
@@ -130,7 +130,7 @@ Item {
                 x: at.x; y: at.y; width: at.size; height: at.size
                 visible: wall.osdEn !== 0
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_subtitle.png/"
+                picture: "image://myprovider/pic:toolbar_subtitle.png/" + PageScale.picturePack
                 onClicked: {
                     wall.selectPanel();
                     ImApi.ServerGetStatus(wall.panel_id);
@@ -143,7 +143,7 @@ Item {
                 property var at: toolm.place(5, true)
                 x: at.x; y: at.y; width: at.size; height: at.size
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_refresh.png/"
+                picture: "image://myprovider/pic:toolbar_refresh.png/" + PageScale.picturePack
                 onClicked: { wall.selectPanel(); wall.bt_click("bt_refresh"); }
             }
             WallToolButton {
@@ -152,7 +152,7 @@ Item {
                 property var at: toolm.place(6, true)
                 x: at.x; y: at.y; width: at.size; height: at.size
                 selClr: Geo.text(wall.toolMap.selClr)
-                picture: "image://myprovider/pic:toolbar_clear.png/"
+                picture: "image://myprovider/pic:toolbar_clear.png/" + PageScale.picturePack
                 onClicked: {
                     if (bt_yt.checked) {
                         wall.clear_block();

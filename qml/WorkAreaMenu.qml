@@ -23,6 +23,14 @@ Item {
             p_menu.btUserEn = true;
     }
 
+    // Folds the menu away, as it is at start (at a logout).
+    function fold() {
+        if (!bt_menu.checked)
+            return;
+        bt_menu.checked = false;
+        toggleMenu(false);
+    }
+
     function toggleMenu(open) {
         if (open) {
             amt_close.stop();

@@ -32,11 +32,16 @@ ApplicationWindow {
         warningAnimation.restart();
     }
 
-    // Called by the logout dialog of the page area once the settings are saved.
+    // Called by the logout dialog of the page area once the settings are
+    // saved. The core ends the last operator's controls and meters and gives
+    // the login screen its remembered values again; nothing of the page area
+    // stays on screen.
     function logOut() {
+        ImApi.ServerLogout();
         login.visible = true;
         login.opacity = 1;
         pages().clear();
+        pages().visible = false;
         if (String(back_gif.source) !== "")
             back_gif.visible = true;
         else

@@ -10,4 +10,9 @@ QtObject {
     property string font_f: "微软雅黑"
     property real multiplierW: 1
     property real multiplierH: 1
+    // Raised whenever a project's picture pack comes in. The pack's
+    // pictures carry it in their addresses (after the "/", which the image
+    // provider ignores), so a picture asked for before the pack was in is
+    // asked for again.
+    property int picturePack: 0
 }

@@ -162,6 +162,8 @@ void TstCoreObject::invokableTable()
 {
     const QStringList expected = {
         QStringLiteral("bool ServerLogin(QString name, QString password, QString ip, QString server_ip)"),
+        // Back to the login screen: the last operator's controls and meters end.
+        QStringLiteral("void ServerLogout()"),
         QStringLiteral("bool ServerClearWall()"),
         QStringLiteral("void setCurrentPageFromPrivate(int index)"),
         QStringLiteral("bool ServerSwitchLayer(int p, int wId, QString value)"),

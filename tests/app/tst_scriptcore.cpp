@@ -53,6 +53,10 @@ private slots:
     void newProjectOrLoginLeavesNothingBehind();
 
 private:
+    // What ends the last operator's controls: "project" (a new project),
+    // "login" (the next login) or "logout".
+    void startOver(const QString &how);
+
     ImServerApi *api = nullptr;
     DatagramRecorder recorder;
 };
@@ -128,6 +132,17 @@ void TstScriptCore::cleanupTestCase()
                          {QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=at exit")});
     api->setDatagramSink(nullptr);
     delete api;
+}
+
+void TstScriptCore::startOver(const QString &how)
+{
+    if (how == QLatin1String("login"))
+        QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
+                                 QString()));
+    else if (how == QLatin1String("logout"))
+        api->ServerLogout();
+    else
+        emit api->callQmlLoad(true, 0);
 }
 
 void TstScriptCore::init()
@@ -257,14 +272,15 @@ void TstScriptCore::statusFollowsItsOwnCommand()
 
 void TstScriptCore::longWaitHoldsOnlyItsWidget_data()
 {
-    QTest::addColumn<bool>("login");
-    QTest::newRow("a new project") << false;
-    QTest::newRow("the next login") << true;
+    QTest::addColumn<QString>("restart");
+    QTest::newRow("a new project") << QStringLiteral("project");
+    QTest::newRow("the next login") << QStringLiteral("login");
+    QTest::newRow("a logout") << QStringLiteral("logout");
 }
 
 void TstScriptCore::longWaitHoldsOnlyItsWidget()
 {
-    QFETCH(bool, login);
+    QFETCH(QString, restart);
     const QStringList press{to9("Time=2147483647\r\nData=never")};
     const QStringList release{to9("Data=release")};
     const QString stuck = QStringLiteral("stuck");
@@ -275,14 +291,9 @@ void TstScriptCore::longWaitHoldsOnlyItsWidget()
     // The other button is not held; the release of the same tap is.
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("plain")});
 
-    if (login) {
-        QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
-                                 QString()));
-    } else {
-        emit api->callQmlLoad(true, 0);
-    }
-    // The same button of the next project or login: nothing of the last
-    // one holds it.
+    startOver(restart);
+    // The same button of the next project, login or operator: nothing of
+    // the last one holds it.
     recorder.clear();
     api->ServerButtonCmd(stuck, release);
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("release")});
@@ -518,22 +529,16 @@ void TstScriptCore::pressDoesNotWaitForAnUpload()
 
 void TstScriptCore::newProjectOrLoginLeavesNothingBehind_data()
 {
-    QTest::addColumn<bool>("login");
-    QTest::newRow("a new project") << false;
-    QTest::newRow("the next login") << true;
+    QTest::addColumn<QString>("restart");
+    QTest::newRow("a new project") << QStringLiteral("project");
+    QTest::newRow("the next login") << QStringLiteral("login");
+    QTest::newRow("a logout") << QStringLiteral("logout");
 }
 
 void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
 {
-    QFETCH(bool, login);
-    const auto restart = [this, login] {
-        if (login) {
-            QVERIFY(api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"),
-                                     QString()));
-        } else {
-            emit api->callQmlLoad(true, 0);
-        }
-    };
+    QFETCH(QString, restart);
+    const auto startAgain = [this, restart] { startOver(restart); };
     FakeTcpDevice device;
     QVERIFY(device.listen(QStringLiteral("192.0.2.1"), 5310));
     const QStringList press{QStringLiteral("IP=192.0.2.1\r\nPort=5310\r\nTcp=1\r\nData=press")};
@@ -543,7 +548,7 @@ void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
     api->setSelPanel(QStringLiteral("3"));
     api->makeOSDImage(subtitle());
 
-    restart();
+    startAgain();
     // The last project's connection is closed ...
     QTRY_COMPARE(device.closed, 1);
     // ... and its upload gone: a subtitle hidden now has nothing ahead of it.
@@ -559,7 +564,7 @@ void TstScriptCore::newProjectOrLoginLeavesNothingBehind()
     // (192.0.2.77 answers nothing).
     const QStringList silent{QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=silent")};
     api->ServerButtonCmd(QStringLiteral("silent"), silent);
-    restart();
+    startAgain();
     QTRY_COMPARE(device.closed, 2);
     api->ServerButtonCmd(QStringLiteral("tcp"), press);
     QTRY_COMPARE(device.streams, (QList<QByteArray>{"press", "press", "press"}));

@@ -1,10 +1,13 @@
 #include "MyImageProvider.h"
+#include "PackPictures.h"
 #include "PreviewStore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -51,6 +54,7 @@ private slots:
     void requestImage();
     void requestFromAnotherThread();
     void writerAgainstRequests();
+    void packPicturesComeFromMemory();
 
 private:
     QImage defaultPicture;
@@ -300,6 +304,45 @@ void TstPreviewStore::writerAgainstRequests()
     QCOMPARE(handles[0]->countdown(), 3);
     QCOMPARE(handles[2]->countdown(), 0);
     qInfo("requests %d, previews %d, writer rounds %d", requests, previews, writes.load());
+}
+
+namespace
+{
+QByteArray encoded(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+// The pack in use answers first, whatever the data folder holds: a picture
+// it has needs no file, and the file of a name it has is not read; a name it
+// lacks is read from the folder.
+void TstPreviewStore::packPicturesComeFromMemory()
+{
+    QImage packed(12, 6, QImage::Format_RGB32);
+    packed.fill(Qt::magenta);
+    QImage stale(12, 6, QImage::Format_RGB32);
+    stale.fill(Qt::blue);
+    PackPictures::replace(
+        {{QStringLiteral("only_in_memory.png"), encoded(packed)}, {presentFile, encoded(stale)}});
+    const auto restore = qScopeGuard([] { PackPictures::clear(); });
+    QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/only_in_memory.png")));
+
+    MyImageProvider provider;
+    QSize size;
+    const auto answer = [&](const QString &id) {
+        return provider.requestImage(id, &size, QSize()).convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(answer(QStringLiteral("pic:only_in_memory.png/1")), packed);
+    QCOMPARE(answer(QStringLiteral("pic:") + presentFile), stale);
+    PackPictures::replace({{QStringLiteral("only_in_memory.png"), encoded(packed)}});
+    QCOMPARE(answer(QStringLiteral("pic:") + presentFile), filePicture);
+    // Neither the pack's nor the folder's.
+    QCOMPARE(provider.requestImage(QStringLiteral("pic:gone.png/"), &size, QSize()), defaultPicture);
 }
 
 QTEST_GUILESS_MAIN(TstPreviewStore)

@@ -1,11 +1,14 @@
 #include "FakeLoaderDownload.h"
 #include "FakeLoaderMedia.h"
 #include "NodeText.h"
+#include "PackPictures.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
+#include "ScopedLogCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -128,6 +131,7 @@ private slots:
     void picturePack();
     void picturesNamedAndWritten();
     void secondPackReplacesPictures();
+    void unwritableFolderKeepsThePackInMemory();
     void unsafePictureNames_data();
     void unsafePictureNames();
     void dispatchFollowsRequest();
@@ -742,6 +746,43 @@ void TstProjectLoader::sampleProject()
     QCOMPARE(m.languageMap.value("OK"), QString::fromUtf8("确定"));
     QCOMPARE(m.languageMap.value("User or Password Error"), QString::fromUtf8("用户名或密码错误"));
     QVERIFY(m.languageMap.contains("Arial"));
+}
+
+// A data folder that cannot be written (here a folder under a regular file,
+// which no user, root neither, can make): the named pictures of the pack are
+// served from memory all the same, and the log says once, for the pack, its
+// pictures and the project, that nothing is kept.
+void TstProjectLoader::unwritableFolderKeepsThePackInMemory()
+{
+    Harness h;
+    const QString blocker = h.file(QStringLiteral("not-a-folder"));
+    QVERIFY(ProjectFixture::writeFile(blocker, "a file"));
+    const QString blocked = blocker + QStringLiteral("/data");
+    h.loader.setDataDir(blocked);
+    const auto restore = qScopeGuard([] { PackPictures::clear(); });
+
+    const QByteArray red = ProjectFixture::png("red");
+    const QByteArray blue = ProjectFixture::png("blue");
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    for (int round = 0; round < 2; ++round) {
+        h.loader.handleDownload(ProjectFixture::picturePack({red, blue, "third"}), true,
+                                ProjectLoader::PictureFile);
+        QCOMPARE(h.loader.loadProject(ProjectFixture::project(
+                     "UI{\nUISize=10x10\n}\nPicFiles{\nmain_menu_user.png|page.png|c.png|\n}\n")),
+                 ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(PackPictures::find(QStringLiteral("main_menu_user.png")), red);
+        QCOMPARE(PackPictures::find(QStringLiteral("page.png")), blue);
+        QCOMPARE(PackPictures::find(QStringLiteral("c.png")), QByteArray("third"));
+    }
+    QVERIFY(!QFileInfo::exists(blocked));
+    QCOMPARE(log.with(QStringLiteral("cannot be written")).size(), 1);
+    QVERIFY(log.with(QStringLiteral("not written")).isEmpty());
+
+    // The next pack replaces the last one's pictures.
+    h.loader.handleDownload(ProjectFixture::picturePack({blue}), true, ProjectLoader::PictureFile);
+    h.loader.loadProject(ProjectFixture::project("UI{\nUISize=10x10\n}\nPicFiles{\nother.png|\n}\n"));
+    QCOMPARE(PackPictures::find(QStringLiteral("other.png")), blue);
+    QVERIFY(PackPictures::find(QStringLiteral("page.png")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstProjectLoader)

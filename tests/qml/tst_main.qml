@@ -330,6 +330,56 @@ Item {
             compare(child("back_image").visible, true);
         }
 
+        // A logout tells the core (which ends the last operator's controls
+        // and meters and hands back the remembered values) and leaves the
+        // login screen alone on screen: the typed password is gone unless
+        // Remember is on, and nothing of the page area shows.
+        function test_logout_shows_only_the_login_screen_data() {
+            return [
+                { tag: "remember off", remb: false, password: "" },
+                { tag: "remember on", remb: true, password: "secret" }
+            ];
+        }
+
+        function test_logout_shows_only_the_login_screen(data) {
+            FakeCore.setResult("ServerLogin", true);
+            FakeCore.setHandler("ServerLogout", function () {
+                FakeCore.emitSignal("callQmlLastMsg", [lastMsg(data.remb)]);
+            });
+            child("tf_user").text = "operator";
+            child("tf_password").text = "secret";
+            child("chb_remb").checked = data.remb;
+            mouseClick(child("rb_ok"));
+            verify(FakeCore.emitSignal("callQmlLoad", [true, 7]));
+            verify(FakeCore.emitSignal("callQmlLogin", [true]));
+            tryCompare(child("panel1"), "opacity", 1, 20000);
+            verify(child("bt_menu").visible);
+            // The operator had the menu open.
+            mouseClick(child("bt_menu"));
+            tryCompare(child("p_menu"), "width", 130);
+
+            win.logOut();
+            if (!data.remb)
+                shot("login_after_logout.png");
+            compare(child("login").visible, true);
+            compare(child("panel1").visible, false);
+            compare(child("bt_menu").visible, false);
+            compare(child("p_menu").visible, false);
+            // A click where the menu button was opens nothing.
+            var button = child("bt_menu");
+            var corner = button.mapToItem(win.contentItem, button.width / 2, button.height / 2);
+            mouseClick(win.contentItem, corner.x, corner.y);
+            compare(child("p_menu").visible, false);
+            compare(child("logout_dialog").visible, false);
+            // The next operator finds the menu folded.
+            compare(child("bt_menu").checked, false);
+            tryCompare(child("p_menu"), "width", 0);
+            // The core was told, and gave back what the login screen shows.
+            compare(FakeCore.callCount("ServerLogout"), 1);
+            compare(child("tf_user").text, "operator");
+            compare(child("tf_password").text, data.password);
+        }
+
         function test_page_area_fitting_data() {
             return [
                 { tag: "1920x1080 project on a 1280x1024 screen", w: 1280, h: 1025, uw: 1920, uh: 1080,

@@ -42,6 +42,8 @@ PageScene {
             property var pageSwitch: "0"
             property var link: "-1"
             property bool checked: false
+            property int restored: 0
+            function restoreCheck() { restored++; }
         }
     }
 
@@ -233,11 +235,68 @@ PageScene {
             panel.vnbuttonClicked(button);
             compare(visiblePages(), [data.page]);
             compare(ImApi.currentPage, data.page);
-            compare(warning.visible, data.user.indexOf(data.button) < 0);
-            if (warning.visible) {
+            var refused = warning.visible;
+            compare(refused, data.user.indexOf(data.button) < 0);
+            if (refused) {
                 warning.clicks("OK");
                 tryCompare(warning, "visible", false);
             }
+            // Refused, the button puts back its state of before the press.
+            compare(button.restored, refused ? 1 : 0);
+        }
+
+        // Two page buttons of one group over the pages "1" and "2"; the user
+        // may see page "2" only. Pressing the button of page "1" is refused:
+        // the warning opens, and both buttons look as before the press, with
+        // nothing sent for putting the look back.
+        function test_refusedSwitchKeepsThePageButtons_data() {
+            return [
+                { tag: "the other page's button", press: 0 },
+                { tag: "the shown page's button", press: 1, allowed: true },
+            ];
+        }
+
+        function test_refusedSwitchKeepsThePageButtons(data) {
+            ImApi.callQmlCreateRect(-1, F.rect(0, 0, 1920, 1080, "0", "#0a1830"));
+            ImApi.callQmlCreatePage("1");
+            ImApi.callQmlCreatePage("2");
+            setPages([{ "id": "1", "name": "Page 1" }, { "id": "2", "name": "Page 2" }]);
+            setUser(["2"]);
+            var ids = ["1", "2"];
+            for (var i = 0; i < 2; i++) {
+                ImApi.callQmlCreateButton(-1, F.buttonMap("page" + ids[i], { "pageSwitch": ids[i], "link": "1",
+                                                                               "isCheck": i === 1 ? "1" : "0" }),
+                                          F.stateMap(40 + 420 * i, 40, 400, 120, "Page " + ids[i], "#1e3c64", []),
+                                          F.stateMap(40 + 420 * i, 40, 400, 120, "Page " + ids[i], "#14965a", []));
+            }
+            ImApi.callQmlInitPanel();
+            panel.updatePagelist();
+            var buttons = panel.widgets.buttonarray;
+            compare(buttons.length, 2);
+            compare([buttons[0].checked, buttons[1].checked], [false, true]);
+            compare(visiblePages(), [1]);
+            var warning = findChild(panel, "warning_dialog");
+            compare(warning.visible, false);
+            FakeCore.clearCalls();
+
+            mouseClick(buttons[data.press]);
+            if (data.allowed) {
+                // The shown page's own button: granted, and the group keeps
+                // it checked.
+                compare(warning.visible, false);
+                compare([buttons[0].checked, buttons[1].checked], [false, true]);
+                return;
+            }
+            tryCompare(warning, "visible", true);
+            warning.clicks("OK");
+            tryCompare(warning, "visible", false);
+            waitForRendering(panel);
+            grabImage(ma).save(Harness.outputDir + "/page_buttons_after_refused_switch.png");
+            compare(visiblePages(), [1]);
+            compare([buttons[0].checked, buttons[1].checked], [false, true]);
+            // The press wrote its state as it always has; putting the look
+            // back wrote nothing more.
+            compare(FakeCore.allArgs("ServerSetStatus"), [["page1", "B_page1_1"]]);
         }
 
         function test_buttonRadioGroup() {
