@@ -59,12 +59,13 @@ void holdTheThread(int ms)
 }
 
 // count steps `gapMs` apart; each act notes the turn of the event loop it
-// ran in.
+// ran in and, when `times` is given, when it ran (ns on `clock`).
 class PacedJob : public LaneJob
 {
 public:
-    PacedJob(QVector<int> *turns, const int *turn, int count, int gapMs)
-        : turns_(turns), turn_(turn), left_(count), gapMs_(gapMs)
+    PacedJob(QVector<int> *turns, const int *turn, int count, int gapMs, QVector<qint64> *times = nullptr,
+             const QElapsedTimer *clock = nullptr)
+        : turns_(turns), turn_(turn), left_(count), gapMs_(gapMs), times_(times), clock_(clock)
     {
     }
 
@@ -76,7 +77,13 @@ public:
         step.gapMs = gapMs_;
         QVector<int> *turns = turns_;
         const int *turn = turn_;
-        step.act = [turns, turn] { turns->append(*turn); };
+        QVector<qint64> *times = times_;
+        const QElapsedTimer *clock = clock_;
+        step.act = [turns, turn, times, clock] {
+            turns->append(*turn);
+            if (times)
+                times->append(clock->nsecsElapsed());
+        };
         return true;
     }
 
@@ -85,6 +92,8 @@ private:
     const int *turn_;
     int left_;
     int gapMs_;
+    QVector<qint64> *times_;
+    const QElapsedTimer *clock_;
 };
 
 // A step that starts something and is told later that it ended.
@@ -107,15 +116,6 @@ private:
     bool done_ = false;
 };
 
-// Distinct turns among the entries of `turns` from `from` on.
-int distinctTurns(const QVector<int> &turns, int from)
-{
-    QSet<int> seen;
-    for (int i = from; i < turns.size(); ++i)
-        seen.insert(turns.at(i));
-    return seen.size();
-}
-
 } // namespace
 
 class TstControlLane : public QObject
@@ -124,8 +124,8 @@ class TstControlLane : public QObject
 private slots:
     void firstStepGoesWithinTheCall_data();
     void firstStepGoesWithinTheCall();
-    void lateTurnSendsWhatFellDue_data();
-    void lateTurnSendsWhatFellDue();
+    void lateStepGoesAtOnceTheNextAfterItsGap_data();
+    void lateStepGoesAtOnceTheNextAfterItsGap();
     void newProjectFreesTheLanes();
 };
 
@@ -153,23 +153,29 @@ void TstControlLane::firstStepGoesWithinTheCall()
     QCOMPARE(log, (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
-void TstControlLane::lateTurnSendsWhatFellDue_data()
+void TstControlLane::lateStepGoesAtOnceTheNextAfterItsGap_data()
 {
     QTest::addColumn<bool>("idleFirst");
-    // Held 40 ms after its first step, a lane of 5 ms gaps finds six steps
-    // due when it comes back: they go in that turn, not one per turn.
+    // Held 40 ms after its first step, a lane of 5 ms gaps finds its second
+    // step late when it comes back: that one goes at once, and each later
+    // one its 5 ms after the one before, never in a burst that makes up for
+    // the time lost.
     QTest::newRow("busy lane, late turn") << false;
     // A lane that was idle owes nothing: after a pause its first step goes
-    // alone.
+    // alone, the second its gap later.
     QTest::newRow("idle lane") << true;
 }
 
-void TstControlLane::lateTurnSendsWhatFellDue()
+void TstControlLane::lateStepGoesAtOnceTheNextAfterItsGap()
 {
     QFETCH(bool, idleFirst);
     constexpr int steps = 8;
+    constexpr qint64 gapNs = 5 * 1000 * 1000;
     ControlLane lane;
     QVector<int> turns;
+    QVector<qint64> times;
+    QElapsedTimer clock;
+    clock.start();
     int turn = 0;
     if (idleFirst) {
         lane.append(std::make_unique<PacedJob>(&turns, &turn, 1, 5));
@@ -177,7 +183,7 @@ void TstControlLane::lateTurnSendsWhatFellDue()
         holdTheThread(40);
         turns.clear();
     }
-    lane.append(std::make_unique<PacedJob>(&turns, &turn, steps, 5));
+    lane.append(std::make_unique<PacedJob>(&turns, &turn, steps, 5, &times, &clock));
     // Only the first step is due at once; after an idle pause the second is
     // still its gap away.
     QCOMPARE(turns, QVector<int>{0});
@@ -190,11 +196,18 @@ void TstControlLane::lateTurnSendsWhatFellDue()
         QCoreApplication::processEvents();
     }
     QCOMPARE(turns.size(), steps);
+    // Each step ran at least its gap after the one before it ended, so after
+    // the one before it ran.
+    QStringList shown;
+    bool spaced = true;
+    for (int i = 1; i < times.size(); ++i) {
+        shown << QString::number(double(times.at(i) - times.at(i - 1)) / 1e6, 'f', 2);
+        spaced = spaced && times.at(i) - times.at(i - 1) >= gapNs;
+    }
+    QVERIFY2(spaced, qPrintable(shown.join(QLatin1Char(' '))));
     if (!idleFirst) {
-        // Steps 2 to 7 were due (5 ms to 30 ms) when the lane came back; a
-        // turn cut short by a busy machine may leave one or two for the
-        // next turns, never one turn each.
-        QVERIFY2(distinctTurns(turns, 1) <= 4, qPrintable(QString::number(distinctTurns(turns, 1))));
+        // The late step went in the first turn after the hold.
+        QCOMPARE(turns.at(1), 1);
     }
 }
 

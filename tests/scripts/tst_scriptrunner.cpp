@@ -7,7 +7,9 @@
 #include "NodeWire.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
+#include "StampedUdpDevice.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -39,6 +41,8 @@ private slots:
     void momentaryReleaseStaysBehindPress();
     void widgetsDoNotWaitForEachOther();
     void matrixClearLeavesTheEventLoopFree();
+    void pacedSendsKeepTheirGap_data();
+    void pacedSendsKeepTheirGap();
 
 private:
     static QString script(std::initializer_list<const char *> lines);
@@ -394,6 +398,66 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     QTRY_COMPARE(device.datagrams().size(), 256);
     for (int i = 0; i < 256; ++i)
         QCOMPARE(device.datagrams().at(i).data, QByteArray::number(i));
+}
+
+void TstScriptRunner::pacedSendsKeepTheirGap_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("slider drag") << "slider";
+    QTest::newRow("matrix clear") << "matrix";
+}
+
+void TstScriptRunner::pacedSendsKeepTheirGap()
+{
+    // The machine takes the thread away for 40 ms while a widget's paced
+    // payloads are under way: the step that fell due meanwhile goes at once,
+    // and every later one its 5 ms after the one before it. The gaps are
+    // taken from the device's receive stamps; a gap may never be shorter
+    // than 5 ms (less a little for the clocks' rounding), however late
+    // anything runs.
+    QFETCH(QString, widget);
+    StampedUdpDevice device;
+    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6010));
+    const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6010\r\n");
+    constexpr int lines = 20;
+    QByteArray last;
+    int expected = 0;
+    if (widget == QLatin1String("slider")) {
+        QString script = to + QStringLiteral("Key=%v\r\n");
+        for (int i = 0; i < lines; ++i)
+            script += QStringLiteral("Data=%v-%1\r\n").arg(i);
+        // A drag: the second position replaces what the first has not sent
+        // yet, and goes out whole.
+        runner->runSlider("s", QStringLiteral("s1"), script, 1, 0);
+        QTimer::singleShot(60, this,
+                           [this, script] { runner->runSlider("s", QStringLiteral("s1"), script, 2, 0); });
+        last = "2-" + QByteArray::number(lines - 1);
+        expected = lines + 1;
+    } else {
+        // A clear-all: one run per crosspoint.
+        for (int i = 0; i < 2 * lines; ++i)
+            runner->runMatrix("m", to + QStringLiteral("Data=%1").arg(i), QString(), QString());
+        last = QByteArray::number(2 * lines - 1);
+        expected = 2 * lines;
+    }
+    QTimer::singleShot(12, this, [] {
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 40) {
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(device.data().contains(last), 10000);
+    QTRY_VERIFY(lanes->idle());
+    device.readPending();
+    QVERIFY2(device.arrivals().size() >= expected, qPrintable(QString::number(device.arrivals().size())));
+    const QList<double> gaps = device.gapsMs();
+    QStringList shown;
+    double smallest = 1e9;
+    for (double gap : gaps) {
+        shown << QString::number(gap, 'f', 2);
+        smallest = qMin(smallest, gap);
+    }
+    QVERIFY2(smallest >= 4.9, qPrintable(shown.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TstScriptRunner)
