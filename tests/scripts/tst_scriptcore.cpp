@@ -375,15 +375,27 @@ void TstScriptCore::sharedScriptsKeepEachWidgetsOrder()
     } else {
         // Two matrices switch the same outputs with the same script; the
         // first is busy with a long run of crosspoints when the second is
-        // clicked.
+        // clicked. How many of the first's payloads left within the calls
+        // depends on the machine: its first at once, a later one only when
+        // its 5 ms had passed by the next call.
         const QString script = to9("Data=$Y_CD1");
         const QString x = QStringLiteral("192.0.2.9;Out;1;2;3;4");
-        for (int i = 0; i < 40; ++i)
+        constexpr int runs = 200;
+        for (int i = 0; i < runs; ++i)
             api->ServerMatrixCmd(QStringLiteral("m1"), script, x, QStringLiteral("192.0.2.10;In;a;;;"));
+        const QStringList before = recorder.texts();
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(before.size() < runs, qPrintable(QString::number(before.size())));
+        QCOMPARE(before, QVector<QString>(before.size(), QStringLiteral("a")).toList());
+        // The second matrix's command leaves within its call, its value
+        // after it, whatever the first still holds.
         api->ServerMatrixCmd(QStringLiteral("m2"), script, x, QStringLiteral("192.0.2.10;In;b;;;"));
+        QCOMPARE(recorder.texts(), before + QStringList{"b"});
         api->ServerSetStatus(QStringLiteral("m2"), QStringLiteral("M_m2_0"));
-        // The second matrix's command left within its call, its value after it.
-        QCOMPARE(recorder.texts().mid(0, 3), (QStringList{"a", "b", "{SetStatus;M_m2_0}"}));
+        QCOMPARE(recorder.texts().mid(0, before.size() + 2),
+                 (before + QStringList{"b", "{SetStatus;M_m2_0}"}));
+        // The first matrix's payloads all follow.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.texts().count(QStringLiteral("a")), runs, 20000);
     }
 }
 
