@@ -45,6 +45,7 @@ private slots:
     void hugeDataLineGivesTheEventLoopItsTurns();
     void tcpToASilentPeerLeavesTheEventLoopFree();
     void longScriptGivesTheEventLoopItsTurns();
+    void linesWithoutPayloadAreReadInSteps_data();
     void linesWithoutPayloadAreReadInSteps();
     void presetInvokables();
     void levelReadingCrossesThreads();
@@ -460,10 +461,24 @@ void TstScriptCore::longScriptGivesTheEventLoopItsTurns()
     QCOMPARE(recorder.texts().last(), QString::number(lines - 1));
 }
 
+void TstScriptCore::linesWithoutPayloadAreReadInSteps_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("button") << "button"
+                            << "end";
+    QTest::newRow("slider") << "slider"
+                            << "3end";
+    QTest::newRow("matrix") << "matrix"
+                            << "end";
+}
+
 void TstScriptCore::linesWithoutPayloadAreReadInSteps()
 {
     // 200,000 lines before the one payload: reading them is cut into steps,
     // so neither the call nor one turn reads them all.
+    QFETCH(QString, kind);
+    QFETCH(QString, sent);
     QString script = to9("");
     for (int i = 0; i < 200000; ++i)
         script += QStringLiteral("Hex=0\r\n");
@@ -473,11 +488,16 @@ void TstScriptCore::linesWithoutPayloadAreReadInSteps()
     event.setSingleShot(true);
     connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
     event.start(0);
-    api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    if (kind == QLatin1String("button"))
+        api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    else if (kind == QLatin1String("slider"))
+        api->ServerSliderCmd(QStringLiteral("s1"), script, 3, 0);
+    else
+        api->ServerMatrixCmd(QStringLiteral("m1"), script, QString(), QString());
     QCOMPARE(recorder.sent().size(), 0);
     QTRY_VERIFY(sentWhenHandled >= 0);
     QCOMPARE(sentWhenHandled, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.texts(), QStringList{QStringLiteral("end")}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.texts(), QStringList{sent}, 20000);
 }
 
 void TstScriptCore::presetInvokables()

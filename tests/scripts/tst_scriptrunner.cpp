@@ -6,6 +6,7 @@
 #include "NodeSockets.h"
 #include "NodeWire.h"
 #include "ScriptRunner.h"
+#include "ScriptTcpDevice.h"
 #include "ScriptTcpLink.h"
 #include "StampedUdpDevice.h"
 
@@ -43,6 +44,9 @@ private slots:
     void matrixClearLeavesTheEventLoopFree();
     void pacedSendsKeepTheirGap_data();
     void pacedSendsKeepTheirGap();
+    void silentDeviceGivesUpEachPayloadAtItsWait();
+    void refusedConnectMovesTheQueueOn();
+    void closeWhileConnectingEndsAtOnce();
 
 private:
     static QString script(std::initializer_list<const char *> lines);
@@ -210,8 +214,10 @@ void TstScriptRunner::tcpConnectionPerDevice()
     // ... and the next payload for either device goes on its connection.
     runner->runButton("b",
                       {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five", "Port=5100", "Data=six"})});
+    // Two connections: which of the two the fakes read first is the
+    // machine's choice.
     QTRY_COMPARE(a.streams, QList<QByteArray>{"onetwosix"});
-    QCOMPARE(b.streams, QList<QByteArray>{"threefourfive"});
+    QTRY_COMPARE(b.streams, QList<QByteArray>{"threefourfive"});
     QCOMPARE(a.closed + b.closed, 0);
 }
 
@@ -458,6 +464,96 @@ void TstScriptRunner::pacedSendsKeepTheirGap()
         smallest = qMin(smallest, gap);
     }
     QVERIFY2(smallest >= 4.9, qPrintable(shown.join(QLatin1Char(' '))));
+}
+
+namespace
+{
+// A timer of this thread that fires after ms: timers of one thread fire in
+// the order they fall due, so it tells whether a wait of the device (on the
+// same thread) was shorter or longer than ms, however busy the machine.
+QTimer *marker(QObject *parent, int ms, bool *fired)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, parent, [fired] { *fired = true; });
+    timer->start(ms);
+    return timer;
+}
+} // namespace
+
+void TstScriptRunner::silentDeviceGivesUpEachPayloadAtItsWait()
+{
+    // 192.0.2.77 answers nothing. Each payload waits for its connection
+    // 200 ms, no longer (it is given up before a 600 ms timer started after
+    // it fires) and no shorter: the next payload's own attempt starts when
+    // the first is given up and is not given up with it.
+    bool longFired = false;
+    bool shortFired = false;
+    bool longFiredAtFirst = false;
+    bool shortFiredAtSecond = false;
+    QObject timers; // declared after the flags: its timers go first
+    ScriptTcpDevice device(QStringLiteral("192.0.2.77"), 5000, 1 << 20);
+    QList<quint64> handled;
+    connect(&device, &ScriptTcpDevice::handled, this, [&](quint64 ticket, bool written) {
+        QVERIFY(!written);
+        handled << ticket;
+        if (handled.size() == 1) {
+            longFiredAtFirst = longFired;
+            marker(&timers, 100, &shortFired);
+        } else {
+            shortFiredAtSecond = shortFired;
+        }
+    });
+    device.write(1, "first");
+    device.write(2, "second");
+    marker(&timers, 600, &longFired);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 1, 10000);
+    QVERIFY(!longFiredAtFirst);
+    // Given up alone.
+    QCOMPARE(handled, QList<quint64>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 10000);
+    QCOMPARE(handled, (QList<quint64>{1, 2}));
+    QVERIFY(shortFiredAtSecond);
+}
+
+void TstScriptRunner::refusedConnectMovesTheQueueOn()
+{
+    // Nothing listens on port 5199: each connection is refused at once, and
+    // each payload is dropped in its turn without waiting for a later one.
+    ScriptTcpDevice device(QStringLiteral("192.0.2.1"), 5199, 1 << 20);
+    QList<quint64> handled;
+    connect(&device, &ScriptTcpDevice::handled, this, [&](quint64 ticket, bool written) {
+        QVERIFY(!written);
+        handled << ticket;
+    });
+    device.write(1, "first");
+    device.write(2, "second");
+    QTRY_COMPARE(handled, (QList<quint64>{1, 2}));
+    QVERIFY(device.idle());
+}
+
+void TstScriptRunner::closeWhileConnectingEndsAtOnce()
+{
+    // A close while the connection is being made ends it at once: nothing
+    // was written on it that could still leave.
+    ScriptTcpDevice device(QStringLiteral("192.0.2.77"), 5000, 1 << 20);
+    QSignalSpy handled(&device, &ScriptTcpDevice::handled);
+    QSignalSpy closed(&device, &ScriptTcpDevice::closed);
+    device.write(1, "first");
+    QVERIFY(!device.idle());
+    device.close();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(handled.size(), 1);
+    QCOMPARE(handled.at(0).at(1).toBool(), false);
+    QVERIFY(device.idle());
+    // Nothing of the attempt comes back later.
+    bool fired = false;
+    QObject timers;
+    marker(&timers, 400, &fired);
+    QTRY_VERIFY(fired);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(handled.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstScriptRunner)
