@@ -24,6 +24,13 @@ qint64 ScriptTcpDevice::unwritten() const
     return queuedBytes_ + socket_->bytesToWrite();
 }
 
+qint64 ScriptTcpDevice::waitedNs() const
+{
+    if (busy_ != Busy::Connecting && busy_ != Busy::Settling)
+        return -1;
+    return waiting_.nsecsElapsed();
+}
+
 void ScriptTcpDevice::write(quint64 ticket, const QByteArray &payload)
 {
     if (busy_ == Busy::Ending || unwritten() + payload.size() > maxUnwritten_) {
@@ -76,6 +83,7 @@ void ScriptTcpDevice::pump()
         }
         if (state == QAbstractSocket::UnconnectedState) {
             busy_ = Busy::Connecting;
+            waiting_.start();
             timer_.start(waitMs);
             // stateChanged() goes on, at once when it failed at once.
             socket_->connectToHost(QHostAddress(ip_), port_, QIODevice::ReadWrite);
@@ -85,6 +93,7 @@ void ScriptTcpDevice::pump()
         // the next connection waits for that, as long as a connection may
         // take.
         busy_ = Busy::Settling;
+        waiting_.start();
         timer_.start(waitMs);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -32,6 +33,9 @@ public:
     // Nothing waiting and no connection being made: it may be closed
     // without dropping a payload.
     bool idle() const { return items_.empty() && busy_ == Busy::No; }
+    // How long the device has waited for its connection (to be made, or an
+    // old one to end), in ns; -1 when it waits for none.
+    qint64 waitedNs() const;
     // Drops what waits and closes the connection, the written bytes given
     // at most waitMs to leave; closed() follows, at once when nothing was
     // open.
@@ -69,6 +73,7 @@ private:
     const qint64 maxUnwritten_;
     QTcpSocket *socket_;
     QTimer timer_;
+    QElapsedTimer waiting_; // since the wait for a connection began
     std::deque<Item> items_;
     qint64 queuedBytes_ = 0;
     Busy busy_ = Busy::No;

@@ -36,7 +36,7 @@ ScriptTcpDevice *ScriptTcpWorker::deviceFor(const QString &key, const QString &i
         used_.append(key);
         return device;
     }
-    if (devices_.size() >= limits_.maxDevices && !closeIdleDevice())
+    if (devices_.size() >= limits_.maxDevices && !closeIdleDevice() && !giveUpLongestWait())
         return nullptr;
     // Made in the worker's thread, so it lives there.
     device = new ScriptTcpDevice(ip, port, limits_.maxUnwrittenBytes, this);
@@ -58,6 +58,28 @@ bool ScriptTcpWorker::closeIdleDevice()
         }
     }
     return false;
+}
+
+bool ScriptTcpWorker::giveUpLongestWait()
+{
+    // Every device is waiting for its connection: the one that has waited
+    // longest is the likeliest not to answer, and the payload of a device
+    // that does must not be dropped for it. Its payloads are dropped, as
+    // they would be at the end of its wait.
+    QString longest;
+    qint64 waited = -1;
+    for (const QString &key : qAsConst(used_)) {
+        const qint64 ns = devices_.value(key)->waitedNs();
+        if (ns > waited) {
+            waited = ns;
+            longest = key;
+        }
+    }
+    if (waited < 0)
+        return false;
+    logLine(1056, "ServerTcpSend") << "every device waiting for its connection, given up:" << longest;
+    retire(longest);
+    return true;
 }
 
 void ScriptTcpWorker::retire(const QString &key)

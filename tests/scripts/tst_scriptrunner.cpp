@@ -309,14 +309,20 @@ void TstScriptRunner::deviceCountIsBounded()
     QTRY_COMPARE(b.closed, 1);
     QCOMPARE(a.closed + c.closed, 0);
     QCOMPARE(a.streams, QList<QByteArray>{"aa"});
-    // With every device busy making its connection, a new one is not tried.
+    // With every device still making its connection, the one that has
+    // waited longest gives its slot up to a new device: a live device's
+    // payload is not dropped for silent ones.
     link.reset();
-    int silentDone = 0;
-    link.write(QStringLiteral("192.0.2.77"), 5000, "silent", [&](bool) { ++silentDone; });
-    link.write(QStringLiteral("192.0.2.78"), 5000, "silent", [&](bool) { ++silentDone; });
-    QCOMPARE(send(5140, "late"), 0);
-    QTRY_COMPARE(silentDone, 2);
-    QCOMPARE(a.streams, QList<QByteArray>{"aa"});
+    QStringList done;
+    link.write(QStringLiteral("192.0.2.77"), 5000, "silent",
+               [&](bool written) { done << QStringLiteral("77 %1").arg(written); });
+    link.write(QStringLiteral("192.0.2.78"), 5000, "silent",
+               [&](bool written) { done << QStringLiteral("78 %1").arg(written); });
+    QCOMPARE(send(5140, "late"), 1);
+    QCOMPARE(done.value(0), QStringLiteral("77 0"));
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(done.at(1), QStringLiteral("78 0"));
+    QTRY_COMPARE(a.streams, (QList<QByteArray>{"aa", "late"}));
 }
 
 void TstScriptRunner::connectUnderWay_data()
