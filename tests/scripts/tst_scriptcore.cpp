@@ -2,6 +2,7 @@
 #include "FakeTcpDevice.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "ScopedLogCapture.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -42,6 +43,7 @@ private slots:
     void sliderReleaseIsNeverReplaced();
     void sharedScriptsKeepEachWidgetsOrder_data();
     void sharedScriptsKeepEachWidgetsOrder();
+    void hugeDataLineGivesTheEventLoopItsTurns_data();
     void hugeDataLineGivesTheEventLoopItsTurns();
     void tcpToASilentPeerLeavesTheEventLoopFree();
     void longScriptGivesTheEventLoopItsTurns();
@@ -400,28 +402,57 @@ void TstScriptCore::sharedScriptsKeepEachWidgetsOrder()
     }
 }
 
+void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("button") << "button";
+    QTest::newRow("slider") << "slider";
+    QTest::newRow("matrix") << "matrix";
+}
+
 void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns()
 {
-    // One hex Data line of 8 MB: it is read and sent in slices over many
-    // turns, and goes out whole and exact.
+    // One hex Data line of 8 MB: it is read, filled in and sent in slices
+    // over many turns, and goes out whole and exact. The slider's value
+    // (100: "6400") and the matrix's variables stand at its end.
+    QFETCH(QString, kind);
     const int pairs = 4 * 1024 * 1024;
     QString data;
-    data.reserve(2 * pairs);
+    data.reserve(2 * pairs + 16);
     for (int i = 0; i < pairs; ++i)
         data += QLatin1String(i % 2 ? "5a" : "a5");
+    QByteArray expected = QByteArray("\xa5\x5a").repeated(pairs / 2);
+    if (kind == QLatin1String("slider")) {
+        data += QLatin1String("$v");
+        expected += QByteArray("\x64\x00", 2);
+    } else if (kind == QLatin1String("matrix")) {
+        data += QLatin1String("$X_CD1 $Y_CD1");
+        expected += QByteArray("\x01\xbc", 2);
+    }
     int sentWhenHandled = -1;
     QTimer event; // an event of another widget, queued before the call
     event.setSingleShot(true);
     connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
     event.start(0);
-    api->ServerButtonCmd(QStringLiteral("b1"), {to9("Hex=1\r\nData=") + data});
+    const QString script = to9("Hex=1\r\nKey=$v\r\nData=") + data;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    if (kind == QLatin1String("button"))
+        api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    else if (kind == QLatin1String("slider"))
+        api->ServerSliderCmd(QStringLiteral("s1"), script, 100, 0);
+    else
+        api->ServerMatrixCmd(QStringLiteral("m1"), script, QStringLiteral("192.0.2.9;Out;01;;;"),
+                             QStringLiteral("192.0.2.10;In;bc;;;"));
     QCOMPARE(recorder.sent().size(), 0);
+    // The call's log shows the script's start, never the whole line.
+    QVERIFY2(log.chars() < 16 * 1024, qPrintable(QString::number(log.chars())));
     QTRY_VERIFY(sentWhenHandled >= 0);
     QCOMPARE(sentWhenHandled, 0);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), 1, 30000);
+    QVERIFY2(log.chars() < 16 * 1024, qPrintable(QString::number(log.chars())));
     const QByteArray sent = recorder.sent().first().data;
-    QCOMPARE(sent.size(), pairs);
-    QCOMPARE(sent, QByteArray("\xa5\x5a").repeated(pairs / 2));
+    QCOMPARE(sent.size(), expected.size());
+    QVERIFY(sent == expected);
 }
 
 void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
