@@ -7,10 +7,13 @@
 
 #include <sys/socket.h>
 
-ScriptTcpDevice::ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwritten, QObject *parent)
+ScriptTcpDevice::ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwritten, int reportMs,
+                                 QObject *parent)
     : QObject(parent), ip_(ip), port_(port), maxUnwritten_(maxUnwritten), socket_(new QTcpSocket(this)),
-      timer_(this)
+      timer_(this), reportMs_(qMax(0, reportMs)), reportTimer_(this)
 {
+    reportTimer_.setSingleShot(true);
+    connect(&reportTimer_, &QTimer::timeout, this, &ScriptTcpDevice::reportAnswers);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ScriptTcpDevice::timedOut);
@@ -201,6 +204,26 @@ void ScriptTcpDevice::abortSocket()
 void ScriptTcpDevice::readAnswer()
 {
     const QByteArray answer = socket_->readAll();
-    logLine(1021, "tcpSocketRead") << "dropped" << answer.size() << "bytes from" << ip_ << port_;
+    if (answer.isEmpty())
+        return;
+    unreported_ += answer.size();
     emit answerDropped(answer.size());
+    // A device that answers every write would otherwise write the log as
+    // fast as it is driven: its bytes are counted and reported at most once
+    // every reportMs_, the first at once.
+    if (!reported_.isValid() || reported_.elapsed() >= reportMs_)
+        reportAnswers();
+    else if (!reportTimer_.isActive())
+        reportTimer_.start(int(qMax<qint64>(0, reportMs_ - reported_.elapsed())));
+}
+
+void ScriptTcpDevice::reportAnswers()
+{
+    reportTimer_.stop();
+    if (unreported_ == 0)
+        return;
+    logLine(1021, "tcpSocketRead") << "answer bytes read and dropped:" << unreported_ << "from" << ip_
+                                   << port_;
+    unreported_ = 0;
+    reported_.start();
 }

@@ -6,7 +6,8 @@
 #include <QHostAddress>
 
 ScriptTcpWorker::ScriptTcpWorker(ScriptTcpLimits limits, QObject *parent)
-    : QObject(parent), limits_{qMax(1, limits.maxDevices), qMax<qint64>(0, limits.maxUnwrittenBytes)}
+    : QObject(parent), limits_{qMax(1, limits.maxDevices), qMax<qint64>(0, limits.maxUnwrittenBytes),
+                               qMax(0, limits.answerReportMs)}
 {
 }
 
@@ -39,7 +40,7 @@ ScriptTcpDevice *ScriptTcpWorker::deviceFor(const QString &key, const QString &i
     if (devices_.size() >= limits_.maxDevices && !closeIdleDevice() && !giveUpLongestWait())
         return nullptr;
     // Made in the worker's thread, so it lives there.
-    device = new ScriptTcpDevice(ip, port, limits_.maxUnwrittenBytes, this);
+    device = new ScriptTcpDevice(ip, port, limits_.maxUnwrittenBytes, limits_.answerReportMs, this);
     connect(device, &ScriptTcpDevice::handled, this, &ScriptTcpWorker::handled);
     connect(device, &ScriptTcpDevice::socketError, this, &ScriptTcpWorker::socketError);
     connect(device, &ScriptTcpDevice::answerDropped, this, &ScriptTcpWorker::answerDropped);

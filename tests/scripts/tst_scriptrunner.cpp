@@ -5,13 +5,16 @@
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
 #include "NodeWire.h"
+#include "ScopedLogCapture.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpDevice.h"
 #include "ScriptTcpLink.h"
 #include "StampedUdpDevice.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QtTest>
@@ -47,6 +50,8 @@ private slots:
     void silentDeviceGivesUpEachPayloadAtItsWait();
     void refusedConnectMovesTheQueueOn();
     void closeWhileConnectingEndsAtOnce();
+    void answersAreCountedNotLoggedEach_data();
+    void answersAreCountedNotLoggedEach();
 
 private:
     static QString script(std::initializer_list<const char *> lines);
@@ -560,6 +565,66 @@ void TstScriptRunner::closeWhileConnectingEndsAtOnce()
     QTRY_VERIFY(fired);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(handled.size(), 1);
+}
+
+void TstScriptRunner::answersAreCountedNotLoggedEach_data()
+{
+    QTest::addColumn<int>("reportMs");
+    // Within a minute: the first answer is reported at once, the rest wait.
+    QTest::newRow("a minute") << 60 * 1000;
+    // A short interval: what waited is reported when it is up, every byte.
+    QTest::newRow("a short interval") << 300;
+}
+
+void TstScriptRunner::answersAreCountedNotLoggedEach()
+{
+    // A device that answers "ack" to every read: 20 payloads, each answer
+    // read before the next payload goes, so 20 reads of 3 bytes.
+    QFETCH(int, reportMs);
+    QTcpServer device;
+    QVERIFY(device.listen(QHostAddress(QStringLiteral("192.0.2.1")), 5150));
+    connect(&device, &QTcpServer::newConnection, this, [&device] {
+        while (QTcpSocket *peer = device.nextPendingConnection()) {
+            connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->write("ack");
+            });
+        }
+    });
+    ScriptTcpLimits limits;
+    limits.answerReportMs = reportMs;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    auto link = std::make_unique<ScriptTcpLink>(limits);
+    QSignalSpy answered(link.get(), &ScriptTcpLink::answerDropped);
+    constexpr int payloads = 20;
+    QElapsedTimer took;
+    took.start();
+    int read = 0;
+    for (int i = 0; i < payloads; ++i) {
+        link->write(QStringLiteral("192.0.2.1"), 5150, "payload");
+        QTRY_VERIFY(!answered.isEmpty());
+        read += answered.takeFirst().at(0).toInt();
+    }
+    QCOMPARE(read, 3 * payloads);
+    const QRegularExpression count(QStringLiteral("answer bytes read and dropped: (\\d+)"));
+    const auto reported = [&log, &count] {
+        int bytes = 0;
+        for (const QString &line : log.with(QStringLiteral("tcpSocketRead")))
+            bytes += count.match(line).captured(1).toInt();
+        return bytes;
+    };
+    if (reportMs > 10000) {
+        QCOMPARE(log.with(QStringLiteral("tcpSocketRead")).size(), 1);
+        QCOMPARE(reported(), 3);
+    } else {
+        QTRY_COMPARE(reported(), 3 * payloads);
+        // Reports come at least the interval apart, however slow the
+        // round trips were.
+        const qint64 most = took.elapsed() / reportMs + 1;
+        QVERIFY2(log.with(QStringLiteral("tcpSocketRead")).size() <= most,
+                 qPrintable(log.with(QStringLiteral("tcpSocketRead")).join(QLatin1Char('\n'))));
+    }
+    link.reset();
 }
 
 QTEST_GUILESS_MAIN(TstScriptRunner)
