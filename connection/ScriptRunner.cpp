@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "ControlLanes.h"
+#include "InlineCommands.h"
 #include "Log.h"
 #include "NodeProtocol.h"
 #include "NodeText.h"
@@ -193,8 +194,8 @@ const QString &sourceOf(const QStringRef &value)
 class ScriptSender
 {
 public:
-    ScriptSender(NodeWire &wire, ScriptTcpLink &tcp, const ScriptRunner::InlineHandler &inlineHandler)
-        : wire_(wire), tcp_(tcp), inline_(inlineHandler)
+    ScriptSender(NodeWire &wire, ScriptTcpLink &tcp, InlineCommands &inlineCommands)
+        : wire_(wire), tcp_(tcp), inline_(inlineCommands)
     {
     }
 
@@ -233,17 +234,13 @@ public:
 
     void dropTcp() const { tcp_.reset(); }
 
-    void runInline(const QByteArray &command) const
-    {
-        if (inline_)
-            inline_(command);
-    }
+    void runInline(const QByteArray &command) const { inline_.run(command); }
 
     NodeWire &wire_;
 
 private:
     ScriptTcpLink &tcp_;
-    const ScriptRunner::InlineHandler &inline_;
+    InlineCommands &inline_;
 };
 
 namespace
@@ -514,8 +511,9 @@ private:
 
 } // namespace
 
-ScriptRunner::ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp)
-    : lanes_(lanes), sender_(new ScriptSender(wire, tcp, inline_))
+ScriptRunner::ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp,
+                           InlineCommands &inlineCommands)
+    : lanes_(lanes), sender_(new ScriptSender(wire, tcp, inlineCommands))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "ControlLanes.h"
 #include "FakeTcpDevice.h"
 #include "FakeUdpPeer.h"
+#include "InlineCommands.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
@@ -20,6 +21,11 @@
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
+
+// A runner is never made without someone to carry out its Inline commands.
+static_assert(!std::is_constructible<ScriptRunner, NodeWire &, ControlLanes &, ScriptTcpLink &>::value,
+              "a script runner needs its Inline commands");
 
 // The script runner on real sockets in a private network namespace: the
 // client's command socket on 192.0.2.1:41234, fake devices on 192.0.2.1 and
@@ -62,6 +68,12 @@ private:
     ScriptTcpLink *tcp = nullptr;
     ScriptRunner *runner = nullptr;
     QList<QByteArray> inlines;
+    // Keeps the Inline command lines, in order.
+    struct InlineRecorder : InlineCommands {
+        QList<QByteArray> *lines;
+        explicit InlineRecorder(QList<QByteArray> *to) : lines(to) {}
+        void run(const QByteArray &line) override { lines->append(line); }
+    } inlineRecorder{&inlines};
 };
 
 QString TstScriptRunner::script(std::initializer_list<const char *> lines)
@@ -86,9 +98,8 @@ void TstScriptRunner::init()
     wire->setSocket(UdpChannel::Send, sendSocket);
     lanes = new ControlLanes();
     tcp = new ScriptTcpLink();
-    runner = new ScriptRunner(*wire, *lanes, *tcp);
     inlines.clear();
-    runner->setInlineHandler([this](const QByteArray &line) { inlines << line; });
+    runner = new ScriptRunner(*wire, *lanes, *tcp, inlineRecorder);
 }
 
 void TstScriptRunner::cleanup()
