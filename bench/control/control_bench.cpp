@@ -28,9 +28,11 @@
 // After the repetitions, S: 20 quick taps, by turns, of "proj" (its press
 // waits 100 ms) and "light3", whose release is the same script; 1 when
 // every press reached the device before its own release. Then M: the
-// "volume1" slider, aimed at the stamping device, is dragged to and fro
-// with real mouse moves every millisecond for 2 s; the smallest gap between
-// the arrivals of two of its payloads (each paced 5 ms after the one before).
+// "volume1" slider, aimed at the stamping device with four payloads per
+// position, is dragged to and fro with real mouse moves (one per
+// millisecond at most) for 2 s, once per repetition; the smallest gap
+// between the arrivals of two of its payloads (each paced 5 ms after the
+// one before).
 // The figures are the 99th percentiles (nearest rank) of A, B, F and D and
 // the largest gap C per repetition, and their medians over the repetitions.
 // The last line reads
@@ -141,8 +143,12 @@ QByteArray benchProject()
                               "Time=0\r\nIPStr=192.168.1.64\r\nKey=\r\nData=A5 0C 00 00 5A"},
                              {"Data=A5 01 11 01 5A", "Data=A5 0B 04 01 5A"},
                              {lights, device}}) &&
-              // The slider's payloads go to the stamping device.
-              changeInBlock(project, "volume1", {{"IP=192.168.1.71\r\nPort=60008\r\n", device}}) &&
+              // The slider's payloads go to the stamping device, four per
+              // position, so that its runs follow each other closely.
+              changeInBlock(project, "volume1",
+                            {{"IP=192.168.1.71\r\nPort=60008\r\n", device},
+                             {"Data={SetAoVolume;&value}\r\n",
+                              QByteArray("Data={SetAoVolume;&value}\r\n").repeated(4)}}) &&
               project.count("Scale=4x4") == 1;
     // The matrix's size comes before its key.
     project.replace("Scale=4x4", "Scale=16x16");
