@@ -829,7 +829,6 @@ void ImServerApi::initScripts()
     // A recalled value follows the crosspoint commands of the recall.
     matrixPresets.setStatusWriter(
         [this](const QString &uuid, const QString &data) { ServerSetStatus(uuid, data); });
-    scriptRunner.setInlineHandler([this](const QByteArray &line) { inlineSteps.run(line); });
     connect(&inlineSteps, &InlineSteps::callCustomProtocol, this, &ImServerApi::callCustomProtocol);
     connect(&replyDispatcher, &ReplyDispatcher::matrixPresetsLoaded, &matrixPresets,
             &MatrixPresets::presetsLoaded);

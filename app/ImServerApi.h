@@ -384,13 +384,13 @@ private:
     // through the link's own thread.
     ControlLanes controlLanes;
     ScriptTcpLink scriptTcp;
-    ScriptRunner scriptRunner{wire, controlLanes, scriptTcp};
     // A logout or a new project: what the widgets still had waiting, the
     // TCP connections and the waiting uploads go.
     void dropWaitingControls();
     MatrixPresets matrixPresets{matrixDataList, wallCommands};
     // The Inline command lines of the button scripts.
     InlineSteps inlineSteps{context, wallCommands, matrixPresets};
+    ScriptRunner scriptRunner{wire, controlLanes, scriptTcp, inlineSteps};
     void initScripts();
     QString replaceMatrixVars(QString text, QStringList x, QStringList y);
 

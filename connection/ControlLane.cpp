@@ -22,10 +22,8 @@ void ControlLane::append(std::unique_ptr<LaneJob> job, Kind kind, Wait wait)
     const bool wasIdle = idle() && !running_;
     if (wasIdle) {
         busySince_ = now();
-        if (wait == Wait::FromNow) {
-            lastAt_ = busySince_;
+        if (wait == Wait::FromNow)
             lastEnd_ = busySince_;
-        }
     }
     jobs_.push_back(Entry{std::move(job), kind});
     if (wasIdle && !timer_.isActive())
@@ -71,8 +69,7 @@ void ControlLane::finished(quint64 generation)
         return;
     waiting_ = false;
     // The next gap counts from the end of a step that took its time.
-    lastAt_ = now();
-    lastEnd_ = lastAt_;
+    lastEnd_ = now();
     run();
 }
 
@@ -102,11 +99,10 @@ void ControlLane::run()
         }
         const qint64 at = now();
         const qint64 gap = qint64(qMax(0, step_.gapMs));
-        // A short gap paces a run of sends and counts from the last step's
-        // due time; a long one is a wait after what went before and counts
-        // from when it went.
-        const qint64 from = gap < catchUpMs ? lastAt_ : lastEnd_;
-        const qint64 due = from < 0 ? busySince_ : qMax(from + gap * nsPerMs, busySince_);
+        // Every gap counts from the end of the step before it: a late step
+        // goes at once and the next one its whole gap after it, so no two
+        // sends of a lane are ever closer than their gap.
+        const qint64 due = lastEnd_ < 0 ? busySince_ : qMax(lastEnd_ + gap * nsPerMs, busySince_);
         if (due > at) {
             timer_.start(int((due - at + nsPerMs - 1) / nsPerMs));
             break;
@@ -125,10 +121,6 @@ void ControlLane::run()
         bytes += step.bytes;
         if (!step.act && !step.start)
             continue; // a job's pause for breath: no send, the gap still counts from the last one
-        // The step counts as sent when it was due, so the next one is due
-        // its gap after that, unless the lane fell further behind than it
-        // may catch up.
-        lastAt_ = qMax(due, at - catchUpMs * nsPerMs);
         if (step.start) {
             waiting_ = true;
             const quint64 generation = generation_;
@@ -143,7 +135,8 @@ void ControlLane::run()
         }
         if (step.act)
             step.act();
-        // A wait counts from the end of the step, however long it took.
+        // The next gap counts from the end of the step, however long it
+        // took: the payload has left by then.
         lastEnd_ = now();
     }
     running_ = false;

@@ -10,13 +10,12 @@
 #include <memory>
 
 // The ordered steps of one widget: its jobs run one after the other, each
-// step due its gap after the step before it, with the event loop free in
-// between. Every step that is due goes within the turn that finds it due;
-// a turn that comes late sends what fell due meanwhile, so its lateness is
-// not added to every later step of a paced run (gaps shorter than
-// catchUpMs, up to catchUpMs of lateness). A longer gap is a wait: it counts
-// from when the step before it went. Lanes do not wait
-// for each other. A turn runs at most stepsPerTurn steps, reads at most
+// step due its gap after the end of the step before it, with the event loop
+// free in between. A step that is due goes within the turn that finds it
+// due; a late one goes at once and the next one its whole gap after it, so
+// two sends of a lane are never closer than the gap between them, and the
+// lateness of one step is never made up by a burst. Lanes do not wait for
+// each other. A turn runs at most stepsPerTurn steps, reads at most
 // bytesPerTurn of script and stops after turnBudgetNs, so a long job never
 // holds the thread. GUI thread only.
 class ControlLane : public QObject
@@ -26,7 +25,6 @@ public:
     static constexpr int stepsPerTurn = 32;
     static constexpr qint64 turnBudgetNs = 2 * 1000 * 1000;
     static constexpr qint64 bytesPerTurn = 1024 * 1024;
-    static constexpr qint64 catchUpMs = 50;
 
     enum class Kind {
         Plain,    // runs whatever comes after it
@@ -72,10 +70,8 @@ private:
     quint64 generation_ = 0;
     QTimer timer_;
     QElapsedTimer clock_;
-    // On clock_, in ns: when the last step counts as sent (its due time
-    // while the lane keeps up, else when it ran), when it ran, and when the
-    // lane last went from idle to busy; no step is due before the last.
-    qint64 lastAt_ = -1;
+    // On clock_, in ns: when the last step ended, and when the lane last
+    // went from idle to busy; no step is due before the last.
     qint64 lastEnd_ = -1;
     qint64 busySince_ = 0;
 };

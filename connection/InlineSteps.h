@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InlineCommands.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -13,7 +15,7 @@ struct NodeContext;
 // asks of the client itself (select a panel, then ask for its stored status,
 // its windows or clear it), then hands the command to QML when it is one
 // that QML acts on. GUI thread only.
-class InlineSteps : public QObject
+class InlineSteps : public QObject, public InlineCommands
 {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
 
     // One Inline command line (Latin-1 bytes); a line not framed by braces
     // is ignored with a log line.
-    void run(const QByteArray &line);
+    void run(const QByteArray &line) override;
 
 signals:
     void callCustomProtocol(QString func, QStringList params);

@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "ControlLanes.h"
+#include "InlineCommands.h"
 #include "Log.h"
 #include "NodeProtocol.h"
 #include "NodeText.h"
@@ -17,8 +18,16 @@ namespace
 {
 
 // Lines a job reads without finding a payload before it gives the lane its
-// turn back.
+// turn back, and characters of script it reads at most in one step.
 constexpr int linesPerStep = 256;
+constexpr int scanChars = PayloadBuild::sliceChars;
+
+// One line of a script, read where it stands: its key is the text before
+// its first "=" and its value all the rest (a line without "=" is all key).
+struct LineRef {
+    QStringRef key;
+    QStringRef value;
+};
 
 // Where a script's payloads go and how they are written: the IP, Port, Tcp
 // and Hex lines read so far.
@@ -29,59 +38,95 @@ struct ScriptRoute {
     int hex = 0;
 
     // Takes an IP, Port, Tcp or Hex line; false for any other key.
-    bool take(const ScriptLine &line)
+    bool take(const LineRef &line)
     {
         if (line.key == QLatin1String("IP"))
-            ip = line.value;
+            ip = line.value.toString();
         else if (line.key == QLatin1String("Port"))
-            port = ScriptGrammar::port(line.value);
+            port = ScriptGrammar::port(line.value.toString());
         else if (line.key == QLatin1String("Tcp"))
-            tcp = ScriptGrammar::number(line.value);
+            tcp = ScriptGrammar::number(line.value.toString());
         else if (line.key == QLatin1String("Hex"))
-            hex = ScriptGrammar::number(line.value);
+            hex = ScriptGrammar::number(line.value.toString());
         else
             return false;
         return true;
     }
 };
 
-// The lines of one script, read one at a time by the grammar's rules.
+// The lines of one script, read one at a time by the grammar's rules, and
+// never more than a budget of characters at a time: a line longer than that
+// is read over several calls.
 class LineCursor
 {
 public:
+    enum class Read {
+        Line, // the next line
+        More, // the budget is spent before the line's end
+        End,  // no more lines
+    };
+
     LineCursor() = default;
     explicit LineCursor(const QString &script) : script_(script), valid_(true) {}
     bool valid() const { return valid_; }
     void end() { valid_ = false; }
 
-    bool next(ScriptLine &line)
+    // Takes from budget what it reads.
+    Read next(LineRef &line, int &budget)
     {
         while (valid_) {
             if (at_ >= script_.size()) {
                 valid_ = false;
-                return false;
+                return Read::End;
             }
-            int end = script_.indexOf(QLatin1String("\r\n"), at_);
-            if (end < 0)
-                end = script_.size();
-            const QStringRef text = script_.midRef(at_, end - at_);
-            at_ = end + 2;
-            if (text.isEmpty())
+            if (scan_ < at_) {
+                scan_ = at_;
+                eq_ = -1;
+            }
+            int lineEnd = -1;
+            while (lineEnd < 0) {
+                if (budget <= 0)
+                    return Read::More;
+                const int left = script_.size() - scan_;
+                // One more than the budget: a CR LF across the window's end
+                // is found by the next window, which starts at its CR.
+                const int window = qMin(left, budget + 1);
+                const QStringRef part = script_.midRef(scan_, window);
+                const int cr = part.indexOf(QLatin1String("\r\n"));
+                if (cr >= 0)
+                    lineEnd = scan_ + cr;
+                else if (window >= left)
+                    lineEnd = script_.size();
+                if (eq_ < 0) {
+                    const int eq =
+                        part.left(lineEnd >= 0 ? lineEnd - scan_ : window).indexOf(QLatin1Char('='));
+                    if (eq >= 0)
+                        eq_ = scan_ + eq;
+                }
+                budget -= window;
+                if (lineEnd < 0)
+                    scan_ += window - 1;
+            }
+            const int start = at_;
+            at_ = lineEnd + 2;
+            scan_ = -1;
+            if (lineEnd == start)
                 continue;
-            const int eq = text.indexOf(QLatin1Char('='));
-            if (eq < 0) {
-                line = {text.toString(), QString()};
+            if (eq_ < 0) {
+                line = {script_.midRef(start, lineEnd - start), QStringRef()};
             } else {
-                line = {text.left(eq).toString(), text.mid(eq + 1).toString()};
+                line = {script_.midRef(start, eq_ - start), script_.midRef(eq_ + 1, lineEnd - eq_ - 1)};
             }
-            return true;
+            return Read::Line;
         }
-        return false;
+        return Read::End;
     }
 
 private:
     QString script_;
     int at_ = 0;
+    int scan_ = -1; // where the search for the line's end goes on
+    int eq_ = -1;   // the line's first "=", once found
     bool valid_ = false;
 };
 
@@ -93,33 +138,40 @@ QByteArray logged(const QByteArray &payload)
     return payload.size() > shown ? payload.left(shown) : payload;
 }
 
-// A Data line's payload on its way to bytes: a short one is made at once; a
-// long one a slice per lane step, each step an empty one that gives the
-// lane a chance to end its turn.
+// What a log line shows of a script.
+QString loggedText(const QString &text)
+{
+    constexpr int shown = 1024;
+    return text.size() > shown ? text.left(shown) : text;
+}
+
+// A Data line's payload on its way to bytes, a slice per lane step, each
+// step but the last an empty one that gives the lane a chance to end its
+// turn; a short one is made within its step.
 class PendingPayload
 {
 public:
     // True when the bytes are ready in `payload`; otherwise `step` is an
     // empty step carrying what was read, and next() calls come back here.
-    bool start(const QString &text, bool hex, LaneStep &step, QByteArray &payload)
+    bool start(PayloadBuild build, LaneStep &step, QByteArray &payload)
     {
-        step.bytes += text.size();
-        if (text.size() <= PayloadBuild::sliceChars) {
-            payload = ScriptPayload::bytes(text, hex);
-            return true;
-        }
-        build_ = PayloadBuild(text, hex);
+        build_ = std::move(build);
         active_ = true;
         return go(step, payload);
     }
     bool active() const { return active_; }
     bool go(LaneStep &step, QByteArray &payload)
     {
-        step.bytes += build_.advance();
+        qint64 read = 0;
+        do {
+            read += build_.advance();
+        } while (!build_.done() && read < PayloadBuild::sliceChars);
+        step.bytes += read;
         if (!build_.done())
             return false;
         active_ = false;
         payload = build_.take();
+        build_ = PayloadBuild();
         return true;
     }
 
@@ -128,14 +180,22 @@ private:
     bool active_ = false;
 };
 
+// The script a line's value stands in, and where: a payload is read from
+// there. A line without a value has an empty one.
+const QString &sourceOf(const QStringRef &value)
+{
+    static const QString none;
+    return value.string() ? *value.string() : none;
+}
+
 } // namespace
 
 // The three kinds of script run, each a job of its widget's lane.
 class ScriptSender
 {
 public:
-    ScriptSender(NodeWire &wire, ScriptTcpLink &tcp, const ScriptRunner::InlineHandler &inlineHandler)
-        : wire_(wire), tcp_(tcp), inline_(inlineHandler)
+    ScriptSender(NodeWire &wire, ScriptTcpLink &tcp, InlineCommands &inlineCommands)
+        : wire_(wire), tcp_(tcp), inline_(inlineCommands)
     {
     }
 
@@ -174,17 +234,13 @@ public:
 
     void dropTcp() const { tcp_.reset(); }
 
-    void runInline(const QByteArray &command) const
-    {
-        if (inline_)
-            inline_(command);
-    }
+    void runInline(const QByteArray &command) const { inline_.run(command); }
 
     NodeWire &wire_;
 
 private:
     ScriptTcpLink &tcp_;
-    const ScriptRunner::InlineHandler &inline_;
+    InlineCommands &inline_;
 };
 
 namespace
@@ -203,41 +259,54 @@ public:
                 fill(step, payload);
             return true;
         }
+        int budget = scanChars;
+        const auto spent = [&step, &budget] { step.bytes += scanChars - budget; };
         int read = 0;
         for (;;) {
             if (!cursor_.valid()) {
-                if (index_ >= scripts_.size())
+                if (index_ >= scripts_.size()) {
+                    spent();
                     return false;
+                }
                 cursor_ = LineCursor(scripts_.at(index_++));
                 // Port, Tcp and Hex carry over from one script of the list
                 // to the next; IP and Time do not.
                 route_.ip.clear();
                 time_ = 0;
             }
-            ScriptLine line;
-            if (!cursor_.next(line))
+            LineRef line;
+            const LineCursor::Read got = cursor_.next(line, budget);
+            if (got == LineCursor::Read::End)
                 continue;
+            if (got == LineCursor::Read::More) {
+                spent(); // an empty step: the lane's turn ends in time
+                return true;
+            }
             if (route_.take(line)) {
             } else if (line.key == QLatin1String("Time")) {
-                time_ = ScriptGrammar::number(line.value);
+                time_ = ScriptGrammar::number(line.value.toString());
             } else if (line.key == QLatin1String("Data")) {
+                spent();
                 if (route_.ip == QLatin1String("127.0.0.1")) {
                     // Carried out in its turn, without a wait; the rest of
                     // this script is not read.
-                    const QByteArray command = NodeWire::encode(line.value, TextEncoding::Latin1);
+                    const QByteArray command = NodeWire::encode(line.value.toString(), TextEncoding::Latin1);
                     const ScriptSender *sender = &sender_;
                     step.act = [sender, command] { sender->runInline(command); };
                     cursor_.end();
                     return true;
                 }
                 QByteArray payload;
-                if (pending_.start(line.value, route_.hex != 0, step, payload))
+                if (pending_.start(PayloadBuild::plain(sourceOf(line.value), line.value.position(),
+                                                       line.value.size(), route_.hex != 0),
+                                   step, payload))
                     fill(step, payload);
                 return true;
             }
-            step.bytes += line.key.size() + line.value.size();
-            if (++read >= linesPerStep)
-                return true; // an empty step: the lane's turn ends in time
+            if (++read >= linesPerStep) {
+                spent(); // an empty step: the lane's turn ends in time
+                return true;
+            }
         }
     }
 
@@ -273,27 +342,40 @@ public:
                 fill(step, payload);
             return true;
         }
+        int budget = scanChars;
+        const auto spent = [&step, &budget] { step.bytes += scanChars - budget; };
         int read = 0;
-        ScriptLine line;
-        while (cursor_.next(line)) {
+        for (;;) {
+            LineRef line;
+            const LineCursor::Read got = cursor_.next(line, budget);
+            if (got == LineCursor::Read::End)
+                break;
+            if (got == LineCursor::Read::More) {
+                spent();
+                return true;
+            }
             // A slider's payloads are datagrams whatever its Tcp line says.
             if (route_.take(line)) {
                 route_.tcp = 0;
             } else if (line.key == QLatin1String("Key")) {
-                key_ = line.value;
+                key_ = line.value.toString();
             } else if (line.key == QLatin1String("Data")) {
+                spent();
                 const bool hex = route_.hex != 0;
-                const QString text =
-                    ScriptPayload::placeValue(line.value, key_, ScriptPayload::sliderText(value_, hex));
                 QByteArray payload;
-                if (pending_.start(text, hex, step, payload))
+                if (pending_.start(PayloadBuild::placed(sourceOf(line.value), line.value.position(),
+                                                        line.value.size(), key_,
+                                                        ScriptPayload::sliderText(value_, hex), hex),
+                                   step, payload))
                     fill(step, payload);
                 return true;
             }
-            step.bytes += line.key.size() + line.value.size();
-            if (++read >= linesPerStep)
+            if (++read >= linesPerStep) {
+                spent();
                 return true;
+            }
         }
+        spent();
         if (type_ != 1 || statusSent_)
             return false;
         statusSent_ = true;
@@ -347,25 +429,41 @@ public:
                 fill(step, payload);
             return true;
         }
+        int budget = scanChars;
+        const auto spent = [&step, &budget] { step.bytes += scanChars - budget; };
         int read = 0;
-        ScriptLine line;
-        while (cursor_.next(line)) {
+        for (;;) {
+            LineRef line;
+            const LineCursor::Read got = cursor_.next(line, budget);
+            if (got == LineCursor::Read::End)
+                break;
+            if (got == LineCursor::Read::More) {
+                spent();
+                return true;
+            }
             if (route_.take(line)) {
             } else if (line.key == QLatin1String("IPStr")) {
                 if (route_.ip == QLatin1String("0.0.0.0"))
-                    route_.ip = ScriptPayload::replaceMatrixVars(line.value, x_, y_);
+                    route_.ip = ScriptPayload::replaceMatrixVars(line.value.toString(), x_, y_);
             } else if (line.key == QLatin1String("Data")) {
                 QByteArray payload;
-                if (!pending_.start(ScriptPayload::replaceMatrixVars(line.value, x_, y_), route_.hex != 0,
-                                    step, payload))
+                if (!pending_.start(PayloadBuild::matrix(sourceOf(line.value), line.value.position(),
+                                                         line.value.size(), x_, y_, route_.hex != 0),
+                                    step, payload)) {
+                    spent();
                     return true;
-                if (fill(step, payload))
+                }
+                if (fill(step, payload)) {
+                    spent();
                     return true;
+                }
             }
-            step.bytes += line.key.size() + line.value.size();
-            if (++read >= linesPerStep)
+            if (++read >= linesPerStep) {
+                spent();
                 return true;
+            }
         }
+        spent();
         return false;
     }
 
@@ -413,8 +511,9 @@ private:
 
 } // namespace
 
-ScriptRunner::ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp)
-    : lanes_(lanes), sender_(new ScriptSender(wire, tcp, inline_))
+ScriptRunner::ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp,
+                           InlineCommands &inlineCommands)
+    : lanes_(lanes), sender_(new ScriptSender(wire, tcp, inlineCommands))
 {
 }
 
@@ -445,7 +544,7 @@ void ScriptRunner::runSlider(const QString &lane, const QString &uuid, const QSt
 void ScriptRunner::runMatrix(const QString &lane, const QString &script, const QString &xValue,
                              const QString &yValue)
 {
-    logLine(697, "ServerMatrixCmd") << script << xValue << yValue;
+    logLine(697, "ServerMatrixCmd") << loggedText(script) << xValue << yValue;
     lanes_.lane(lane).append(std::make_unique<MatrixRun>(*sender_, script, xValue, yValue));
 }
 

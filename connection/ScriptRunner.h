@@ -8,6 +8,7 @@
 #include <memory>
 
 class ControlLanes;
+class InlineCommands;
 class NodeWire;
 class ScriptSender;
 class ScriptTcpLink;
@@ -24,12 +25,10 @@ class ScriptRunner
 public:
     static constexpr int sendGap = 5; // ms before each slider and matrix payload
 
-    using InlineHandler = std::function<void(const QByteArray &line)>;
-
-    ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp);
+    // inlineCommands carries out the Inline commands of button scripts
+    // (the lines for 127.0.0.1).
+    ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &tcp, InlineCommands &inlineCommands);
     ~ScriptRunner();
-    // Carries out the Inline commands of button scripts (lines for 127.0.0.1).
-    void setInlineHandler(InlineHandler handler) { inline_ = std::move(handler); }
 
     void runButton(const QString &lane, const QStringList &scripts);
     void runSlider(const QString &lane, const QString &uuid, const QString &script, double value, int type);
@@ -42,6 +41,5 @@ public:
 
 private:
     ControlLanes &lanes_;
-    InlineHandler inline_;
     std::unique_ptr<ScriptSender> sender_;
 };

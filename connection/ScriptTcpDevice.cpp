@@ -7,10 +7,13 @@
 
 #include <sys/socket.h>
 
-ScriptTcpDevice::ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwritten, QObject *parent)
+ScriptTcpDevice::ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwritten, int reportMs,
+                                 QObject *parent)
     : QObject(parent), ip_(ip), port_(port), maxUnwritten_(maxUnwritten), socket_(new QTcpSocket(this)),
-      timer_(this)
+      timer_(this), reportMs_(qMax(0, reportMs)), reportTimer_(this)
 {
+    reportTimer_.setSingleShot(true);
+    connect(&reportTimer_, &QTimer::timeout, this, &ScriptTcpDevice::reportAnswers);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ScriptTcpDevice::timedOut);
@@ -22,6 +25,13 @@ ScriptTcpDevice::ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwr
 qint64 ScriptTcpDevice::unwritten() const
 {
     return queuedBytes_ + socket_->bytesToWrite();
+}
+
+qint64 ScriptTcpDevice::waitedNs() const
+{
+    if (busy_ != Busy::Connecting && busy_ != Busy::Settling)
+        return -1;
+    return waiting_.nsecsElapsed();
 }
 
 void ScriptTcpDevice::write(quint64 ticket, const QByteArray &payload)
@@ -76,6 +86,7 @@ void ScriptTcpDevice::pump()
         }
         if (state == QAbstractSocket::UnconnectedState) {
             busy_ = Busy::Connecting;
+            waiting_.start();
             timer_.start(waitMs);
             // stateChanged() goes on, at once when it failed at once.
             socket_->connectToHost(QHostAddress(ip_), port_, QIODevice::ReadWrite);
@@ -85,6 +96,7 @@ void ScriptTcpDevice::pump()
         // the next connection waits for that, as long as a connection may
         // take.
         busy_ = Busy::Settling;
+        waiting_.start();
         timer_.start(waitMs);
         return;
     }
@@ -192,6 +204,26 @@ void ScriptTcpDevice::abortSocket()
 void ScriptTcpDevice::readAnswer()
 {
     const QByteArray answer = socket_->readAll();
-    logLine(1021, "tcpSocketRead") << "dropped" << answer.size() << "bytes from" << ip_ << port_;
+    if (answer.isEmpty())
+        return;
+    unreported_ += answer.size();
     emit answerDropped(answer.size());
+    // A device that answers every write would otherwise write the log as
+    // fast as it is driven: its bytes are counted and reported at most once
+    // every reportMs_, the first at once.
+    if (!reported_.isValid() || reported_.elapsed() >= reportMs_)
+        reportAnswers();
+    else if (!reportTimer_.isActive())
+        reportTimer_.start(int(qMax<qint64>(0, reportMs_ - reported_.elapsed())));
+}
+
+void ScriptTcpDevice::reportAnswers()
+{
+    reportTimer_.stop();
+    if (unreported_ == 0)
+        return;
+    logLine(1021, "tcpSocketRead") << "answer bytes read and dropped:" << unreported_ << "from" << ip_
+                                   << port_;
+    unreported_ = 0;
+    reported_.start();
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,20 +19,25 @@ class QTcpSocket;
 // not taken yet is bounded: a payload that would bring the bytes waiting
 // for it over maxUnwritten is dropped. A close waits for the bytes written
 // at most waitMs and is then aborted. What the device sends back is read
-// and dropped. Lives in the link's thread; every handler holds with an
-// empty queue and while it closes.
+// and dropped; the log gets the count of those bytes at most once every
+// reportMs. Lives in the link's thread; every handler holds with an empty
+// queue and while it closes.
 class ScriptTcpDevice : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int waitMs = 200;
 
-    ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwritten, QObject *parent = nullptr);
+    ScriptTcpDevice(const QString &ip, quint16 port, qint64 maxUnwritten, int reportMs = 60 * 1000,
+                    QObject *parent = nullptr);
 
     void write(quint64 ticket, const QByteArray &payload);
     // Nothing waiting and no connection being made: it may be closed
     // without dropping a payload.
     bool idle() const { return items_.empty() && busy_ == Busy::No; }
+    // How long the device has waited for its connection (to be made, or an
+    // old one to end), in ns; -1 when it waits for none.
+    qint64 waitedNs() const;
     // Drops what waits and closes the connection, the written bytes given
     // at most waitMs to leave; closed() follows, at once when nothing was
     // open.
@@ -63,12 +69,20 @@ private:
     void stateChanged(QAbstractSocket::SocketState state);
     void timedOut();
     void readAnswer();
+    void reportAnswers();
 
     const QString ip_;
     const quint16 port_;
     const qint64 maxUnwritten_;
     QTcpSocket *socket_;
     QTimer timer_;
+    QElapsedTimer waiting_; // since the wait for a connection began
+    // Answer bytes not yet reported, when the last report went, and the
+    // timer of the next one.
+    const int reportMs_;
+    qint64 unreported_ = 0;
+    QElapsedTimer reported_;
+    QTimer reportTimer_;
     std::deque<Item> items_;
     qint64 queuedBytes_ = 0;
     Busy busy_ = Busy::No;

@@ -6,7 +6,8 @@
 #include <QHostAddress>
 
 ScriptTcpWorker::ScriptTcpWorker(ScriptTcpLimits limits, QObject *parent)
-    : QObject(parent), limits_{qMax(1, limits.maxDevices), qMax<qint64>(0, limits.maxUnwrittenBytes)}
+    : QObject(parent), limits_{qMax(1, limits.maxDevices), qMax<qint64>(0, limits.maxUnwrittenBytes),
+                               qMax(0, limits.answerReportMs)}
 {
 }
 
@@ -36,10 +37,10 @@ ScriptTcpDevice *ScriptTcpWorker::deviceFor(const QString &key, const QString &i
         used_.append(key);
         return device;
     }
-    if (devices_.size() >= limits_.maxDevices && !closeIdleDevice())
+    if (devices_.size() >= limits_.maxDevices && !closeIdleDevice() && !giveUpLongestWait())
         return nullptr;
     // Made in the worker's thread, so it lives there.
-    device = new ScriptTcpDevice(ip, port, limits_.maxUnwrittenBytes, this);
+    device = new ScriptTcpDevice(ip, port, limits_.maxUnwrittenBytes, limits_.answerReportMs, this);
     connect(device, &ScriptTcpDevice::handled, this, &ScriptTcpWorker::handled);
     connect(device, &ScriptTcpDevice::socketError, this, &ScriptTcpWorker::socketError);
     connect(device, &ScriptTcpDevice::answerDropped, this, &ScriptTcpWorker::answerDropped);
@@ -58,6 +59,28 @@ bool ScriptTcpWorker::closeIdleDevice()
         }
     }
     return false;
+}
+
+bool ScriptTcpWorker::giveUpLongestWait()
+{
+    // Every device is waiting for its connection: the one that has waited
+    // longest is the likeliest not to answer, and the payload of a device
+    // that does must not be dropped for it. Its payloads are dropped, as
+    // they would be at the end of its wait.
+    QString longest;
+    qint64 waited = -1;
+    for (const QString &key : qAsConst(used_)) {
+        const qint64 ns = devices_.value(key)->waitedNs();
+        if (ns > waited) {
+            waited = ns;
+            longest = key;
+        }
+    }
+    if (waited < 0)
+        return false;
+    logLine(1056, "ServerTcpSend") << "every device waiting for its connection, given up:" << longest;
+    retire(longest);
+    return true;
 }
 
 void ScriptTcpWorker::retire(const QString &key)

@@ -16,8 +16,9 @@ class ScriptTcpDevice;
 // (address and port), each with its own queue, so a device that is silent,
 // slow or never reads holds only its own payloads. The number of devices is
 // bounded: a new one closes the least recently used idle connection, and
-// when every device is busy its payload is dropped. Nothing here ever
-// blocks: the waits are timers of the worker's own thread.
+// when every device is still waiting for its connection, the one that has
+// waited longest gives its slot up (its payloads are dropped). Nothing here
+// ever blocks: the waits are timers of the worker's own thread.
 class ScriptTcpWorker : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ signals:
 private:
     ScriptTcpDevice *deviceFor(const QString &key, const QString &ip, quint16 port);
     bool closeIdleDevice();
+    bool giveUpLongestWait();
     void retire(const QString &key);
     void closed(ScriptTcpDevice *device);
 

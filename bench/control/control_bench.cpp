@@ -27,12 +27,17 @@
 //      again first); the device stamps what it reads when it reads it.
 // After the repetitions, S: 20 quick taps, by turns, of "proj" (its press
 // waits 100 ms) and "light3", whose release is the same script; 1 when
-// every press reached the device before its own release.
+// every press reached the device before its own release. Then M: the
+// "volume1" slider, aimed at the stamping device with four payloads per
+// position, is dragged to and fro with real mouse moves (one per
+// millisecond at most) for 2 s, once per repetition; the smallest gap
+// between the arrivals of two of its payloads (each paced 5 ms after the
+// one before).
 // The figures are the 99th percentiles (nearest rank) of A, B, F and D and
 // the largest gap C per repetition, and their medians over the repetitions.
 // The last line reads
 //   control-bench: press_p99_ms=A busy_p99_ms=B tcp_gui_gap_ms=C floor_p99_ms=F
-//   shared_release_ok=S tcp_other_device_p99_ms=D
+//   shared_release_ok=S tcp_other_device_p99_ms=D slider_min_gap_ms=M
 // (one line).
 #include "AppStartup.h"
 #include "FakeControl.h"
@@ -138,6 +143,12 @@ QByteArray benchProject()
                               "Time=0\r\nIPStr=192.168.1.64\r\nKey=\r\nData=A5 0C 00 00 5A"},
                              {"Data=A5 01 11 01 5A", "Data=A5 0B 04 01 5A"},
                              {lights, device}}) &&
+              // The slider's payloads go to the stamping device, four per
+              // position, so that its runs follow each other closely.
+              changeInBlock(project, "volume1",
+                            {{"IP=192.168.1.71\r\nPort=60008\r\n", device},
+                             {"Data={SetAoVolume;&value}\r\n",
+                              QByteArray("Data={SetAoVolume;&value}\r\n").repeated(4)}}) &&
               project.count("Scale=4x4") == 1;
     // The matrix's size comes before its key.
     project.replace("Scale=4x4", "Scale=16x16");
@@ -227,6 +238,9 @@ public:
     // Quick taps of proj and light3, whose release is one shared script:
     // whether every press reached the device before its own release.
     bool sharedRelease(int taps);
+    // The volume slider dragged to and fro for ms: the smallest gap between
+    // two of its payloads at the device, -1 when fewer than two came.
+    double sliderMinGap(int ms);
     // Ticks of the 1 ms timer are recorded while this is on.
     void sampleTicks(bool on)
     {
@@ -408,6 +422,54 @@ bool Bench::sharedRelease(int taps)
         }
     }
     return true;
+}
+
+double Bench::sliderMinGap(int ms)
+{
+    if (!showPage("pagebtn1", 0) ||
+        !waitFor([&] { return widget(QStringLiteral("volume1")) != nullptr; }, 5000))
+        return -1;
+    QQuickItem *slider = widget(QStringLiteral("volume1"));
+    QQuickItem *knob = slider->findChild<QQuickItem *>(QStringLiteral("knobArea"));
+    if (!knob)
+        return -1;
+    waitFor([] { return false; }, 500); // the page settles first
+    const int from = arrived.size();
+    const QPoint start = QuickItems::centre(knob);
+    const QPoint left = slider->mapToScene(QPointF(slider->width() * 0.1, slider->height() / 2)).toPoint();
+    const QPoint right = slider->mapToScene(QPointF(slider->width() * 0.9, slider->height() / 2)).toPoint();
+    QTest::mousePress(main.window(), Qt::LeftButton, Qt::NoModifier, start);
+    QElapsedTimer dragging;
+    dragging.start();
+    QTimer move;
+    move.setTimerType(Qt::PreciseTimer);
+    int step = 0;
+    QObject::connect(&move, &QTimer::timeout, [&] {
+        // 200 moves from one end to the other, then back.
+        const int at = step++ % 400;
+        const double t = at < 200 ? at / 200.0 : (400 - at) / 200.0;
+        QTest::mouseMove(main.window(), left + (right - left) * t);
+    });
+    move.start(1);
+    waitFor([&] { return dragging.elapsed() >= ms; }, ms + 1000);
+    move.stop();
+    QTest::mouseRelease(main.window(), Qt::LeftButton, Qt::NoModifier, left + (right - left) * 0.5);
+    waitFor([] { return false; }, 1000); // the last payloads come in
+    const QByteArray volume = QByteArray("{SetAoVolume;").toHex();
+    qint64 last = -1;
+    qint64 smallest = -1;
+    int count = 0;
+    for (int k = from; k < arrived.size(); ++k) {
+        if (!arrived.at(k).hex.startsWith(volume))
+            continue;
+        ++count;
+        if (last >= 0 && (smallest < 0 || arrived.at(k).ns - last < smallest))
+            smallest = arrived.at(k).ns - last;
+        last = arrived.at(k).ns;
+    }
+    std::fprintf(stderr, "control bench: slider drag of %d ms, %d moves: %d payloads at the device\n", ms,
+                 step, count);
+    return smallest < 0 ? -1 : double(smallest) / 1e6;
 }
 
 QList<double> Bench::tap(const QString &uuid, const QByteArray &pressHex, const QByteArray &releaseHex,
@@ -599,9 +661,21 @@ int main(int argc, char **argv)
     }
     // After the repetitions: the taps of two buttons sharing a release.
     const int sharedReleaseOk = bench.sharedRelease(20) ? 1 : 0;
+    // Then drags of the slider, one per repetition: the smallest gap of all.
+    double sliderGap = -1;
+    for (int rep = 1; rep <= reps; ++rep) {
+        const double gap = bench.sliderMinGap(2000);
+        if (gap < 0) {
+            std::fprintf(stderr, "control bench: slider drag %d failed\n", rep);
+            return 1;
+        }
+        std::fprintf(stderr, "control bench: slider drag %d: smallest gap %.3f ms\n", rep, gap);
+        sliderGap = sliderGap < 0 ? gap : qMin(sliderGap, gap);
+    }
     std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f floor_p99_ms=%.2f "
-                "shared_release_ok=%d tcp_other_device_p99_ms=%.2f\n",
-                median(idle), median(busy), median(gap), median(floorP99), sharedReleaseOk, median(other));
+                "shared_release_ok=%d tcp_other_device_p99_ms=%.2f slider_min_gap_ms=%.2f\n",
+                median(idle), median(busy), median(gap), median(floorP99), sharedReleaseOk, median(other),
+                sliderGap);
     std::fflush(stdout);
     return 0;
 }

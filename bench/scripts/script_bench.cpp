@@ -5,6 +5,7 @@
 // queue has drained. Datagrams go to a sink that counts them: no socket.
 #include "ControlLanes.h"
 #include "DatagramSink.h"
+#include "InlineCommands.h"
 #include "NodeWire.h"
 #include "ScriptRunner.h"
 #include "ScriptTcpLink.h"
@@ -28,6 +29,13 @@ public:
     }
     int count = 0;
 };
+
+// The bench's scripts hold no Inline command.
+class NoInlineCommands : public InlineCommands
+{
+public:
+    void run(const QByteArray &) override {}
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,7 +46,8 @@ int main(int argc, char **argv)
     wire.setSink(&sink);
     ControlLanes lanes;
     ScriptTcpLink tcp;
-    ScriptRunner runner(wire, lanes, tcp);
+    NoInlineCommands inlineCommands;
+    ScriptRunner runner(wire, lanes, tcp, inlineCommands);
 
     // The machine's own stalls: the same ticker with nothing else to do.
     qint64 idleGapUs = 0;

@@ -2,6 +2,7 @@
 #include "FakeTcpDevice.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
+#include "ScopedLogCapture.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -42,9 +43,11 @@ private slots:
     void sliderReleaseIsNeverReplaced();
     void sharedScriptsKeepEachWidgetsOrder_data();
     void sharedScriptsKeepEachWidgetsOrder();
+    void hugeDataLineGivesTheEventLoopItsTurns_data();
     void hugeDataLineGivesTheEventLoopItsTurns();
     void tcpToASilentPeerLeavesTheEventLoopFree();
     void longScriptGivesTheEventLoopItsTurns();
+    void linesWithoutPayloadAreReadInSteps_data();
     void linesWithoutPayloadAreReadInSteps();
     void presetInvokables();
     void levelReadingCrossesThreads();
@@ -386,40 +389,81 @@ void TstScriptCore::sharedScriptsKeepEachWidgetsOrder()
     } else {
         // Two matrices switch the same outputs with the same script; the
         // first is busy with a long run of crosspoints when the second is
-        // clicked.
+        // clicked. How many of the first's payloads left within the calls
+        // depends on the machine: its first at once, a later one only when
+        // its 5 ms had passed by the next call.
         const QString script = to9("Data=$Y_CD1");
         const QString x = QStringLiteral("192.0.2.9;Out;1;2;3;4");
-        for (int i = 0; i < 40; ++i)
+        constexpr int runs = 200;
+        for (int i = 0; i < runs; ++i)
             api->ServerMatrixCmd(QStringLiteral("m1"), script, x, QStringLiteral("192.0.2.10;In;a;;;"));
+        const QStringList before = recorder.texts();
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(before.size() < runs, qPrintable(QString::number(before.size())));
+        QCOMPARE(before, QVector<QString>(before.size(), QStringLiteral("a")).toList());
+        // The second matrix's command leaves within its call, its value
+        // after it, whatever the first still holds.
         api->ServerMatrixCmd(QStringLiteral("m2"), script, x, QStringLiteral("192.0.2.10;In;b;;;"));
+        QCOMPARE(recorder.texts(), before + QStringList{"b"});
         api->ServerSetStatus(QStringLiteral("m2"), QStringLiteral("M_m2_0"));
-        // The second matrix's command left within its call, its value after it.
-        QCOMPARE(recorder.texts().mid(0, 3), (QStringList{"a", "b", "{SetStatus;M_m2_0}"}));
+        QCOMPARE(recorder.texts().mid(0, before.size() + 2),
+                 (before + QStringList{"b", "{SetStatus;M_m2_0}"}));
+        // The first matrix's payloads all follow.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.texts().count(QStringLiteral("a")), runs, 20000);
     }
+}
+
+void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("button") << "button";
+    QTest::newRow("slider") << "slider";
+    QTest::newRow("matrix") << "matrix";
 }
 
 void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns()
 {
-    // One hex Data line of 8 MB: it is read and sent in slices over many
-    // turns, and goes out whole and exact.
+    // One hex Data line of 8 MB: it is read, filled in and sent in slices
+    // over many turns, and goes out whole and exact. The slider's value
+    // (100: "6400") and the matrix's variables stand at its end.
+    QFETCH(QString, kind);
     const int pairs = 4 * 1024 * 1024;
     QString data;
-    data.reserve(2 * pairs);
+    data.reserve(2 * pairs + 16);
     for (int i = 0; i < pairs; ++i)
         data += QLatin1String(i % 2 ? "5a" : "a5");
+    QByteArray expected = QByteArray("\xa5\x5a").repeated(pairs / 2);
+    if (kind == QLatin1String("slider")) {
+        data += QLatin1String("$v");
+        expected += QByteArray("\x64\x00", 2);
+    } else if (kind == QLatin1String("matrix")) {
+        data += QLatin1String("$X_CD1 $Y_CD1");
+        expected += QByteArray("\x01\xbc", 2);
+    }
     int sentWhenHandled = -1;
     QTimer event; // an event of another widget, queued before the call
     event.setSingleShot(true);
     connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
     event.start(0);
-    api->ServerButtonCmd(QStringLiteral("b1"), {to9("Hex=1\r\nData=") + data});
+    const QString script = to9("Hex=1\r\nKey=$v\r\nData=") + data;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    if (kind == QLatin1String("button"))
+        api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    else if (kind == QLatin1String("slider"))
+        api->ServerSliderCmd(QStringLiteral("s1"), script, 100, 0);
+    else
+        api->ServerMatrixCmd(QStringLiteral("m1"), script, QStringLiteral("192.0.2.9;Out;01;;;"),
+                             QStringLiteral("192.0.2.10;In;bc;;;"));
     QCOMPARE(recorder.sent().size(), 0);
+    // The call's log shows the script's start, never the whole line.
+    QVERIFY2(log.chars() < 16 * 1024, qPrintable(QString::number(log.chars())));
     QTRY_VERIFY(sentWhenHandled >= 0);
     QCOMPARE(sentWhenHandled, 0);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.sent().size(), 1, 30000);
+    QVERIFY2(log.chars() < 16 * 1024, qPrintable(QString::number(log.chars())));
     const QByteArray sent = recorder.sent().first().data;
-    QCOMPARE(sent.size(), pairs);
-    QCOMPARE(sent, QByteArray("\xa5\x5a").repeated(pairs / 2));
+    QCOMPARE(sent.size(), expected.size());
+    QVERIFY(sent == expected);
 }
 
 void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
@@ -459,10 +503,24 @@ void TstScriptCore::longScriptGivesTheEventLoopItsTurns()
     QCOMPARE(recorder.texts().last(), QString::number(lines - 1));
 }
 
+void TstScriptCore::linesWithoutPayloadAreReadInSteps_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("button") << "button"
+                            << "end";
+    QTest::newRow("slider") << "slider"
+                            << "3end";
+    QTest::newRow("matrix") << "matrix"
+                            << "end";
+}
+
 void TstScriptCore::linesWithoutPayloadAreReadInSteps()
 {
     // 200,000 lines before the one payload: reading them is cut into steps,
     // so neither the call nor one turn reads them all.
+    QFETCH(QString, kind);
+    QFETCH(QString, sent);
     QString script = to9("");
     for (int i = 0; i < 200000; ++i)
         script += QStringLiteral("Hex=0\r\n");
@@ -472,11 +530,16 @@ void TstScriptCore::linesWithoutPayloadAreReadInSteps()
     event.setSingleShot(true);
     connect(&event, &QTimer::timeout, this, [&] { sentWhenHandled = recorder.sent().size(); });
     event.start(0);
-    api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    if (kind == QLatin1String("button"))
+        api->ServerButtonCmd(QStringLiteral("b1"), {script});
+    else if (kind == QLatin1String("slider"))
+        api->ServerSliderCmd(QStringLiteral("s1"), script, 3, 0);
+    else
+        api->ServerMatrixCmd(QStringLiteral("m1"), script, QString(), QString());
     QCOMPARE(recorder.sent().size(), 0);
     QTRY_VERIFY(sentWhenHandled >= 0);
     QCOMPARE(sentWhenHandled, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.texts(), QStringList{QStringLiteral("end")}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.texts(), QStringList{sent}, 20000);
 }
 
 void TstScriptCore::presetInvokables()

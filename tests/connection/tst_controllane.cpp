@@ -59,12 +59,13 @@ void holdTheThread(int ms)
 }
 
 // count steps `gapMs` apart; each act notes the turn of the event loop it
-// ran in.
+// ran in and, when `times` is given, when it ran (ns on `clock`).
 class PacedJob : public LaneJob
 {
 public:
-    PacedJob(QVector<int> *turns, const int *turn, int count, int gapMs)
-        : turns_(turns), turn_(turn), left_(count), gapMs_(gapMs)
+    PacedJob(QVector<int> *turns, const int *turn, int count, int gapMs, QVector<qint64> *times = nullptr,
+             const QElapsedTimer *clock = nullptr)
+        : turns_(turns), turn_(turn), left_(count), gapMs_(gapMs), times_(times), clock_(clock)
     {
     }
 
@@ -76,7 +77,13 @@ public:
         step.gapMs = gapMs_;
         QVector<int> *turns = turns_;
         const int *turn = turn_;
-        step.act = [turns, turn] { turns->append(*turn); };
+        QVector<qint64> *times = times_;
+        const QElapsedTimer *clock = clock_;
+        step.act = [turns, turn, times, clock] {
+            turns->append(*turn);
+            if (times)
+                times->append(clock->nsecsElapsed());
+        };
         return true;
     }
 
@@ -85,6 +92,8 @@ private:
     const int *turn_;
     int left_;
     int gapMs_;
+    QVector<qint64> *times_;
+    const QElapsedTimer *clock_;
 };
 
 // A step that starts something and is told later that it ended.
@@ -107,14 +116,99 @@ private:
     bool done_ = false;
 };
 
-// Distinct turns among the entries of `turns` from `from` on.
-int distinctTurns(const QVector<int> &turns, int from)
+// count steps that each say they read `bytes` of script, and act at once.
+class ByteJob : public LaneJob
 {
-    QSet<int> seen;
-    for (int i = from; i < turns.size(); ++i)
-        seen.insert(turns.at(i));
-    return seen.size();
-}
+public:
+    ByteJob(QVector<int> *turns, const int *turn, int count, qint64 bytes)
+        : turns_(turns), turn_(turn), left_(count), bytes_(bytes)
+    {
+    }
+    bool next(LaneStep &step) override
+    {
+        if (left_ == 0)
+            return false;
+        --left_;
+        step.bytes = bytes_;
+        QVector<int> *turns = turns_;
+        const int *turn = turn_;
+        step.act = [turns, turn] { turns->append(*turn); };
+        return true;
+    }
+
+private:
+    QVector<int> *turns_;
+    const int *turn_;
+    int left_;
+    qint64 bytes_;
+};
+
+// Tells when it is destroyed.
+class WatchedJob : public PacedJob
+{
+public:
+    WatchedJob(QVector<int> *turns, const int *turn, bool *gone) : PacedJob(turns, turn, 3, 5), gone_(gone) {}
+    ~WatchedJob() override { *gone_ = true; }
+
+private:
+    bool *gone_;
+};
+
+// Two steps: the first either holds the thread for `holdMs` as it acts, or
+// starts something that the test ends later; the second waits `gapMs`.
+// Each notes when it began and ended (ns on `clock`).
+class WaitJob : public LaneJob
+{
+public:
+    WaitJob(const QElapsedTimer *clock, QVector<qint64> *times, bool started, int holdMs, int gapMs,
+            std::function<void()> *finish)
+        : clock_(clock), times_(times), started_(started), holdMs_(holdMs), gapMs_(gapMs), finish_(finish)
+    {
+    }
+    bool next(LaneStep &step) override
+    {
+        const QElapsedTimer *clock = clock_;
+        QVector<qint64> *times = times_;
+        if (index_ == 0) {
+            if (started_) {
+                std::function<void()> *finish = finish_;
+                step.start = [clock, times, finish](std::function<void()> finished) {
+                    times->append(clock->nsecsElapsed());
+                    *finish = [clock, times, finished] {
+                        times->append(clock->nsecsElapsed());
+                        finished();
+                    };
+                };
+            } else {
+                const int holdMs = holdMs_;
+                step.act = [clock, times, holdMs] {
+                    times->append(clock->nsecsElapsed());
+                    QElapsedTimer held;
+                    held.start();
+                    while (held.elapsed() < holdMs) {
+                    }
+                    times->append(clock->nsecsElapsed());
+                };
+            }
+        } else if (index_ == 1) {
+            step.gapMs = gapMs_;
+            step.act = [clock, times] { times->append(clock->nsecsElapsed()); };
+        } else {
+            return false;
+        }
+        ++index_;
+        return true;
+    }
+
+private:
+    const QElapsedTimer *clock_;
+    QVector<qint64> *times_;
+    bool started_;
+    int holdMs_;
+    int gapMs_;
+    std::function<void()> *finish_;
+    int index_ = 0;
+};
 
 } // namespace
 
@@ -124,9 +218,12 @@ class TstControlLane : public QObject
 private slots:
     void firstStepGoesWithinTheCall_data();
     void firstStepGoesWithinTheCall();
-    void lateTurnSendsWhatFellDue_data();
-    void lateTurnSendsWhatFellDue();
+    void lateStepGoesAtOnceTheNextAfterItsGap_data();
+    void lateStepGoesAtOnceTheNextAfterItsGap();
     void newProjectFreesTheLanes();
+    void scriptBytesEndTheTurn();
+    void longWaitCountsFromTheEndOfTheStepBefore_data();
+    void longWaitCountsFromTheEndOfTheStepBefore();
 };
 
 void TstControlLane::firstStepGoesWithinTheCall_data()
@@ -153,23 +250,29 @@ void TstControlLane::firstStepGoesWithinTheCall()
     QCOMPARE(log, (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
-void TstControlLane::lateTurnSendsWhatFellDue_data()
+void TstControlLane::lateStepGoesAtOnceTheNextAfterItsGap_data()
 {
     QTest::addColumn<bool>("idleFirst");
-    // Held 40 ms after its first step, a lane of 5 ms gaps finds six steps
-    // due when it comes back: they go in that turn, not one per turn.
+    // Held 40 ms after its first step, a lane of 5 ms gaps finds its second
+    // step late when it comes back: that one goes at once, and each later
+    // one its 5 ms after the one before, never in a burst that makes up for
+    // the time lost.
     QTest::newRow("busy lane, late turn") << false;
     // A lane that was idle owes nothing: after a pause its first step goes
-    // alone.
+    // alone, the second its gap later.
     QTest::newRow("idle lane") << true;
 }
 
-void TstControlLane::lateTurnSendsWhatFellDue()
+void TstControlLane::lateStepGoesAtOnceTheNextAfterItsGap()
 {
     QFETCH(bool, idleFirst);
     constexpr int steps = 8;
+    constexpr qint64 gapNs = 5 * 1000 * 1000;
     ControlLane lane;
     QVector<int> turns;
+    QVector<qint64> times;
+    QElapsedTimer clock;
+    clock.start();
     int turn = 0;
     if (idleFirst) {
         lane.append(std::make_unique<PacedJob>(&turns, &turn, 1, 5));
@@ -177,7 +280,7 @@ void TstControlLane::lateTurnSendsWhatFellDue()
         holdTheThread(40);
         turns.clear();
     }
-    lane.append(std::make_unique<PacedJob>(&turns, &turn, steps, 5));
+    lane.append(std::make_unique<PacedJob>(&turns, &turn, steps, 5, &times, &clock));
     // Only the first step is due at once; after an idle pause the second is
     // still its gap away.
     QCOMPARE(turns, QVector<int>{0});
@@ -190,11 +293,18 @@ void TstControlLane::lateTurnSendsWhatFellDue()
         QCoreApplication::processEvents();
     }
     QCOMPARE(turns.size(), steps);
+    // Each step ran at least its gap after the one before it ended, so after
+    // the one before it ran.
+    QStringList shown;
+    bool spaced = true;
+    for (int i = 1; i < times.size(); ++i) {
+        shown << QString::number(double(times.at(i) - times.at(i - 1)) / 1e6, 'f', 2);
+        spaced = spaced && times.at(i) - times.at(i - 1) >= gapNs;
+    }
+    QVERIFY2(spaced, qPrintable(shown.join(QLatin1Char(' '))));
     if (!idleFirst) {
-        // Steps 2 to 7 were due (5 ms to 30 ms) when the lane came back; a
-        // turn cut short by a busy machine may leave one or two for the
-        // next turns, never one turn each.
-        QVERIFY2(distinctTurns(turns, 1) <= 4, qPrintable(QString::number(distinctTurns(turns, 1))));
+        // The late step went in the first turn after the hold.
+        QCOMPARE(turns.at(1), 1);
     }
 }
 
@@ -206,12 +316,21 @@ void TstControlLane::newProjectFreesTheLanes()
     int turn = 0;
     lanes.lane(QStringLiteral("b1")).append(std::make_unique<StartedJob>(&finish));
     lanes.lane(QStringLiteral("b2")).append(std::make_unique<PacedJob>(&turns, &turn, 3, 60000));
+    bool gone = false;
+    QVector<int> watchedTurns;
+    lanes.lane(QStringLiteral("b3")).append(std::make_unique<WatchedJob>(&watchedTurns, &turn, &gone));
+    QCOMPARE(watchedTurns.size(), 1);
     QPointer<ControlLane> old(&lanes.lane(QStringLiteral("b1")));
+    QPointer<ControlLane> paced(&lanes.lane(QStringLiteral("b3")));
     QVERIFY(finish);
     QVERIFY(!lanes.idle());
     lanes.clear();
     QCOMPARE(lanes.count(), 0);
     QVERIFY(lanes.idle());
+    // What the lanes held is dropped within the call, not when the lanes
+    // themselves go: the rest of a paced job never runs.
+    QVERIFY(gone);
+    QVERIFY(paced && paced->idle() && paced->jobs() == 0);
     QTRY_VERIFY(old.isNull());
     // The step under way reports back to a lane that is gone.
     finish();
@@ -221,6 +340,57 @@ void TstControlLane::newProjectFreesTheLanes()
     QCOMPARE(turns.size(), 2);
     QCOMPARE(lanes.count(), 1);
     QTRY_COMPARE(drained.size(), 1);
+}
+
+void TstControlLane::scriptBytesEndTheTurn()
+{
+    // Steps that each read a turn's worth of script: one per turn, however
+    // quick they are otherwise.
+    ControlLane lane;
+    QVector<int> turns;
+    int turn = 0;
+    constexpr int steps = 40;
+    lane.append(std::make_unique<ByteJob>(&turns, &turn, steps, ControlLane::bytesPerTurn));
+    QCOMPARE(turns, QVector<int>{0});
+    QElapsedTimer guard;
+    guard.start();
+    while (!lane.idle() && guard.elapsed() < 10000) {
+        ++turn;
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(turns.size(), steps);
+    for (int i = 1; i < steps; ++i)
+        QVERIFY2(turns.at(i) > turns.at(i - 1), qPrintable(QString::number(i)));
+}
+
+void TstControlLane::longWaitCountsFromTheEndOfTheStepBefore_data()
+{
+    QTest::addColumn<bool>("started");
+    // A step slow to act (the thread is held 150 ms), then a Time of 100.
+    QTest::newRow("slow step") << false;
+    // A step that started something (a TCP write) that ends 150 ms later.
+    QTest::newRow("started step") << true;
+}
+
+void TstControlLane::longWaitCountsFromTheEndOfTheStepBefore()
+{
+    QFETCH(bool, started);
+    constexpr int gapMs = 100;
+    ControlLane lane;
+    QElapsedTimer clock;
+    clock.start();
+    QVector<qint64> times;
+    std::function<void()> finish;
+    lane.append(std::make_unique<WaitJob>(&clock, &times, started, 150, gapMs, &finish));
+    if (started) {
+        QCOMPARE(times.size(), 1);
+        QTimer::singleShot(150, this, [&finish] { finish(); });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(lane.idle(), 10000);
+    QCOMPARE(times.size(), 3);
+    // The wait began when the step before it ended, whatever it was due.
+    const qint64 waited = times.at(2) - times.at(1);
+    QVERIFY2(waited >= qint64(gapMs) * 1000 * 1000, qPrintable(QString::number(double(waited) / 1e6)));
 }
 
 QTEST_GUILESS_MAIN(TstControlLane)

@@ -167,6 +167,31 @@ void TstScriptGrammar::sliderText()
     QCOMPARE(ScriptPayload::sliderText(value, hex), text);
 }
 
+namespace
+{
+// The slices a build is cut into: every boundary the rows' texts have, and
+// the real size.
+const int testSlices[] = {1, 2, 3, 5, 7, PayloadBuild::sliceChars};
+
+// Runs a build to its end; false when one advance read more than a slice
+// (and the value or field text it put in) or it never ended.
+bool runBuild(PayloadBuild &build, int slice, int extra, QByteArray &bytes)
+{
+    for (int rounds = 0; !build.done(); ++rounds) {
+        if (build.advance() > 4 * slice + extra || rounds > 10000000)
+            return false;
+    }
+    bytes = build.take();
+    return true;
+}
+
+// The text standing inside a longer script, as a Data line's value does.
+QString inScript(const QString &text)
+{
+    return QStringLiteral("IP=10.0.0.1\r\nData=") + text + QStringLiteral("\r\nData=after");
+}
+} // namespace
+
 void TstScriptGrammar::placeValue_data()
 {
     QTest::addColumn<QString>("data");
@@ -197,6 +222,30 @@ void TstScriptGrammar::placeValue_data()
                                         << ""
                                         << "5"
                                         << "5abc";
+    QTest::newRow("empty data, empty key") << ""
+                                           << ""
+                                           << "5"
+                                           << "5";
+    QTest::newRow("key longer than the data") << "ab"
+                                              << "abc"
+                                              << "5"
+                                              << "ab";
+    QTest::newRow("key at the end") << "0102XX"
+                                    << "XX"
+                                    << "6400"
+                                    << "01026400";
+    QTest::newRow("key is the data") << "XX"
+                                     << "XX"
+                                     << "6400"
+                                     << "6400";
+    QTest::newRow("near misses first") << "$dat$da$data$data"
+                                       << "$data"
+                                       << "7"
+                                       << "$dat$da7$data";
+    const QString longKey = QString(300, QLatin1Char('k'));
+    const QString before = QString(1000, QLatin1Char('a')) + longKey.left(299) + QLatin1Char('b');
+    QTest::newRow("long key far in, after a near miss")
+        << before + longKey + QLatin1Char('c') << longKey << "5" << before + QStringLiteral("5c");
 }
 
 void TstScriptGrammar::placeValue()
@@ -206,6 +255,19 @@ void TstScriptGrammar::placeValue()
     QFETCH(QString, valueText);
     QFETCH(QString, payload);
     QCOMPARE(ScriptPayload::placeValue(data, key, valueText), payload);
+    // Built in slices of any size from where the line stands in its script,
+    // the bytes are those of the whole text made at once.
+    const QString script = inScript(data);
+    for (bool hex : {false, true}) {
+        for (int slice : testSlices) {
+            PayloadBuild build = PayloadBuild::placed(script, script.indexOf(QLatin1String("Data=")) + 5,
+                                                      data.size(), key, valueText, hex, slice);
+            QByteArray bytes;
+            QVERIFY2(runBuild(build, slice, valueText.size() + 2 * key.size(), bytes),
+                     qPrintable(QString::number(slice)));
+            QCOMPARE(bytes, ScriptPayload::bytes(payload, hex));
+        }
+    }
 }
 
 void TstScriptGrammar::matrixVars_data()
@@ -227,6 +289,36 @@ void TstScriptGrammar::matrixVars_data()
                                            << "[10.0.0.1][][][]";
     QTest::newRow("name has no variable") << "$X_NAME" << x << y << "$X_NAME";
     QTest::newRow("case-sensitive") << "$x_ip" << x << y << "$x_ip";
+    // A field that holds a later variable's name: the later pass replaces
+    // it, as each pass works on the result of the one before.
+    QTest::newRow("field names a later variable") << "$X_IP|$X_CD4"
+                                                  << "$Y_CD1;n;;;;$Y_IP"
+                                                  << "1.2.3.4;m;cd1"
+                                                  << "cd1|1.2.3.4";
+    // A replacement that makes a later variable out of the text around it.
+    QTest::newRow("replacement completes a later variable") << "$X_IPD1"
+                                                            << "$X_C;n;101"
+                                                            << ""
+                                                            << "101";
+    QTest::newRow("no earlier variable made") << "$X_CD1P"
+                                              << "1;n;$X_I"
+                                              << ""
+                                              << "$X_IP";
+    QTest::newRow("variable at the end, partial at the start") << "_CD1$X_$X_CD1"
+                                                               << "1;n;A"
+                                                               << ""
+                                                               << "_CD1$X_A";
+    QString many;
+    QString manyResult;
+    for (int i = 0; i < 500; ++i) {
+        many += QStringLiteral("$X_CD1 $Y_CD2;");
+        manyResult += QStringLiteral("101 ;");
+    }
+    QTest::newRow("many") << many << x << y << manyResult;
+    QTest::newRow("surrogate pair after a variable")
+        << QString::fromUtf8("$X_CD1\xf0\x9f\x98\x80$X_CD1") << x << y
+        << QString::fromUtf8("101\xf0\x9f\x98\x80"
+                             "101");
 }
 
 void TstScriptGrammar::matrixVars()
@@ -235,9 +327,25 @@ void TstScriptGrammar::matrixVars()
     QFETCH(QString, x);
     QFETCH(QString, y);
     QFETCH(QString, result);
-    QCOMPARE(ScriptPayload::replaceMatrixVars(text, ScriptPayload::matrixFields(x),
-                                              ScriptPayload::matrixFields(y)),
-             result);
+    const QStringList xFields = ScriptPayload::matrixFields(x);
+    const QStringList yFields = ScriptPayload::matrixFields(y);
+    QCOMPARE(ScriptPayload::replaceMatrixVars(text, xFields, yFields), result);
+    // Built in slices of any size from where the line stands in its script,
+    // the bytes are those of the whole text made at once.
+    const QString script = inScript(text);
+    int longest = 0;
+    for (const QString &field : xFields + yFields)
+        longest = qMax(longest, field.size());
+    for (bool hex : {false, true}) {
+        for (int slice : testSlices) {
+            PayloadBuild build = PayloadBuild::matrix(script, script.indexOf(QLatin1String("Data=")) + 5,
+                                                      text.size(), xFields, yFields, hex, slice);
+            QByteArray bytes;
+            QVERIFY2(runBuild(build, slice, 10 * (longest + 6) * (slice + 6), bytes),
+                     qPrintable(QString::number(slice)));
+            QCOMPARE(bytes, ScriptPayload::bytes(result, hex));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstScriptGrammar)

@@ -1,19 +1,31 @@
 #include "ControlLanes.h"
 #include "FakeTcpDevice.h"
 #include "FakeUdpPeer.h"
+#include "InlineCommands.h"
 #include "MulticastSocket.h"
 #include "NetnsGuard.h"
 #include "NodeSockets.h"
 #include "NodeWire.h"
+#include "ScopedLogCapture.h"
 #include "ScriptRunner.h"
+#include "ScriptTcpDevice.h"
 #include "ScriptTcpLink.h"
+#include "StampedUdpDevice.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
+
+// A runner is never made without someone to carry out its Inline commands.
+static_assert(!std::is_constructible<ScriptRunner, NodeWire &, ControlLanes &, ScriptTcpLink &>::value,
+              "a script runner needs its Inline commands");
 
 // The script runner on real sockets in a private network namespace: the
 // client's command socket on 192.0.2.1:41234, fake devices on 192.0.2.1 and
@@ -39,6 +51,13 @@ private slots:
     void momentaryReleaseStaysBehindPress();
     void widgetsDoNotWaitForEachOther();
     void matrixClearLeavesTheEventLoopFree();
+    void pacedSendsKeepTheirGap_data();
+    void pacedSendsKeepTheirGap();
+    void silentDeviceGivesUpEachPayloadAtItsWait();
+    void refusedConnectMovesTheQueueOn();
+    void closeWhileConnectingEndsAtOnce();
+    void answersAreCountedNotLoggedEach_data();
+    void answersAreCountedNotLoggedEach();
 
 private:
     static QString script(std::initializer_list<const char *> lines);
@@ -49,6 +68,12 @@ private:
     ScriptTcpLink *tcp = nullptr;
     ScriptRunner *runner = nullptr;
     QList<QByteArray> inlines;
+    // Keeps the Inline command lines, in order.
+    struct InlineRecorder : InlineCommands {
+        QList<QByteArray> *lines;
+        explicit InlineRecorder(QList<QByteArray> *to) : lines(to) {}
+        void run(const QByteArray &line) override { lines->append(line); }
+    } inlineRecorder{&inlines};
 };
 
 QString TstScriptRunner::script(std::initializer_list<const char *> lines)
@@ -73,9 +98,8 @@ void TstScriptRunner::init()
     wire->setSocket(UdpChannel::Send, sendSocket);
     lanes = new ControlLanes();
     tcp = new ScriptTcpLink();
-    runner = new ScriptRunner(*wire, *lanes, *tcp);
     inlines.clear();
-    runner->setInlineHandler([this](const QByteArray &line) { inlines << line; });
+    runner = new ScriptRunner(*wire, *lanes, *tcp, inlineRecorder);
 }
 
 void TstScriptRunner::cleanup()
@@ -206,8 +230,10 @@ void TstScriptRunner::tcpConnectionPerDevice()
     // ... and the next payload for either device goes on its connection.
     runner->runButton("b",
                       {script({"IP=192.0.2.1", "Port=5101", "Tcp=1", "Data=five", "Port=5100", "Data=six"})});
+    // Two connections: which of the two the fakes read first is the
+    // machine's choice.
     QTRY_COMPARE(a.streams, QList<QByteArray>{"onetwosix"});
-    QCOMPARE(b.streams, QList<QByteArray>{"threefourfive"});
+    QTRY_COMPARE(b.streams, QList<QByteArray>{"threefourfive"});
     QCOMPARE(a.closed + b.closed, 0);
 }
 
@@ -299,14 +325,20 @@ void TstScriptRunner::deviceCountIsBounded()
     QTRY_COMPARE(b.closed, 1);
     QCOMPARE(a.closed + c.closed, 0);
     QCOMPARE(a.streams, QList<QByteArray>{"aa"});
-    // With every device busy making its connection, a new one is not tried.
+    // With every device still making its connection, the one that has
+    // waited longest gives its slot up to a new device: a live device's
+    // payload is not dropped for silent ones.
     link.reset();
-    int silentDone = 0;
-    link.write(QStringLiteral("192.0.2.77"), 5000, "silent", [&](bool) { ++silentDone; });
-    link.write(QStringLiteral("192.0.2.78"), 5000, "silent", [&](bool) { ++silentDone; });
-    QCOMPARE(send(5140, "late"), 0);
-    QTRY_COMPARE(silentDone, 2);
-    QCOMPARE(a.streams, QList<QByteArray>{"aa"});
+    QStringList done;
+    link.write(QStringLiteral("192.0.2.77"), 5000, "silent",
+               [&](bool written) { done << QStringLiteral("77 %1").arg(written); });
+    link.write(QStringLiteral("192.0.2.78"), 5000, "silent",
+               [&](bool written) { done << QStringLiteral("78 %1").arg(written); });
+    QCOMPARE(send(5140, "late"), 1);
+    QCOMPARE(done.value(0), QStringLiteral("77 0"));
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(done.at(1), QStringLiteral("78 0"));
+    QTRY_COMPARE(a.streams, (QList<QByteArray>{"aa", "late"}));
 }
 
 void TstScriptRunner::connectUnderWay_data()
@@ -394,6 +426,216 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     QTRY_COMPARE(device.datagrams().size(), 256);
     for (int i = 0; i < 256; ++i)
         QCOMPARE(device.datagrams().at(i).data, QByteArray::number(i));
+}
+
+void TstScriptRunner::pacedSendsKeepTheirGap_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("slider drag") << "slider";
+    QTest::newRow("matrix clear") << "matrix";
+}
+
+void TstScriptRunner::pacedSendsKeepTheirGap()
+{
+    // The machine takes the thread away for 40 ms while a widget's paced
+    // payloads are under way: the step that fell due meanwhile goes at once,
+    // and every later one its 5 ms after the one before it. The gaps are
+    // taken from the device's receive stamps; a gap may never be shorter
+    // than 5 ms (less a little for the clocks' rounding), however late
+    // anything runs.
+    QFETCH(QString, widget);
+    StampedUdpDevice device;
+    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6010));
+    const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6010\r\n");
+    constexpr int lines = 20;
+    QByteArray last;
+    int expected = 0;
+    if (widget == QLatin1String("slider")) {
+        QString script = to + QStringLiteral("Key=%v\r\n");
+        for (int i = 0; i < lines; ++i)
+            script += QStringLiteral("Data=%v-%1\r\n").arg(i);
+        // A drag: the second position replaces what the first has not sent
+        // yet, and goes out whole.
+        runner->runSlider("s", QStringLiteral("s1"), script, 1, 0);
+        QTimer::singleShot(60, this,
+                           [this, script] { runner->runSlider("s", QStringLiteral("s1"), script, 2, 0); });
+        last = "2-" + QByteArray::number(lines - 1);
+        expected = lines + 1;
+    } else {
+        // A clear-all: one run per crosspoint.
+        for (int i = 0; i < 2 * lines; ++i)
+            runner->runMatrix("m", to + QStringLiteral("Data=%1").arg(i), QString(), QString());
+        last = QByteArray::number(2 * lines - 1);
+        expected = 2 * lines;
+    }
+    QTimer::singleShot(12, this, [] {
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 40) {
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(device.data().contains(last), 10000);
+    QTRY_VERIFY(lanes->idle());
+    device.readPending();
+    QVERIFY2(device.arrivals().size() >= expected, qPrintable(QString::number(device.arrivals().size())));
+    const QList<double> gaps = device.gapsMs();
+    QStringList shown;
+    double smallest = 1e9;
+    for (double gap : gaps) {
+        shown << QString::number(gap, 'f', 2);
+        smallest = qMin(smallest, gap);
+    }
+    QVERIFY2(smallest >= 4.9, qPrintable(shown.join(QLatin1Char(' '))));
+}
+
+namespace
+{
+// A timer of this thread that fires after ms: timers of one thread fire in
+// the order they fall due, so it tells whether a wait of the device (on the
+// same thread) was shorter or longer than ms, however busy the machine.
+QTimer *marker(QObject *parent, int ms, bool *fired)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, parent, [fired] { *fired = true; });
+    timer->start(ms);
+    return timer;
+}
+} // namespace
+
+void TstScriptRunner::silentDeviceGivesUpEachPayloadAtItsWait()
+{
+    // 192.0.2.77 answers nothing. Each payload waits for its connection
+    // 200 ms, no longer (it is given up before a 600 ms timer started after
+    // it fires) and no shorter: the next payload's own attempt starts when
+    // the first is given up and is not given up with it.
+    bool longFired = false;
+    bool shortFired = false;
+    bool longFiredAtFirst = false;
+    bool shortFiredAtSecond = false;
+    QObject timers; // declared after the flags: its timers go first
+    ScriptTcpDevice device(QStringLiteral("192.0.2.77"), 5000, 1 << 20);
+    QList<quint64> handled;
+    connect(&device, &ScriptTcpDevice::handled, this, [&](quint64 ticket, bool written) {
+        QVERIFY(!written);
+        handled << ticket;
+        if (handled.size() == 1) {
+            longFiredAtFirst = longFired;
+            marker(&timers, 100, &shortFired);
+        } else {
+            shortFiredAtSecond = shortFired;
+        }
+    });
+    device.write(1, "first");
+    device.write(2, "second");
+    marker(&timers, 600, &longFired);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 1, 10000);
+    QVERIFY(!longFiredAtFirst);
+    // Given up alone.
+    QCOMPARE(handled, QList<quint64>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 10000);
+    QCOMPARE(handled, (QList<quint64>{1, 2}));
+    QVERIFY(shortFiredAtSecond);
+}
+
+void TstScriptRunner::refusedConnectMovesTheQueueOn()
+{
+    // Nothing listens on port 5199: each connection is refused at once, and
+    // each payload is dropped in its turn without waiting for a later one.
+    ScriptTcpDevice device(QStringLiteral("192.0.2.1"), 5199, 1 << 20);
+    QList<quint64> handled;
+    connect(&device, &ScriptTcpDevice::handled, this, [&](quint64 ticket, bool written) {
+        QVERIFY(!written);
+        handled << ticket;
+    });
+    device.write(1, "first");
+    device.write(2, "second");
+    QTRY_COMPARE(handled, (QList<quint64>{1, 2}));
+    QVERIFY(device.idle());
+}
+
+void TstScriptRunner::closeWhileConnectingEndsAtOnce()
+{
+    // A close while the connection is being made ends it at once: nothing
+    // was written on it that could still leave.
+    ScriptTcpDevice device(QStringLiteral("192.0.2.77"), 5000, 1 << 20);
+    QSignalSpy handled(&device, &ScriptTcpDevice::handled);
+    QSignalSpy closed(&device, &ScriptTcpDevice::closed);
+    device.write(1, "first");
+    QVERIFY(!device.idle());
+    device.close();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(handled.size(), 1);
+    QCOMPARE(handled.at(0).at(1).toBool(), false);
+    QVERIFY(device.idle());
+    // Nothing of the attempt comes back later.
+    bool fired = false;
+    QObject timers;
+    marker(&timers, 400, &fired);
+    QTRY_VERIFY(fired);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(handled.size(), 1);
+}
+
+void TstScriptRunner::answersAreCountedNotLoggedEach_data()
+{
+    QTest::addColumn<int>("reportMs");
+    // Within a minute: the first answer is reported at once, the rest wait.
+    QTest::newRow("a minute") << 60 * 1000;
+    // A short interval: what waited is reported when it is up, every byte.
+    QTest::newRow("a short interval") << 300;
+}
+
+void TstScriptRunner::answersAreCountedNotLoggedEach()
+{
+    // A device that answers "ack" to every read: 20 payloads, each answer
+    // read before the next payload goes, so 20 reads of 3 bytes.
+    QFETCH(int, reportMs);
+    QTcpServer device;
+    QVERIFY(device.listen(QHostAddress(QStringLiteral("192.0.2.1")), 5150));
+    connect(&device, &QTcpServer::newConnection, this, [&device] {
+        while (QTcpSocket *peer = device.nextPendingConnection()) {
+            connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->write("ack");
+            });
+        }
+    });
+    ScriptTcpLimits limits;
+    limits.answerReportMs = reportMs;
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    auto link = std::make_unique<ScriptTcpLink>(limits);
+    QSignalSpy answered(link.get(), &ScriptTcpLink::answerDropped);
+    constexpr int payloads = 20;
+    QElapsedTimer took;
+    took.start();
+    int read = 0;
+    for (int i = 0; i < payloads; ++i) {
+        link->write(QStringLiteral("192.0.2.1"), 5150, "payload");
+        QTRY_VERIFY(!answered.isEmpty());
+        read += answered.takeFirst().at(0).toInt();
+    }
+    QCOMPARE(read, 3 * payloads);
+    const QRegularExpression count(QStringLiteral("answer bytes read and dropped: (\\d+)"));
+    const auto reported = [&log, &count] {
+        int bytes = 0;
+        for (const QString &line : log.with(QStringLiteral("tcpSocketRead")))
+            bytes += count.match(line).captured(1).toInt();
+        return bytes;
+    };
+    if (reportMs > 10000) {
+        QCOMPARE(log.with(QStringLiteral("tcpSocketRead")).size(), 1);
+        QCOMPARE(reported(), 3);
+    } else {
+        QTRY_COMPARE(reported(), 3 * payloads);
+        // Reports come at least the interval apart, however slow the
+        // round trips were.
+        const qint64 most = took.elapsed() / reportMs + 1;
+        QVERIFY2(log.with(QStringLiteral("tcpSocketRead")).size() <= most,
+                 qPrintable(log.with(QStringLiteral("tcpSocketRead")).join(QLatin1Char('\n'))));
+    }
+    link.reset();
 }
 
 QTEST_GUILESS_MAIN(TstScriptRunner)
