@@ -51,7 +51,8 @@ void MeterHub::startWorkers()
         worker->moveToThread(thread);
         threads_.append(thread);
         workers_.append(worker);
-        thread->start(QThread::LowPriority);
+        thread->start();
+        post(i, [](MeterWorker *) { MeterWorker::lowerThisThread(); });
     }
 }
 

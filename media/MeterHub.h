@@ -35,7 +35,7 @@ class QTimer;
 //   meter's newest; a meter whose reading is left for the next batch keeps
 //   its place, so that every meter gets its turn and its newest value;
 // - the answers' diagnostic lines share one log budget.
-// The worker threads run at low priority, so that the rest of the client
+// The worker and check threads run at a lower priority, so that the rest of the client
 // (the login above all) keeps its turn while the meters are busy.
 //
 // GUI thread only; nothing here waits for a worker but shutdown().

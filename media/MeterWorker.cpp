@@ -5,12 +5,15 @@
 #include "Log.h"
 #include "MeterReadings.h"
 #include "MulticastSocket.h"
+#include "PlatformLayer.h"
 
 #include <QHostAddress>
 #include <QRunnable>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -71,6 +74,14 @@ struct MeterWorker::Meter {
 
 MeterWorker::MeterWorker(MeterReadings &readings, QThreadPool &checks) : readings_(readings), checks_(checks)
 {
+}
+
+void MeterWorker::lowerThisThread()
+{
+    // Per thread on this system: the kernel keeps a niceness for each.
+    const auto tid = id_t(PlatformLayer::currentThreadId());
+    if (::getpriority(PRIO_PROCESS, tid) < Niceness)
+        ::setpriority(PRIO_PROCESS, tid, Niceness);
 }
 
 MeterWorker::~MeterWorker()
@@ -243,6 +254,7 @@ void MeterWorker::check(Meter *m)
     HandOver::release(stopped.get());
     checks_.start(QRunnable::create([=] {
         HandOver::acquire(stopped.get());
+        lowerThisThread();
         IcmpProbe probe;
         probe.setStopFlag(stopped.get());
         const IcmpProbe::Result result = probe.check(host);

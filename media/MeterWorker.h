@@ -53,6 +53,12 @@ public:
     static constexpr int MaxDatagramsPerWake = 64;
 
     MeterWorker(MeterReadings &readings, QThreadPool &checks);
+
+    // The niceness the meters' threads run at: the rest of the client (the
+    // login above all) goes first when the machine is busy.
+    static constexpr int Niceness = 10;
+    // Gives the calling thread that niceness.
+    static void lowerThisThread();
     ~MeterWorker() override;
 
     void add(const MeterSetup &setup);
