@@ -195,7 +195,8 @@ void MeterWorker::begin(Meter *m)
         // The two-step request: its opening now, the query itself a pause
         // later, then the timed queries.
         const QString opening = ListenTemplate::audioLevelOpening(text(sendMap, "data"));
-        logLine(LineAudioOpening, "beginVORNEAudio") << opening;
+        if (readings_.allowLine(text(sendMap, "ip"), opening.size()))
+            logLine(LineAudioOpening, "beginVORNEAudio") << opening;
         sendQuery(m, opening.toLatin1());
         m->audioStep->start(AudioStepPauseMs);
         return;
@@ -208,7 +209,8 @@ void MeterWorker::audioSecondStep(Meter *m)
     const QVariantMap &sendMap = m->setup.sendMap;
     if (ListenTemplate::isAudioLevelQuery(sendMap)) {
         const QString query = text(sendMap, "data");
-        logLine(LineAudioQuery, "beginVORNEAudio") << query;
+        if (readings_.allowLine(text(sendMap, "ip"), query.size()))
+            logLine(LineAudioQuery, "beginVORNEAudio") << query;
         sendQuery(m, query.toLatin1());
     }
     const int period = number(sendMap, "time");
@@ -216,7 +218,8 @@ void MeterWorker::audioSecondStep(Meter *m)
         m->timer->setSingleShot(true);
         m->timer->start(SingleQueryDelayMs);
     } else {
-        logLine(LinePeriod, "run") << "sendMap" << period;
+        if (readings_.allowLine(text(sendMap, "ip"), 0))
+            logLine(LinePeriod, "run") << "sendMap" << period;
         m->timer->setSingleShot(false);
         m->timer->start(period);
     }

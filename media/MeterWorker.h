@@ -41,7 +41,10 @@ struct MeterSetup {
 // read once from its socket and cut once per answer template of the socket;
 // its value goes to the channel of that template. A reachability check runs
 // on the shared check threads, at most one per meter at a time: a tick that
-// finds its meter's check still under way is skipped.
+// finds its meter's check still under way is skipped. Every line a meter
+// writes at its start, and every answer's line, is paid from the log budget
+// all meters share (MeterReadings): a project of many meters writes no more
+// than one of a few.
 //
 // Lives in its worker thread; every call but the constructor runs there
 // (posted by MeterHub).
