@@ -182,7 +182,11 @@ void MeterHub::deliver()
     if (dueOrder_.empty())
         return;
     lastDelivery_.start();
+    QElapsedTimer batch;
+    batch.start();
     for (int n = 0; n < ReadingsPerFrame && !dueOrder_.empty(); ++n) {
+        if (n >= MinReadingsPerBatch && batch.nsecsElapsed() >= qint64(BatchBudgetUs) * 1000)
+            break;
         const int meter = dueOrder_.front();
         dueOrder_.pop_front();
         due_[meter] = false;

@@ -31,9 +31,10 @@ class QTimer;
 //   answer is read once and cut once per answer template there, and the
 //   meters of one template share its reading (MeterReadings);
 // - readings reach the GUI thread coalesced: at most one batch per
-//   DeliverySpacingMs (a frame), of at most ReadingsPerFrame readings, each
-//   meter's newest; a meter whose reading is left for the next batch keeps
-//   its place, so that every meter gets its turn and its newest value;
+//   DeliverySpacingMs (a frame), of at most ReadingsPerFrame readings and
+//   BatchBudgetUs of the GUI thread's time, each meter's newest; a meter
+//   whose reading is left for the next batch keeps its place, so that every
+//   meter gets its turn and its newest value;
 // - the answers' diagnostic lines share one log budget.
 // The worker and check threads run at a lower priority, so that the rest of the client
 // (the login above all) keeps its turn while the meters are busy.
@@ -47,6 +48,11 @@ public:
     static constexpr int CheckThreads = 4;
     static constexpr int DeliverySpacingMs = 16;
     static constexpr int ReadingsPerFrame = 256;
+    // A batch also ends once it has taken this long in the GUI thread
+    // (each reading goes on to QML there), after at least
+    // MinReadingsPerBatch readings.
+    static constexpr int BatchBudgetUs = 2000;
+    static constexpr int MinReadingsPerBatch = 16;
     static constexpr int MaxMeters = 1024;
     // A meter of a group and port of its own holds a socket.
     static constexpr int DescriptorsPerMeter = 1;
