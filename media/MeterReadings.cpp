@@ -10,13 +10,13 @@ MeterReadings::MeterReadings() : log_(LineAnswersLeftOut, "UDPSocketRecev") {}
 
 void MeterReadings::setWake(std::function<void()> wake)
 {
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     wake_ = std::move(wake);
 }
 
 int MeterReadings::addChannel()
 {
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     value_.append(0);
     marked_.append(false);
     return value_.size() - 1;
@@ -24,7 +24,7 @@ int MeterReadings::addChannel()
 
 int MeterReadings::clear()
 {
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     ++generation_;
     value_.clear();
     marked_.clear();
@@ -34,7 +34,7 @@ int MeterReadings::clear()
 
 int MeterReadings::generation() const
 {
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     return generation_;
 }
 
@@ -42,7 +42,7 @@ void MeterReadings::report(int generation, int channel, int value)
 {
     std::function<void()> wake;
     {
-        QMutexLocker locker(&lock_);
+        std::lock_guard<std::mutex> locker(lock_);
         if (generation != generation_ || channel < 0 || channel >= value_.size())
             return;
         value_[channel] = value;
@@ -62,7 +62,7 @@ void MeterReadings::report(int generation, int channel, int value)
 QVector<QPair<int, int>> MeterReadings::take()
 {
     QVector<QPair<int, int>> taken;
-    QMutexLocker locker(&lock_);
+    std::lock_guard<std::mutex> locker(lock_);
     taken.reserve(markedChannels_.size());
     for (int channel : qAsConst(markedChannels_)) {
         taken.append({channel, value_.at(channel)});
@@ -75,12 +75,12 @@ QVector<QPair<int, int>> MeterReadings::take()
 
 bool MeterReadings::allowLine(const QString &sender, qint64 bytes)
 {
-    QMutexLocker locker(&logLock_);
+    std::lock_guard<std::mutex> locker(logLock_);
     return log_.allow(sender, LogBudget::lineCost(bytes));
 }
 
 void MeterReadings::reportLeftOut()
 {
-    QMutexLocker locker(&logLock_);
+    std::lock_guard<std::mutex> locker(logLock_);
     log_.report();
 }

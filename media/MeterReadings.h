@@ -2,13 +2,13 @@
 
 #include "LogBudget.h"
 
-#include <QMutex>
 #include <QPair>
 #include <QString>
 #include <QVector>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 // What the level meters' worker threads hand to the GUI thread, and the one
 // log budget all meters share.
@@ -59,7 +59,8 @@ public:
     std::atomic<int> socketsOpen{0};
 
 private:
-    mutable QMutex lock_;
+    // Standard mutexes (not QMutex): the thread checker understands them.
+    mutable std::mutex lock_;
     int generation_ = 0;
     QVector<int> value_;
     QVector<bool> marked_;
@@ -67,6 +68,6 @@ private:
     bool wakePending_ = false;
     std::function<void()> wake_;
 
-    QMutex logLock_;
+    std::mutex logLock_;
     LogBudget log_;
 };

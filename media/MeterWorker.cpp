@@ -257,13 +257,16 @@ void MeterWorker::check(Meter *m)
     HandOver::release(stopped.get());
     checks_.start(QRunnable::create([=] {
         HandOver::acquire(stopped.get());
-        lowerThisThread();
-        IcmpProbe probe;
-        probe.setStopFlag(stopped.get());
-        const IcmpProbe::Result result = probe.check(host);
-        // A check cut short by a stop has no reading to give.
-        if (!stopped->load())
-            readings->report(generation, channel, result == IcmpProbe::Result::Reply ? 1 : 0);
+        // A meter stopped while its check waited for a thread sends nothing.
+        if (!stopped->load()) {
+            lowerThisThread();
+            IcmpProbe probe;
+            probe.setStopFlag(stopped.get());
+            const IcmpProbe::Result result = probe.check(host);
+            // A check cut short by a stop has no reading to give.
+            if (!stopped->load())
+                readings->report(generation, channel, result == IcmpProbe::Result::Reply ? 1 : 0);
+        }
         QMetaObject::invokeMethod(
             self, [self, id] { self->checkDone(id); }, Qt::QueuedConnection);
     }));

@@ -3,7 +3,8 @@
 #include "IcmpProbe.h"
 
 #include <QHash>
-#include <QMutex>
+
+#include <mutex>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,14 +22,13 @@ int mostInOneRound = 0;
 
 std::atomic<int> icmpPolls{0};
 std::atomic<int> icmpPollsAfterStop{0};
-std::function<void(int fd, int poll)> onIcmpPoll;
 
 namespace
 {
 int readsThisRound = 0;
 
 // The polls of each open ICMP socket; -1 once it is closed.
-QMutex socketsLock;
+std::mutex socketsLock;
 QHash<int, int> &icmpSockets()
 {
     static QHash<int, int> sockets;
@@ -37,7 +37,7 @@ QHash<int, int> &icmpSockets()
 
 int countPoll(int fd)
 {
-    QMutexLocker locker(&socketsLock);
+    std::lock_guard<std::mutex> locker(socketsLock);
     auto it = icmpSockets().find(fd);
     if (it == icmpSockets().end() || it.value() < 0)
         return 0;
@@ -52,9 +52,24 @@ bool isIcmpSocket(int fd)
 }
 } // namespace
 
+std::mutex hookLock;
+std::function<void(int fd, int poll)> onIcmpPoll;
+
+void setOnIcmpPoll(std::function<void(int fd, int poll)> hook)
+{
+    std::lock_guard<std::mutex> locker(hookLock);
+    onIcmpPoll = std::move(hook);
+}
+
+std::function<void(int fd, int poll)> icmpPollHook()
+{
+    std::lock_guard<std::mutex> locker(hookLock);
+    return onIcmpPoll;
+}
+
 bool icmpSocketClosed(int fd)
 {
-    QMutexLocker locker(&socketsLock);
+    std::lock_guard<std::mutex> locker(socketsLock);
     return icmpSockets().value(fd, -1) < 0;
 }
 
@@ -84,7 +99,7 @@ int __wrap_socket(int domain, int type, int protocol)
 {
     const int fd = __real_socket(domain, type, protocol);
     if (fd >= 0 && protocol == IPPROTO_ICMP) {
-        QMutexLocker locker(&ProbeCalls::socketsLock);
+        std::lock_guard<std::mutex> locker(ProbeCalls::socketsLock);
         ProbeCalls::icmpSockets()[fd] = 0;
     }
     return fd;
@@ -93,7 +108,7 @@ int __wrap_socket(int domain, int type, int protocol)
 int __wrap_close(int fd)
 {
     {
-        QMutexLocker locker(&ProbeCalls::socketsLock);
+        std::lock_guard<std::mutex> locker(ProbeCalls::socketsLock);
         auto it = ProbeCalls::icmpSockets().find(fd);
         if (it != ProbeCalls::icmpSockets().end())
             it.value() = -1;
@@ -115,8 +130,10 @@ int __wrap_poll(pollfd *fds, nfds_t count, int timeout)
         if (IcmpProbe::stopRequested())
             ++ProbeCalls::icmpPollsAfterStop;
         const int poll = ProbeCalls::countPoll(fds[0].fd);
-        if (ProbeCalls::onIcmpPoll && poll > 0)
-            ProbeCalls::onIcmpPoll(fds[0].fd, poll);
+        if (poll > 0) {
+            if (const auto hook = ProbeCalls::icmpPollHook())
+                hook(fds[0].fd, poll);
+        }
     }
     return __real_poll(fds, count, timeout);
 }

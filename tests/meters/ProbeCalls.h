@@ -35,7 +35,8 @@ void resetStopCounts();
 // with the socket and how many polls of it this one is (1 for the first
 // after the socket was made). Set it before the checks start and clear it
 // once they have ended.
-extern std::function<void(int fd, int poll)> onIcmpPoll;
+// Under a lock of its own: the check threads read it.
+void setOnIcmpPoll(std::function<void(int fd, int poll)> hook);
 // Whether the ICMP socket was closed since it was made.
 bool icmpSocketClosed(int fd);
 } // namespace ProbeCalls

@@ -795,7 +795,7 @@ void TstListenThread::stopCutsACheckShort()
     std::atomic<int> heldFd{-1};
     std::atomic<bool> released{false};
     std::atomic<int> pollsAfter{0};
-    ProbeCalls::onIcmpPoll = [&](int fd, int poll) {
+    ProbeCalls::setOnIcmpPoll([&](int fd, int poll) {
         if (released) {
             if (fd == heldFd)
                 ++pollsAfter;
@@ -804,10 +804,10 @@ void TstListenThread::stopCutsACheckShort()
         int none = -1;
         if (poll == 2 && heldFd.compare_exchange_strong(none, fd))
             gate.tryAcquire(1, 20000);
-    };
+    });
     const auto unhook = qScopeGuard([&] {
         gate.release();
-        ProbeCalls::onIcmpPoll = nullptr;
+        ProbeCalls::setOnIcmpPoll(nullptr);
     });
     {
         LoadedMeters f;
