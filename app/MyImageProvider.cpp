@@ -80,11 +80,38 @@ QImage MyImageProvider::previewPicture(const QString &signalId, const QSize &req
     }
     jpg_data *record = PreviewStore::findFirst(signalId);
     if (!record)
-        return defaultImage();
+        return defaultImageFor(requestedSize);
     const QImage picture = record->takeForRequest(requestedSize);
     if (picture.width() == 0)
-        return defaultImage();
+        return defaultImageFor(requestedSize);
     return picture;
+}
+
+QImage MyImageProvider::defaultImageFor(const QSize &requestedSize)
+{
+    const QImage &full = defaultImage();
+    if (full.isNull())
+        return full;
+    // A side of 0 keeps the picture's proportions, as QML asks for it.
+    QSize size = requestedSize;
+    if (size.width() <= 0 && size.height() <= 0)
+        return full;
+    if (size.width() <= 0)
+        size.setWidth(qMax(1, int(qint64(full.width()) * size.height() / full.height())));
+    if (size.height() <= 0)
+        size.setHeight(qMax(1, int(qint64(full.height()) * size.width() / full.width())));
+    if (size.width() >= full.width() && size.height() >= full.height())
+        return full;
+    size = size.boundedTo(full.size());
+    const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
+    const auto found = scaledDefaults_.constFind(key);
+    if (found != scaledDefaults_.constEnd())
+        return found.value();
+    if (scaledDefaults_.size() >= ScaledDefaults)
+        scaledDefaults_.clear();
+    const QImage scaled = full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaledDefaults_.insert(key, scaled);
+    return scaled;
 }
 
 QImage MyImageProvider::packPicture(const QString &fileName)

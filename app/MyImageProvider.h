@@ -2,6 +2,7 @@
 
 #include "PicturePrefetch.h"
 
+#include <QHash>
 #include <QImage>
 #include <QQuickImageProvider>
 #include <QString>
@@ -40,9 +41,17 @@ private:
     // picture file that cannot be loaded; read when first needed, not at
     // start-up. Any thread may be the first to ask.
     const QImage &defaultImage();
+    // The default picture for a preview tile of the requested size: no
+    // larger than the tile, so that a wall of many windows without pictures
+    // holds a small texture for each instead of the whole picture. Each size
+    // is scaled once; GUI thread only.
+    QImage defaultImageFor(const QSize &requestedSize);
+    // Sizes of the default picture kept; the cache starts again beyond.
+    static constexpr int ScaledDefaults = 32;
 
     std::once_flag defaultOnce_;
     QImage defaultImage_;
+    QHash<quint64, QImage> scaledDefaults_;
     QString dataPath;
     PicturePrefetch backgroundPrefetch_;
 };

@@ -35,10 +35,12 @@ int openSocket(IcmpProbe::Backend backend)
     return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
 
+// The stop flag of the check running in this thread.
+thread_local const std::atomic<bool> *runningStopFlag = nullptr;
+
 bool interrupted()
 {
-    QThread *thread = QThread::currentThread();
-    return thread && thread->isInterruptionRequested();
+    return IcmpProbe::stopRequested();
 }
 } // namespace
 
@@ -76,6 +78,14 @@ quint16 IcmpProbe::checksum(const QByteArray &bytes)
     while (sum >> 16)
         sum = (sum & 0xffffu) + (sum >> 16);
     return quint16(~sum);
+}
+
+bool IcmpProbe::stopRequested()
+{
+    if (runningStopFlag && runningStopFlag->load())
+        return true;
+    QThread *thread = QThread::currentThread();
+    return thread && thread->isInterruptionRequested();
 }
 
 quint16 IcmpProbe::identifierOf(quint32 threadId)
@@ -142,7 +152,9 @@ IcmpProbe::Result IcmpProbe::check(const QString &address)
                 << "socket (CAP_NET_RAW) opens; reachability checks report 0";
         return Result::NoSocket;
     }
+    runningStopFlag = stopFlag_;
     const Result result = checkOn(fd, last_ == Backend::Raw, destination);
+    runningStopFlag = nullptr;
     ::close(fd);
     return result;
 }

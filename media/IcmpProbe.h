@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 // The reachability check of a level meter: one ICMP echo request to a host
 // and a wait of at most 500 ms for its reply.
 //
@@ -20,7 +22,8 @@
 // and unrelated ICMP traffic do not extend it. A reply counts only when it is
 // an echo reply with the check's identifier from the host that was pinged.
 // The wait also ends, with false, when the calling thread is asked to stop
-// (QThread::requestInterruption).
+// (QThread::requestInterruption), or when the stop flag given to the probe
+// is set.
 class IcmpProbe
 {
 public:
@@ -36,6 +39,14 @@ public:
     // One check of a dotted IPv4 address: true when its echo reply arrives.
     bool pingHost(const QString &address) { return check(address) == Result::Reply; }
     Result check(const QString &address);
+    // A flag that, once set by any thread, ends a check under way with
+    // false at its next slice, as a stop request of the thread does. Null:
+    // none. It must outlive the checks.
+    void setStopFlag(const std::atomic<bool> *flag) { stopFlag_ = flag; }
+    // Whether the check running in the calling thread has been asked to
+    // stop (its thread's interruption or its stop flag); false outside a
+    // check but for the thread's interruption.
+    static bool stopRequested();
     // The socket the last check used: Datagram or Raw, Automatic when none
     // opened.
     Backend lastBackend() const { return last_; }
@@ -63,5 +74,6 @@ private:
     Result checkOn(int fd, bool raw, quint32 destination);
 
     Backend backend_;
+    const std::atomic<bool> *stopFlag_ = nullptr;
     Backend last_ = Backend::Automatic;
 };

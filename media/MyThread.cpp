@@ -162,9 +162,45 @@ void MyThread::setParam(const QString &source, const QString &portText, const QS
 
 void MyThread::restartThread()
 {
-    quit();
-    wait();
+    {
+        std::lock_guard<std::mutex> locker(stateLock);
+        // A quit asked for meanwhile wins: the receiver closes.
+        if (closing)
+            return;
+        if (state != State::Idle) {
+            // Queued behind the opening when that has not run yet.
+            loop->reopenReceiver(this);
+            return;
+        }
+    }
     start();
+}
+
+void MyThread::reopen()
+{
+    {
+        std::lock_guard<std::mutex> locker(stateLock);
+        if (state != State::Running)
+            return;
+    }
+    closeSocket();
+    openSocket();
+}
+
+void MyThread::closeSocket()
+{
+    loop->cancelTick(this);
+    if (fd >= 0) {
+        loop->unwatch(fd);
+        if (joined)
+            leaveGroup();
+        ::close(fd);
+    }
+    fd = -1;
+    joined = false;
+    joinedFlag.storeRelease(0);
+    frameBuffer.clear();
+    frameSeq = -1;
 }
 
 void MyThread::stopAll(const QList<MyThread *> &threads)
@@ -220,6 +256,17 @@ void MyThread::open(ReceiverPoolThread *servedBy)
     // `loop` is servedBy: start() set it before queueing the opening.
     Q_ASSERT(loop == servedBy);
     Q_UNUSED(servedBy);
+    decoder = &loop->decoder();
+    openSocket();
+    {
+        std::lock_guard<std::mutex> locker(stateLock);
+        state = State::Running;
+    }
+    emit started();
+}
+
+void MyThread::openSocket()
+{
     const quint16 localPort = port > 0 && port <= 65535 ? quint16(port) : 0;
     // On this system a socket bound to the unicast local address receives no
     // multicast. Binding the group keeps out the datagrams of other groups on
@@ -232,7 +279,6 @@ void MyThread::open(ReceiverPoolThread *servedBy)
     // system's choice when none does).
     const QNetworkInterface iface = MulticastSocket::interfaceOf(localIp);
     interfaceIndex = iface.isValid() ? iface.index() : 0;
-    decoder = &loop->decoder();
     frameBuffer.clear();
     frameSeq = -1;
     if (fd >= 0)
@@ -241,12 +287,6 @@ void MyThread::open(ReceiverPoolThread *servedBy)
     findRecords();
     joined = joinGroup();
     loop->scheduleTick(this, tickInterval);
-
-    {
-        std::lock_guard<std::mutex> locker(stateLock);
-        state = State::Running;
-    }
-    emit started();
 }
 
 void MyThread::close()
@@ -256,19 +296,9 @@ void MyThread::close()
         if (state != State::Running)
             return; // closed already
     }
-    loop->cancelTick(this);
-    if (fd >= 0) {
-        loop->unwatch(fd);
-        if (joined)
-            leaveGroup();
-        ::close(fd);
-    }
-    fd = -1;
-    joined = false;
-    joinedFlag.storeRelease(0);
+    closeSocket();
     decoder = nullptr;
     frameBuffer = QByteArray();
-    frameSeq = -1;
     spares[0] = spares[1] = QImage();
     mosaicImage = QImage();
 

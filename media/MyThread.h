@@ -60,6 +60,9 @@ public:
 
     void setMutiMsg(const QStringList &list, int type);
     void setParam(const QString &source, const QString &portText, const QString &name, const QString &group);
+    // Closes the socket and opens it again in the pool thread, joining the
+    // group anew, as a start would; returns at once. A receiver that is not
+    // running is started; one being quit stays quit.
     void restartThread();
 
     // Hands the receiver to a pool thread, which opens it. Does nothing
@@ -137,6 +140,10 @@ private:
     // Run in the pool thread.
     void open(ReceiverPoolThread *loop);
     void close();
+    void reopen();
+    // The socket, its group and tick; run in the pool thread.
+    void openSocket();
+    void closeSocket();
     // Takes what the socket holds, up to MaxDatagramsPerWake.
     void readDatagrams();
     // The countdown tick.

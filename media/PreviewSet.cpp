@@ -1,6 +1,5 @@
 #include "PreviewSet.h"
 
-#include "ListenThread.h"
 #include "ModelRecords.h"
 #include "MyThread.h"
 #include "PreviewStore.h"
@@ -8,7 +7,7 @@
 #include <QThread>
 
 PreviewSet::PreviewSet(QObject *meterReceiver, const QString &localIp)
-    : meterReceiver_(meterReceiver), localIp_(localIp)
+    : localIp_(localIp), meters_(meterReceiver)
 {
 }
 
@@ -16,9 +15,6 @@ PreviewSet::~PreviewSet()
 {
     stopAll();
     qDeleteAll(previews_);
-    deleteMeters();
-    // Ended, all of them: stopAll waited.
-    qDeleteAll(ending_);
 }
 
 int PreviewSet::previewCapacity() const
@@ -65,56 +61,35 @@ void PreviewSet::startPreviews()
 
 int PreviewSet::meterCapacity() const
 {
-    return ListenThread::capacity();
+    return MeterHub::capacity();
 }
 
 void PreviewSet::startMeter(const listen_data &meter)
 {
-    // Its newest reading reaches the receiver at most once a frame.
-    ListenThread *thread =
-        ListenThread::launch(meter.uuid, meter.sendMap, meter.recvMap, meterReceiver_, localIp_);
-    // Made before any stop can be asked for, so that no end goes unseen. A
-    // meter that ends while still in the set (at exit) stays there.
-    QObject::connect(thread, &QThread::finished, thread, [this, thread] {
-        if (ending_.removeOne(thread))
-            thread->deleteLater();
-    });
-    meters_.append(thread);
+    meters_.add(meter.uuid, meter.sendMap, meter.recvMap, localIp_);
 }
 
 void PreviewSet::stopMeters()
 {
-    // Nothing waits: a meter in a reachability check ends when the check
-    // is cut short, in its own thread.
-    for (ListenThread *meter : qAsConst(meters_))
-        meter->stop();
+    // Nothing waits: a check under way is cut short, the sockets close in
+    // the meters' own threads.
+    meters_.clear();
 }
 
 void PreviewSet::deleteMeters()
 {
-    for (ListenThread *meter : qAsConst(meters_)) {
-        if (meter->isRunning()) {
-            meter->stop();
-            ending_.append(meter); // deleted once finished
-        } else {
-            delete meter;
-        }
-    }
     meters_.clear();
 }
 
 void PreviewSet::stopAll()
 {
     MyThread::stopAll(previews_);
-    ListenThread::stopAll(meters_ + ending_);
+    meters_.shutdown();
 }
 
 void PreviewSet::restartAll()
 {
     for (MyThread *thread : qAsConst(previews_))
         thread->restartThread();
-    for (ListenThread *meter : qAsConst(meters_)) {
-        if (meter)
-            meter->restartThread();
-    }
+    meters_.restart();
 }

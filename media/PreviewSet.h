@@ -1,23 +1,23 @@
 #pragma once
 
 #include "LoaderMedia.h"
+#include "MeterHub.h"
 
 #include <QList>
 #include <QString>
 
-class ListenThread;
 class MyThread;
 class QObject;
 
-// The preview receivers and the level-meter threads of the loaded project,
+// The preview receivers and the level meters of the loaded project,
 // and the preview store they fill: made, started, stopped and deleted here,
 // as the project loader asks at every load and the core object at a socket
 // rebuild and at exit. GUI thread only.
 class PreviewSet : public LoaderMedia
 {
 public:
-    // The level-meter threads hand their readings to the receiver's slot
-    // listenValue(QString,int). The local address is read at every start:
+    // The level meters hand their readings to the receiver's slot
+    // listenValue(QString,int), a batch at most once a frame. The local address is read at every start:
     // the login may change it.
     PreviewSet(QObject *meterReceiver, const QString &localIp);
     // Stops and deletes whatever is left.
@@ -37,28 +37,24 @@ public:
     void deleteMeters() override;
 
     // ---- what the core object asks
-    // Quits, then waits for, every receiver and level-meter thread (those of
-    // earlier projects still ending too), so that nothing touches the store
-    // or a socket once main has returned. They stay in the set.
+    // Quits, then waits for, every receiver and the meters' threads, so that
+    // nothing touches the store or a socket once main has returned. The
+    // receivers stay in the set; the meters are stopped.
     void stopAll();
-    // Every receiver (the idle tiles too) and level-meter thread closes and
-    // opens again, after the command sockets were made anew. The meters do
-    // so in their own threads; nothing here waits for them.
+    // Every receiver (the idle tiles too) and level meter closes and opens
+    // again, after the command sockets were made anew. The meters do so in
+    // their own threads; nothing here waits for them.
     void restartAll();
 
     // In the order they were made; idle tiles included.
     const QList<MyThread *> &previews() const { return previews_; }
-    const QList<ListenThread *> &meters() const { return meters_; }
-    // The meters of earlier projects that were asked to stop and have not
-    // ended yet; each is deleted once it has.
-    const QList<ListenThread *> &endingMeters() const { return ending_; }
+    const MeterHub &meters() const { return meters_; }
+    MeterHub &meters() { return meters_; }
 
 private:
-    QObject *meterReceiver_;
     const QString &localIp_;
     QList<MyThread *> previews_;
     // The configured receivers made since the last start.
     QList<MyThread *> toStart_;
-    QList<ListenThread *> meters_;
-    QList<ListenThread *> ending_;
+    MeterHub meters_;
 };

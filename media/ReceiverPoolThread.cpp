@@ -73,6 +73,15 @@ void ReceiverPoolThread::closeReceiver(MyThread *receiver)
     wake();
 }
 
+void ReceiverPoolThread::reopenReceiver(MyThread *receiver)
+{
+    {
+        std::lock_guard<std::mutex> locker(queueLock);
+        queue.push_back(Queued{Command::Reopen, receiver});
+    }
+    wake();
+}
+
 void ReceiverPoolThread::stop()
 {
     {
@@ -168,6 +177,11 @@ bool ReceiverPoolThread::runCommands()
             served.erase(std::remove(served.begin(), served.end(), q.receiver), served.end());
             // The receiver may be deleted as soon as it is closed.
             q.receiver->close();
+            break;
+        case Command::Reopen:
+            // A receiver closed meanwhile stays closed.
+            if (std::find(served.begin(), served.end(), q.receiver) != served.end())
+                q.receiver->reopen();
             break;
         case Command::Stop:
             // Commands queued after the stop are not run, and nothing

@@ -44,6 +44,9 @@ public:
     // From any thread: the receiver is opened, or closed, in the loop.
     void openReceiver(MyThread *receiver);
     void closeReceiver(MyThread *receiver);
+    // From any thread: an open receiver closes its socket and opens it
+    // again, in the loop.
+    void reopenReceiver(MyThread *receiver);
     // From any thread: the loop ends after the commands queued before;
     // receivers still open then are closed.
     void stop();
@@ -66,7 +69,7 @@ protected:
     void run() override;
 
 private:
-    enum class Command { Open, Close, Stop };
+    enum class Command { Open, Close, Reopen, Stop };
     struct Queued {
         Command command;
         MyThread *receiver;

@@ -44,14 +44,13 @@ public:
     virtual void startPreviews() = 0;
 
     // ---- level meters
-    // How many level meters can have their threads; a project of more is
-    // refused.
+    // How many level meters can run; a project of more is refused.
     virtual int meterCapacity() const = 0;
-    // Starts the thread of one level meter the widget parser announced.
+    // Starts one level meter the widget parser announced.
     virtual void startMeter(const listen_data &meter) = 0;
-    // Asks every level-meter thread to stop; returns without waiting.
+    // Stops every level meter; returns without waiting for the threads
+    // they run on. No reading of theirs is delivered from the stop on.
     virtual void stopMeters() = 0;
-    // Lets go of every level-meter thread: each is deleted once it has
-    // ended, and delivers no reading from the stop on.
+    // Lets go of every level meter, stopping those still running.
     virtual void deleteMeters() = 0;
 };

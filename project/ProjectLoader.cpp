@@ -182,7 +182,7 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
         }
     }
 
-    // The same for level meters, one thread and socket each.
+    // The same for level meters.
     const int meterCapacity = media_.meterCapacity();
     int meters = WidgetParser::meterThreads(uiIndex);
     for (const QStringView page : uiIndex.bodies(u"Page"))

@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import QtGraphicalEffects 1.12
 import Kova 1.0
 import "WidgetValues.js" as WV
 import "SliderRules.js" as SR
@@ -65,7 +64,10 @@ Rectangle {
 
     onVisualPositionChanged: updateLabel()
 
-    // The bar's area grows past the meter with the reading.
+    // The bar's area grows past the meter with the reading. The bar is
+    // drawn at the area's full size and clipped to the reading's share of
+    // it: a clip to a rectangle costs no offscreen layer, however many
+    // meters a page holds and however often they move.
     Item {
         id: barArea
         visible: root.mode !== 2
@@ -74,36 +76,28 @@ Rectangle {
         height: root.mode === 0 ? root.height : Math.max(root.height, root.barLength)
         y: root.height - height
 
-        VNRect {
-            id: bar
-            anchors.fill: parent
-            visible: false
-            bkMode: WV.num(root.bkRect ? root.bkRect.bkMode : 0)
-            egWidth: 0
-            trans: 0
-            clr: WV.text(root.bkRect ? root.bkRect.clr : "")
-            clr2: WV.text(root.bkRect ? root.bkRect.clr2 : "")
-            bkPic: WV.text(root.bkRect ? root.bkRect.bkPic : "")
-        }
-
         Item {
-            id: mask
-            anchors.fill: parent
-            visible: false
-            Rectangle {
-                color: "black"
-                x: 0
-                y: root.mode === 0 ? 0 : parent.height - height
-                width: root.mode === 0 ? root.barLength : parent.width
-                height: root.mode === 0 ? parent.height : root.barLength
-            }
-        }
-
-        OpacityMask {
-            anchors.fill: parent
-            source: bar
-            maskSource: mask
+            id: shown
+            clip: true
+            x: 0
+            y: root.mode === 0 ? 0 : parent.height - height
+            width: root.mode === 0 ? root.barLength : parent.width
+            height: root.mode === 0 ? parent.height : root.barLength
             opacity: 1 - WV.num(root.bkRect ? root.bkRect.trans : 0) / 100
+
+            VNRect {
+                id: bar
+                x: -shown.x
+                y: -shown.y
+                width: barArea.width
+                height: barArea.height
+                bkMode: WV.num(root.bkRect ? root.bkRect.bkMode : 0)
+                egWidth: 0
+                trans: 0
+                clr: WV.text(root.bkRect ? root.bkRect.clr : "")
+                clr2: WV.text(root.bkRect ? root.bkRect.clr2 : "")
+                bkPic: WV.text(root.bkRect ? root.bkRect.bkPic : "")
+            }
         }
     }
 

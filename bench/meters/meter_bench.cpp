@@ -14,7 +14,7 @@
 // 1000 ms or a flood gap over 200 ms.
 #include "FakeLoaderDownload.h"
 #include "IcmpProbe.h"
-#include "ListenThread.h"
+#include "MeterHub.h"
 #include "MulticastSocket.h"
 #include "PreviewSet.h"
 #include "ProjectLoader.h"
@@ -84,10 +84,11 @@ struct FloodResult {
 FloodResult flood()
 {
     BusyReceiver receiver;
-    ListenThread *meter = ListenThread::launch(
+    MeterHub meter(&receiver);
+    meter.add(
         "flood", {{"ip", LocalIp}, {"port", "9"}, {"hex", "0"}, {"time", "0"}, {"data", "q"}},
         {{"ip", Group}, {"port", QString::number(AnswerPort)}, {"hex", "0"}, {"key", "&v"}, {"data", "&v"}},
-        &receiver, LocalIp);
+        LocalIp);
     // In its group once it has had its time to join.
     QElapsedTimer settle;
     settle.start();
@@ -127,10 +128,9 @@ FloodResult flood()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     timer.stop();
     result.afterFlood = receiver.readings - result.during;
-    ListenThread::stopAll({meter});
+    meter.shutdown();
     std::printf("flood: %d answers read, %d readings during the flood, %d after it, longest gap %lld ms\n",
-                meter->answersRead(), result.during, result.afterFlood, result.gapMs);
-    delete meter;
+                meter.answersRead(), result.during, result.afterFlood, result.gapMs);
     return result;
 }
 } // namespace
@@ -138,7 +138,8 @@ FloodResult flood()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    ListenThread *live = ListenThread::launch("live", ping("127.0.0.1", 100), {}, nullptr, LocalIp);
+    MeterHub live;
+    live.add("live", ping("127.0.0.1", 100), {}, LocalIp);
 
     qint64 checkMax = 0;
     for (int i = 0; i < 10; ++i) {
@@ -173,8 +174,7 @@ int main(int argc, char **argv)
     }
     media.stopMeters();
     media.deleteMeters();
-    ListenThread::stopAll({live});
-    delete live;
+    live.shutdown();
 
     const FloodResult f = flood();
 

@@ -53,6 +53,8 @@ private slots:
     void requestImage_data();
     void requestImage();
     void requestFromAnotherThread();
+    void defaultPictureAtTheTileSize_data();
+    void defaultPictureAtTheTileSize();
     void writerAgainstRequests();
     void packPicturesComeFromMemory();
 
@@ -209,7 +211,10 @@ void TstPreviewStore::requestImage()
     const QImage got = provider.requestImage(id, &size, QSize(10, 10));
     QCOMPARE(size, QSize(-7, -7));
 
-    if (answer == QLatin1String("default"))
+    // A preview without a picture gets the default one at the tile's size.
+    if (answer == QLatin1String("default") && id.startsWith(QLatin1String("ip:")))
+        QCOMPARE(got, defaultPicture.scaled(QSize(10, 10), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else if (answer == QLatin1String("default"))
         QCOMPARE(got, defaultPicture);
     else if (answer == QLatin1String("preview"))
         QCOMPARE(got, preview);
@@ -237,6 +242,40 @@ void TstPreviewStore::requestFromAnotherThread()
     other.join();
     QCOMPARE(got, defaultPicture);
     QCOMPARE(record->countdown(), 0);
+}
+
+void TstPreviewStore::defaultPictureAtTheTileSize_data()
+{
+    // The tile's size as QML asks for it, and the size of the answer for a
+    // preview without a picture: never larger than the tile (a wall of 128
+    // windows would otherwise hold 128 textures of the whole picture), never
+    // larger than the picture itself.
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("answer");
+    QTest::newRow("a small tile") << QSize(90, 50) << QSize(90, 50);
+    QTest::newRow("a tiny tile") << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("height only") << QSize(0, 36) << QSize(64, 36);
+    QTest::newRow("width only") << QSize(64, 0) << QSize(64, 36);
+    QTest::newRow("no size") << QSize() << QSize(640, 360);
+    QTest::newRow("larger than the picture") << QSize(1920, 1080) << QSize(640, 360);
+    QTest::newRow("wider than the picture") << QSize(1000, 50) << QSize(640, 50);
+}
+
+void TstPreviewStore::defaultPictureAtTheTileSize()
+{
+    QFETCH(QSize, requested);
+    QFETCH(QSize, answer);
+    PreviewStore::append(QStringLiteral("192.168.1.12-0"));
+    MyImageProvider provider;
+    for (const QString &id : {QStringLiteral("ip:192.168.1.12-0/0.5"), QStringLiteral("ip:unknown/0.5")}) {
+        const QImage got = provider.requestImage(id, nullptr, requested);
+        QCOMPARE(got.size(), answer);
+        QCOMPARE(got, answer == defaultPicture.size()
+                          ? defaultPicture
+                          : defaultPicture.scaled(answer, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Scaled once for every tile of that size.
+        QCOMPARE(provider.requestImage(id, nullptr, requested).cacheKey(), got.cacheKey());
+    }
 }
 
 void TstPreviewStore::writerAgainstRequests()

@@ -1,6 +1,10 @@
 #include "ProbeCalls.h"
 
-#include <QThread>
+#include "IcmpProbe.h"
+
+#include <QHash>
+
+#include <mutex>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,6 +27,23 @@ namespace
 {
 int readsThisRound = 0;
 
+// The polls of each open ICMP socket; -1 once it is closed.
+std::mutex socketsLock;
+QHash<int, int> &icmpSockets()
+{
+    static QHash<int, int> sockets;
+    return sockets;
+}
+
+int countPoll(int fd)
+{
+    std::lock_guard<std::mutex> locker(socketsLock);
+    auto it = icmpSockets().find(fd);
+    if (it == icmpSockets().end() || it.value() < 0)
+        return 0;
+    return ++it.value();
+}
+
 bool isIcmpSocket(int fd)
 {
     int protocol = 0;
@@ -30,6 +51,27 @@ bool isIcmpSocket(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) == 0 && protocol == IPPROTO_ICMP;
 }
 } // namespace
+
+std::mutex hookLock;
+std::function<void(int fd, int poll)> onIcmpPoll;
+
+void setOnIcmpPoll(std::function<void(int fd, int poll)> hook)
+{
+    std::lock_guard<std::mutex> locker(hookLock);
+    onIcmpPoll = std::move(hook);
+}
+
+std::function<void(int fd, int poll)> icmpPollHook()
+{
+    std::lock_guard<std::mutex> locker(hookLock);
+    return onIcmpPoll;
+}
+
+bool icmpSocketClosed(int fd)
+{
+    std::lock_guard<std::mutex> locker(socketsLock);
+    return icmpSockets().value(fd, -1) < 0;
+}
 
 void resetStopCounts()
 {
@@ -50,6 +92,29 @@ void reset()
 extern "C" {
 int __real_poll(pollfd *fds, nfds_t count, int timeout);
 ssize_t __real_recvfrom(int fd, void *buffer, size_t size, int flags, sockaddr *from, socklen_t *fromSize);
+int __real_socket(int domain, int type, int protocol);
+int __real_close(int fd);
+
+int __wrap_socket(int domain, int type, int protocol)
+{
+    const int fd = __real_socket(domain, type, protocol);
+    if (fd >= 0 && protocol == IPPROTO_ICMP) {
+        std::lock_guard<std::mutex> locker(ProbeCalls::socketsLock);
+        ProbeCalls::icmpSockets()[fd] = 0;
+    }
+    return fd;
+}
+
+int __wrap_close(int fd)
+{
+    {
+        std::lock_guard<std::mutex> locker(ProbeCalls::socketsLock);
+        auto it = ProbeCalls::icmpSockets().find(fd);
+        if (it != ProbeCalls::icmpSockets().end())
+            it.value() = -1;
+    }
+    return __real_close(fd);
+}
 
 int __wrap_poll(pollfd *fds, nfds_t count, int timeout)
 {
@@ -62,9 +127,13 @@ int __wrap_poll(pollfd *fds, nfds_t count, int timeout)
     // Event loops poll too; only a poll of one ICMP socket counts.
     if (count == 1 && ProbeCalls::isIcmpSocket(fds[0].fd)) {
         ++ProbeCalls::icmpPolls;
-        QThread *thread = QThread::currentThread();
-        if (thread && thread->isInterruptionRequested())
+        if (IcmpProbe::stopRequested())
             ++ProbeCalls::icmpPollsAfterStop;
+        const int poll = ProbeCalls::countPoll(fds[0].fd);
+        if (poll > 0) {
+            if (const auto hook = ProbeCalls::icmpPollHook())
+                hook(fds[0].fd, poll);
+        }
     }
     return __real_poll(fds, count, timeout);
 }

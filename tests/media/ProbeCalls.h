@@ -4,7 +4,8 @@
 #include <functional>
 
 // The reachability check's poll and receive calls, seen from a test. The
-// test program is linked with --wrap=poll and --wrap=recvfrom, so the
+// test program is linked with --wrap=poll, --wrap=recvfrom, --wrap=socket
+// and --wrap=close, so the
 // product's calls pass through here first; only the calls of a thread that
 // set `watched` are counted, every other one goes straight on.
 namespace ProbeCalls
@@ -29,4 +30,13 @@ void reset();
 extern std::atomic<int> icmpPolls;
 extern std::atomic<int> icmpPollsAfterStop;
 void resetStopCounts();
+
+// Called, in whatever thread checks, before every poll of an ICMP socket
+// with the socket and how many polls of it this one is (1 for the first
+// after the socket was made). Set it before the checks start and clear it
+// once they have ended.
+// Under a lock of its own: the check threads read it.
+void setOnIcmpPoll(std::function<void(int fd, int poll)> hook);
+// Whether the ICMP socket was closed since it was made.
+bool icmpSocketClosed(int fd);
 } // namespace ProbeCalls

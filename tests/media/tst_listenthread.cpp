@@ -2,11 +2,10 @@
 #include "FakeLevelDevice.h"
 #include "FakeLoaderDownload.h"
 #include "IcmpProbe.h"
-#include "ListenThread.h"
 #include "LogLines.h"
 #include "MeterFixture.h"
+#include "MeterHub.h"
 #include "MeterReceiver.h"
-#include "MeterThreads.h"
 #include "NetnsGuard.h"
 #include "PreviewSet.h"
 #include "ProbeCalls.h"
@@ -14,6 +13,7 @@
 #include "ProjectLoader.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -134,6 +134,39 @@ int watchedCheck(IcmpProbe::Backend backend, const QString &host)
     }
     return result;
 }
+
+// What /proc/self/status says of this process's threads.
+int processThreads()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return -1;
+}
+
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+// Counts the turns of the receiving thread's event loop: readings that
+// arrive in one turn came as one batch.
+class TurnCounter : public QObject
+{
+public:
+    TurnCounter()
+    {
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [this] { ++turn; });
+        timer.start();
+    }
+    int turn = 0;
+    QTimer timer;
+};
 
 QByteArray callsText()
 {
@@ -261,11 +294,20 @@ int queriesOf(const FakeLevelDevice &device, const QByteArray &text)
 }
 
 // A loaded project of two meters, "a" and "b", that have each asked once,
-// the first one's thread held.
+// every worker thread of the meters held.
 struct HeldMeters : LoadedMeters {
     FakeLevelDevice device{LocalIp, DevicePort};
-    QList<ListenThread *> meters;
-    std::unique_ptr<HeldThread> held;
+    std::vector<std::unique_ptr<HeldThread>> held;
+
+    bool isHeld() const
+    {
+        return std::all_of(held.cbegin(), held.cend(), [](const auto &h) { return h->isHeld(); });
+    }
+    void release()
+    {
+        for (const auto &h : held)
+            h->release();
+    }
 
     // False when a step did not come about.
     bool start()
@@ -276,9 +318,9 @@ struct HeldMeters : LoadedMeters {
         if (!QTest::qWaitFor([this] { return queriesOf(device, "qa") == 1 && queriesOf(device, "qb") == 1; },
                              5000))
             return false;
-        meters = media.meters();
-        held = std::make_unique<HeldThread>(meters.at(0));
-        return QTest::qWaitFor([this] { return held->isHeld(); }, 5000);
+        for (QThread *t : media.meters().workerThreads())
+            held.push_back(std::make_unique<HeldThread>(t));
+        return QTest::qWaitFor([this] { return isHeld(); }, 5000);
     }
 };
 
@@ -305,6 +347,8 @@ private slots:
     void portsKeepTheirLow16Bits_data();
     void portsKeepTheirLow16Bits();
     void fiveHundredMetersOfOneProject();
+    void manyMetersShareTheirCost();
+    void stopCutsACheckShort();
     void restartReturnsWhileAMeterIsHeld();
     void loadReturnsWhileAnOldMeterIsHeld();
     void capacityFollowsTheOpenFileLimit_data();
@@ -334,10 +378,9 @@ void TstListenThread::audioLevelSequence()
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
 
     const QString query = QStringLiteral("{GetAoData;100;224.169.1.71,60008}");
-    MeterThreads m;
-    m.threads << ListenThread::launch("ao", MeterFixture::query(LocalIp, DevicePort, query, 0),
-                                      MeterFixture::answer(Group, AnswerPort, "{GetAoData;&value}", "&value"),
-                                      &receiver, LocalIp);
+    MeterHub m{&receiver};
+    m.add("ao", MeterFixture::query(LocalIp, DevicePort, query, 0),
+          MeterFixture::answer(Group, AnswerPort, "{GetAoData;&value}", "&value"), LocalIp);
     QTRY_COMPARE_WITH_TIMEOUT(queried.count(), 3, 5000);
     const QList<FakeLevelDevice::Query> &q = device.queries();
     QCOMPARE(q.at(0).data, QByteArray("{GetAoData;0;224.169.1.71,60008}"));
@@ -390,10 +433,9 @@ void TstListenThread::answersReachTheReceiver()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    MeterThreads m;
-    m.threads << ListenThread::launch("level", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
-                                      MeterFixture::answer(Group, AnswerPort, data, "&value", hex), &receiver,
-                                      LocalIp);
+    MeterHub m{&receiver};
+    m.add("level", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
+          MeterFixture::answer(Group, AnswerPort, data, "&value", hex), LocalIp);
     // The thread is in its group once its query goes out.
     QVERIFY(queried.wait(5000));
     // Readings close together are coalesced, so each answer waits for the
@@ -410,10 +452,10 @@ void TstListenThread::hexQueryOnTheWire()
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
-    MeterThreads m;
+    MeterHub m{nullptr};
     // Repeating every 50 ms.
-    m.threads << ListenThread::launch("hex", MeterFixture::query(LocalIp, DevicePort, "01 02 ff", 50, true),
-                                      MeterFixture::answer(Group, AnswerPort, "&v", "&v"), nullptr, LocalIp);
+    m.add("hex", MeterFixture::query(LocalIp, DevicePort, "01 02 ff", 50, true),
+          MeterFixture::answer(Group, AnswerPort, "&v", "&v"), LocalIp);
     QTRY_VERIFY_WITH_TIMEOUT(queried.count() >= 3, 5000);
     for (const FakeLevelDevice::Query &q : device.queries())
         QCOMPARE(q.data, QByteArray("\x01\x02\xff", 3));
@@ -454,9 +496,9 @@ void TstListenThread::meterPingsEachPeriod()
     if (::geteuid() != 0)
         QVERIFY(MeterFixture::setPingGroupRange(true));
     MeterReceiver receiver;
-    MeterThreads m;
-    m.threads << ListenThread::launch("alive", MeterFixture::query("127.0.0.1", 0, "ping", 100),
-                                      MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
+    MeterHub m{&receiver};
+    m.add("alive", MeterFixture::query("127.0.0.1", 0, "ping", 100), MeterFixture::answer("", 0, "", ""),
+          LocalIp);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 3, 5000);
     QCOMPARE(receiver.valuesOf("alive").mid(0, 3), (QList<int>{1, 1, 1}));
 }
@@ -468,11 +510,9 @@ void TstListenThread::twoThreadsPingAtOnce()
     // Two threads, each on its own socket with its own identifier, every
     // 20 ms: on a raw socket each sees the other's requests and replies.
     MeterReceiver receiver;
-    MeterThreads m;
-    m.threads << ListenThread::launch("a", MeterFixture::query("127.0.0.1", 0, "ping", 20),
-                                      MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
-    m.threads << ListenThread::launch("b", MeterFixture::query(LocalIp, 0, "ping", 20),
-                                      MeterFixture::answer("", 0, "", ""), &receiver, LocalIp);
+    MeterHub m{&receiver};
+    m.add("a", MeterFixture::query("127.0.0.1", 0, "ping", 20), MeterFixture::answer("", 0, "", ""), LocalIp);
+    m.add("b", MeterFixture::query(LocalIp, 0, "ping", 20), MeterFixture::answer("", 0, "", ""), LocalIp);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("a").size() >= 10 && receiver.valuesOf("b").size() >= 10,
                              10000);
     QVERIFY(!receiver.valuesOf("a").contains(0));
@@ -505,10 +545,9 @@ void TstListenThread::quitDuringFlood()
 {
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
-    MeterThreads m;
-    m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
-                                      MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
-                                      LocalIp);
+    MeterHub m{&receiver};
+    m.add("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
+          MeterFixture::answer(Group, AnswerPort, "&v", "&v"), LocalIp);
     std::atomic<bool> stop{false};
     std::thread flooder([&] {
         QUdpSocket s;
@@ -518,8 +557,8 @@ void TstListenThread::quitDuringFlood()
             s.writeDatagram("7", QHostAddress(Group), AnswerPort);
     });
     QVERIFY(reading.wait(5000));
-    ListenThread::stopAll(m.threads);
-    QVERIFY(m.threads.first()->isFinished());
+    m.shutdown();
+    QVERIFY(m.workerThreads().isEmpty());
     stop = true;
     flooder.join();
 }
@@ -531,11 +570,9 @@ void TstListenThread::floodKeepsTheNewestReading()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    MeterThreads m;
-    m.threads << ListenThread::launch("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
-                                      MeterFixture::answer(Group, AnswerPort, "&v", "&v"), &receiver,
-                                      LocalIp);
-    ListenThread *meter = m.threads.first();
+    MeterHub m{&receiver};
+    m.add("flood", MeterFixture::query(LocalIp, DevicePort, "{Q}", 0),
+          MeterFixture::answer(Group, AnswerPort, "&v", "&v"), LocalIp);
     // The thread is in its group once its query goes out.
     QVERIFY(queried.wait(5000));
 
@@ -553,12 +590,12 @@ void TstListenThread::floodKeepsTheNewestReading()
     for (int i = 1; i <= Total; ++i) {
         const QByteArray reading = QByteArray::number(i);
         QCOMPARE(sender.writeDatagram(reading, QHostAddress(Group), AnswerPort), qint64(reading.size()));
-        while (i - meter->answersRead() > 40 && !deadline.hasExpired())
+        while (i - m.answersRead() > 40 && !deadline.hasExpired())
             QThread::yieldCurrentThread();
     }
-    while (meter->answersRead() < Total && !deadline.hasExpired())
+    while (m.answersRead() < Total && !deadline.hasExpired())
         QThread::yieldCurrentThread();
-    QCOMPARE(meter->answersRead(), Total);
+    QCOMPARE(m.answersRead(), Total);
     QVERIFY(receiver.readings.isEmpty());
 
     // One reading for the whole flood: the newest.
@@ -570,13 +607,15 @@ void TstListenThread::floodKeepsTheNewestReading()
 
     // The log holds a bounded share of the answers and the count of the
     // rest, once the meter has stopped: every answer is accounted for.
-    ListenThread::stopAll(m.threads);
+    m.shutdown();
     const qint64 seconds = clock.elapsed() / 1000 + 1;
     const int logged = LogLines::countWith("Line: 126 ");
-    QVERIFY2(logged <= ListenThread::LoggedAnswersPerSecond * (seconds + 1),
-             qPrintable(QStringLiteral("%1 answer lines in %2 s").arg(logged).arg(seconds)));
+    const LogBudget::Limits budget;
+    const qint64 most = (budget.burstBytes + budget.bytesPerSecond * (seconds + 1)) / LogBudget::lineCost(1);
+    QVERIFY2(logged <= most, qPrintable(QStringLiteral("%1 answer lines in %2 s").arg(logged).arg(seconds)));
+    QVERIFY(logged < Total);
     int leftOut = 0;
-    const QRegularExpression count(QStringLiteral("Line: 128 .*\\] (\\d+) answers not logged"));
+    const QRegularExpression count(QStringLiteral("Line: 128 .* (\\d+) lines not logged"));
     for (const QString &line : LogLines::all()) {
         const QRegularExpressionMatch match = count.match(line);
         if (match.hasMatch())
@@ -604,10 +643,9 @@ void TstListenThread::portsKeepTheirLow16Bits()
     QVERIFY(device.open());
     QSignalSpy queried(&device, &FakeLevelDevice::queried);
     MeterReceiver receiver;
-    MeterThreads m;
-    m.threads << ListenThread::launch("port", MeterFixture::query(LocalIp, queryPort, "{Q}", 0),
-                                      MeterFixture::answer(Group, answerPort, "L=&v", "&v"), &receiver,
-                                      LocalIp);
+    MeterHub m{&receiver};
+    m.add("port", MeterFixture::query(LocalIp, queryPort, "{Q}", 0),
+          MeterFixture::answer(Group, answerPort, "L=&v", "&v"), LocalIp);
     QVERIFY(queried.wait(5000));
     QCOMPARE(device.queries().at(0).data, QByteArray("{Q}"));
     QVERIFY(device.answer("L=42", Group, AnswerPort));
@@ -624,13 +662,13 @@ void TstListenThread::fiveHundredMetersOfOneProject()
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &raised), 0);
     const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &limit); });
     constexpr int Meters500 = 500;
-    QVERIFY2(ListenThread::capacity() >= Meters500, qPrintable(QString::number(ListenThread::capacity())));
+    QVERIFY2(MeterHub::capacity() >= Meters500, qPrintable(QString::number(MeterHub::capacity())));
 
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
     LoadedMeters f;
     const MeterReceiver &receiver = f.receiver;
-    const QList<ListenThread *> &threads = f.media.meters();
+    const MeterHub &meters = f.media.meters();
     // Every meter asks every 200 ms and listens in the same group on the
     // same port.
     QString pages;
@@ -641,7 +679,7 @@ void TstListenThread::fiveHundredMetersOfOneProject()
         pages += QStringLiteral("}\n");
     }
     QCOMPARE(f.loader.loadProject(meterProject(pages)), ProjectLoader::Outcome::ProjectLoaded);
-    QCOMPARE(threads.size(), Meters500);
+    QCOMPARE(meters.count(), Meters500);
     // Every meter's query arrives, so every one is in its group.
     // (The fake device's socket may drop some of a round's burst; the next
     // rounds bring them.)
@@ -667,6 +705,127 @@ void TstListenThread::fiveHundredMetersOfOneProject()
         read.insert(r.uuid);
     }
     QCOMPARE(read.size(), Meters500);
+}
+
+void TstListenThread::manyMetersShareTheirCost()
+{
+    // 1,024 meters, all asking every 500 ms and listening in one group on
+    // one port: the meters hold a few threads and sockets between them,
+    // every answer is read once and reaches every meter, and the GUI thread
+    // gets the readings in bounded batches. The answers' lines share one
+    // log budget.
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+    constexpr int Meters = 1024;
+    // The most threads and descriptors the meters may add, whatever their
+    // number.
+    constexpr int MostThreads = 8;
+    constexpr int MostDescriptors = 16;
+    // The most readings one turn of the GUI thread's loop may deliver.
+    constexpr int MostPerTurn = MeterHub::ReadingsPerFrame;
+    QVERIFY(MeterHub::capacity() >= Meters);
+
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    const int threadsBefore = processThreads();
+    const int descriptorsBefore = openDescriptors();
+    LogLines::clear();
+    LoadedMeters f;
+    TurnCounter turns;
+    QHash<int, int> perTurn;
+    connect(&f.receiver, &MeterReceiver::reading, &turns, [&] { ++perTurn[turns.turn]; });
+    QString meters;
+    for (int i = 0; i < Meters; ++i)
+        meters += meterBlock(QStringLiteral("m%1").arg(i), 500);
+    QCOMPARE(f.loader.loadProject(meterProject(QStringLiteral("Page{\nID=1\nName=P1\n%1}\n").arg(meters))),
+             ProjectLoader::Outcome::ProjectLoaded);
+
+    // Every meter asks, so every one listens.
+    QSet<QByteArray> asked;
+    QSignalSpy queried(&device, &FakeLevelDevice::queried);
+    QDeadlineTimer deadline(30000);
+    while (asked.size() < Meters && !deadline.hasExpired()) {
+        if (queried.isEmpty())
+            queried.wait(1000);
+        for (const QList<QVariant> &q : qAsConst(queried))
+            asked.insert(q.at(0).toByteArray());
+        queried.clear();
+    }
+    QCOMPARE(asked.size(), Meters);
+    const int threads = processThreads() - threadsBefore;
+    const int descriptors = openDescriptors() - descriptorsBefore;
+    QVERIFY2(threads <= MostThreads, qPrintable(QStringLiteral("%1 threads for the meters").arg(threads)));
+    QVERIFY2(descriptors <= MostDescriptors,
+             qPrintable(QStringLiteral("%1 descriptors for the meters").arg(descriptors)));
+
+    // Answers in a row: each meter ends with the newest.
+    constexpr int Answers = 20;
+    for (int i = 1; i <= Answers; ++i)
+        QVERIFY(device.answer(QByteArray("L:") + QByteArray::number(i), Group, AnswerPort));
+    const auto newestIsLast = [&] {
+        QHash<QString, int> newest;
+        for (const MeterReceiver::Reading &r : qAsConst(f.receiver.readings))
+            newest[r.uuid] = r.value;
+        int last = 0;
+        for (int value : qAsConst(newest))
+            last += value == Answers ? 1 : 0;
+        return last == Meters;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(newestIsLast(), 20000);
+    int most = 0;
+    for (int n : qAsConst(perTurn))
+        most = std::max(most, n);
+    QVERIFY2(most <= MostPerTurn, qPrintable(QStringLiteral("%1 readings in one turn").arg(most)));
+    // The answers' lines: not one per meter.
+    const int lines = LogLines::countWith("Line: 126 ");
+    QVERIFY2(lines <= Answers, qPrintable(QStringLiteral("%1 lines for %2 answers").arg(lines).arg(Answers)));
+}
+
+void TstListenThread::stopCutsACheckShort()
+{
+    // A check of a silent host is held at its second poll while the next
+    // project is loaded; once let go, the check ends after that poll, not
+    // at its deadline.
+    QVERIFY(MeterFixture::setPingGroupRange(true));
+    QSemaphore gate;
+    std::atomic<int> heldFd{-1};
+    std::atomic<bool> released{false};
+    std::atomic<int> pollsAfter{0};
+    ProbeCalls::setOnIcmpPoll([&](int fd, int poll) {
+        if (released) {
+            if (fd == heldFd)
+                ++pollsAfter;
+            return;
+        }
+        int none = -1;
+        if (poll == 2 && heldFd.compare_exchange_strong(none, fd))
+            gate.tryAcquire(1, 20000);
+    });
+    const auto unhook = qScopeGuard([&] {
+        gate.release();
+        ProbeCalls::setOnIcmpPoll(nullptr);
+    });
+    {
+        LoadedMeters f;
+        const QString silent =
+            QStringLiteral("Listen{\nUUID=s\nCmd{\nIP=%1\nPort=0\nHex=0\nTime=100\nKey=\nData=ping\n}\n"
+                           "Cmd{\nIP=\nPort=0\nHex=0\nKey=\nData=\n}\n}\n")
+                .arg(SilentHost);
+        QCOMPARE(
+            f.loader.loadProject(meterProject(QStringLiteral("Page{\nID=1\nName=P1\n%1}\n").arg(silent))),
+            ProjectLoader::Outcome::ProjectLoaded);
+        QTRY_VERIFY_WITH_TIMEOUT(heldFd >= 0, 5000);
+        QCOMPARE(f.loader.loadProject(meterProject(QStringList{})), ProjectLoader::Outcome::ProjectLoaded);
+        released = true;
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(ProbeCalls::icmpSocketClosed(heldFd), 5000);
+        QCOMPARE(pollsAfter.load(), 0);
+        QVERIFY(f.receiver.valuesOf("s").isEmpty());
+    }
 }
 
 void TstListenThread::checkUnderFlood_data()
@@ -717,21 +876,19 @@ void TstListenThread::checkUnderFlood()
 void TstListenThread::restartReturnsWhileAMeterIsHeld()
 {
     // After the command sockets were made anew every meter closes and opens
-    // again, each in its own thread: a meter whose thread is busy does so
-    // once it is free, and neither the caller nor the other meters wait.
+    // again, in the meters' threads: while they are busy it does so once
+    // they are free, and the caller does not wait.
     HeldMeters f;
     QVERIFY(f.start());
     f.media.restartAll();
-    QVERIFY2(f.held->isHeld(), "the restart waited for a meter held in its thread");
-    // The free meter opened again and asks once more; the held one not yet.
-    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(f.device, "qb"), 2, 5000);
+    QVERIFY2(f.isHeld(), "the restart waited for the meters' threads");
     QCOMPARE(queriesOf(f.device, "qa"), 1);
+    QCOMPARE(queriesOf(f.device, "qb"), 1);
 
-    f.held->release();
-    QTRY_COMPARE_WITH_TIMEOUT(queriesOf(f.device, "qa"), 2, 5000);
-    // The same threads, in their group again on the new sockets.
-    QCOMPARE(f.media.meters(), f.meters);
-    QVERIFY(f.meters.at(0)->isRunning() && f.meters.at(1)->isRunning());
+    f.release();
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(f.device, "qa") == 2 && queriesOf(f.device, "qb") == 2, 5000);
+    // The same meters, in their group again on the new socket.
+    QCOMPARE(f.media.meters().uuids(), (QStringList{"a", "b"}));
     QVERIFY(f.device.answer("L:7", Group, AnswerPort));
     QTRY_VERIFY_WITH_TIMEOUT(
         f.receiver.valuesOf("a") == QList<int>{7} && f.receiver.valuesOf("b") == QList<int>{7}, 5000);
@@ -740,31 +897,24 @@ void TstListenThread::restartReturnsWhileAMeterIsHeld()
 void TstListenThread::loadReturnsWhileAnOldMeterIsHeld()
 {
     // A new project stops the meters of the last one without waiting for
-    // them: each ends in its own thread and is deleted once it has, and none
-    // reports a reading from the load on.
+    // their threads: they end there once free, and none reports a reading
+    // from the load on.
     HeldMeters f;
     QVERIFY(f.start());
-    QList<QPointer<ListenThread>> old;
-    for (ListenThread *t : qAsConst(f.meters))
-        old << t;
-
     QCOMPARE(f.loader.loadProject(meterProject(QStringList{"c", "d"})),
              ProjectLoader::Outcome::ProjectLoaded);
-    QVERIFY2(f.held->isHeld(), "the load waited for a meter of the last project");
-    QCOMPARE(f.media.meters().size(), 2);
-    QVERIFY(!old.at(0).isNull() && f.media.endingMeters().contains(old.at(0).data()));
-    // The new meters run meanwhile; an answer in the group reaches them
-    // while the held meter, still in the group, gives nothing.
+    QVERIFY2(f.isHeld(), "the load waited for the meters' threads");
+    QCOMPARE(f.media.meters().uuids(), (QStringList{"c", "d"}));
+
+    f.release();
     QTRY_VERIFY_WITH_TIMEOUT(queriesOf(f.device, "qc") == 1 && queriesOf(f.device, "qd") == 1, 5000);
     QVERIFY(f.device.answer("L:7", Group, AnswerPort));
     QTRY_VERIFY_WITH_TIMEOUT(
         f.receiver.valuesOf("c") == QList<int>{7} && f.receiver.valuesOf("d") == QList<int>{7}, 5000);
-
-    f.held->release();
-    QTRY_VERIFY_WITH_TIMEOUT(old.at(0).isNull() && old.at(1).isNull(), 5000);
-    QVERIFY(f.media.endingMeters().isEmpty());
     QVERIFY(f.receiver.valuesOf("a").isEmpty());
     QVERIFY(f.receiver.valuesOf("b").isEmpty());
+    QCOMPARE(queriesOf(f.device, "qa"), 1);
+    QCOMPARE(queriesOf(f.device, "qb"), 1);
 }
 
 void TstListenThread::capacityFollowsTheOpenFileLimit_data()
@@ -773,12 +923,11 @@ void TstListenThread::capacityFollowsTheOpenFileLimit_data()
     // of the client, and the meters it holds.
     QTest::addColumn<int>("beyondReserve");
     QTest::addColumn<int>("meters");
-    const int per = ListenThread::DescriptorsPerMeter;
+    const int per = MeterHub::DescriptorsPerMeter;
     QTest::newRow("nothing beyond the reserve") << 0 << 0;
     QTest::newRow("one meter and a part") << per + per - 1 << 1;
     QTest::newRow("three meters") << 3 * per << 3;
-    QTest::newRow("more than the most")
-        << per * ListenThread::MaxMeters + 10 * per << ListenThread::MaxMeters;
+    QTest::newRow("more than the most") << per * MeterHub::MaxMeters + 10 * per << MeterHub::MaxMeters;
 }
 
 void TstListenThread::capacityFollowsTheOpenFileLimit()
@@ -791,29 +940,29 @@ void TstListenThread::capacityFollowsTheOpenFileLimit()
     QVERIFY(device.open());
     LoadedMeters f;
     QCOMPARE(f.loader.loadProject(meterProject(QStringList{"last"})), ProjectLoader::Outcome::ProjectLoaded);
-    const QList<ListenThread *> before = f.media.meters();
+    const QStringList before = f.media.meters().uuids();
 
     rlimit usual{};
     QCOMPARE(::getrlimit(RLIMIT_NOFILE, &usual), 0);
     const auto restore = qScopeGuard([&usual] { ::setrlimit(RLIMIT_NOFILE, &usual); });
     rlimit limit = usual;
-    limit.rlim_cur = rlim_t(ListenThread::ReservedDescriptors + beyondReserve);
+    limit.rlim_cur = rlim_t(MeterHub::ReservedDescriptors + beyondReserve);
     if (usual.rlim_max != RLIM_INFINITY && limit.rlim_cur > usual.rlim_max)
         QSKIP("the hard open-file limit is lower");
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-    QCOMPARE(ListenThread::capacity(), meters);
+    QCOMPARE(MeterHub::capacity(), meters);
     QCOMPARE(f.media.meterCapacity(), meters);
 
     QStringList uuids;
     for (int i = 0; i <= meters; ++i)
         uuids << QStringLiteral("m%1").arg(i);
     QCOMPARE(f.loader.loadProject(meterProject(uuids)), ProjectLoader::Outcome::ProjectRejected);
-    QCOMPARE(f.media.meters(), before);
-    QVERIFY(before.first()->isRunning());
+    QCOMPARE(f.media.meters().uuids(), before);
+    QCOMPARE(f.media.meters().workerThreads().size(), MeterHub::WorkerThreads);
     if (meters > 0 && meters <= 3) {
         uuids.removeLast();
         QCOMPARE(f.loader.loadProject(meterProject(uuids)), ProjectLoader::Outcome::ProjectLoaded);
-        QCOMPARE(f.media.meters().size(), meters);
+        QCOMPARE(f.media.meters().count(), meters);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "FakeLoaderDownload.h"
 #include "IcmpProbe.h"
-#include "ListenThread.h"
 #include "MeterFixture.h"
+#include "MeterHub.h"
 #include "MeterReceiver.h"
-#include "MeterThreads.h"
 #include "NetnsGuard.h"
 #include "PreviewSet.h"
 #include "ProbeCalls.h"
@@ -32,10 +31,10 @@ const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString Silent = QStringLiteral("192.0.2.2");
 const QString OtherSource = QStringLiteral("192.0.2.3");
 
-ListenThread *pinger(const QString &uuid, const QString &host, int period, QObject *receiver)
+void pinger(MeterHub &meters, const QString &uuid, const QString &host, int period)
 {
-    return ListenThread::launch(uuid, MeterFixture::query(host, 0, "ping", period),
-                                MeterFixture::answer("", 0, "", ""), receiver, LocalIp);
+    meters.add(uuid, MeterFixture::query(host, 0, "ping", period), MeterFixture::answer("", 0, "", ""),
+               LocalIp);
 }
 
 QString listen(const QString &uuid, const QString &host)
@@ -93,8 +92,8 @@ void TstMetersE2E::silentHostGivesZero()
     QVERIFY(MeterFixture::setPingGroupRange(datagramSocket));
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
-    MeterThreads m;
-    m.threads << pinger("live", "127.0.0.1", 100, &receiver);
+    MeterHub m{&receiver};
+    pinger(m, "live", "127.0.0.1", 100);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("live").size() >= 2, 5000);
 
     // One check, on its own clock and thread: it ends by its deadline
@@ -115,7 +114,7 @@ void TstMetersE2E::silentHostGivesZero()
     // A failed wait stops the live meter first, so that even a check that
     // never ends on its own returns before the join.
     auto join = qScopeGuard([&] {
-        ListenThread::stopAll(m.threads);
+        m.shutdown();
         check.join();
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, 3000);
@@ -127,7 +126,7 @@ void TstMetersE2E::silentHostGivesZero()
     // The same through a meter: readings of 0, one per period, while the
     // live meter keeps reading 1. With a receive time-out that restarted at
     // every packet the first reading would never come.
-    m.threads << pinger("silent", host, 100, &receiver);
+    pinger(m, "silent", host, 100);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("silent").size() >= 2, 5000);
     QVERIFY(!receiver.valuesOf("silent").contains(1));
     QVERIFY(!receiver.valuesOf("live").contains(0));
@@ -139,7 +138,7 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
     ProjectModel model;
     // The meters' owner as the core object has it.
     PreviewSet media(&receiver, LocalIp);
-    const QList<ListenThread *> &threads = media.meters();
+    const MeterHub &meters = media.meters();
     FakeLoaderDownload download;
     download.account = FakeLoaderDownload::openAccount(model);
     ProjectLoader loader(model, download, download, download, media);
@@ -147,26 +146,20 @@ void TstMetersE2E::secondLoadStopsThePingingMeters()
     QCOMPARE(loader.loadProject(
                  project({listen("a", Silent), listen("b", OtherSource), listen("c", "127.0.0.1")})),
              ProjectLoader::Outcome::ProjectLoaded);
-    QCOMPARE(threads.size(), 3);
-    QList<QPointer<ListenThread>> first;
-    for (ListenThread *t : threads)
-        first << t;
+    QCOMPARE(meters.count(), 3);
     // Every meter has read at least once, so checks are under way.
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("a").size() >= 2 && receiver.valuesOf("b").size() >= 2 &&
                                  receiver.valuesOf("c").size() >= 2,
                              5000);
 
     // The checks of the silent hosts are under way when the next load stops
-    // their threads; the load does not wait for them, and they end without
+    // their meters; the load does not wait for them, and they end without
     // waiting out their time-out: no poll of theirs begins once they are
     // asked to stop.
     ProbeCalls::resetStopCounts();
     QTRY_VERIFY_WITH_TIMEOUT(ProbeCalls::icmpPolls >= 3, 5000);
     QCOMPARE(loader.loadProject(project({listen("d", "127.0.0.1")})), ProjectLoader::Outcome::ProjectLoaded);
-    QCOMPARE(threads.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        std::all_of(first.cbegin(), first.cend(), [](const QPointer<ListenThread> &t) { return t.isNull(); }),
-        5000);
+    QCOMPARE(meters.count(), 1);
     QCOMPARE(ProbeCalls::icmpPollsAfterStop.load(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.valuesOf("d").contains(1), 5000);
     // Nothing of the old meters arrives after the load.

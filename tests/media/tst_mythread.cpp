@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -101,6 +102,7 @@ private slots:
     void quitDuringFlood();
     void stopAllEndsEveryThread();
     void quitRightAfterStartThenStartAgain();
+    void restartReturnsWhileThePoolThreadIsBusy();
     void twoReceiversOfOneIdKeepTheirOwnFrames();
     void decodesAtTheSizeAskedFor();
     void framesNobodyAskedForArePassedOver();
@@ -444,6 +446,55 @@ void TstMyThread::quitRightAfterStartThenStartAgain()
     encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::blue)));
     QTRY_COMPARE(t->completedFrames(), quint64(1));
     QVERIFY(near(picture(id).pixel(32, 32), Qt::blue));
+}
+
+void TstMyThread::restartReturnsWhileThePoolThreadIsBusy()
+{
+    // After the command sockets were made anew every receiver closes and
+    // opens again in its pool thread: while that thread is busy (here held
+    // in the receiver's own opening) the restart is queued, and the caller
+    // does not wait for it.
+    const QString id = QStringLiteral("192.0.2.1-21");
+    addRecord(id);
+    auto *t = new MyThread();
+    t->localIp = LocalIp;
+    t->setParam(id, QStringLiteral("6112"), id, QStringLiteral("239.30.0.13"));
+    threads.push_back(t);
+    QSemaphore gate;
+    std::atomic<bool> held{false};
+    std::atomic<int> opened{0};
+    const QMetaObject::Connection opening = connect(
+        t, &MyThread::started, t,
+        [&] {
+            if (++opened == 1) {
+                held = true;
+                gate.tryAcquire(1, 10000);
+                held = false;
+            }
+        },
+        Qt::DirectConnection);
+    const auto release = qScopeGuard([&] {
+        gate.release();
+        QTRY_VERIFY(!held);
+        disconnect(opening);
+    });
+    t->start();
+    QTRY_VERIFY(held);
+    t->restartThread();
+    QVERIFY2(held, "the restart waited for the pool thread");
+    QVERIFY(t->isRunning());
+
+    gate.release();
+    // Opened again, in its group, and receiving; no second start.
+    QTRY_VERIFY(!held);
+    QTRY_VERIFY(t->isJoined());
+    FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.13"), 6112);
+    QVERIFY(encoder.open());
+    encoder.sendFrame(FakeEncoder::toJpeg(solid(QSize(64, 64), Qt::green)));
+    QTRY_COMPARE(t->completedFrames(), quint64(1));
+    QVERIFY(near(picture(id).pixel(32, 32), Qt::green));
+    QCOMPARE(opened.load(), 1);
+    QCOMPARE(MyThread::runningCount(), 1);
 }
 
 void TstMyThread::twoReceiversOfOneIdKeepTheirOwnFrames()

@@ -117,6 +117,25 @@ PageScene {
             compare(meter.value, 30000);
         }
 
+        // A meter draws its bar without an offscreen layer (an effect or a
+        // texture of another item): a page of a thousand meters that move
+        // every frame would otherwise render a thousand layers a frame.
+        function test_noOffscreenLayer_data() {
+            return [ { tag: "vertical", mode: "1" }, { tag: "horizontal", mode: "0" } ];
+        }
+
+        function test_noOffscreenLayer(data) {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", data.mode, 100, 100, 40, 200));
+            var meter = panel.widgets.listenarray[0];
+            ImApi.callQmlRefreshListen("l1", 30000);
+            var items = [meter].concat(itemsOf(meter));
+            for (var i = 0; i < items.length; i++) {
+                verify(!("sourceItem" in items[i]), "item " + i + " of the meter draws another item's texture");
+                verify(!("fragmentShader" in items[i]), "item " + i + " of the meter is a shader effect");
+                verify(!items[i].layer.enabled, "item " + i + " of the meter is a layer");
+            }
+        }
+
         function test_readingsReachTheirMeterOnly() {
             ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200));
             ImApi.callQmlCreateListen(-1, F.listenMap("-7531891", "1", 200, 100, 40, 200));
