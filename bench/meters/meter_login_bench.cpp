@@ -19,6 +19,7 @@
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
+#include "ProcessStatus.h"
 #include "ProjectBuilder.h"
 #include "ProjectLoader.h"
 
@@ -64,18 +65,6 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     const int n = values.size();
     return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
-int processThreads()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    }
-    return -1;
 }
 
 // The sample project with its level meter replaced by `meters` meters on
@@ -231,7 +220,7 @@ int main(int argc, char **argv)
         return 1;
     double loginMs = 0;
     const double gap = bench.watchedLogin(LargeProject, &loginMs);
-    const int threads = processThreads();
+    const int threads = ProcessStatus::threads();
     std::printf("logout and login, %d meters: %.0f ms; longest GUI gap in 10 s %.1f ms; %d threads\n",
                 LargeProject, loginMs, gap, threads);
     std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include "NetnsGuard.h"
 #include "PreviewSet.h"
 #include "ProbeCalls.h"
+#include "ProcessStatus.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
@@ -133,19 +134,6 @@ int watchedCheck(IcmpProbe::Backend backend, const QString &host)
         return -1;
     }
     return result;
-}
-
-// What /proc/self/status says of this process's threads.
-int processThreads()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    }
-    return -1;
 }
 
 int openDescriptors()
@@ -731,7 +719,7 @@ void TstListenThread::manyMetersShareTheirCost()
 
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
-    const int threadsBefore = processThreads();
+    const int threadsBefore = ProcessStatus::threads();
     const int descriptorsBefore = openDescriptors();
     LogLines::clear();
     LoadedMeters f;
@@ -756,7 +744,7 @@ void TstListenThread::manyMetersShareTheirCost()
         queried.clear();
     }
     QCOMPARE(asked.size(), Meters);
-    const int threads = processThreads() - threadsBefore;
+    const int threads = ProcessStatus::threads() - threadsBefore;
     const int descriptors = openDescriptors() - descriptorsBefore;
     QVERIFY2(threads <= MostThreads, qPrintable(QStringLiteral("%1 threads for the meters").arg(threads)));
     QVERIFY2(descriptors <= MostDescriptors,

@@ -7,6 +7,7 @@
 #include "MyThread.h"
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
+#include "ProcessStatus.h"
 #include "ReceiverPool.h"
 #include "jpg_data.h"
 
@@ -29,19 +30,6 @@
 // client's address 192.0.2.1 sends as the encoder, 127.0.0.1 as a stranger.
 namespace
 {
-
-// Threads of this process, from the kernel's own count.
-int processThreads()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    }
-    return -1;
-}
 
 const QString LocalIp = QStringLiteral("192.0.2.1");
 const QString StrangerIp = QStringLiteral("127.0.0.1");
@@ -760,7 +748,7 @@ void TstMyThread::twoThousandSignalsOnABoundedPool()
     QCOMPARE(MyThread::runningCount(), n);
     QVERIFY(ReceiverPool::threadCount() <= ReceiverPool::maxThreads());
     // Not a thread per signal: the whole process runs a few dozen at most.
-    const int threadsNow = processThreads();
+    const int threadsNow = ProcessStatus::threads();
     QVERIFY2(threadsNow > 0 && threadsNow < 100, qPrintable(QString::number(threadsNow)));
 
     const QVector<int> live{0, 1, 777, 1500, n - 1};
