@@ -2,6 +2,7 @@
 
 #include "NodeWire.h"
 #include "ProjectText.h"
+#include "ScriptPayload.h"
 
 PayloadBuild::PayloadBuild(const QString &text, bool hex, int slice)
     : PayloadBuild(text, 0, text.size(), hex, slice, Kind::Plain)
@@ -40,19 +41,10 @@ PayloadBuild PayloadBuild::matrix(const QString &source, int from, int length, c
                                   const QStringList &y, bool hex, int slice)
 {
     PayloadBuild build(source, from, length, hex, slice, Kind::Matrix);
-    struct Var {
-        const char *name;
-        bool isX;
-        int field;
-    };
-    static const Var vars[] = {{"$X_IP", true, 0},   {"$X_CD1", true, 2},  {"$X_CD2", true, 3},
-                               {"$X_CD3", true, 4},  {"$X_CD4", true, 5},  {"$Y_IP", false, 0},
-                               {"$Y_CD1", false, 2}, {"$Y_CD2", false, 3}, {"$Y_CD3", false, 4},
-                               {"$Y_CD4", false, 5}};
-    for (const Var &var : vars) {
+    for (const auto &var : ScriptPayload::matrixVars(x, y)) {
         Pass pass;
-        pass.pattern = QString::fromLatin1(var.name);
-        pass.replacement = NodeWire::partAt(var.isX ? x : y, var.field);
+        pass.pattern = var.first;
+        pass.replacement = var.second;
         build.passes_.push_back(pass);
     }
     return build;

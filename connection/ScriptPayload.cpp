@@ -5,6 +5,7 @@
 #include "StatusValue.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 QByteArray ScriptPayload::bytes(const QString &text, bool hex)
@@ -53,7 +54,7 @@ QStringList ScriptPayload::matrixFields(const QString &entry)
     return entry.split(QLatin1Char(';'));
 }
 
-QString ScriptPayload::replaceMatrixVars(const QString &text, const QStringList &x, const QStringList &y)
+QVector<QPair<QString, QString>> ScriptPayload::matrixVars(const QStringList &x, const QStringList &y)
 {
     struct Var {
         const char *name;
@@ -64,10 +65,17 @@ QString ScriptPayload::replaceMatrixVars(const QString &text, const QStringList 
                                {"$X_CD3", true, 4},  {"$X_CD4", true, 5},  {"$Y_IP", false, 0},
                                {"$Y_CD1", false, 2}, {"$Y_CD2", false, 3}, {"$Y_CD3", false, 4},
                                {"$Y_CD4", false, 5}};
+    QVector<QPair<QString, QString>> result;
+    result.reserve(int(std::size(vars)));
+    for (const Var &var : vars)
+        result.append({QString::fromLatin1(var.name), NodeWire::partAt(var.isX ? x : y, var.field)});
+    return result;
+}
+
+QString ScriptPayload::replaceMatrixVars(const QString &text, const QStringList &x, const QStringList &y)
+{
     QString result = text;
-    for (const Var &var : vars) {
-        const QStringList &fields = var.isX ? x : y;
-        result.replace(QLatin1String(var.name), NodeWire::partAt(fields, var.field), Qt::CaseSensitive);
-    }
+    for (const auto &var : matrixVars(x, y))
+        result.replace(var.first, var.second, Qt::CaseSensitive);
     return result;
 }

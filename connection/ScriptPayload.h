@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The payload builders of the command scripts: text to bytes, the slider's
 // value text and its placement, the matrix variables.
@@ -31,4 +33,6 @@ public:
     // replaced, in that order, each on the result of the one before; a field
     // the entry lacks is empty text.
     static QString replaceMatrixVars(const QString &text, const QStringList &x, const QStringList &y);
+    // The variables of replaceMatrixVars with their values, in its order.
+    static QVector<QPair<QString, QString>> matrixVars(const QStringList &x, const QStringList &y);
 };
