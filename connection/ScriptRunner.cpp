@@ -326,6 +326,28 @@ private:
     int time_ = 0;
 };
 
+// One step of a job that reads one script: lines until onLine(line) says
+// the step is over, the script ends, scanChars characters are read or
+// linesPerStep lines gave no payload. The characters read count as the
+// step's bytes. False at the script's end, true when the step is over.
+template <typename OnLine> bool readStep(LineCursor &cursor, LaneStep &step, OnLine onLine)
+{
+    int budget = scanChars;
+    const auto spent = [&step, &budget] { step.bytes += scanChars - budget; };
+    for (int read = 0;;) {
+        LineRef line;
+        const LineCursor::Read got = cursor.next(line, budget);
+        if (got == LineCursor::Read::End) {
+            spent();
+            return false;
+        }
+        if (got == LineCursor::Read::More || onLine(line) || ++read >= linesPerStep) {
+            spent(); // may be an empty step: the lane's turn ends in time
+            return true;
+        }
+    }
+}
+
 class SliderRun : public LaneJob
 {
 public:
@@ -342,25 +364,13 @@ public:
                 fill(step, payload);
             return true;
         }
-        int budget = scanChars;
-        const auto spent = [&step, &budget] { step.bytes += scanChars - budget; };
-        int read = 0;
-        for (;;) {
-            LineRef line;
-            const LineCursor::Read got = cursor_.next(line, budget);
-            if (got == LineCursor::Read::End)
-                break;
-            if (got == LineCursor::Read::More) {
-                spent();
-                return true;
-            }
+        const bool more = readStep(cursor_, step, [this, &step](const LineRef &line) {
             // A slider's payloads are datagrams whatever its Tcp line says.
             if (route_.take(line)) {
                 route_.tcp = 0;
             } else if (line.key == QLatin1String("Key")) {
                 key_ = line.value.toString();
             } else if (line.key == QLatin1String("Data")) {
-                spent();
                 const bool hex = route_.hex != 0;
                 QByteArray payload;
                 if (pending_.start(PayloadBuild::placed(sourceOf(line.value), line.value.position(),
@@ -370,12 +380,10 @@ public:
                     fill(step, payload);
                 return true;
             }
-            if (++read >= linesPerStep) {
-                spent();
-                return true;
-            }
-        }
-        spent();
+            return false;
+        });
+        if (more)
+            return true;
         if (type_ != 1 || statusSent_)
             return false;
         statusSent_ = true;
@@ -429,18 +437,7 @@ public:
                 fill(step, payload);
             return true;
         }
-        int budget = scanChars;
-        const auto spent = [&step, &budget] { step.bytes += scanChars - budget; };
-        int read = 0;
-        for (;;) {
-            LineRef line;
-            const LineCursor::Read got = cursor_.next(line, budget);
-            if (got == LineCursor::Read::End)
-                break;
-            if (got == LineCursor::Read::More) {
-                spent();
-                return true;
-            }
+        return readStep(cursor_, step, [this, &step](const LineRef &line) {
             if (route_.take(line)) {
             } else if (line.key == QLatin1String("IPStr")) {
                 if (route_.ip == QLatin1String("0.0.0.0"))
@@ -449,22 +446,12 @@ public:
                 QByteArray payload;
                 if (!pending_.start(PayloadBuild::matrix(sourceOf(line.value), line.value.position(),
                                                          line.value.size(), x_, y_, route_.hex != 0),
-                                    step, payload)) {
-                    spent();
+                                    step, payload))
                     return true;
-                }
-                if (fill(step, payload)) {
-                    spent();
-                    return true;
-                }
+                return fill(step, payload);
             }
-            if (++read >= linesPerStep) {
-                spent();
-                return true;
-            }
-        }
-        spent();
-        return false;
+            return false;
+        });
     }
 
 private:
