@@ -20,9 +20,9 @@ Rectangle {
         LButton {
             id: btCancel
             objectName: "btCancel"
-            // Anchored by id, as everything in this file: while a dialog
-            // is taken apart with the widget that holds it, `parent` reads
-            // as undefined and an anchor to it throws.
+            // Anchored by id, here and in the title: while a dialog is
+            // taken apart with the widget that holds it, `parent` reads as
+            // undefined and an anchor line of it throws.
             anchors.right: buttonBar.right
             anchors.rightMargin: 10
             anchors.verticalCenter: buttonBar.verticalCenter

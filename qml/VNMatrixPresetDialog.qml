@@ -117,9 +117,9 @@ Rectangle {
             anchors.bottomMargin: 50
             spacing: 2
 
-            // Anchored by id, as everything in this file: while the dialog
-            // is taken apart with its matrix, `parent` reads as undefined
-            // and an anchor to it throws.
+            // Anchored by id, here and below: while the dialog is taken
+            // apart with its matrix, `parent` reads as undefined and an
+            // anchor line of it throws.
             Item {
                 id: presetBar
                 Layout.fillWidth: true
