@@ -20,9 +20,12 @@ Rectangle {
         LButton {
             id: btCancel
             objectName: "btCancel"
-            anchors.right: parent.right
+            // Anchored by id, here and in the title: while a dialog is
+            // taken apart with the widget that holds it, `parent` reads as
+            // undefined and an anchor line of it throws.
+            anchors.right: buttonBar.right
             anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenter: buttonBar.verticalCenter
             width: 70
             height: parent.height - 5
             text: ImApi.language("Cancel")
@@ -35,7 +38,7 @@ Rectangle {
             objectName: "btOk"
             anchors.right: btCancel.left
             anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenter: buttonBar.verticalCenter
             width: 70
             height: parent.height - 5
             text: ImApi.language("OK")
@@ -99,15 +102,16 @@ Rectangle {
             spacing: 2
 
             Item {
+                id: titleBar
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
 
                 Text {
                     id: titleText
-                    anchors.left: parent.left
+                    anchors.left: titleBar.left
                     anchors.leftMargin: root.titleIndent
                     width: parent.width - root.titleIndent
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: titleBar.bottom
                     anchors.bottomMargin: 5
                     text: root.title === undefined ? "" : root.title
                     color: "#71F4F8"
@@ -124,7 +128,7 @@ Rectangle {
                     transparentBorder: true
                 }
                 Rectangle {
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: titleBar.bottom
                     width: parent.width
                     height: 2
                     radius: 1

@@ -91,7 +91,7 @@ VNRect {
         objectName: "tf_localIp"
         anchors.left: t_localIp.right
         anchors.leftMargin: 20
-        anchors.right: parent.right
+        anchors.right: login.right
         anchors.rightMargin: 20
         anchors.verticalCenter: t_localIp.verticalCenter
         placeholderText: ImApi.language("Input local IP")
@@ -102,7 +102,7 @@ VNRect {
         objectName: "tf_sIp"
         anchors.left: t_sIp.right
         anchors.leftMargin: 20
-        anchors.right: parent.right
+        anchors.right: login.right
         anchors.rightMargin: 20
         anchors.verticalCenter: t_sIp.verticalCenter
         placeholderText: ImApi.language("Enter server IP or not")

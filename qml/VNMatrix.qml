@@ -381,7 +381,9 @@ Item {
                 id: btPreset
                 objectName: "btPreset"
                 x: 5
-                anchors.verticalCenter: parent.verticalCenter
+                // Anchored by id: while the matrix is taken apart, `parent`
+                // reads as undefined and an anchor to it throws.
+                anchors.verticalCenter: toolBar.verticalCenter
                 width: toolArea.side
                 height: toolArea.side
                 background: Rectangle {
@@ -398,9 +400,9 @@ Item {
             Button {
                 id: btClear
                 objectName: "btClear"
-                anchors.right: parent.right
+                anchors.right: toolBar.right
                 anchors.rightMargin: 5
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenter: toolBar.verticalCenter
                 width: toolArea.side
                 height: toolArea.side
                 background: Rectangle {

@@ -117,12 +117,16 @@ Rectangle {
             anchors.bottomMargin: 50
             spacing: 2
 
+            // Anchored by id, here and below: while the dialog is taken
+            // apart with its matrix, `parent` reads as undefined and an
+            // anchor line of it throws.
             Item {
+                id: presetBar
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
                 Row {
-                    anchors.left: parent.left
-                    anchors.bottom: parent.bottom
+                    anchors.left: presetBar.left
+                    anchors.bottom: presetBar.bottom
                     spacing: 10
                     Button {
                         id: btSave
@@ -203,13 +207,14 @@ Rectangle {
             }
 
             Item {
+                id: cancelBar
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
                 LButton {
                     objectName: "btCancel"
-                    anchors.right: parent.right
+                    anchors.right: cancelBar.right
                     anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: cancelBar.verticalCenter
                     width: 70
                     height: parent.height - 5
                     text: ImApi.language("Cancel")
@@ -227,6 +232,7 @@ Rectangle {
         visible: false
         title: ImApi.language("Warning")
         content: Item {
+            id: saveContent
             Rectangle {
                 id: fieldFrame
                 width: 260
@@ -258,7 +264,7 @@ Rectangle {
                 objectName: "presetRefusal"
                 anchors.top: fieldFrame.bottom
                 anchors.topMargin: 4
-                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.horizontalCenter: saveContent.horizontalCenter
                 width: parent.width
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

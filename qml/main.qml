@@ -81,9 +81,12 @@ ApplicationWindow {
             font.bold: true
             font.pointSize: 32
             wrapMode: Text.WordWrap
-            anchors.top: parent.top
+            // Anchored by id, here and below: while a window is taken apart
+            // after the garbage collector let go of it, `parent` reads as
+            // undefined and an anchor to it throws.
+            anchors.top: back_image.top
             anchors.topMargin: 30
-            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenter: back_image.horizontalCenter
             opacity: 0
             // The glow is made when the title first fades in, not at start-up.
             property Component glow: null
@@ -166,16 +169,16 @@ ApplicationWindow {
             asynchronous: true
             width: 50
             height: 50
-            anchors.top: parent.top
+            anchors.top: warining.top
             anchors.topMargin: 5
-            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.horizontalCenter: warining.horizontalCenter
             smooth: true
         }
         Text {
             anchors.top: warningIcon.bottom
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.bottom: warining.bottom
+            anchors.left: warining.left
+            anchors.right: warining.right
             anchors.leftMargin: 10
             anchors.rightMargin: 10
             text: warining.msg

@@ -72,6 +72,9 @@ void MainWindowFixture::close()
 {
     window_ = nullptr;
     engine_.reset();
+    // What the window handed to deleteLater goes now too, so that its
+    // warnings fail the test that closes it and none that runs later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QQuickItem *MainWindowFixture::item(const char *name) const

@@ -39,7 +39,8 @@ public:
     // is given, and waits until the window is shown and its page area is
     // made; false when no window came up. The core object outlives the fixture or its close().
     bool open(QObject *core, const QSize &size = QSize());
-    // Deletes the engine and the window.
+    // Deletes the engine and the window, and whatever they left to be
+    // deleted later: their warnings come before close() returns.
     void close();
 
     QQuickWindow *window() const { return window_; }

@@ -1,6 +1,7 @@
 #include "ProjectBuilder.h"
 
 #include "ProjectFixture.h"
+#include "ProjectLoader.h"
 
 #include <QDir>
 
@@ -230,4 +231,21 @@ QByteArray ProjectBuilder::serve(const QString &dir, const QByteArray &project, 
 QByteArray ProjectBuilder::serve(const QString &dir, const QByteArray &project)
 {
     return serve(dir, project, ProjectFixture::picturePack({ProjectFixture::png(QStringLiteral("#3080c0"))}));
+}
+
+QByteArray ProjectBuilder::sampleOnTheTestLink()
+{
+    QByteArray project = ProjectLoader::sampleProject();
+    project.replace("192.168.1.", "192.0.2.");
+    const QList<QPair<QByteArray, QByteArray>> devices{
+        {"IP=192.0.2.64\r\nPort=16457\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"}, // lights
+        {"IP=192.0.2.71\r\nPort=60008\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"}, // audio volume
+        {"IP=192.0.2.81\r\nPort=5000\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"},  // audio matrix
+    };
+    for (const auto &device : devices) {
+        if (!project.contains(device.first))
+            return QByteArray();
+        project.replace(device.first, device.second);
+    }
+    return project;
 }

@@ -49,6 +49,13 @@ public:
     // picture, and the login box's picture in its frame.
     static QString loginLook(const QString &background, const QString &box);
 
+    // The sample project with every address on the test link: its devices
+    // on 192.0.2.x (no host answers there), and the scripts of the light
+    // button, the "all on" button, the volume slider and the audio matrix
+    // aimed at the fake node's command port (192.0.2.2:41234). Empty when the
+    // sample no longer has one of them.
+    static QByteArray sampleOnTheTestLink();
+
     // Writes project and pack into dir as "config_host.cfg" and "pic.dat";
     // the fake node's setting that serves them, or empty when a write failed.
     static QByteArray serve(const QString &dir, const QByteArray &project, const QByteArray &pack);

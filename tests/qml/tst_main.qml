@@ -150,6 +150,26 @@ Item {
             compare(findChild(fresh, "panel1"), fresh.panel1);
         }
 
+        // A window nothing refers to any more is the garbage collector's:
+        // it takes the window apart whenever it runs, on a busy machine in
+        // the middle of a later test. Taking it apart warns of nothing.
+        function test_window_taken_by_the_collector() {
+            var item = (function () {
+                var w = scene.mainComponent.createObject(null);
+                waitForRendering(w.contentItem);
+                tryCompare(w, "pagesReady", true, 10000);
+                verify(FakeCore.emitSignal("callQmlLoad", [true, 7]));
+                verify(FakeCore.emitSignal("callQmlLogin", [true]));
+                return findChild(w, "back_image");
+            })();
+            verify(item !== null);
+            // Read through a deleted item, objectName is undefined.
+            tryVerify(function () {
+                gc();
+                return item.objectName === undefined;
+            }, 10000);
+        }
+
         function test_framed_window_when_the_settings_ask() {
             FakeCore.setValue("windowFlag", 1);
             var framed = createTemporaryObject(scene.mainComponent, null);

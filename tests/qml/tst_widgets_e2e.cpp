@@ -10,7 +10,6 @@
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
 #include "ProjectBuilder.h"
-#include "ProjectLoader.h"
 #include "QuickItems.h"
 
 #include <QDir>
@@ -19,32 +18,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace
-{
-
-// The sample project with every address on the test link: its devices on
-// 192.0.2.x (no host answers there), and the scripts of the light button,
-// the "all on" button, the volume slider and the audio matrix aimed at the
-// fake node's command port. Empty when the sample no longer has one of them.
-QByteArray sampleOnTheTestLink()
-{
-    QByteArray project = ProjectLoader::sampleProject();
-    project.replace("192.168.1.", "192.0.2.");
-    const QList<QPair<QByteArray, QByteArray>> devices{
-        {"IP=192.0.2.64\r\nPort=16457\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"}, // lights
-        {"IP=192.0.2.71\r\nPort=60008\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"}, // audio volume
-        {"IP=192.0.2.81\r\nPort=5000\r\n", "IP=192.0.2.2\r\nPort=41234\r\n"},  // audio matrix
-    };
-    for (const auto &device : devices) {
-        if (!project.contains(device.first))
-            return QByteArray();
-        project.replace(device.first, device.second);
-    }
-    return project;
-}
-
-} // namespace
 
 class TstWidgetsE2e : public QObject
 {
@@ -82,7 +55,7 @@ void TstWidgetsE2e::initTestCase()
     QVERIFY(fake.openNode());
     QVERIFY(fake.reset());
     QVERIFY(files.isValid() && data.isValid());
-    const QByteArray project = sampleOnTheTestLink();
+    const QByteArray project = ProjectBuilder::sampleOnTheTestLink();
     QVERIFY2(!project.isEmpty(), "the sample project lacks a device these tests drive");
     const QByteArray served = ProjectBuilder::serve(files.path(), project);
     QVERIFY(!served.isEmpty());
