@@ -160,7 +160,7 @@ VNRect {
         objectName: "t_reason"
         anchors.top: rb_ok.bottom
         anchors.topMargin: 4
-        anchors.bottom: parent.bottom
+        anchors.bottom: login.bottom
         anchors.bottomMargin: 4
         anchors.left: t_user.left
         anchors.right: tf_password.right
