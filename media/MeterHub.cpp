@@ -64,14 +64,14 @@ int MeterHub::workerOf(const QString &socketKey) const
 void MeterHub::post(int worker, std::function<void(MeterWorker *)> call)
 {
     MeterWorker *w = workers_.at(worker);
+    // The call and what it holds are made before the hand-over, and only
+    // moved into the queued call after it.
+    auto run = [w, call = std::move(call)] {
+        HandOver::acquire(w);
+        call(w);
+    };
     HandOver::release(w);
-    QMetaObject::invokeMethod(
-        w,
-        [w, call] {
-            HandOver::acquire(w);
-            call(w);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(w, std::move(run), Qt::QueuedConnection);
 }
 
 void MeterHub::add(const QString &uuid, const QVariantMap &sendMap, const QVariantMap &recvMap,
@@ -143,15 +143,18 @@ void MeterHub::shutdown()
 {
     clear();
     checks_.waitForDone();
+    HandOver::acquire(&readings_); // what the last checks did
     for (int i = 0; i < workers_.size(); ++i) {
         // The sockets go in their own thread, then the thread ends.
         post(i, [](MeterWorker *w) {
             delete w;
+            HandOver::release(QThread::currentThread()); // to the wait below
             QThread::currentThread()->quit();
         });
     }
     for (QThread *thread : qAsConst(threads_)) {
         thread->wait();
+        HandOver::acquire(thread);
         delete thread;
     }
     threads_.clear();

@@ -241,35 +241,57 @@ void MeterWorker::tick(Meter *m)
         sendQuery(m, ListenTemplate::queryBytes(m->setup.sendMap));
 }
 
+// One reachability check on a thread of the check pool. It is made whole in
+// the worker's thread before the hand-over to the pool, which only holds its
+// pointer, so everything it holds counts as written before the check reads it.
+class MeterWorker::CheckRun : public QRunnable
+{
+public:
+    CheckRun(MeterWorker *worker, const MeterSetup &setup)
+        : worker_(worker), readings_(&worker->readings_), id_(setup.id), generation_(setup.generation),
+          channel_(setup.checkChannel), host_(text(setup.sendMap, "ip")), stopped_(setup.stopped)
+    {
+    }
+
+    void run() override
+    {
+        HandOver::acquire(this);
+        // A meter stopped while its check waited for a thread sends nothing.
+        if (!stopped_->load()) {
+            lowerThisThread();
+            IcmpProbe probe;
+            probe.setStopFlag(stopped_.get());
+            const IcmpProbe::Result result = probe.check(host_);
+            // A check cut short by a stop has no reading to give.
+            if (!stopped_->load())
+                readings_->report(generation_, channel_, result == IcmpProbe::Result::Reply ? 1 : 0);
+        }
+        MeterWorker *worker = worker_;
+        const int id = id_;
+        QMetaObject::invokeMethod(
+            worker, [worker, id] { worker->checkDone(id); }, Qt::QueuedConnection);
+        HandOver::release(readings_); // to the hub's wait for the checks
+    }
+
+private:
+    // The worker outlives the checks: its hub waits for them first.
+    MeterWorker *const worker_;
+    MeterReadings *const readings_;
+    const int id_;
+    const int generation_;
+    const int channel_;
+    const QString host_;
+    const std::shared_ptr<std::atomic<bool>> stopped_;
+};
+
 void MeterWorker::check(Meter *m)
 {
     if (m->checking)
         return;
     m->checking = true;
-    const int id = m->setup.id;
-    const int generation = m->setup.generation;
-    const int channel = m->setup.checkChannel;
-    const QString host = text(m->setup.sendMap, "ip");
-    const std::shared_ptr<std::atomic<bool>> stopped = m->setup.stopped;
-    MeterReadings *readings = &readings_;
-    // The worker outlives the checks: its hub waits for them first.
-    MeterWorker *self = this;
-    HandOver::release(stopped.get());
-    checks_.start(QRunnable::create([=] {
-        HandOver::acquire(stopped.get());
-        // A meter stopped while its check waited for a thread sends nothing.
-        if (!stopped->load()) {
-            lowerThisThread();
-            IcmpProbe probe;
-            probe.setStopFlag(stopped.get());
-            const IcmpProbe::Result result = probe.check(host);
-            // A check cut short by a stop has no reading to give.
-            if (!stopped->load())
-                readings->report(generation, channel, result == IcmpProbe::Result::Reply ? 1 : 0);
-        }
-        QMetaObject::invokeMethod(
-            self, [self, id] { self->checkDone(id); }, Qt::QueuedConnection);
-    }));
+    auto *run = new CheckRun(this, m->setup);
+    HandOver::release(run);
+    checks_.start(run);
 }
 
 void MeterWorker::checkDone(int id)

@@ -74,6 +74,7 @@ public:
 private:
     struct Socket;
     struct Meter;
+    class CheckRun;
 
     Socket *openSocket(const QString &key, const QVariantMap &recvMap, const QString &localIp);
     void bindSocket(Socket *s);
