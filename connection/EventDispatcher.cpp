@@ -13,6 +13,9 @@ EventDispatcher::EventDispatcher(const QList<signal_data> &signalList, const Nod
                                  QObject *parent)
     : QObject(parent), signalList_(signalList), context_(context), logBudget_(1054, kFunction)
 {
+    // The alarms of the host server and of the nodes keep a share of the
+    // budget that no other sender on the event port can spend.
+    logBudget_.setOwnPeers([this](const QString &sender) { return context_->ownPeer(sender); });
 }
 
 bool EventDispatcher::dispatch(const QByteArray &datagram, const QHostAddress &sender, quint16 port)

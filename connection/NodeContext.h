@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 // The state of the connection that the login, the discovery, the wall
@@ -31,6 +32,19 @@ struct NodeContext {
     const node_data *chosenNode() const
     {
         return nodeIndex >= 0 && nodeIndex < nodes.size() ? &nodes.at(nodeIndex) : nullptr;
+    }
+
+    // The host server or a node that answered the discovery (as the dotted
+    // address text the log lines carry): the senders whose lines keep a
+    // share of a socket's log budget of their own.
+    bool ownPeer(const QString &sender) const
+    {
+        if (sender.isEmpty())
+            return false;
+        if (sender == serverIp)
+            return true;
+        return std::any_of(nodes.cbegin(), nodes.cend(),
+                           [&sender](const node_data &node) { return node.ip == sender; });
     }
 
     // An IPv4 address received as IPv4-mapped IPv6 ("::ffff:a.b.c.d") in its

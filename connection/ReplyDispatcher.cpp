@@ -36,12 +36,7 @@ ReplyDispatcher::ReplyDispatcher(ProjectModel &model, const NodeContext *context
 
 bool ReplyDispatcher::ownPeer(const QString &sender) const
 {
-    if (!context_ || sender.isEmpty())
-        return false;
-    if (sender == context_->serverIp)
-        return true;
-    return std::any_of(context_->nodes.cbegin(), context_->nodes.cend(),
-                       [&sender](const node_data &node) { return node.ip == sender; });
+    return context_ && context_->ownPeer(sender);
 }
 
 bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &address) const

@@ -72,6 +72,7 @@ FileHosts::FileHosts(const FileHostEncoders &encoders_, Clock clock_)
         };
     }
     logBudget_.setClock(clock);
+    logBudget_.setOwnPeers([this](const QString &ip) { return ownHost(ip); });
 }
 
 void FileHosts::projectChanged()
@@ -258,6 +259,18 @@ void FileHosts::logTaken(const QString &ip, const QByteArray &data)
 bool FileHosts::ofProject(const host_data &host) const
 {
     return !host.dev_venc.isEmpty() && encoders.isProjectEncoder(host.dev_venc);
+}
+
+bool FileHosts::ownHost(const QString &ip) const
+{
+    if (ip.isEmpty())
+        return false;
+    if (encoders.isProjectEncoder(ip))
+        return true;
+    if (!answered.contains(ip))
+        return false;
+    return std::any_of(hostDataList.cbegin(), hostDataList.cend(),
+                       [&](const host_data &host) { return host.ip == ip && ofProject(host); });
 }
 
 bool FileHosts::keepsPlace(const host_data &host) const

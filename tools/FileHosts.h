@@ -77,6 +77,10 @@ public:
     // `encoders` tells the loaded project's encoders, whose hosts keep their
     // place when the list is full; it outlives the hosts.
     explicit FileHosts(const FileHostEncoders &encoders, Clock clock = Clock());
+    // The log budget asks the hosts who its own senders are: they stay
+    // where they were made.
+    FileHosts(const FileHosts &) = delete;
+    FileHosts &operator=(const FileHosts &) = delete;
 
     // A project has loaded: the held-back hosts of its encoders come in.
     void projectChanged();
@@ -135,6 +139,10 @@ private:
     // A host of a project encoder that answered our tree request, or at the
     // encoder's own address: it keeps its place.
     bool keepsPlace(const host_data &host) const;
+    // A sender whose lines keep a share of the host socket's log budget of
+    // their own: the address of one of the project's encoders, or a host of
+    // a project encoder whose tree answered a request of ours.
+    bool ownHost(const QString &ip) const;
     // Whether a tree request to `ip` is still waiting for its answer.
     bool waitingFor(const QString &ip) const;
     // Asked before, with no tree in time.

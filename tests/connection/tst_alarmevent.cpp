@@ -17,7 +17,9 @@ private slots:
     void videoAlarmNamesFirstSignalOfEncoder();
     void answersAndOwnDatagramsKeepTheSender();
     void operatorAnswers();
+    void floodLinesStayWithinTheBudget_data();
     void floodLinesStayWithinTheBudget();
+    void ownPeersKeepTheirShareOfTheLog();
 };
 
 void TstAlarmEvent::read_data()
@@ -192,36 +194,109 @@ void TstAlarmEvent::operatorAnswers()
              AlarmEvent::Answered);
 }
 
+void TstAlarmEvent::floodLinesStayWithinTheBudget_data()
+{
+    QTest::addColumn<QString>("flooder");
+    QTest::addColumn<bool>("ownPeer");
+    // A stranger spends the shared bucket alone.
+    QTest::newRow("from a stranger") << "192.0.2.66" << false;
+    // The node spends its own share, then the shared bucket: both are
+    // bounded.
+    QTest::newRow("from the node") << "192.0.2.2" << true;
+}
+
 // Regression: every alarm datagram wrote its four lines whatever the rate:
 // a video-alarm flood from one address filled the day's log in two minutes.
 void TstAlarmEvent::floodLinesStayWithinTheBudget()
 {
+    QFETCH(QString, flooder);
+    QFETCH(bool, ownPeer);
     const QList<signal_data> signalList{makeSignal("Desk", "192.0.2.11-1"),
                                         makeSignal("Lectern", "192.0.2.10-1")};
     NodeContext context;
     context.localIp = QStringLiteral("192.0.2.1");
+    context.serverIp = QStringLiteral("192.0.2.9");
+    context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
     EventDispatcher events(signalList, &context);
     qint64 now = 0;
     events.logBudget().setClock([&now] { return now; });
     const LogBudget::Limits limits;
+    const qint64 burst = limits.burstBytes + (ownPeer ? limits.ownBurstBytes : 0);
+    const qint64 perSecond = limits.bytesPerSecond + (ownPeer ? limits.ownBytesPerSecond : 0);
     QSignalSpy video(&events, &EventDispatcher::videoEvent);
-    const QHostAddress flooder(QStringLiteral("192.0.2.66"));
+    const QHostAddress from(flooder);
+    auto alarm = [](int i) {
+        return R"({"data":{"next_time":)" + QByteArray::number(i) +
+               R"(,"src_ip":"192.0.2.10"},"request":"ActiveInput"})";
+    };
     const int flood = 20000;
     ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
     for (int i = 0; i < flood; ++i)
-        events.dispatch(R"({"data":{"next_time":)" + QByteArray::number(i) +
-                            R"(,"src_ip":"192.0.2.10"},"request":"ActiveInput"})",
-                        flooder, 4000);
+        events.dispatch(alarm(i), from, 4000);
     // Each alarm is still raised; its lines are not all written.
     QCOMPARE(video.size(), flood);
-    QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
+    QVERIFY2(log.chars() <= burst, qPrintable(QString::number(log.chars())));
     // The interval over, the sender's count is written, and the bucket has
     // refilled for the next alarm.
     now += limits.reportMsecs;
     events.dispatch(R"({"data":{"eventID":"9","name":"After"},"request":"ActiveAudio"})",
                     QHostAddress(QStringLiteral("192.0.2.3")), 4000);
-    QCOMPARE(log.with(QStringLiteral("\"192.0.2.66\" 0 datagrams dropped,")).size(), 1);
+    QCOMPARE(log.with(QStringLiteral("\"%1\" 0 datagrams dropped,").arg(flooder)).size(), 1);
     QVERIFY(!log.with(QStringLiteral("After")).isEmpty());
+    // A minute of it at an alarm every 10 ms writes the steady rate of the
+    // buckets the sender may spend, and the counts.
+    const qint64 before = log.chars();
+    for (int i = 0; i < 6000; ++i) {
+        now += 10;
+        events.dispatch(alarm(i), from, 4000);
+    }
+    const qint64 reports = (limits.namedSenders + 1) * 200;
+    QVERIFY2(log.chars() - before <= 61 * perSecond + reports,
+             qPrintable(QString::number(log.chars() - before)));
+    QVERIFY(events.logBudget().linesLeftOut() > 0);
+}
+
+// Regression: the event port had one bucket for all senders: a peer's
+// alarms at an ordinary rate spent it, and the node's and the server's
+// alarms went unlogged. Their lines keep a share of their own.
+void TstAlarmEvent::ownPeersKeepTheirShareOfTheLog()
+{
+    const QList<signal_data> signalList{makeSignal("Lectern", "192.0.2.10-1")};
+    NodeContext context;
+    context.localIp = QStringLiteral("192.0.2.1");
+    context.serverIp = QStringLiteral("192.0.2.9");
+    context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
+    EventDispatcher events(signalList, &context);
+    qint64 now = 0;
+    events.logBudget().setClock([&now] { return now; });
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    const QHostAddress peer(QStringLiteral("192.0.2.66"));
+    auto audio = [](const QByteArray &name) {
+        return R"({"data":{"eventID":"9","name":")" + name + R"("},"request":"ActiveAudio"})";
+    };
+    int own = 0;
+    for (now = 0; now < 120 * 1000; now += 250) {
+        events.dispatch(audio("Peer alarm"), peer, 4000);
+        if (now % 2000 == 0) {
+            const QByteArray n = QByteArray::number(own++);
+            events.dispatch(audio("Node alarm " + n), QHostAddress(QStringLiteral("192.0.2.2")), 4000);
+            events.dispatch(audio("Server alarm " + n), QHostAddress(QStringLiteral("192.0.2.9")), 4000);
+        }
+    }
+    for (int n = 0; n < own; ++n) {
+        for (const char *who : {"Node", "Server"}) {
+            const QString name = QStringLiteral("%1 alarm %2\"").arg(QLatin1String(who)).arg(n);
+            QVERIFY2(!log.with(name).isEmpty(), qPrintable(name));
+        }
+    }
+    // The peer's lines were bounded, and what was left out is counted
+    // against it alone.
+    QVERIFY(events.logBudget().linesLeftOut() > 0);
+    now += LogBudget::Limits().reportMsecs;
+    events.logBudget().report();
+    QVERIFY(!log.with(QStringLiteral("\"192.0.2.66\"")).filter(QStringLiteral("lines not logged")).isEmpty());
+    QVERIFY(log.with(QStringLiteral("\"192.0.2.2\"")).filter(QStringLiteral("lines not logged")).isEmpty());
+    QVERIFY(log.with(QStringLiteral("\"192.0.2.9\"")).filter(QStringLiteral("lines not logged")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstAlarmEvent)

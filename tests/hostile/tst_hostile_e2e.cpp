@@ -11,6 +11,7 @@
 #include "FakeControl.h"
 #include "FileHosts.h"
 #include "ImServerApi.h"
+#include "LogBudget.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
@@ -626,11 +627,15 @@ void TstHostileE2e::clientStaysAlive()
     if (flood) {
         // The flooded port's lines are bounded by its budget: a bucket's
         // worth and the steady rate of the time it took, with the other
-        // lines of the client beside them. The window
-        // notification after the flood is still in the log, and no tree
-        // nobody asked for.
+        // lines of the client beside them. The alarms come from the node,
+        // whose lines also spend the share of their own: its burst and its
+        // rate. The window notification after the flood is still in the
+        // log, and no tree nobody asked for.
         const qint64 seconds = flooding.elapsed() / 1000 + 1;
-        const qint64 bound = 32768 + 2000 * seconds;
+        const LogBudget::Limits limits;
+        const qint64 own =
+            kind == "alarmflood" ? limits.ownBurstBytes + limits.ownBytesPerSecond * seconds : 0;
+        const qint64 bound = limits.burstBytes + 2000 * seconds + own;
         std::fprintf(stderr, "%s: %lld characters logged in %lld s\n", QTest::currentDataTag(),
                      static_cast<long long>(flood->chars()), static_cast<long long>(seconds));
         QVERIFY2(flood->chars() <= bound, qPrintable(QString::number(flood->chars())));

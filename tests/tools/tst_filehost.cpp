@@ -44,6 +44,8 @@ private slots:
     void severalHostsOfOneEncoder();
     void askedMarkExpires();
     void askedHostSendsOnlyATreeBeyondADiscoveryAnswer();
+    void projectHostsKeepTheirShareOfTheLog_data();
+    void projectHostsKeepTheirShareOfTheLog();
 };
 
 namespace
@@ -123,11 +125,10 @@ QByteArray tree(const QJsonArray &nodes)
                             {QStringLiteral("data"), nodes}});
 }
 
-// A host at 192.0.2.30 behind encoder 192.0.2.20: Films (12) holding two
+// Adds a host at 192.0.2.30 behind encoder 192.0.2.20: Films (12) holding two
 // videos, a picture at the top, a program whose folder is missing.
-FileHosts sampleHosts()
+void addSample(FileHosts &hosts)
 {
-    FileHosts hosts = makeHosts();
     hosts.discoveryRequested();
     hosts.handle(QStringLiteral("192.0.2.30"), discovery(QStringLiteral("h1"), QStringLiteral("192.0.2.20")));
     hosts.treeRequestTo(QStringLiteral("192.0.2.20-1"));
@@ -138,7 +139,6 @@ FileHosts sampleHosts()
                         node(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("Logo.png"), 1),
                         node(QStringLiteral("22"), QStringLiteral("12"), QStringLiteral("Main.mp4"), 2),
                         node(QStringLiteral("9"), QStringLiteral("77"), QStringLiteral("Tool.exe"), 5)}));
-    return hosts;
 }
 } // namespace
 
@@ -302,7 +302,8 @@ void TstFileHost::treeAnswers()
 
 void TstFileHost::treeOnlyFromKnownHost()
 {
-    FileHosts hosts = sampleHosts();
+    FileHosts hosts = makeHosts();
+    addSample(hosts);
     const QString before = shape(hosts.hosts().at(0).tree);
     QCOMPARE(hosts.handle(
                  QStringLiteral("192.0.2.99"),
@@ -357,7 +358,8 @@ void TstFileHost::folderListing()
     QFETCH(QString, signal);
     QFETCH(QString, pid);
     QFETCH(QString, listing);
-    const FileHosts hosts = sampleHosts();
+    FileHosts hosts = makeHosts();
+    addSample(hosts);
     QStringList rows;
     const QJsonArray array = hosts.folder(signal, pid);
     for (const QJsonValue &v : array) {
@@ -375,7 +377,8 @@ void TstFileHost::folderListing()
 
 void TstFileHost::hostAddressOfEncoder()
 {
-    FileHosts hosts = sampleHosts();
+    FileHosts hosts = makeHosts();
+    addSample(hosts);
     hosts.handle(QStringLiteral("192.0.2.31"), discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.20")));
     // The first host of the encoder, whatever the channel.
     QCOMPARE(hosts.hostIpOf(QStringLiteral("192.0.2.20-3")), QStringLiteral("192.0.2.30"));
@@ -638,7 +641,8 @@ void TstFileHost::controlOnlyForListedNodes()
     QFETCH(QString, id);
     QFETCH(QString, ip);
     QFETCH(bool, sent);
-    FileHosts hosts = sampleHosts();
+    FileHosts hosts = makeHosts();
+    addSample(hosts);
     hosts.handle(QStringLiteral("192.0.2.31"), discovery(QStringLiteral("h2"), QStringLiteral("192.0.2.21")));
     const QByteArray command = hosts.controlCommandFor(2, id, QStringLiteral("play"), ip);
     QCOMPARE(command, sent ? FileHosts::controlCommand(2, id, QStringLiteral("play")) : QByteArray());
@@ -890,7 +894,8 @@ void TstFileHost::severalHostsOfOneEncoder()
 // came: an hour later, 100 forged datagrams from it were still parsed.
 void TstFileHost::askedMarkExpires()
 {
-    FileHosts hosts = sampleHosts();
+    FileHosts hosts = makeHosts();
+    addSample(hosts);
     const QString host = QStringLiteral("192.0.2.30");
     const QByteArray answer =
         tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("New"), 0)});
@@ -911,7 +916,8 @@ void TstFileHost::askedMarkExpires()
 // until a tree came: 6,010,190 bytes from 100 forged datagrams.
 void TstFileHost::askedHostSendsOnlyATreeBeyondADiscoveryAnswer()
 {
-    FileHosts hosts = sampleHosts();
+    FileHosts hosts = makeHosts();
+    addSample(hosts);
     const QString host = QStringLiteral("192.0.2.30");
     now += FileHosts::discoveryWindowMsecs + 1; // the discovery is over
     QCOMPARE(hosts.treeRequestTo(QStringLiteral("192.0.2.20-1")), host);
@@ -931,6 +937,63 @@ void TstFileHost::askedHostSendsOnlyATreeBeyondADiscoveryAnswer()
     const QByteArray largeTree = tree(many);
     QVERIFY(largeTree.size() > FileHosts::maxDiscoveryAnswer);
     QCOMPARE(hosts.handle(host, largeTree), FileHosts::Outcome::TreeStored);
+}
+
+void TstFileHost::projectHostsKeepTheirShareOfTheLog_data()
+{
+    QTest::addColumn<QString>("hostIp");
+    // The host at the project encoder's own address.
+    QTest::newRow("host at the encoder") << "192.0.2.20";
+    // A host elsewhere whose tree answered our request.
+    QTest::newRow("host whose tree answered") << "192.0.2.30";
+}
+
+// Regression: the host socket had one bucket for all senders: a peer
+// answering each discovery at an ordinary rate spent it, and the lines of
+// the project's host went unlogged. Its lines keep a share of their own.
+void TstFileHost::projectHostsKeepTheirShareOfTheLog()
+{
+    QFETCH(QString, hostIp);
+    const QString encoder = QStringLiteral("192.0.2.20");
+    FileHosts hosts = makeHosts();
+    projectEncoders.of = [&](const QString &venc) { return venc == encoder; };
+    hosts.discoveryRequested();
+    QVERIFY(hosts.handle(hostIp, discovery(QStringLiteral("h1"), encoder)) != FileHosts::Outcome::Ignored);
+    if (hostIp != encoder) {
+        QCOMPARE(hosts.treeRequestTo(encoder + QStringLiteral("-1")), hostIp);
+        QCOMPARE(hosts.handle(hostIp, tree(QJsonArray{node(QStringLiteral("1"), QStringLiteral("0"),
+                                                           QStringLiteral("Films"), 0)})),
+                 FileHosts::Outcome::TreeStored);
+    }
+    auto answer = [&](const QString &id, const QString &venc, const QByteArray &msg) {
+        QByteArray text = discovery(id, venc);
+        return text.replace("\"ok\"", "\"" + msg + "\"");
+    };
+    const QString peer = QStringLiteral("198.51.100.7");
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    int own = 0;
+    for (qint64 from = now, until = now + 120 * 1000; now < until; now += 250) {
+        // Every login's discovery, answered by the peer four times a second.
+        if ((now - from) % FileHosts::discoveryWindowMsecs == 0)
+            hosts.discoveryRequested();
+        hosts.handle(peer, answer(QStringLiteral("p1"), QStringLiteral("203.0.113.5"), QByteArray(200, 'p')));
+        if ((now - from) % 2000 == 0)
+            hosts.handle(hostIp, answer(QStringLiteral("h1"), encoder, "host " + QByteArray::number(own++)));
+    }
+    for (int n = 0; n < own; ++n) {
+        const QString line = QStringLiteral("host %1\\\"").arg(n);
+        QVERIFY2(!log.with(line).isEmpty(), qPrintable(line));
+    }
+    // The peer's lines were bounded, and what was left out is counted
+    // against it alone.
+    QVERIFY(hosts.logBudget().linesLeftOut() > 0);
+    hosts.logBudget().report();
+    QVERIFY(!log.with(QLatin1Char('"') + peer + QLatin1Char('"'))
+                 .filter(QStringLiteral("lines not logged"))
+                 .isEmpty());
+    QVERIFY(log.with(QLatin1Char('"') + hostIp + QLatin1Char('"'))
+                .filter(QStringLiteral("lines not logged"))
+                .isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TstFileHost)
