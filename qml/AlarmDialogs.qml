@@ -28,8 +28,11 @@ Item {
         video_event_select.visible = false;
     }
 
+    // The work area shows only while an operator is logged in; an alarm
+    // that comes while none is opens nothing.
     Connections {
         target: ImApi
+        enabled: root.visible
 
         function onCallQmlAudioEvent(eventName, eventID, nextTime) {
             audio_event_select.eventID = eventID;

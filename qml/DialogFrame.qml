@@ -165,12 +165,15 @@ Rectangle {
         onStopped: root.visible = false
     }
 
-    // The overlay covers the whole window whatever item declared the dialog.
-    Component.onCompleted: {
-        var top = root.parent;
-        while (top && top.parent)
-            top = top.parent;
-        if (top)
-            root.parent = top;
+    // The overlay covers the whole window whatever item declared the dialog,
+    // and goes at once, unanswered, when that item is hidden.
+    WindowOverlay {
+        overlay: root
+        shown: root.visible
+        onHidden: {
+            openAnimation.stop();
+            closeAnimation.stop();
+            root.visible = false;
+        }
     }
 }

@@ -389,11 +389,13 @@ Rectangle {
         onStopped: root.visible = false
     }
 
-    Component.onCompleted: {
-        var top = root.parent;
-        while (top && top.parent)
-            top = top.parent;
-        if (top)
-            root.parent = top;
+    WindowOverlay {
+        overlay: root
+        shown: root.visible
+        onHidden: {
+            openAnimation.stop();
+            closeAnimation.stop();
+            root.visible = false;
+        }
     }
 }

@@ -436,12 +436,15 @@ Rectangle {
         }
     }
 
-    // The overlay covers the whole window whatever item declared it.
-    Component.onCompleted: {
-        var top = root.parent;
-        while (top && top.parent)
-            top = top.parent;
-        if (top)
-            root.parent = top;
+    // The overlay covers the whole window whatever item declared it, and
+    // goes at once, telling the encoder nothing, when that item is hidden.
+    WindowOverlay {
+        overlay: root
+        shown: root.visible
+        onHidden: {
+            openAnimation.stop();
+            closeAnimation.stop();
+            root.visible = false;
+        }
     }
 }

@@ -23,6 +23,7 @@ Rectangle {
 
     property string refusal: ""
 
+    anchors.fill: parent
     color: Qt.rgba(0, 0, 0, 0.3)
 
     function open() {
@@ -311,13 +312,17 @@ Rectangle {
         onStopped: root.visible = false
     }
 
-    Component.onCompleted: {
-        s_model.clear();
-        var top = root.parent;
-        while (top && top.parent)
-            top = top.parent;
-        if (top)
-            root.parent = top;
-        root.anchors.fill = root.parent;
+    Component.onCompleted: s_model.clear()
+
+    // The overlay covers the whole window whatever item declared it, and
+    // goes at once, unanswered, when that item is hidden.
+    WindowOverlay {
+        overlay: root
+        shown: root.visible
+        onHidden: {
+            openAnimation.stop();
+            closeAnimation.stop();
+            root.visible = false;
+        }
     }
 }

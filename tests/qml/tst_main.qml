@@ -353,11 +353,20 @@ Item {
         // A logout tells the core (which ends the last operator's controls
         // and meters and hands back the remembered values) and leaves the
         // login screen alone on screen: the typed password is gone unless
-        // Remember is on, and nothing of the page area shows.
+        // Remember is on, and nothing of the page area shows, not even a
+        // dialog that was open, which goes unanswered. An alarm that comes
+        // afterwards opens nothing.
         function test_logout_shows_only_the_login_screen_data() {
             return [
-                { tag: "remember off", remb: false, password: "" },
-                { tag: "remember on", remb: true, password: "secret" }
+                { tag: "remember off, a scene dialog open", remb: false, password: "",
+                  dialog: "save_preset", open: function (dialog) { dialog.open(); } },
+                { tag: "remember on, the scene list open", remb: true, password: "secret",
+                  dialog: "p_list", open: function (dialog) { win.panel1.panelClick("bt_preset"); } },
+                { tag: "remember off, an audio alarm open", remb: false, password: "",
+                  dialog: "audio_event_select",
+                  open: function (dialog) { FakeCore.emitSignal("callQmlAudioEvent", ["Fire", "31", 5]); } },
+                { tag: "remember off, the signal tool open", remb: false, password: "",
+                  dialog: "cropDialog", open: function (dialog) { dialog.open(); } }
             ];
         }
 
@@ -377,10 +386,15 @@ Item {
             // The operator had the menu open.
             mouseClick(child("bt_menu"));
             tryCompare(child("p_menu"), "width", 130);
+            var dialog = child(data.dialog);
+            data.open(dialog);
+            tryCompare(dialog, "opacity", 1, 20000);
+            verify(dialog.visible);
+            var calls = FakeCore.callNames().length;
 
             win.logOut();
-            if (!data.remb)
-                shot("login_after_logout.png");
+            compare(dialog.visible, false);
+            shot("login_after_logout_" + data.dialog + ".png");
             compare(child("login").visible, true);
             compare(child("panel1").visible, false);
             compare(child("bt_menu").visible, false);
@@ -398,6 +412,17 @@ Item {
             compare(FakeCore.callCount("ServerLogout"), 1);
             compare(child("tf_user").text, "operator");
             compare(child("tf_password").text, data.password);
+            // The dialog answered nothing: of all that sends, the core heard
+            // of the logout only.
+            var sent = FakeCore.callNames().slice(calls).filter(function (name) { return /^[Ss]erver/.test(name); });
+            compare(sent, ["ServerLogout"]);
+            compare(dialog.visible, false);
+
+            // No operator is logged in: an alarm opens no dialog.
+            verify(FakeCore.emitSignal("callQmlAudioEvent", ["Fire", "32", 5]));
+            verify(FakeCore.emitSignal("callQmlVideoEvent", ["Camera 4", 5, "192.0.2.40", 8000]));
+            compare(child("audio_event_select").visible, false);
+            compare(child("video_event_select").visible, false);
         }
 
         function test_page_area_fitting_data() {
