@@ -194,6 +194,18 @@ void TstAlarmEvent::operatorAnswers()
              AlarmEvent::Answered);
 }
 
+namespace
+{
+// The client at 192.0.2.1 with its server at 192.0.2.9 and one node,
+// 192.0.2.2, that answered the discovery: the event port's own peers.
+void withServerAndNode(NodeContext &context)
+{
+    context.localIp = QStringLiteral("192.0.2.1");
+    context.serverIp = QStringLiteral("192.0.2.9");
+    context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
+}
+} // namespace
+
 void TstAlarmEvent::floodLinesStayWithinTheBudget_data()
 {
     QTest::addColumn<QString>("flooder");
@@ -214,9 +226,7 @@ void TstAlarmEvent::floodLinesStayWithinTheBudget()
     const QList<signal_data> signalList{makeSignal("Desk", "192.0.2.11-1"),
                                         makeSignal("Lectern", "192.0.2.10-1")};
     NodeContext context;
-    context.localIp = QStringLiteral("192.0.2.1");
-    context.serverIp = QStringLiteral("192.0.2.9");
-    context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
+    withServerAndNode(context);
     EventDispatcher events(signalList, &context);
     qint64 now = 0;
     events.logBudget().setClock([&now] { return now; });
@@ -263,9 +273,7 @@ void TstAlarmEvent::ownPeersKeepTheirShareOfTheLog()
 {
     const QList<signal_data> signalList{makeSignal("Lectern", "192.0.2.10-1")};
     NodeContext context;
-    context.localIp = QStringLiteral("192.0.2.1");
-    context.serverIp = QStringLiteral("192.0.2.9");
-    context.nodes.append({QStringLiteral("192.0.2.2"), QStringLiteral("7")});
+    withServerAndNode(context);
     EventDispatcher events(signalList, &context);
     qint64 now = 0;
     events.logBudget().setClock([&now] { return now; });
