@@ -1,5 +1,6 @@
 #include "DatagramRecorder.h"
 #include "FakeTcpDevice.h"
+#include "HandOver.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
 #include "ScopedLogCapture.h"
@@ -574,8 +575,17 @@ void TstScriptCore::levelReadingCrossesThreads()
     QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("-7531891"));
     QCOMPARE(refresh.at(0).at(1).toInt(), 4095);
     QCOMPARE(ranIn, gui);
-    thread.quit();
-    thread.wait();
+    // The meter's thread ends on its own last event, handing what it did to
+    // this thread where the thread checker sees it (QThread::wait is Qt's).
+    QMetaObject::invokeMethod(
+        &meter,
+        [&meter] {
+            HandOver::release(&meter);
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(thread.wait(30000));
+    HandOver::acquire(&meter);
 }
 
 void TstScriptCore::pressDoesNotWaitForAnUpload()
