@@ -4,6 +4,7 @@
 #include "ListenTemplate.h"
 #include "MeterWorker.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -64,14 +65,9 @@ int MeterHub::workerOf(const QString &socketKey) const
 void MeterHub::post(int worker, std::function<void(MeterWorker *)> call)
 {
     MeterWorker *w = workers_.at(worker);
-    // The call and what it holds are made before the hand-over, and only
-    // moved into the queued call after it.
-    auto run = [w, call = std::move(call)] {
-        HandOver::acquire(w);
-        call(w);
-    };
-    HandOver::release(w);
-    QMetaObject::invokeMethod(w, std::move(run), Qt::QueuedConnection);
+    auto *posted = new MeterWorker::PostedCall(std::move(call));
+    HandOver::release(posted);
+    QCoreApplication::postEvent(w, posted);
 }
 
 void MeterHub::add(const QString &uuid, const QVariantMap &sendMap, const QVariantMap &recvMap,

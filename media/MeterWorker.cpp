@@ -284,6 +284,27 @@ private:
     const std::shared_ptr<std::atomic<bool>> stopped_;
 };
 
+MeterWorker::PostedCall::PostedCall(std::function<void(MeterWorker *)> run)
+    : QEvent(kind()), run(std::move(run))
+{
+}
+
+QEvent::Type MeterWorker::PostedCall::kind()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool MeterWorker::event(QEvent *e)
+{
+    if (e->type() != PostedCall::kind())
+        return QObject::event(e);
+    auto *posted = static_cast<PostedCall *>(e);
+    HandOver::acquire(posted);
+    posted->run(this); // may delete this worker: nothing of it is touched after
+    return true;
+}
+
 void MeterWorker::check(Meter *m)
 {
     if (m->checking)

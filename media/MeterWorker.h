@@ -3,12 +3,14 @@
 #include "ListenTemplate.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class MeterReadings;
@@ -57,6 +59,18 @@ public:
 
     MeterWorker(MeterReadings &readings, QThreadPool &checks);
 
+    // A call posted to the worker's thread (MeterHub::post). It is made
+    // whole in the posting thread before the hand-over, and Qt's queue only
+    // carries its pointer, so everything it holds counts as written before
+    // the worker runs it.
+    class PostedCall : public QEvent
+    {
+    public:
+        explicit PostedCall(std::function<void(MeterWorker *)> run);
+        static QEvent::Type kind();
+        const std::function<void(MeterWorker *)> run;
+    };
+
     // The niceness the meters' threads run at: the rest of the client (the
     // login above all) goes first when the machine is busy.
     static constexpr int Niceness = 10;
@@ -70,6 +84,9 @@ public:
     // Every socket closes and opens again, joining its group anew, and every
     // meter begins its queries again, as at its start.
     void reopen();
+
+protected:
+    bool event(QEvent *e) override;
 
 private:
     struct Socket;
