@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 
+#include "PackNetworkFactory.h"
 #include "WidgetParser.h"
 
 #include <QCoreApplication>
@@ -35,9 +36,17 @@ void registerQmlTypes()
     Q_UNUSED(registered);
 }
 
+void usePackNetworkAccess(QQmlEngine &engine)
+{
+    // One factory serves every engine of the process; it holds nothing.
+    static PackNetworkFactory factory;
+    engine.setNetworkAccessManagerFactory(&factory);
+}
+
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuickImageProvider *provider)
 {
     registerQmlTypes();
+    usePackNetworkAccess(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("ImApi"), core);
     engine.addImageProvider(QStringLiteral("MyProvider"), provider);
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));

@@ -5,6 +5,7 @@
 class QObject;
 class QSize;
 class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickImageProvider;
 class QQuickWindow;
 
@@ -12,7 +13,7 @@ class QQuickWindow;
 namespace AppStartup
 {
 // The program expects its own directory as working directory: the log file
-// and the "file:data/" pictures of QML are relative paths.
+// is a relative path.
 void useApplicationDirectory();
 // The projects name the font family "微软雅黑"; map it to an installed CJK font.
 void installFontSubstitutes();
@@ -28,7 +29,12 @@ QString loginBackgroundFor(const QSize &screen);
 // factory builds, WidgetParser::qmlKinds) of module "Kova" 1.0. Every engine that loads the program's QML
 // needs it; calling it again does nothing.
 void registerQmlTypes();
-// Registers the program's QML types, publishes the core object as "ImApi" and the picture provider as
+// Gives the engine the program's network access: QML's "pack:<file name>"
+// reads a picture of the pack in use (PackNetworkAccess). Before the engine
+// first loads anything.
+void usePackNetworkAccess(QQmlEngine &engine);
+// Registers the program's QML types, gives the engine the pack's network
+// access, publishes the core object as "ImApi" and the picture provider as
 // "MyProvider" (the engine owns it from here on) and loads main.qml. The
 // main window, or nullptr when main.qml gave none.
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, QObject *core, QQuickImageProvider *provider);

@@ -73,7 +73,7 @@ Rectangle {
             return;
         var ext = bkPic.substring(bkPic.lastIndexOf(".") + 1);
         if (ext === "gif")
-            priv.picLayer = gifLayer.createObject(root, { "source": "file:data/" + bkPic });
+            priv.picLayer = gifLayer.createObject(root, { "source": "pack:" + encodeURIComponent(bkPic) });
         else
             priv.picLayer = picLayer.createObject(root, { "source": "image://myprovider/pic:" + bkPic + "/" + Math.random() });
     }

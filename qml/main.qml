@@ -258,7 +258,7 @@ ApplicationWindow {
             if (pic !== "") {
                 if (pic.substring(pic.lastIndexOf(".") + 1) === "gif") {
                     back_image.visible = false;
-                    back_gif.source = "file:data/" + pic;
+                    back_gif.source = "pack:" + encodeURIComponent(pic);
                     back_gif.visible = true;
                 } else {
                     back_gif.visible = false;

@@ -50,6 +50,18 @@ QByteArray ProjectFixture::png(const QString &color, int width, int height)
     return bytes;
 }
 
+QByteArray ProjectFixture::gif(const QColor &color)
+{
+    // Header, a screen of 1x1 with a table of two colours (the pixel's and
+    // black), one image of 1x1 whose only pixel is colour 0, the trailer.
+    QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    bytes.append(char(color.red())).append(char(color.green())).append(char(color.blue()));
+    bytes.append("\x00\x00\x00", 3);
+    bytes.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    bytes.append("\x02\x02\x44\x01\x00\x3b", 6);
+    return bytes;
+}
+
 bool ProjectFixture::writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

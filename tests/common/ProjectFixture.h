@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
 
     // A small valid PNG of one colour, for packs that hold real pictures.
     static QByteArray png(const QString &color, int width = 4, int height = 4);
+    // A GIF of one pixel of that colour (Qt writes no GIF).
+    static QByteArray gif(const QColor &color);
 
     // Writes bytes to a file, creating its directory; false on failure.
     static bool writeFile(const QString &path, const QByteArray &bytes);

@@ -31,6 +31,7 @@ const QColor UserColour(255, 0, 255);
 const QColor MinColour(32, 64, 255);
 const QColor ExitColour(255, 255, 0);
 const QColor BannerColour(224, 128, 32);
+const QColor BackColour(32, 160, 96);
 
 QString dataPath()
 {
@@ -55,18 +56,24 @@ QByteArray withoutBlock(QByteArray project, const QByteArray &name)
 }
 
 // The sample project naming the pack's pictures, its top banner drawn with
-// the last of them. Its matrix is left out: taking it down at a logout
+// a picture and its page background with an animated one. Its matrix is left out: taking it down at a logout
 // warns in the engine, which is a matter of its own.
 QByteArray projectWithPictures()
 {
     QByteArray project = withoutBlock(ProjectLoader::sampleProject(), "Matrix");
     const QByteArray banner("Pos=0,0,1920x90\r\nMode=2\r\nPic=\r\nEgWidth=0\r\nEgClr=88,199,238\r\n"
                             "Clr=16,40,72\r\nClr2=10,24,48\r\nTrans=100\r\n");
-    if (!project.contains(banner))
+    const QByteArray background("Pos=0,0,1920x1080\r\nMode=1\r\nPic=\r\nEgWidth=0\r\nEgClr=88,199,238\r\n"
+                                "Clr=10,24,48\r\nClr2=2,6,14\r\nTrans=100\r\n");
+    if (!project.contains(banner) || !project.contains(background))
         return QByteArray();
     project.replace(banner, "Pos=0,0,1920x90\r\nMode=3\r\nPic=banner.png\r\nEgWidth=0\r\nEgClr=88,199,238\r\n"
                             "Clr=16,40,72\r\nClr2=10,24,48\r\nTrans=0\r\n");
-    return "PicFiles{\r\nmain_menu_user.png|main_menu_min.png|main_menu_exit.png|banner.png|\r\n}\r\n" +
+    project.replace(background,
+                    "Pos=0,0,1920x1080\r\nMode=3\r\nPic=back.gif\r\nEgWidth=0\r\nEgClr=88,199,238\r\n"
+                    "Clr=10,24,48\r\nClr2=2,6,14\r\nTrans=0\r\n");
+    return "PicFiles{\r\nmain_menu_user.png|main_menu_min.png|main_menu_exit.png|banner.png|back.gif|\r\n}"
+           "\r\n" +
            project;
 }
 
@@ -121,10 +128,12 @@ void TstEdgesE2e::initTestCase()
     QFile::remove(dataPath());
     QVERIFY(files.isValid());
     const QByteArray project = projectWithPictures();
-    QVERIFY2(!project.isEmpty(), "the sample project no longer has the banner this test draws");
+    QVERIFY2(!project.isEmpty(),
+             "the sample project no longer has the banner and background this test draws");
     const QByteArray pack = ProjectFixture::picturePack(
         {ProjectFixture::png(UserColour.name()), ProjectFixture::png(MinColour.name()),
-         ProjectFixture::png(ExitColour.name()), ProjectFixture::png(BannerColour.name())});
+         ProjectFixture::png(ExitColour.name()), ProjectFixture::png(BannerColour.name()),
+         ProjectFixture::gif(BackColour)});
     const QByteArray served = ProjectBuilder::serve(files.path(), project, pack);
     QVERIFY(!served.isEmpty());
     QVERIFY(fake.set(served));
@@ -199,16 +208,21 @@ QColor TstEdgesE2e::shownColour(QQuickItem *target, qreal fx, qreal fy) const
 bool TstEdgesE2e::showsThePack() const
 {
     QQuickItem *banner = nullptr;
+    QQuickItem *background = nullptr;
     for (QObject *rect : MainWindowFixture::widgetList(item("panel1"), "vnrectarray")) {
         if (rect->property("bkPic").toString() == QLatin1String("banner.png"))
             banner = qobject_cast<QQuickItem *>(rect);
+        if (rect->property("bkPic").toString() == QLatin1String("back.gif"))
+            background = qobject_cast<QQuickItem *>(rect);
     }
     // The banner between the title and the page buttons; the exit button's
-    // left part, clear of the turning menu button.
-    return banner && near(shownColour(item("bt_user")), UserColour) &&
+    // left part, clear of the turning menu button; the background at the
+    // page's lower left corner, where no widget stands.
+    return banner && background && near(shownColour(item("bt_user")), UserColour) &&
            near(shownColour(item("bt_min")), MinColour) &&
            near(shownColour(item("bt_exit"), 0.3), ExitColour) &&
-           near(shownColour(banner, 0.35, 0.15), BannerColour);
+           near(shownColour(banner, 0.35, 0.15), BannerColour) &&
+           near(shownColour(background, 0.01, 0.99), BackColour);
 }
 
 // The menu's pictures are asked for when the window is made, before the

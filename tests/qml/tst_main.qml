@@ -250,13 +250,14 @@ Item {
             verify(String(child("back_image").source).indexOf("image://myprovider/pic:login_bg.jpg/") === 0);
         }
 
-        function test_gif_background_plays_from_the_data_directory() {
-            // The program's data directory is beside it: the test runs there.
-            verify(Harness.copyToData(Harness.sourceDir + "/tests/qml/fixtures/intro.gif", "intro.gif"));
-            verify(FakeCore.emitSignal("callQmlCreateLogin", [{ "LbkPic": "intro.gif" }]));
+        function test_gif_background_plays_from_the_pack() {
+            // Only in the pack in use: the data directory keeps nothing.
+            verify(Harness.putInPack(Harness.sourceDir + "/tests/qml/fixtures/intro.gif", "packed intro.gif"));
+            verify(FakeCore.emitSignal("callQmlCreateLogin", [{ "LbkPic": "packed intro.gif" }]));
             compare(child("back_image").visible, false);
             compare(child("back_gif").visible, true);
-            compare(String(child("back_gif").source), "file:data/intro.gif");
+            compare(String(child("back_gif").source), "pack:packed intro.gif");
+            tryCompare(child("back_gif"), "status", Image.Ready);
         }
 
         function test_ok_starts_the_login_data() {

@@ -38,6 +38,7 @@ Item {
         function initTestCase() {
             verify(Harness.writeSolidPicture("green.png", "#00ff00", 16, 16));
             verify(Harness.copyToData(Harness.sourceDir + "/tests/qml/fixtures/intro.gif", "anim.gif"));
+            verify(Harness.putInPack(Harness.sourceDir + "/tests/qml/fixtures/intro.gif", "packed.gif"));
         }
 
         function init() {
@@ -102,7 +103,8 @@ Item {
 
         function test_picture_kinds_data() {
             return [
-                { tag: "lower-case gif plays from the data directory", pic: "anim.gif", provider: false },
+                { tag: "lower-case gif of the data directory plays", pic: "anim.gif", provider: false },
+                { tag: "lower-case gif only in the pack plays", pic: "packed.gif", provider: false },
                 { tag: "capital GIF goes through the provider", pic: "anim.GIF", provider: true },
                 { tag: "png goes through the provider", pic: "a.png", provider: true },
                 { tag: "empty name asks the provider for an empty name", pic: "", provider: true }
@@ -123,8 +125,10 @@ Item {
                 compare(layer.cache, false);
                 compare(layer.smooth, false);
             } else {
-                compare(source, "file:data/" + data.pic);
+                compare(source, "pack:" + data.pic);
                 compare(layer.asynchronous, true);
+                tryCompare(layer, "status", Image.Ready);
+                compare(layer.frameCount, 1);
             }
         }
 

@@ -20,6 +20,7 @@ void QmlTestSetup::applicationAvailable()
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
     AppStartup::registerQmlTypes();
+    AppStartup::usePackNetworkAccess(*engine);
     engine->addImportPath(QStringLiteral(KOVA_QML_TEST_IMPORTS));
 
     auto *recorder = new CoreRecorder(engine);

@@ -1,5 +1,7 @@
 #include "TestHarness.h"
 
+#include "PackPictures.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +59,16 @@ bool TestHarness::copyToData(const QString &sourcePath, const QString &name)
         return false;
     target.write(source.readAll());
     return target.commit();
+}
+
+bool TestHarness::putInPack(const QString &sourcePath, const QString &name)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    pack_.insert(name, source.readAll());
+    PackPictures::replace(pack_);
+    return true;
 }
 
 bool TestHarness::writeSolidPicture(const QString &name, const QString &color, int width, int height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,10 @@ public:
     Q_INVOKABLE void setDefaultLocale(const QString &name);
     // Writes a file into the data directory (for pictures and cached files).
     Q_INVOKABLE bool copyToData(const QString &sourcePath, const QString &name);
+    // Puts a file into the picture pack in use under that name (with what
+    // earlier calls put there), as a project load would; the data directory
+    // keeps nothing of it.
+    Q_INVOKABLE bool putInPack(const QString &sourcePath, const QString &name);
     // Writes a picture of one colour into the data directory.
     Q_INVOKABLE bool writeSolidPicture(const QString &name, const QString &color, int width, int height);
 
@@ -48,4 +54,5 @@ public:
 private:
     QStringList requests_;
     QStringList warnings_;
+    QHash<QString, QByteArray> pack_;
 };
