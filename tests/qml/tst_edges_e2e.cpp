@@ -5,12 +5,10 @@
 // The node serves the sample project with the system menu's three pictures
 // and a picture for the page's top banner in its pack.
 
-#include "AppStartup.h"
-#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
-#include "ProjectBuilder.h"
+#include "NodeWindow.h"
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 #include "QuickItems.h"
@@ -21,7 +19,6 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -84,7 +81,7 @@ bool near(const QColor &a, const QColor &b)
 
 } // namespace
 
-class TstEdgesE2e : public QObject
+class TstEdgesE2e : public QObject, private NodeWindow
 {
     Q_OBJECT
 private slots:
@@ -110,23 +107,14 @@ private:
     // True when the menu's three buttons and the top banner show the pack's
     // pictures.
     bool showsThePack() const;
-
-    FakeControl fake;
-    QTemporaryDir files;
-    ImServerApi *api = nullptr;
-    MainWindowFixture main;
 };
 
 void TstEdgesE2e::initTestCase()
 {
     NetnsGuard::require();
-    AppStartup::installFontSubstitutes();
-    QVERIFY(fake.openNode());
-    QVERIFY(fake.reset());
     // A first start: nothing in the data folder.
     QDir(dataPath()).removeRecursively();
     QFile::remove(dataPath());
-    QVERIFY(files.isValid());
     const QByteArray project = projectWithPictures();
     QVERIFY2(!project.isEmpty(),
              "the sample project no longer has the banner and background this test draws");
@@ -134,12 +122,7 @@ void TstEdgesE2e::initTestCase()
         {ProjectFixture::png(UserColour.name()), ProjectFixture::png(MinColour.name()),
          ProjectFixture::png(ExitColour.name()), ProjectFixture::png(BannerColour.name()),
          ProjectFixture::gif(BackColour)});
-    const QByteArray served = ProjectBuilder::serve(files.path(), project, pack);
-    QVERIFY(!served.isEmpty());
-    QVERIFY(fake.set(served));
-
-    api = new ImServerApi();
-    QVERIFY(main.open(api, QSize(1280, 721)));
+    QVERIFY(open(project, QSize(1280, 721), DataFolder::BesideTheProgram, pack));
     item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     item("tf_sIp")->setProperty("text", QString());
     item("tf_user")->setProperty("text", QStringLiteral("operator"));
@@ -147,10 +130,7 @@ void TstEdgesE2e::initTestCase()
 
 void TstEdgesE2e::cleanupTestCase()
 {
-    main.close();
-    if (api)
-        api->stopWorkers();
-    delete api;
+    close();
     QFile::remove(dataPath());
     QDir().mkpath(dataPath());
 }

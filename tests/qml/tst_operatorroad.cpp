@@ -8,11 +8,10 @@
 // quit. Every engine warning on the way fails the step it came in; the
 // steps check only what they need to go on.
 
-#include "AppStartup.h"
-#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
+#include "NodeWindow.h"
 #include "ProjectBuilder.h"
 #include "ProjectLoader.h"
 #include "QuickItems.h"
@@ -20,7 +19,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -58,7 +56,7 @@ QByteArray newProject()
 
 } // namespace
 
-class TstOperatorRoad : public QObject
+class TstOperatorRoad : public QObject, private NodeWindow
 {
     Q_OBJECT
 private slots:
@@ -99,36 +97,19 @@ private:
     // A press at from, moves by way of via to to, and the release there;
     // carries: the drag picture must follow the pointer before the release.
     void drag(const QPoint &from, const QPoint &to, const QPoint &via, bool carries = false);
-
-    FakeControl fake;
-    QTemporaryDir files;
-    QTemporaryDir data;
-    ImServerApi *api = nullptr;
-    MainWindowFixture main;
 };
 
 void TstOperatorRoad::initTestCase()
 {
     NetnsGuard::require();
-    AppStartup::installFontSubstitutes();
-    QVERIFY(fake.openNode());
-    QVERIFY(fake.reset());
-    QVERIFY(files.isValid() && data.isValid());
     const QByteArray project = sampleWithTwoOperators();
     QVERIFY2(!project.isEmpty(), "the sample project lacks a device the road drives");
-    const QByteArray served = ProjectBuilder::serve(files.path(), project);
-    QVERIFY(!served.isEmpty());
-    QVERIFY(fake.set(served));
-    api = new ImServerApi(nullptr, data.path());
-    QVERIFY(main.open(api, QSize(1280, 720)));
+    QVERIFY(open(project, QSize(1280, 720)));
 }
 
 void TstOperatorRoad::cleanupTestCase()
 {
-    main.close();
-    if (api)
-        api->stopWorkers();
-    delete api;
+    close();
 }
 
 QQuickItem *TstOperatorRoad::within(QQuickItem *item, const char *name) const
@@ -412,9 +393,7 @@ void TstOperatorRoad::secondOperatorWithFewerPages()
 void TstOperatorRoad::newProject()
 {
     // The node serves another project; the next login builds its pages.
-    const QByteArray served = ProjectBuilder::serve(files.path(), ::newProject());
-    QVERIFY(!served.isEmpty());
-    QVERIFY(fake.set(served));
+    QVERIFY(serve(::newProject()));
     login("operator", "secret");
     QTRY_COMPARE(pages().size(), 1);
     QTRY_VERIFY(widget("pv7"));

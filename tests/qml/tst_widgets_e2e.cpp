@@ -4,11 +4,10 @@
 // project with its device scripts aimed at the node's command port, so
 // that every payload a widget sends lands in the node's journal.
 
-#include "AppStartup.h"
-#include "FakeControl.h"
 #include "ImServerApi.h"
 #include "MainWindowFixture.h"
 #include "NetnsGuard.h"
+#include "NodeWindow.h"
 #include "ProjectBuilder.h"
 #include "QuickItems.h"
 
@@ -16,10 +15,9 @@
 #include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
-class TstWidgetsE2e : public QObject
+class TstWidgetsE2e : public QObject, private NodeWindow
 {
     Q_OBJECT
 private slots:
@@ -40,30 +38,15 @@ private:
     // What the node received after the first `from` journal lines.
     QList<QByteArray> journalFrom(int from);
     void screenshot(const char *name);
-
-    FakeControl fake;
-    QTemporaryDir files;
-    QTemporaryDir data;
-    ImServerApi *api = nullptr;
-    MainWindowFixture main;
 };
 
 void TstWidgetsE2e::initTestCase()
 {
     NetnsGuard::require();
-    AppStartup::installFontSubstitutes();
-    QVERIFY(fake.openNode());
-    QVERIFY(fake.reset());
-    QVERIFY(files.isValid() && data.isValid());
     const QByteArray project = ProjectBuilder::sampleOnTheTestLink();
     QVERIFY2(!project.isEmpty(), "the sample project lacks a device these tests drive");
-    const QByteArray served = ProjectBuilder::serve(files.path(), project);
-    QVERIFY(!served.isEmpty());
-    QVERIFY(fake.set(served));
-
     // Nothing cached: the pack and the project come from the node.
-    api = new ImServerApi(nullptr, data.path());
-    QVERIFY(main.open(api, QSize(1280, 720)));
+    QVERIFY(open(project, QSize(1280, 720)));
 
     named("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     named("tf_sIp")->setProperty("text", QString());
@@ -78,10 +61,7 @@ void TstWidgetsE2e::initTestCase()
 
 void TstWidgetsE2e::cleanupTestCase()
 {
-    main.close();
-    if (api)
-        api->stopWorkers();
-    delete api;
+    close();
 }
 
 void TstWidgetsE2e::click(QQuickItem *item)
