@@ -160,5 +160,108 @@ PageScene {
             ImApi.callQmlRefreshListen("l1", 14);
             compare(panel.widgets.listenarray[0].value, 14);
         }
+
+        // The meters of a load: pageIndex -1 stands on the work area, 0 on
+        // the first page.
+        function meterParent(pageIndex) {
+            return pageIndex < 0 ? panel : panel.widgets.pagearray[pageIndex];
+        }
+
+        function loadMeters(pageIndex, prefix, n) {
+            for (var i = 0; i < n; i++) {
+                ImApi.callQmlCreateListen(pageIndex, F.listenMap(prefix + i, "1", (i % 40) * 20, 100 + Math.floor(i / 40) * 40,
+                                                                 18, 36, { "layer": String(i % 2) }));
+            }
+        }
+
+        // Every item under item, in stacking order (children first, each
+        // after its parent, in the order they are painted).
+        function paintOrder(item) {
+            var kids = [];
+            for (var k = 0; k < item.children.length; k++)
+                kids.push({ "item": item.children[k], "at": k });
+            kids.sort(function (a, b) { return a.item.z !== b.item.z ? a.item.z - b.item.z : a.at - b.at; });
+            var all = [];
+            for (var i = 0; i < kids.length; i++) {
+                all.push(kids[i].item);
+                all = all.concat(paintOrder(kids[i].item));
+            }
+            return all;
+        }
+
+        // A project of many meters holds the GUI thread for a share of them
+        // only; the rest follow on the next turns of the event loop, in
+        // project order, under the widgets made after them, and a layer
+        // switch made while some still wait reaches those too.
+        function test_manyMetersAreMadeInTurns_data() {
+            return [ { tag: "work area", pageIndex: -1 }, { tag: "page", pageIndex: 0 } ];
+        }
+
+        function test_manyMetersAreMadeInTurns(data) {
+            ImApi.callQmlCreatePage("1");
+            panel.showPage(0);
+            var n = 300;
+            loadMeters(data.pageIndex, "m", n);
+            // A widget after the meters in the project, on the same layer as
+            // half of them.
+            ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1", "#00ff00"));
+            var first = panel.widgets.listenarray.length;
+            verify(first > 0 && first < n, first + " of " + n + " meters made in the load's turn");
+            compare(panel.widgets.vnrectarray.length, 1);
+            tryVerify(function () { return panel.widgets.listenarray.length > first; });
+            verify(panel.widgets.listenarray.length < n);
+            // Layer 1 hidden by a button of the page, before the last meter is made.
+            meterParent(data.pageIndex).btSetLayerVisible(["1"], false);
+            tryCompare(panel.widgets.listenarray, "length", n);
+            var meters = panel.widgets.listenarray;
+            for (var i = 0; i < n; i++) {
+                compare(meters[i].uuid, "m" + i);
+                compare(meters[i].visible, i % 2 === 0, "meter " + i + " of layer " + (i % 2));
+            }
+            // Painted as the project orders them: each layer in project
+            // order, the rectangle above the meters of its layer.
+            var order = paintOrder(meterParent(data.pageIndex));
+            var rect = order.indexOf(panel.widgets.vnrectarray[0]);
+            var last = [-1, -1];
+            for (var j = 0; j < n; j++) {
+                var at = order.indexOf(meters[j]);
+                verify(at > last[j % 2], "meter " + j + " painted after the one before it on its layer");
+                last[j % 2] = at;
+                if (j % 2 === 1)
+                    verify(at < rect, "meter " + j + " painted under the rectangle after it");
+                else
+                    verify(at < rect, "meter " + j + " of a lower layer painted under the rectangle");
+            }
+            // The last meter made gets its readings.
+            ImApi.callQmlRefreshListen("m" + (n - 1), 30000);
+            compare(meters[n - 1].value, 30000);
+        }
+
+        // A logout while meters still wait: none of them is made, on the
+        // page area or anywhere, and the next project's meters come up whole.
+        function test_logoutDropsWaitingMeters_data() {
+            return [ { tag: "work area", pageIndex: -1 }, { tag: "page", pageIndex: 0 } ];
+        }
+
+        function test_logoutDropsWaitingMeters(data) {
+            ImApi.callQmlCreatePage("1");
+            loadMeters(data.pageIndex, "m", 300);
+            ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1"));
+            verify(panel.widgets.listenarray.length < 300);
+            var page = panel.widgets.pagearray[0];
+            panel.clear();
+            ImApi.callQmlCreatePage("1");
+            loadMeters(data.pageIndex, "n", 200);
+            tryCompare(panel.widgets.listenarray, "length", 200);
+            var meters = panel.widgets.listenarray;
+            for (var i = 0; i < 200; i++)
+                compare(meters[i].uuid, "n" + i);
+            // Old meters made later would stand on the work area or on the
+            // new page by now.
+            wait(0);
+            var uuids = F.findAll(panel, "listenText").map(function (t) { return t.parent.uuid; });
+            compare(uuids.filter(function (u) { return u.charAt(0) === "m"; }), []);
+            compare(panel.widgets.listenarray.length, 200);
+        }
     }
 }
