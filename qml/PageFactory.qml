@@ -55,8 +55,8 @@ Item {
 
     QtObject {
         id: priv
-        // The meters waiting, each {kind, parent, props, pos, logFrom, run,
-        // into}, the index of the first not made yet and their number.
+        // The meters waiting, each {kind, parent, map, logFrom, into, made},
+        // the index of the first not made yet and their number.
         property var pending: []
         property int next: 0
         property int waiting: 0
@@ -231,7 +231,7 @@ Item {
                 var entry = run.entries[e];
                 if (entry.made)
                     continue;
-                var z = entry.props.layerNum;
+                var z = WV.num(entry.map.layer);
                 if (!byLayer.hasOwnProperty(z)) {
                     byLayer[z] = com_meterPlace.createObject(parent, { "z": z });
                     priv.places.push(byLayer[z]);
@@ -266,9 +266,9 @@ Item {
         watched.push({ "parent": parent, "handler": handler });
     }
 
-    function waitMeter(kind, parent, props, pos) {
+    function waitMeter(kind, parent, map) {
         watchLayers(parent);
-        var entry = { "kind": kind, "parent": parent, "props": props, "pos": pos,
+        var entry = { "kind": kind, "parent": parent, "map": map,
                       "logFrom": priv.layerLog.length, "into": parent, "made": false };
         openRunFor(parent).entries.push(entry);
         priv.pending.push(entry);
@@ -277,21 +277,36 @@ Item {
 
     // Makes one meter now, or queues it when this turn has made its share
     // or earlier meters still wait.
-    function placeMeter(kind, pageIndex, props, pos) {
+    function placeMeter(kind, pageIndex, map) {
         var parent = parentFor(pageIndex);
         if (!meterTurn.running)
             meterTurn.start();
         if (pendingMeters > 0 || priv.madeThisTurn >= metersPerTurn) {
-            waitMeter(kind, parent, props, pos);
-            return;
+            waitMeter(kind, parent, map);
+            return null;
         }
         priv.madeThisTurn++;
-        finishMeter(placeOn(kind, parent, props, pos));
+        return makeMeter(kind, parent, map);
     }
 
-    function finishMeter(item) {
+    // A meter's item from its map, in into (its page, or its place there).
+    function makeMeter(kind, parent, map, into) {
+        var item = placeOn(kind, parent, {
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
+            "cmd": map.cmd,
+            "textEn": WV.num(map.textEn),
+            "textMap": map.textMap ? map.textMap : {},
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect
+        }, map.globalPos, 0, into);
+        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
+                        map.BKRect ? map.BKRect.bkMode : undefined);
         if (item !== null && !widgets.listenByUuid.hasOwnProperty(item.uuid))
             widgets.listenByUuid[item.uuid] = item;
+        return item;
     }
 
     // One turn: the next metersPerTurn waiting meters, in project order.
@@ -305,7 +320,7 @@ Item {
             priv.waiting = pending.length - priv.next;
             priv.madeThisTurn++;
             m.made = true;
-            var item = placeOn(m.kind, m.parent, m.props, m.pos, 0, m.into);
+            var item = makeMeter(m.kind, m.parent, m.map, m.into);
             if (item === null)
                 continue;
             var log = priv.layerLog;
@@ -313,7 +328,6 @@ Item {
                 if (log[l].parent === m.parent)
                     item.setLayerVisible(log[l].layers, log[l].flg);
             }
-            finishMeter(item);
         }
         if (priv.next < pending.length)
             meterTurn.start();
@@ -518,19 +532,7 @@ Item {
     }
 
     function createlisten(kind, pageIndex, map) {
-        placeMeter(kind, pageIndex, {
-            "uuid": WV.text(map.uuid),
-            "min": WV.num(map.min),
-            "max": numOr(map.max, 100),
-            "mode": WV.num(map.mode),
-            "cmd": map.cmd,
-            "textEn": WV.num(map.textEn),
-            "textMap": map.textMap ? map.textMap : {},
-            "layerNum": WV.num(map.layer),
-            "bkRect": map.BKRect
-        }, map.globalPos);
-        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
-                        map.BKRect ? map.BKRect.bkMode : undefined);
+        placeMeter(kind, pageIndex, map);
     }
 
     function createMatrix(kind, pageIndex, map) {

@@ -68,6 +68,46 @@ PageScene {
                 verify(!isBar(img, data.empty[j][0], data.empty[j][1]), "no bar at " + data.empty[j]);
         }
 
+        // A graded bar runs from clr at its start to clr2 at its far end
+        // (top to bottom, or left to right), over the bar's whole area.
+        function test_gradientBar_data() {
+            return [
+                { tag: "vertical gradient", bkMode: "1", first: [120, 101], last: [120, 298] },
+                { tag: "horizontal gradient", bkMode: "2", first: [101, 200], last: [138, 200] },
+            ];
+        }
+
+        function test_gradientBar(data) {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200, {
+                "BKRect": { "bkMode": data.bkMode, "bkPic": "", "egWidth": "0", "egClr": "", "clr": "#ff0000",
+                            "clr2": "#0000ff", "trans": "0", "layer": "1" } }));
+            ImApi.callQmlRefreshListen("l1", 60000);
+            waitForRendering(panel);
+            var img = grabImage(panel);
+            var a = img.pixel(data.first[0], data.first[1]);
+            var b = img.pixel(data.last[0], data.last[1]);
+            verify(a.r > 0.9 && a.b < 0.1, "start of the bar is " + a);
+            verify(b.b > 0.9 && b.r < 0.1, "far end of the bar is " + b);
+        }
+
+        // A meter makes its caption only when it shows one: a page of a
+        // thousand meters without captions makes no thousand texts.
+        function test_captionOnlyWhenShown_data() {
+            return [ { tag: "shown", textEn: "1", texts: 1 }, { tag: "not shown", textEn: "0", texts: 0 } ];
+        }
+
+        function test_captionOnlyWhenShown(data) {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200, { "textEn": data.textEn }));
+            var meter = panel.widgets.listenarray[0];
+            var texts = F.findAll(meter, "listenText");
+            compare(texts.length, data.texts);
+            ImApi.callQmlRefreshListen("l1", 30000);
+            if (data.texts > 0) {
+                verify(texts[0].visible);
+                compare(texts[0].text, "50");
+            }
+        }
+
         // Every item of the meter, its own children's children included.
         function itemsOf(item) {
             var all = [];
