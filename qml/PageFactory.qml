@@ -91,7 +91,6 @@ Item {
         for (var i = 0; i < kindLinks.length; i++)
             kindLinks[i].signal.disconnect(kindLinks[i].handler);
         kindLinks = [];
-        dropPendingMeters();
     }
 
     // Connects the create signal of every widget kind. A kind whose signal,
