@@ -50,7 +50,7 @@ Item {
     // it. When a widget is made at once on a page where meters still wait,
     // those meters get a place made before it (one item per layer), so that
     // they still stack under it as the project orders them.
-    property int metersPerTurn: 64
+    property int metersPerTurn: 128
     readonly property int pendingMeters: priv.waiting
 
     QtObject {

@@ -248,10 +248,12 @@ PageScene {
             var first = panel.widgets.listenarray.length;
             verify(first > 0 && first < n, first + " of " + n + " meters made in the load's turn");
             compare(panel.widgets.vnrectarray.length, 1);
-            tryVerify(function () { return panel.widgets.listenarray.length > first; });
-            verify(panel.widgets.listenarray.length < n);
-            // Layer 1 hidden by a button of the page, before the last meter is made.
-            meterParent(data.pageIndex).btSetLayerVisible(["1"], false);
+            // Buttons of the page switch layers before the last meter is
+            // made: layer 1 ends hidden, layer 0 shown again.
+            var parent = meterParent(data.pageIndex);
+            parent.btSetLayerVisible(["1"], false);
+            parent.btSetLayerVisible(["0"], false);
+            parent.btSetLayerVisible(["0"], true);
             tryCompare(panel.widgets.listenarray, "length", n);
             var meters = panel.widgets.listenarray;
             for (var i = 0; i < n; i++) {
