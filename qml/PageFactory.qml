@@ -41,6 +41,51 @@ Item {
     // functions (connectKinds()), undone when the factory goes.
     property var kindLinks: []
 
+    // Level meters are made at most metersPerTurn in one turn of the event
+    // loop: a project of a thousand meters would otherwise hold the GUI
+    // thread for the whole of its load. The others wait in project order
+    // and are made on the following turns (makePendingMeters()). A meter
+    // not made yet misses only its readings, each of which the next one
+    // replaces; the layer switches of its page meanwhile are replayed on
+    // it. When a widget is made at once on a page where meters still wait,
+    // those meters get a place made before it (one item per layer), so that
+    // they still stack under it as the project orders them.
+    property int metersPerTurn: 128
+    readonly property int pendingMeters: priv.waiting
+
+    QtObject {
+        id: priv
+        // The meters waiting, each {kind, parent, map, logFrom, into, made},
+        // the index of the first not made yet and their number.
+        property var pending: []
+        property int next: 0
+        property int waiting: 0
+        // Meters made in this turn of the event loop.
+        property int madeThisTurn: 0
+        // The layer switches of the pages that meters wait on, each
+        // {parent, layers, flg}, and the pages watched with their handlers.
+        property var layerLog: []
+        property var watched: []
+        // The runs of waiting meters, each {parent, closed, entries}: a run
+        // closes when a widget is made at once on its page.
+        property var runs: []
+        // The places made for waiting meters; they go with the widgets.
+        property var places: []
+    }
+
+    Component {
+        id: com_meterPlace
+        Item {
+            anchors.fill: parent
+        }
+    }
+
+    Timer {
+        id: meterTurn
+        interval: 0
+        onTriggered: root.makePendingMeters()
+    }
+
     Component.onCompleted: connectKinds()
     Component.onDestruction: {
         for (var i = 0; i < kindLinks.length; i++)
@@ -119,6 +164,7 @@ Item {
     }
 
     function unlink() {
+        dropPendingMeters();
         for (var l = 0; l < layerLinks.length; l++)
             layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].item.setLayerVisible);
         layerLinks = [];
@@ -151,10 +197,15 @@ Item {
     // and joins the kind's list. The widget, or null when it could not be
     // made.
     function place(kind, pageIndex, props, pos, fileIndex) {
-        var parent = parentFor(pageIndex);
+        return placeOn(kind, parentFor(pageIndex), props, pos, fileIndex);
+    }
+
+    function placeOn(kind, parent, props, pos, fileIndex, into) {
         var file = kind.qmlFiles[fileIndex === undefined ? 0 : fileIndex];
         var c = load(file);
-        var item = c.createObject(parent, withGeometry(props, pos));
+        if (into === undefined && priv.waiting > 0)
+            reserveBefore(parent);
+        var item = c.createObject(into === undefined ? parent : into, withGeometry(props, pos));
         if (item === null) {
             console.warn("home.component.status unready", file, c.errorString());
             return null;
@@ -162,6 +213,152 @@ Item {
         connectLayers(parent, item);
         widgets[kind.modelList] = widgets.joined(widgets[kind.modelList], item);
         return item;
+    }
+
+    // A widget about to be made at once on parent: the meters of that page
+    // that still wait come before it in the project and get their places
+    // under it now.
+    function reserveBefore(parent) {
+        var runs = priv.runs;
+        for (var i = 0; i < runs.length; i++) {
+            var run = runs[i];
+            if (run.parent !== parent || run.closed)
+                continue;
+            run.closed = true;
+            var byLayer = {};
+            for (var e = 0; e < run.entries.length; e++) {
+                var entry = run.entries[e];
+                if (entry.made)
+                    continue;
+                var z = WV.num(entry.map.layer);
+                if (!byLayer.hasOwnProperty(z)) {
+                    byLayer[z] = com_meterPlace.createObject(parent, { "z": z });
+                    priv.places.push(byLayer[z]);
+                }
+                entry.into = byLayer[z];
+            }
+        }
+    }
+
+    function openRunFor(parent) {
+        var runs = priv.runs;
+        for (var i = 0; i < runs.length; i++) {
+            if (runs[i].parent === parent && !runs[i].closed)
+                return runs[i];
+        }
+        var run = { "parent": parent, "closed": false, "entries": [] };
+        runs.push(run);
+        return run;
+    }
+
+    function watchLayers(parent) {
+        var watched = priv.watched;
+        for (var i = 0; i < watched.length; i++) {
+            if (watched[i].parent === parent)
+                return;
+        }
+        var handler = function (layers, flg) {
+            if (root.pendingMeters > 0)
+                priv.layerLog.push({ "parent": parent, "layers": layers, "flg": flg });
+        };
+        parent.btSetLayerVisible.connect(handler);
+        watched.push({ "parent": parent, "handler": handler });
+    }
+
+    function waitMeter(kind, parent, map) {
+        watchLayers(parent);
+        var entry = { "kind": kind, "parent": parent, "map": map,
+                      "logFrom": priv.layerLog.length, "into": parent, "made": false };
+        openRunFor(parent).entries.push(entry);
+        priv.pending.push(entry);
+        priv.waiting = priv.pending.length - priv.next;
+    }
+
+    // Makes one meter now, or queues it when this turn has made its share
+    // or earlier meters still wait.
+    function placeMeter(kind, pageIndex, map) {
+        var parent = parentFor(pageIndex);
+        if (!meterTurn.running)
+            meterTurn.start();
+        if (pendingMeters > 0 || priv.madeThisTurn >= metersPerTurn) {
+            waitMeter(kind, parent, map);
+            return null;
+        }
+        priv.madeThisTurn++;
+        return makeMeter(kind, parent, map);
+    }
+
+    // A meter's item from its map, in into (its page, or its place there).
+    function makeMeter(kind, parent, map, into) {
+        var item = placeOn(kind, parent, {
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
+            "cmd": map.cmd,
+            "textEn": WV.num(map.textEn),
+            "textMap": map.textMap ? map.textMap : {},
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect
+        }, map.globalPos, 0, into);
+        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
+                        map.BKRect ? map.BKRect.bkMode : undefined);
+        if (item !== null && !widgets.listenByUuid.hasOwnProperty(item.uuid))
+            widgets.listenByUuid[item.uuid] = item;
+        return item;
+    }
+
+    // One turn: the next metersPerTurn waiting meters, in project order.
+    function makePendingMeters() {
+        priv.madeThisTurn = 0;
+        var pending = priv.pending;
+        while (priv.next < pending.length && priv.madeThisTurn < metersPerTurn) {
+            var m = pending[priv.next];
+            pending[priv.next] = null;
+            priv.next++;
+            priv.waiting = pending.length - priv.next;
+            priv.madeThisTurn++;
+            m.made = true;
+            var item = makeMeter(m.kind, m.parent, m.map, m.into);
+            if (item === null)
+                continue;
+            var log = priv.layerLog;
+            for (var l = m.logFrom; l < log.length; l++) {
+                if (log[l].parent === m.parent)
+                    item.setLayerVisible(log[l].layers, log[l].flg);
+            }
+        }
+        if (priv.next < pending.length)
+            meterTurn.start();
+        else
+            forgetPendingMeters();
+    }
+
+    function forgetPendingMeters() {
+        var watched = priv.watched;
+        for (var i = 0; i < watched.length; i++) {
+            if (watched[i].parent)
+                watched[i].parent.btSetLayerVisible.disconnect(watched[i].handler);
+        }
+        priv.watched = [];
+        priv.pending = [];
+        priv.next = 0;
+        priv.waiting = 0;
+        priv.layerLog = [];
+        priv.runs = [];
+        priv.madeThisTurn = 0;
+    }
+
+    // A logout or a new project: the meters still waiting are never made,
+    // and their places go.
+    function dropPendingMeters() {
+        forgetPendingMeters();
+        var places = priv.places;
+        for (var i = 0; i < places.length; i++) {
+            if (places[i])
+                places[i].destroy();
+        }
+        priv.places = [];
     }
 
     function createrect(kind, pageIndex, map) {
@@ -334,23 +531,7 @@ Item {
     }
 
     function createlisten(kind, pageIndex, map) {
-        var item = place(kind, pageIndex, {
-            "uuid": WV.text(map.uuid),
-            "min": WV.num(map.min),
-            "max": numOr(map.max, 100),
-            "mode": WV.num(map.mode),
-            "cmd": map.cmd,
-            "textEn": WV.num(map.textEn),
-            "textMap": map.textMap ? map.textMap : {},
-            "layerNum": WV.num(map.layer),
-            "bkRect": map.BKRect
-        }, map.globalPos);
-        if (item === null)
-            return;
-        if (!widgets.listenByUuid.hasOwnProperty(item.uuid))
-            widgets.listenByUuid[item.uuid] = item;
-        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
-                        map.BKRect ? map.BKRect.bkMode : undefined);
+        placeMeter(kind, pageIndex, map);
     }
 
     function createMatrix(kind, pageIndex, map) {
@@ -413,6 +594,7 @@ Item {
     Connections {
         target: ImApi
 
+        function onCallQmlLoad(flg, sysEN) { root.forgetPendingMeters(); }
         function onCallQmlCreatePage(pageId) { root.createpage(pageId); }
     }
 }

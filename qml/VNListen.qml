@@ -6,6 +6,11 @@ import "SliderRules.js" as SR
 // A level meter: a bar that follows the readings of its level-meter thread
 // (mode 0 horizontal, 2 no bar, any other vertical). A reading above max
 // draws a bar larger than the meter.
+//
+// A page may hold a thousand meters, made and destroyed at every login and
+// logout: a meter is a frame, the clip of the reading's share and the bar,
+// and its caption only when it shows one. What never changes after the
+// meter is made (its look, its caption's place) is set once, at completion.
 Rectangle {
     id: root
 
@@ -32,9 +37,10 @@ Rectangle {
         return Math.min(p, 2) * meterLength;
     }
 
+    // The caption, when the meter shows one.
+    property Text label: null
+
     color: "transparent"
-    border.color: WV.text(bkRect ? bkRect.egClr : "")
-    border.width: WV.num(bkRect ? bkRect.egWidth : 0)
     z: WV.num(layerNum)
 
     function setLayerVisible(layers, flg) {
@@ -52,75 +58,124 @@ Rectangle {
     }
 
     function updateLabel() {
+        if (label === null)
+            return;
         var t = WV.text(textMap ? textMap.text : "");
         if (t.indexOf(",") < 0) {
-            _text.text = t;
+            label.text = t;
             return;
         }
         var shown = SR.rangeLabel(t, visualPosition);
         if (shown !== null)
-            _text.text = shown;
+            label.text = shown;
     }
 
     onVisualPositionChanged: updateLabel()
 
-    // The bar's area grows past the meter with the reading. The bar is
-    // drawn at the area's full size and clipped to the reading's share of
-    // it: a clip to a rectangle costs no offscreen layer, however many
-    // meters a page holds and however often they move.
+    // The bar is drawn at the size of the area it grows in (past the meter
+    // with the reading) and clipped to the reading's share of it: a clip to
+    // a rectangle costs no offscreen layer, however many meters a page
+    // holds and however often they move. The area's far end stays at the
+    // meter's start: its left edge when horizontal, its bottom when
+    // vertical.
     Item {
-        id: barArea
+        id: shown
         visible: root.mode !== 2
+        clip: true
         x: 0
-        width: root.mode === 0 ? Math.max(root.width, root.barLength) : root.width
-        height: root.mode === 0 ? root.height : Math.max(root.height, root.barLength)
-        y: root.height - height
+        y: root.mode === 0 ? 0 : root.height - root.barLength
+        width: root.mode === 0 ? root.barLength : root.width
+        height: root.mode === 0 ? root.height : root.barLength
 
-        Item {
-            id: shown
-            clip: true
+        Rectangle {
+            id: bar
             x: 0
-            y: root.mode === 0 ? 0 : parent.height - height
-            width: root.mode === 0 ? root.barLength : parent.width
-            height: root.mode === 0 ? parent.height : root.barLength
-            opacity: 1 - WV.num(root.bkRect ? root.bkRect.trans : 0) / 100
-
-            VNRect {
-                id: bar
-                x: -shown.x
-                y: -shown.y
-                width: barArea.width
-                height: barArea.height
-                bkMode: WV.num(root.bkRect ? root.bkRect.bkMode : 0)
-                egWidth: 0
-                trans: 0
-                clr: WV.text(root.bkRect ? root.bkRect.clr : "")
-                clr2: WV.text(root.bkRect ? root.bkRect.clr2 : "")
-                bkPic: WV.text(root.bkRect ? root.bkRect.bkPic : "")
-            }
+            y: root.mode === 0 ? 0 : root.barLength - height
+            width: root.mode === 0 ? Math.max(root.width, root.barLength) : root.width
+            height: root.mode === 0 ? root.height : Math.max(root.height, root.barLength)
+            // Left at the rectangle's own white under a gradient: a
+            // rectangle whose colour is transparent draws no gradient.
         }
     }
 
-    VNText {
-        id: _text
-        objectName: "listenText"
-        readonly property var pos: WV.scaled(root.textMap ? root.textMap.globalPos : undefined, PageScale.multiplierW,
-                                             PageScale.multiplierH)
-        x: pos.x
-        y: pos.y
-        width: pos.width
-        height: pos.height
-        clr: WV.text(root.textMap ? root.textMap.textClr : "")
-        family: root.textMap && root.textMap.family ? WV.text(root.textMap.family) : PageScale.font_f
-        align: WV.num(root.textMap ? root.textMap.align : 1)
-        px: WV.num(root.textMap ? root.textMap.px : 0) * PageScale.multiplierH
-        visible: WV.num(root.textEn) === 1
-        z: 2
+    Component {
+        id: gradientMaker
+        Gradient {
+            id: grad
+            property color from
+            property color to
+            GradientStop { position: 0; color: grad.from }
+            GradientStop { position: 1; color: grad.to }
+        }
+    }
+
+    // A bar of a picture keeps the page background's own picture layer.
+    Component {
+        id: pictureMaker
+        VNRect {
+            anchors.fill: parent
+            bkMode: 3
+        }
+    }
+
+    Component {
+        id: labelMaker
+        Text {
+            objectName: "listenText"
+            clip: false
+            z: 2
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.VerticalFit
+        }
+    }
+
+    function makeBar(look) {
+        var bkMode = WV.num(look.bkMode);
+        shown.opacity = 1 - WV.num(look.trans) / 100;
+        if (bkMode === 3) {
+            bar.color = "#00000000";
+            pictureMaker.createObject(bar, { "bkPic": WV.text(look.bkPic) });
+            return;
+        }
+        var clr = WV.text(look.clr);
+        if (bkMode === 0) {
+            bar.color = clr;
+            return;
+        }
+        bar.gradient = gradientMaker.createObject(bar, {
+            "orientation": bkMode === 2 ? Gradient.Horizontal : Gradient.Vertical,
+            "from": clr,
+            "to": WV.text(look.clr2)
+        });
+    }
+
+    function makeLabel() {
+        var t = textMap ? textMap : {};
+        var pos = WV.scaled(t.globalPos, PageScale.multiplierW, PageScale.multiplierH);
+        var align = textMap ? WV.num(textMap.align) : 1;
+        label = labelMaker.createObject(root, {
+            "x": pos.x,
+            "y": pos.y,
+            "width": pos.width,
+            "height": pos.height,
+            "color": WV.text(t.textClr),
+            "font.family": t.family ? WV.text(t.family) : PageScale.font_f,
+            "font.pixelSize": Math.trunc(WV.num(t.px) * PageScale.multiplierH),
+            "horizontalAlignment": align === 0 ? Text.AlignLeft : (align === 1 ? Text.AlignHCenter : Text.AlignRight)
+        });
     }
 
     Component.onCompleted: {
+        var look = bkRect ? bkRect : {};
+        border.color = WV.text(look.egClr);
+        border.width = WV.num(look.egWidth);
+        if (mode !== 2)
+            makeBar(look);
+        if (WV.num(textEn) !== 1)
+            return;
+        makeLabel();
         if (WV.text(textMap ? textMap.text : "").indexOf(",") >= 0)
-            _text.text = "";
+            label.text = "";
         else
             updateLabel();
     }

@@ -68,6 +68,46 @@ PageScene {
                 verify(!isBar(img, data.empty[j][0], data.empty[j][1]), "no bar at " + data.empty[j]);
         }
 
+        // A graded bar runs from clr at its start to clr2 at its far end
+        // (top to bottom, or left to right), over the bar's whole area.
+        function test_gradientBar_data() {
+            return [
+                { tag: "vertical gradient", bkMode: "1", first: [120, 101], last: [120, 298] },
+                { tag: "horizontal gradient", bkMode: "2", first: [101, 200], last: [138, 200] },
+            ];
+        }
+
+        function test_gradientBar(data) {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200, {
+                "BKRect": { "bkMode": data.bkMode, "bkPic": "", "egWidth": "0", "egClr": "", "clr": "#ff0000",
+                            "clr2": "#0000ff", "trans": "0", "layer": "1" } }));
+            ImApi.callQmlRefreshListen("l1", 60000);
+            waitForRendering(panel);
+            var img = grabImage(panel);
+            var a = img.pixel(data.first[0], data.first[1]);
+            var b = img.pixel(data.last[0], data.last[1]);
+            verify(a.r > 0.9 && a.b < 0.1, "start of the bar is " + a);
+            verify(b.b > 0.9 && b.r < 0.1, "far end of the bar is " + b);
+        }
+
+        // A meter makes its caption only when it shows one: a page of a
+        // thousand meters without captions makes no thousand texts.
+        function test_captionOnlyWhenShown_data() {
+            return [ { tag: "shown", textEn: "1", texts: 1 }, { tag: "not shown", textEn: "0", texts: 0 } ];
+        }
+
+        function test_captionOnlyWhenShown(data) {
+            ImApi.callQmlCreateListen(-1, F.listenMap("l1", "1", 100, 100, 40, 200, { "textEn": data.textEn }));
+            var meter = panel.widgets.listenarray[0];
+            var texts = F.findAll(meter, "listenText");
+            compare(texts.length, data.texts);
+            ImApi.callQmlRefreshListen("l1", 30000);
+            if (data.texts > 0) {
+                verify(texts[0].visible);
+                compare(texts[0].text, "50");
+            }
+        }
+
         // Every item of the meter, its own children's children included.
         function itemsOf(item) {
             var all = [];
@@ -159,6 +199,111 @@ PageScene {
             compare(panel.widgets.listenarray.length, 1);
             ImApi.callQmlRefreshListen("l1", 14);
             compare(panel.widgets.listenarray[0].value, 14);
+        }
+
+        // The meters of a load: pageIndex -1 stands on the work area, 0 on
+        // the first page.
+        function meterParent(pageIndex) {
+            return pageIndex < 0 ? panel : panel.widgets.pagearray[pageIndex];
+        }
+
+        function loadMeters(pageIndex, prefix, n) {
+            for (var i = 0; i < n; i++) {
+                ImApi.callQmlCreateListen(pageIndex, F.listenMap(prefix + i, "1", (i % 40) * 20, 100 + Math.floor(i / 40) * 40,
+                                                                 18, 36, { "layer": String(i % 2) }));
+            }
+        }
+
+        // Every item under item, in stacking order (children first, each
+        // after its parent, in the order they are painted).
+        function paintOrder(item) {
+            var kids = [];
+            for (var k = 0; k < item.children.length; k++)
+                kids.push({ "item": item.children[k], "at": k });
+            kids.sort(function (a, b) { return a.item.z !== b.item.z ? a.item.z - b.item.z : a.at - b.at; });
+            var all = [];
+            for (var i = 0; i < kids.length; i++) {
+                all.push(kids[i].item);
+                all = all.concat(paintOrder(kids[i].item));
+            }
+            return all;
+        }
+
+        // A project of many meters holds the GUI thread for a share of them
+        // only; the rest follow on the next turns of the event loop, in
+        // project order, under the widgets made after them, and a layer
+        // switch made while some still wait reaches those too.
+        function test_manyMetersAreMadeInTurns_data() {
+            return [ { tag: "work area", pageIndex: -1 }, { tag: "page", pageIndex: 0 } ];
+        }
+
+        function test_manyMetersAreMadeInTurns(data) {
+            ImApi.callQmlCreatePage("1");
+            panel.showPage(0);
+            var n = 300;
+            loadMeters(data.pageIndex, "m", n);
+            // A widget after the meters in the project, on the same layer as
+            // half of them.
+            ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1", "#00ff00"));
+            var first = panel.widgets.listenarray.length;
+            verify(first > 0 && first < n, first + " of " + n + " meters made in the load's turn");
+            compare(panel.widgets.vnrectarray.length, 1);
+            // Buttons of the page switch layers before the last meter is
+            // made: layer 1 ends hidden, layer 0 shown again.
+            var parent = meterParent(data.pageIndex);
+            parent.btSetLayerVisible(["1"], false);
+            parent.btSetLayerVisible(["0"], false);
+            parent.btSetLayerVisible(["0"], true);
+            tryCompare(panel.widgets.listenarray, "length", n);
+            var meters = panel.widgets.listenarray;
+            for (var i = 0; i < n; i++) {
+                compare(meters[i].uuid, "m" + i);
+                compare(meters[i].visible, i % 2 === 0, "meter " + i + " of layer " + (i % 2));
+            }
+            // Painted as the project orders them: each layer in project
+            // order, the rectangle above the meters of its layer.
+            var order = paintOrder(meterParent(data.pageIndex));
+            var rect = order.indexOf(panel.widgets.vnrectarray[0]);
+            var last = [-1, -1];
+            for (var j = 0; j < n; j++) {
+                var at = order.indexOf(meters[j]);
+                verify(at > last[j % 2], "meter " + j + " painted after the one before it on its layer");
+                last[j % 2] = at;
+                if (j % 2 === 1)
+                    verify(at < rect, "meter " + j + " painted under the rectangle after it");
+                else
+                    verify(at < rect, "meter " + j + " of a lower layer painted under the rectangle");
+            }
+            // The last meter made gets its readings.
+            ImApi.callQmlRefreshListen("m" + (n - 1), 30000);
+            compare(meters[n - 1].value, 30000);
+        }
+
+        // A logout while meters still wait: none of them is made, on the
+        // page area or anywhere, and the next project's meters come up whole.
+        function test_logoutDropsWaitingMeters_data() {
+            return [ { tag: "work area", pageIndex: -1 }, { tag: "page", pageIndex: 0 } ];
+        }
+
+        function test_logoutDropsWaitingMeters(data) {
+            ImApi.callQmlCreatePage("1");
+            loadMeters(data.pageIndex, "m", 300);
+            ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1"));
+            verify(panel.widgets.listenarray.length < 300);
+            var page = panel.widgets.pagearray[0];
+            panel.clear();
+            ImApi.callQmlCreatePage("1");
+            loadMeters(data.pageIndex, "n", 200);
+            tryCompare(panel.widgets.listenarray, "length", 200);
+            var meters = panel.widgets.listenarray;
+            for (var i = 0; i < 200; i++)
+                compare(meters[i].uuid, "n" + i);
+            // Old meters made later would stand on the work area or on the
+            // new page by now.
+            wait(0);
+            var uuids = F.findAll(panel, "listenText").map(function (t) { return t.parent.uuid; });
+            compare(uuids.filter(function (u) { return u.charAt(0) === "m"; }), []);
+            compare(panel.widgets.listenarray.length, 200);
         }
     }
 }
