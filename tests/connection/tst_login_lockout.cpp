@@ -13,21 +13,10 @@ class TstLoginLockout : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { NetnsGuard::require(); }
     void lockout_data();
     void lockout();
-
-private:
-    QTemporaryDir data; // the client's data directory
-    QString iniPath;
 };
-
-void TstLoginLockout::initTestCase()
-{
-    NetnsGuard::require();
-    QVERIFY(data.isValid());
-    iniPath = data.filePath(QStringLiteral("control.ini"));
-}
 
 void TstLoginLockout::lockout_data()
 {
@@ -50,6 +39,13 @@ void TstLoginLockout::lockout()
     // The login reads the clock itself; repeat in the rare case that a
     // second begins between our reading and its.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // A data directory of each attempt's own: Qt keeps the settings
+        // files it has read, and takes a file rewritten within the same
+        // millisecond at the same size for the one it holds, so a file
+        // written again at the same path could be read as the row before.
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString iniPath = data.filePath(QStringLiteral("control.ini"));
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const qint64 logintime = now - ago;
         QFile ini(iniPath);
@@ -80,7 +76,6 @@ void TstLoginLockout::lockout()
                 QStringLiteral("Failed too often. Please try again later. %1s").arg(logintime + 600 - now));
             QVERIFY(recorder.sent().isEmpty());
         }
-        QFile::remove(iniPath);
         return;
     }
     QFAIL("the clock kept moving to a new second");
