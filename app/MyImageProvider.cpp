@@ -121,10 +121,10 @@ QImage MyImageProvider::packPicture(const QString &fileName)
     // it. A picture it lacks may still be in the folder from an earlier run.
     const QByteArray packed = PackPictures::find(fileName);
     bool loaded = !packed.isEmpty() && picture.loadFromData(packed);
-    // The loader writes only plain file names into the data directory; a
-    // name that could reach outside it is never one of them.
-    if (!loaded && !fileName.contains(QLatin1Char('\\')) && fileName != QLatin1String(".."))
-        loaded = picture.load(dataPath + QLatin1Char('/') + fileName);
+    if (!loaded) {
+        const QByteArray kept = PackPictures::fromFolder(dataPath, fileName);
+        loaded = !kept.isEmpty() && picture.loadFromData(kept);
+    }
     logLine(LinePictureLoad, "requestImage") << loaded << fileName;
     if (!loaded)
         return defaultImage();

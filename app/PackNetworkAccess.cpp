@@ -3,7 +3,6 @@
 #include "PackPictureReply.h"
 #include "PackPictures.h"
 
-#include <QFile>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -25,15 +24,5 @@ QNetworkReply *PackNetworkAccess::createRequest(Operation op, const QNetworkRequ
 QByteArray PackNetworkAccess::picture(const QString &name) const
 {
     const QByteArray packed = PackPictures::find(name);
-    if (!packed.isEmpty())
-        return packed;
-    // The loader writes only plain file names into the data folder; a name
-    // that could reach outside it is never one of them.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String(".") || name == QLatin1String(".."))
-        return QByteArray();
-    QFile file(dataPath_ + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
-        return QByteArray();
-    return file.read(MaxFileBytes);
+    return packed.isEmpty() ? PackPictures::fromFolder(dataPath_, name) : packed;
 }

@@ -15,8 +15,6 @@ public:
     explicit PackNetworkAccess(const QString &dataPath, QObject *parent = nullptr);
 
     static constexpr const char *Scheme = "pack";
-    // Largest file of the data folder read for one request.
-    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,

@@ -1,5 +1,6 @@
 #include "PackPictures.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -31,4 +32,15 @@ QByteArray PackPictures::find(const QString &name)
 {
     QMutexLocker locker(&packLock);
     return pack().value(name);
+}
+
+QByteArray PackPictures::fromFolder(const QString &folder, const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String(".") || name == QLatin1String(".."))
+        return QByteArray();
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+        return QByteArray();
+    return file.read(MaxFileBytes);
 }

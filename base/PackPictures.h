@@ -17,4 +17,10 @@ public:
     static void clear();
     // The encoded picture of that name, or empty when the pack has none.
     static QByteArray find(const QString &name);
+    // The file of that name in the data folder, as an earlier run kept it,
+    // or empty. The loader writes only plain file names there: a name that
+    // could reach outside the folder is never one of them.
+    static QByteArray fromFolder(const QString &folder, const QString &name);
+    // Largest file of the data folder read for one picture.
+    static constexpr qint64 MaxFileBytes = qint64(64) << 20;
 };

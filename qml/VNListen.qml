@@ -38,7 +38,7 @@ Rectangle {
     }
 
     // The caption, when the meter shows one.
-    property Text label: null
+    property VNText label: null
 
     color: "transparent"
     z: WV.num(layerNum)
@@ -120,12 +120,9 @@ Rectangle {
 
     Component {
         id: labelMaker
-        Text {
+        VNText {
             objectName: "listenText"
-            clip: false
             z: 2
-            verticalAlignment: Text.AlignVCenter
-            fontSizeMode: Text.VerticalFit
         }
     }
 
@@ -152,16 +149,15 @@ Rectangle {
     function makeLabel() {
         var t = textMap ? textMap : {};
         var pos = WV.scaled(t.globalPos, PageScale.multiplierW, PageScale.multiplierH);
-        var align = textMap ? WV.num(textMap.align) : 1;
         label = labelMaker.createObject(root, {
             "x": pos.x,
             "y": pos.y,
             "width": pos.width,
             "height": pos.height,
-            "color": WV.text(t.textClr),
-            "font.family": t.family ? WV.text(t.family) : PageScale.font_f,
-            "font.pixelSize": Math.trunc(WV.num(t.px) * PageScale.multiplierH),
-            "horizontalAlignment": align === 0 ? Text.AlignLeft : (align === 1 ? Text.AlignHCenter : Text.AlignRight)
+            "clr": WV.text(t.textClr),
+            "family": t.family ? WV.text(t.family) : PageScale.font_f,
+            "align": textMap ? WV.num(textMap.align) : 1,
+            "px": WV.num(t.px) * PageScale.multiplierH
         });
     }
 

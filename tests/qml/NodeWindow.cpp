@@ -3,6 +3,9 @@
 #include "AppStartup.h"
 #include "ImServerApi.h"
 #include "ProjectBuilder.h"
+#include "QuickItems.h"
+
+#include <QQuickItem>
 
 #include <QtTest>
 
@@ -39,4 +42,15 @@ void NodeWindow::close()
         api->stopWorkers();
     delete api;
     api = nullptr;
+}
+
+QQuickItem *NodeWindow::crosspoint(QQuickItem *matrix, int row, int column)
+{
+    QQuickItem *cell = nullptr;
+    for (QQuickItem *item : QuickItems::below(matrix)) {
+        if (item->objectName() == QLatin1String("matrixCell") && item->property("_r").toInt() == row &&
+            item->property("_c").toInt() == column)
+            cell = item;
+    }
+    return cell;
 }

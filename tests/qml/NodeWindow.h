@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 class ImServerApi;
+class QQuickItem;
 
 // What the end-to-end window tests share: the real core object and main
 // window against the fake node of the peer namespace, which serves one
@@ -29,6 +30,8 @@ public:
     bool serve(const QByteArray &project, const QByteArray &pack = QByteArray());
     // Closes the window, then stops and deletes the core object.
     void close();
+    // The crosspoint of that row and column of a matrix widget, or nullptr.
+    static QQuickItem *crosspoint(QQuickItem *matrix, int row, int column);
 
 protected:
     FakeControl fake;

@@ -294,12 +294,7 @@ void TstOperatorRoad::everyWidgetKind()
     // opens.
     QQuickItem *matrix = widget("audiomx");
     QVERIFY(matrix);
-    QQuickItem *cell = nullptr;
-    for (QQuickItem *item : QuickItems::below(matrix)) {
-        if (item->objectName() == QLatin1String("matrixCell") && item->property("_r").toInt() == 1 &&
-            item->property("_c").toInt() == 0)
-            cell = item;
-    }
+    QQuickItem *cell = crosspoint(matrix, 1, 0);
     QVERIFY(cell);
     click(cell);
     QTRY_VERIFY(cell->property("checked").toBool());

@@ -201,12 +201,7 @@ void TstWidgetsE2e::matrixCrosspointSendsItsCommandAndStatus()
     showPage("pagebtn3", 2);
     QQuickItem *matrix = widget(QStringLiteral("audiomx"));
     QVERIFY(matrix);
-    QQuickItem *cell = nullptr;
-    for (QQuickItem *item : QuickItems::below(matrix)) {
-        if (item->objectName() == QLatin1String("matrixCell") && item->property("_r").toInt() == 1 &&
-            item->property("_c").toInt() == 0)
-            cell = item;
-    }
+    QQuickItem *cell = crosspoint(matrix, 1, 0);
     QVERIFY(cell);
     QVERIFY(!cell->property("checked").toBool());
     int before = fake.journal().size();
