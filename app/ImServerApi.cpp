@@ -190,6 +190,7 @@ void ImServerApi::connectWidgets()
             !connect(w, from, this, to))
             logLine(176, "connectWidgets") << "widget signal not relayed:" << kind.createSignal;
     }
+    connect(w, &WidgetParser::callQmlListenWaiting, this, &ImServerApi::callQmlListenWaiting);
     JsonUiReader *json = &project->jsonUi();
     connect(json, &JsonUiReader::callQmlCreatePage, this, &ImServerApi::callQmlCreatePage);
     connect(json, &JsonUiReader::callQmlCreatePanel, this, &ImServerApi::callQmlCreatePanel);

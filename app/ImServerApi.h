@@ -128,6 +128,8 @@ signals:
     void callQmlCreateList(int pageIndex, QVariantMap listMap);
     void callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap);
     void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
+    // Level meters the load left for its following turns: their layers.
+    void callQmlListenWaiting(int pageIndex, QStringList layers);
     void callQmlCreateLogin(QVariantMap _Map);
     void callQmlMoveBlock(int p, int wId, int x, int y, int w, int h);
     void callQmlAddBlock(QString panelId, QVariantMap blockMap);
@@ -403,5 +405,8 @@ private:
     BackgroundUpload backgroundUpload{wire, uploadQueue, panelDataList, context.selPanel};
 
     // ---- logout
-    SessionEnd sessionEnd{previewSet, [this] { dropWaitingControls(); }};
+    SessionEnd sessionEnd{previewSet, [this] {
+                              dropWaitingControls();
+                              project->widgets().dropWaitingMeters();
+                          }};
 };

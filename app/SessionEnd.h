@@ -10,8 +10,9 @@ class LoaderMedia;
 class SessionEnd
 {
 public:
-    // dropControls drops the waiting controls; the meters are the media
-    // side's, stopped as the project loader stops them.
+    // dropControls drops the waiting controls and the level meters the
+    // load has not announced yet; the meters running are the media side's,
+    // stopped as the project loader stops them.
     SessionEnd(LoaderMedia &media, std::function<void()> dropControls);
 
     void logout();

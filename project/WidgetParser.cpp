@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -313,7 +314,12 @@ void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 
 } // namespace
 
-WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model) {}
+WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model)
+{
+    meterTurn_.setSingleShot(true);
+    meterTurn_.setInterval(0);
+    connect(&meterTurn_, &QTimer::timeout, this, &WidgetParser::announceWaitingMeters);
+}
 
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 {
@@ -335,7 +341,37 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks)
         }
         for (const QStringView body : bodies)
             (this->*kind.parse)(pageIndex, body);
+        if (!passLayers_.isEmpty()) {
+            emit callQmlListenWaiting(pageIndex, passLayers_);
+            passLayers_.clear();
+        }
     }
+}
+
+void WidgetParser::dropWaitingMeters()
+{
+    meterTurn_.stop();
+    waiting_.clear();
+    firstWaiting_ = 0;
+    passLayers_.clear();
+    metersAnnounced_ = 0;
+}
+
+void WidgetParser::announceWaitingMeters()
+{
+    // Taken out first: a meter's announcement may drop the rest (a logout
+    // from its handler).
+    const int end = std::min<int>(firstWaiting_ + MetersPerTurn, waiting_.size());
+    while (firstWaiting_ < end && firstWaiting_ < waiting_.size()) {
+        const WaitingMeter meter = waiting_.at(firstWaiting_++);
+        announceListen(meter.pageIndex, meter.body);
+    }
+    if (firstWaiting_ < waiting_.size()) {
+        meterTurn_.start();
+        return;
+    }
+    waiting_.clear();
+    firstWaiting_ = 0;
 }
 
 const std::vector<WidgetParser::Kind> &WidgetParser::kinds()
@@ -676,6 +712,19 @@ int WidgetParser::meterThreads(const BodyIndex &blocks)
 }
 
 void WidgetParser::parseListen(int pageIndex, QStringView body)
+{
+    if (metersAnnounced_ >= MetersAtOnce || firstWaiting_ < waiting_.size()) {
+        waiting_.append(WaitingMeter{pageIndex, body.toString()});
+        passLayers_.append(valueOf(BodyIndex(body), u"Layer"));
+        if (!meterTurn_.isActive())
+            meterTurn_.start();
+        return;
+    }
+    ++metersAnnounced_;
+    announceListen(pageIndex, body);
+}
+
+void WidgetParser::announceListen(int pageIndex, QStringView body)
 {
     const BodyIndex k(body);
     const BodyIndex &inner = k;

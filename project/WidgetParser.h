@@ -4,7 +4,9 @@
 
 #include <QMetaMethod>
 #include <QObject>
+#include <QStringList>
 #include <QStringView>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -65,6 +67,22 @@ public:
     // is created and started.
     std::function<void(const listen_data &meter)> startMeter;
 
+    // A project may hold a thousand level meters, and parsing, starting
+    // and announcing them all would hold the GUI thread for the whole load.
+    // The first MetersAtOnce meters since the last dropWaitingMeters() are
+    // announced at once; the ones after them wait, each pass announcing
+    // only their layers (callQmlListenWaiting), so that the page factory
+    // keeps their places under the widgets after them, and are then parsed,
+    // started and announced MetersPerTurn at a time, in project order, on
+    // the following turns of the event loop.
+    static constexpr int MetersAtOnce = 16;
+    static constexpr int MetersPerTurn = 64;
+    // The meters still waiting.
+    int waitingMeters() const { return int(waiting_.size()); }
+    // A new project or a logout: the waiting meters are never announced,
+    // and the next ones are announced at once again.
+    void dropWaitingMeters();
+
 signals:
     void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
     void callQmlCreateButton(int pageIndex, QVariantMap buttonMap, QVariantMap buttonState0Map,
@@ -77,6 +95,8 @@ signals:
     void callQmlCreateList(int pageIndex, QVariantMap listMap);
     void callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap);
     void callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap);
+    // Level meters of one pass that wait: their layers, in project order.
+    void callQmlListenWaiting(int pageIndex, QStringList layers);
 
 private:
     // One widget body each, emitted as its create signal.
@@ -91,6 +111,21 @@ private:
     void parsePanel(int pageIndex, QStringView body);
     void parseListen(int pageIndex, QStringView body);
     void parseMatrix(int pageIndex, QStringView body);
+    // One level meter parsed, started and announced.
+    void announceListen(int pageIndex, QStringView body);
+    // One turn of the waiting meters.
+    void announceWaitingMeters();
+
+    struct WaitingMeter {
+        int pageIndex;
+        QString body; // its own copy: the project text is gone by then
+    };
 
     ProjectModel &model_;
+    int metersAnnounced_ = 0;
+    QVector<WaitingMeter> waiting_;
+    int firstWaiting_ = 0;
+    // The layers of the meters that began to wait in the current pass.
+    QStringList passLayers_;
+    QTimer meterTurn_;
 };

@@ -26,7 +26,8 @@ Item {
 
     // Connections whose receiver is a widget: unlink() undoes them before
     // the widgets are destroyed, since the pages and the page list outlive
-    // them.
+    // them. layerLinks: each {source, handler, items}, a parent's one
+    // connection for its widgets' layer switches (connectLayers()).
     property var layerLinks: []
     property var pageChangeLinks: []
 
@@ -50,16 +51,27 @@ Item {
     // it. When a widget is made at once on a page where meters still wait,
     // those meters get a place made before it (one item per layer), so that
     // they still stack under it as the project orders them.
+    //
+    // Past its first meters a large load does not even parse its meters at
+    // once: it tells their layers (ImApi.callQmlListenWaiting), and each of
+    // them waits here, in project order, until its create signal comes on a
+    // later turn.
     property int metersPerTurn: 128
     readonly property int pendingMeters: priv.waiting
 
     QtObject {
         id: priv
-        // The meters waiting, each {kind, parent, map, logFrom, into, made},
-        // the index of the first not made yet and their number.
+        // The meters waiting, each {kind, parent, map, logFrom, into, made,
+        // told}, the index of the first not made yet and their number.
+        // An entry whose create signal has not come yet has told false and
+        // a map of its layer only.
         property var pending: []
         property int next: 0
         property int waiting: 0
+        // The entries still waiting for their create signal, and the index
+        // from which the first of them is looked for.
+        property int untold: 0
+        property int nextUntold: 0
         // Meters made in this turn of the event loop.
         property int madeThisTurn: 0
         // The layer switches of the pages that meters wait on, each
@@ -158,15 +170,32 @@ Item {
         return c;
     }
 
+    // The item hears its parent's layer switches after the widgets made
+    // before it on that parent: one connection a parent, which tells its
+    // widgets in the order they were made. A page of a thousand meters
+    // would otherwise hold a thousand connections, each one looked up
+    // again when it is undone.
     function connectLayers(parent, item) {
-        parent.btSetLayerVisible.connect(item.setLayerVisible);
-        layerLinks.push({ "source": parent, "item": item });
+        for (var i = 0; i < layerLinks.length; i++) {
+            if (layerLinks[i].source === parent) {
+                layerLinks[i].items.push(item);
+                return;
+            }
+        }
+        var link = { "source": parent, "items": [item] };
+        link.handler = function (layers, flg) {
+            var items = link.items;
+            for (var k = 0; k < items.length; k++)
+                items[k].setLayerVisible(layers, flg);
+        };
+        parent.btSetLayerVisible.connect(link.handler);
+        layerLinks.push(link);
     }
 
     function unlink() {
         dropPendingMeters();
         for (var l = 0; l < layerLinks.length; l++)
-            layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].item.setLayerVisible);
+            layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].handler);
         layerLinks = [];
         for (var p = 0; p < pageChangeLinks.length; p++)
             pageList.activated.disconnect(pageChangeLinks[p].pageChange);
@@ -265,11 +294,15 @@ Item {
         watched.push({ "parent": parent, "handler": handler });
     }
 
-    function waitMeter(kind, parent, map) {
+    // A meter to be made later, on parent: in a place of its own (into)
+    // when it has one already, else in the page's open run.
+    function waitMeter(kind, parent, map, told, into) {
         watchLayers(parent);
         var entry = { "kind": kind, "parent": parent, "map": map,
-                      "logFrom": priv.layerLog.length, "into": parent, "made": false };
-        openRunFor(parent).entries.push(entry);
+                      "logFrom": priv.layerLog.length, "into": into === undefined ? parent : into,
+                      "made": false, "told": told };
+        if (into === undefined)
+            openRunFor(parent).entries.push(entry);
         priv.pending.push(entry);
         priv.waiting = priv.pending.length - priv.next;
     }
@@ -281,11 +314,54 @@ Item {
         if (!meterTurn.running)
             meterTurn.start();
         if (pendingMeters > 0 || priv.madeThisTurn >= metersPerTurn) {
-            waitMeter(kind, parent, map);
+            waitMeter(kind, parent, map, true);
             return null;
         }
         priv.madeThisTurn++;
         return makeMeter(kind, parent, map);
+    }
+
+    // Meters of pageIndex that the load tells of before their create
+    // signals: one entry each, in project order, with its layer. They are
+    // made in places made now, one a layer, under whatever the load makes
+    // after them.
+    function awaitMeters(pageIndex, layers) {
+        var parent = parentFor(pageIndex);
+        if (priv.waiting > 0)
+            reserveBefore(parent);
+        var byLayer = {};
+        for (var i = 0; i < layers.length; i++) {
+            var z = WV.num(layers[i]);
+            if (!byLayer.hasOwnProperty(z)) {
+                byLayer[z] = com_meterPlace.createObject(parent, { "z": z });
+                priv.places.push(byLayer[z]);
+            }
+            waitMeter(null, parent, { "layer": layers[i] }, false, byLayer[z]);
+        }
+        priv.untold += layers.length;
+    }
+
+    // The create signal of the first meter told of before: it is made in
+    // its place, now when every meter before it is made, else on a turn.
+    function tellMeter(kind, map) {
+        var pending = priv.pending;
+        var i = Math.max(priv.nextUntold, priv.next);
+        while (i < pending.length && pending[i].told)
+            i++;
+        if (i >= pending.length)
+            return false;
+        pending[i].kind = kind;
+        pending[i].map = map;
+        pending[i].told = true;
+        priv.nextUntold = i + 1;
+        priv.untold--;
+        // The load tells its meters a bounded number a turn: the next in
+        // line is made at once.
+        if (i === priv.next)
+            makeWaiting(1);
+        else if (!meterTurn.running)
+            meterTurn.start();
+        return true;
     }
 
     // A meter's item from its map, in into (its page, or its place there).
@@ -311,13 +387,24 @@ Item {
     // One turn: the next metersPerTurn waiting meters, in project order.
     function makePendingMeters() {
         priv.madeThisTurn = 0;
+        makeWaiting(metersPerTurn);
+    }
+
+    // Makes up to count waiting meters, in project order, as far as their
+    // create signals have come; then asks for the next turn or, when none
+    // is left, lets the list go.
+    function makeWaiting(count) {
         var pending = priv.pending;
-        while (priv.next < pending.length && priv.madeThisTurn < metersPerTurn) {
+        var made = 0;
+        while (priv.next < pending.length && made < count) {
             var m = pending[priv.next];
+            if (!m.told)
+                break;
             pending[priv.next] = null;
             priv.next++;
             priv.waiting = pending.length - priv.next;
             priv.madeThisTurn++;
+            made++;
             m.made = true;
             var item = makeMeter(m.kind, m.parent, m.map, m.into);
             if (item === null)
@@ -328,10 +415,14 @@ Item {
                     item.setLayerVisible(log[l].layers, log[l].flg);
             }
         }
-        if (priv.next < pending.length)
-            meterTurn.start();
-        else
-            forgetPendingMeters();
+        // A meter whose create signal has not come yet is made when it
+        // comes (tellMeter()).
+        if (priv.next < pending.length) {
+            if (pending[priv.next].told && !meterTurn.running)
+                meterTurn.start();
+            return;
+        }
+        forgetPendingMeters();
     }
 
     function forgetPendingMeters() {
@@ -347,6 +438,8 @@ Item {
         priv.layerLog = [];
         priv.runs = [];
         priv.madeThisTurn = 0;
+        priv.untold = 0;
+        priv.nextUntold = 0;
     }
 
     // A logout or a new project: the meters still waiting are never made,
@@ -531,6 +624,8 @@ Item {
     }
 
     function createlisten(kind, pageIndex, map) {
+        if (priv.untold > 0 && tellMeter(kind, map))
+            return;
         placeMeter(kind, pageIndex, map);
     }
 
@@ -595,6 +690,7 @@ Item {
         target: ImApi
 
         function onCallQmlLoad(flg, sysEN) { root.forgetPendingMeters(); }
+        function onCallQmlListenWaiting(pageIndex, layers) { root.awaitMeters(pageIndex, layers); }
         function onCallQmlCreatePage(pageId) { root.createpage(pageId); }
     }
 }

@@ -78,6 +78,7 @@ void TstCoreObject::signalTable()
         QStringLiteral("callQmlCreateList(int pageIndex, QVariantMap listMap)"),
         QStringLiteral("callQmlCreateMatrix(int pageIndex, QVariantMap matrixMap)"),
         QStringLiteral("callQmlCreateSearchBox(int pageIndex, QVariantMap searchMap)"),
+        QStringLiteral("callQmlListenWaiting(int pageIndex, QStringList layers)"),
         QStringLiteral("callQmlCreateLogin(QVariantMap _Map)"),
         QStringLiteral("callQmlMoveBlock(int p, int wId, int x, int y, int w, int h)"),
         QStringLiteral("callQmlAddBlock(QString panelId, QVariantMap blockMap)"),

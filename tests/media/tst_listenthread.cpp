@@ -667,7 +667,8 @@ void TstListenThread::fiveHundredMetersOfOneProject()
         pages += QStringLiteral("}\n");
     }
     QCOMPARE(f.loader.loadProject(meterProject(pages)), ProjectLoader::Outcome::ProjectLoaded);
-    QCOMPARE(meters.count(), Meters500);
+    // The meters past the load's first ones start on its following turns.
+    QTRY_COMPARE(meters.count(), Meters500);
     // Every meter's query arrives, so every one is in its group.
     // (The fake device's socket may drop some of a round's burst; the next
     // rounds bring them.)

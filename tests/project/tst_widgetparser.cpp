@@ -460,6 +460,9 @@ private slots:
     void buttonStatesAndLink();
     void previewWithoutLabel();
     void meterWithoutTemplates();
+    void manyMetersWaitForLaterTurns_data();
+    void manyMetersWaitForLaterTurns();
+    void droppedMetersNeverCome();
     void kindTable();
 
 private:
@@ -941,6 +944,111 @@ void TstWidgetParser::meterWithoutTemplates()
     QCOMPARE(announcedBefore, QList<int>{1});
     QCOMPARE(spy.count(), 2);
     QCOMPARE(model.listenDataList.size(), 1);
+}
+
+// A page of many meters and a matrix after them. Only the first meters are
+// parsed, started and announced in the call; the others are told by their
+// layers before anything after them is made, then parsed, started and
+// announced on the following turns of the event loop, a bounded number a
+// turn, in project order.
+namespace
+{
+QString meterPage(int meters)
+{
+    QString text;
+    for (int i = 0; i < meters; ++i)
+        text += QStringLiteral("Listen{\nLayer=%1\nUUID=m%2\nCmd{\nIP=1\n}\nCmd{\nIP=2\n}\n}\n")
+                    .arg(i % 3)
+                    .arg(i);
+    return text + QStringLiteral("Matrix{\nUUID=mx\nScale=2x2\n}\n");
+}
+} // namespace
+
+void TstWidgetParser::manyMetersWaitForLaterTurns_data()
+{
+    QTest::addColumn<int>("meters");
+    QTest::newRow("all at once") << WidgetParser::MetersAtOnce;
+    QTest::newRow("one more") << WidgetParser::MetersAtOnce + 1;
+    QTest::newRow("a thousand") << 1000;
+}
+
+void TstWidgetParser::manyMetersWaitForLaterTurns()
+{
+    QFETCH(int, meters);
+    ProjectModel model;
+    WidgetParser parser(model);
+    QStringList started;
+    parser.startMeter = [&](const listen_data &m) { started.append(m.uuid); };
+    QStringList order;
+    QList<QStringList> told;
+    QObject::connect(&parser, &WidgetParser::callQmlCreateListen, [&](int page, const QVariantMap &m) {
+        QCOMPARE(page, 2);
+        order << m.value(QStringLiteral("uuid")).toString();
+    });
+    QObject::connect(&parser, &WidgetParser::callQmlCreateMatrix, [&] { order << QStringLiteral("matrix"); });
+    QObject::connect(&parser, &WidgetParser::callQmlListenWaiting, [&](int page, const QStringList &layers) {
+        QCOMPARE(page, 2);
+        order << QStringLiteral("waiting");
+        told << layers;
+    });
+
+    parser.analyzWidgetFromStr(2, projectText(meterPage(meters).toLatin1().constData()));
+    const int atOnce = std::min(meters, int(WidgetParser::MetersAtOnce));
+    QStringList expected;
+    for (int i = 0; i < atOnce; ++i)
+        expected << QStringLiteral("m%1").arg(i);
+    QStringList layers;
+    for (int i = atOnce; i < meters; ++i)
+        layers << QString::number(i % 3);
+    if (!layers.isEmpty())
+        expected << QStringLiteral("waiting");
+    expected << QStringLiteral("matrix");
+    QCOMPARE(order, expected);
+    QCOMPARE(told, layers.isEmpty() ? QList<QStringList>() : QList<QStringList>{layers});
+    QCOMPARE(started.size(), atOnce);
+    QCOMPARE(parser.waitingMeters(), meters - atOnce);
+
+    // The rest, on the following turns, each meter started before it is
+    // announced.
+    int turns = 0;
+    while (order.size() < meters + (layers.isEmpty() ? 1 : 2) && turns < meters) {
+        const int before = order.size();
+        QCoreApplication::processEvents();
+        QVERIFY2(order.size() - before <= WidgetParser::MetersPerTurn,
+                 qPrintable(QStringLiteral("%1 meters in one turn").arg(order.size() - before)));
+        ++turns;
+    }
+    for (int i = atOnce; i < meters; ++i)
+        expected << QStringLiteral("m%1").arg(i);
+    QCOMPARE(order, expected);
+    QCOMPARE(started.size(), meters);
+    QCOMPARE(model.listenDataList.size(), meters);
+    QCOMPARE(model.listenDataList.last().uuid, QStringLiteral("m%1").arg(meters - 1));
+    QCOMPARE(parser.waitingMeters(), 0);
+}
+
+// A new project or a logout while meters wait: none of them is started or
+// announced, and the next load's first meters come at once again.
+void TstWidgetParser::droppedMetersNeverCome()
+{
+    ProjectModel model;
+    WidgetParser parser(model);
+    QStringList started;
+    parser.startMeter = [&](const listen_data &m) { started.append(m.uuid); };
+    QSignalSpy announced(&parser, &WidgetParser::callQmlCreateListen);
+    parser.analyzWidgetFromStr(0, projectText(meterPage(300).toLatin1().constData()));
+    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
+    parser.dropWaitingMeters();
+    QCOMPARE(parser.waitingMeters(), 0);
+    QTest::qWait(50);
+    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
+    QCOMPARE(started.size(), int(WidgetParser::MetersAtOnce));
+
+    announced.clear();
+    parser.analyzWidgetFromStr(0, projectText("Listen{\nUUID=next\nCmd{\nIP=1\n}\nCmd{\nIP=2\n}\n}\n"));
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().at(1).toMap().value(QStringLiteral("uuid")).toString(),
+             QStringLiteral("next"));
 }
 
 QTEST_GUILESS_MAIN(TstWidgetParser)

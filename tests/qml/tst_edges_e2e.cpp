@@ -74,6 +74,33 @@ QByteArray projectWithPictures()
            project;
 }
 
+// The project with n level meters more on its first page, before its own.
+QByteArray withMeters(QByteArray project, int n)
+{
+    const int at = project.indexOf("Listen{\r\n");
+    if (at < 0)
+        return QByteArray();
+    QByteArray meters;
+    for (int i = 0; i < n; ++i)
+        meters += "Listen{\r\nLayer=0\r\nMin=0\r\nMax=100\r\nMode=1\r\nUUID=many" + QByteArray::number(i) +
+                  "\r\nText_en=0\r\nBkRect{\r\nPos=" + QByteArray::number(10 + (i % 60) * 30) +
+                  ",120,20x50\r\nMode=0\r\nClr=19,248,58\r\nTrans=100\r\nLayer=0\r\n}\r\n"
+                  "Cmd{\r\nIP=192.0.2.2\r\nPort=6200\r\nTcp=0\r\nHex=0\r\nTime=500\r\nKey=\r\n"
+                  "Data={GetAoData;100;224.169.1.71,60008}\r\n}\r\n"
+                  "Cmd{\r\nIP=224.169.1.71\r\nPort=60008\r\nTcp=0\r\nHex=0\r\nTime=0\r\nKey=&value\r\n"
+                  "Data={GetAoData;&value}\r\n}\r\n}\r\n";
+    return project.insert(at, meters);
+}
+
+// The pack of the pictures projectWithPictures() names.
+QByteArray pack()
+{
+    return ProjectFixture::picturePack(
+        {ProjectFixture::png(UserColour.name()), ProjectFixture::png(MinColour.name()),
+         ProjectFixture::png(ExitColour.name()), ProjectFixture::png(BannerColour.name()),
+         ProjectFixture::gif(BackColour)});
+}
+
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
@@ -91,6 +118,7 @@ private slots:
     void logoutLeavesOnlyTheLoginScreen();
     void rememberedPasswordComesBack();
     void unwritableDataFolderStillShowsThePack();
+    void logoutWhileMetersWait();
 
 private:
     QQuickItem *item(const char *name) const { return main.item(name); }
@@ -118,11 +146,7 @@ void TstEdgesE2e::initTestCase()
     const QByteArray project = projectWithPictures();
     QVERIFY2(!project.isEmpty(),
              "the sample project no longer has the banner and background this test draws");
-    const QByteArray pack = ProjectFixture::picturePack(
-        {ProjectFixture::png(UserColour.name()), ProjectFixture::png(MinColour.name()),
-         ProjectFixture::png(ExitColour.name()), ProjectFixture::png(BannerColour.name()),
-         ProjectFixture::gif(BackColour)});
-    QVERIFY(open(project, QSize(1280, 721), DataFolder::BesideTheProgram, pack));
+    QVERIFY(open(project, QSize(1280, 721), DataFolder::BesideTheProgram, pack()));
     item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));
     item("tf_sIp")->setProperty("text", QString());
     item("tf_user")->setProperty("text", QStringLiteral("operator"));
@@ -266,6 +290,46 @@ void TstEdgesE2e::unwritableDataFolderStillShowsThePack()
     QTRY_VERIFY_WITH_TIMEOUT(showsThePack(), 5000);
     QVERIFY(QFileInfo(dataPath()).isFile());
     QCOMPARE(log.with(QStringLiteral("cannot be written")).size(), 1);
+}
+
+// A logout on the turn after the login into a page of many level meters,
+// while most of them still wait for their turn: none of them is announced
+// or made after it, on the login screen or anywhere.
+void TstEdgesE2e::logoutWhileMetersWait()
+{
+    logOutFromTheMenu();
+    constexpr int Meters = 400;
+    const QByteArray project = withMeters(projectWithPictures(), Meters);
+    QVERIFY(!project.isEmpty());
+    QVERIFY(serve(project, pack()));
+    QSignalSpy announced(api, &ImServerApi::callQmlCreateListen);
+    int announcedAtLogout = -1;
+    const QMetaObject::Connection loggedIn = connect(api, &ImServerApi::callQmlLogin, this, [&](bool ok) {
+        if (!ok)
+            return;
+        QTimer::singleShot(0, this, [&] {
+            announcedAtLogout = announced.count();
+            QVERIFY(QMetaObject::invokeMethod(main.window(), "logOut"));
+        });
+    });
+    item("tf_password")->setProperty("text", QStringLiteral("fourth"));
+    QVERIFY(main.click("rb_ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(announcedAtLogout >= 0, 30000);
+    disconnect(loggedIn);
+    QVERIFY2(announcedAtLogout < Meters + 1,
+             qPrintable(QStringLiteral("%1 meters announced before the logout").arg(announcedAtLogout)));
+    QTRY_VERIFY(item("login")->isVisible());
+    // Turns of the event loop after the logout, as many as the waiting
+    // meters would have needed.
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    connect(&turn, &QTimer::timeout, this, [&] { ++turns; });
+    turn.start();
+    QTRY_VERIFY(turns >= 40);
+    turn.stop();
+    QCOMPARE(announced.count(), announcedAtLogout);
+    QVERIFY(MainWindowFixture::widgetList(item("panel1"), "listenarray").isEmpty());
 }
 
 QTEST_MAIN(TstEdgesE2e)

@@ -207,8 +207,8 @@ PageScene {
             return pageIndex < 0 ? panel : panel.widgets.pagearray[pageIndex];
         }
 
-        function loadMeters(pageIndex, prefix, n) {
-            for (var i = 0; i < n; i++) {
+        function loadMeters(pageIndex, prefix, n, from) {
+            for (var i = from === undefined ? 0 : from; i < n; i++) {
                 ImApi.callQmlCreateListen(pageIndex, F.listenMap(prefix + i, "1", (i % 40) * 20, 100 + Math.floor(i / 40) * 40,
                                                                  18, 36, { "layer": String(i % 2) }));
             }
@@ -229,19 +229,34 @@ PageScene {
             return all;
         }
 
+        // The layers of meters from..n-1 of loadMeters(), as a load tells
+        // them before their create signals.
+        function waitingLayers(from, n) {
+            var layers = [];
+            for (var i = from; i < n; i++)
+                layers.push(String(i % 2));
+            return layers;
+        }
+
         // A project of many meters holds the GUI thread for a share of them
         // only; the rest follow on the next turns of the event loop, in
         // project order, under the widgets made after them, and a layer
-        // switch made while some still wait reaches those too.
+        // switch made while some still wait reaches those too. A large load
+        // tells its later meters by their layers first (told), and their
+        // create signals come on later turns, after what follows them.
         function test_manyMetersAreMadeInTurns_data() {
-            return [ { tag: "work area", pageIndex: -1 }, { tag: "page", pageIndex: 0 } ];
+            return [ { tag: "work area", pageIndex: -1, told: 0 }, { tag: "page", pageIndex: 0, told: 0 },
+                     { tag: "work area, told first", pageIndex: -1, told: 32 },
+                     { tag: "page, told first", pageIndex: 0, told: 32 } ];
         }
 
         function test_manyMetersAreMadeInTurns(data) {
             ImApi.callQmlCreatePage("1");
             panel.showPage(0);
             var n = 300;
-            loadMeters(data.pageIndex, "m", n);
+            loadMeters(data.pageIndex, "m", data.told > 0 ? data.told : n);
+            if (data.told > 0)
+                ImApi.callQmlListenWaiting(data.pageIndex, waitingLayers(data.told, n));
             // A widget after the meters in the project, on the same layer as
             // half of them.
             ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1", "#00ff00"));
@@ -253,7 +268,14 @@ PageScene {
             var parent = meterParent(data.pageIndex);
             parent.btSetLayerVisible(["1"], false);
             parent.btSetLayerVisible(["0"], false);
+            if (data.told > 0) {
+                // The told meters' signals, in two later turns.
+                loadMeters(data.pageIndex, "m", 150, data.told);
+                wait(0);
+            }
             parent.btSetLayerVisible(["0"], true);
+            if (data.told > 0)
+                loadMeters(data.pageIndex, "m", n, 150);
             tryCompare(panel.widgets.listenarray, "length", n);
             var meters = panel.widgets.listenarray;
             for (var i = 0; i < n; i++) {
@@ -282,12 +304,16 @@ PageScene {
         // A logout while meters still wait: none of them is made, on the
         // page area or anywhere, and the next project's meters come up whole.
         function test_logoutDropsWaitingMeters_data() {
-            return [ { tag: "work area", pageIndex: -1 }, { tag: "page", pageIndex: 0 } ];
+            return [ { tag: "work area", pageIndex: -1, told: 0 }, { tag: "page", pageIndex: 0, told: 0 },
+                     { tag: "work area, told first", pageIndex: -1, told: 32 },
+                     { tag: "page, told first", pageIndex: 0, told: 32 } ];
         }
 
         function test_logoutDropsWaitingMeters(data) {
             ImApi.callQmlCreatePage("1");
-            loadMeters(data.pageIndex, "m", 300);
+            loadMeters(data.pageIndex, "m", data.told > 0 ? data.told : 300);
+            if (data.told > 0)
+                ImApi.callQmlListenWaiting(data.pageIndex, waitingLayers(data.told, 300));
             ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1"));
             verify(panel.widgets.listenarray.length < 300);
             var page = panel.widgets.pagearray[0];
