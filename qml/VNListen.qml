@@ -12,7 +12,9 @@ import "SliderRules.js" as SR
 // min, max and mode (its visualPosition, meterLength and barLength), and
 // holds no other item unless it shows a caption or a picture bar. Its look
 // and its caption's place never change after the meter is made: they are
-// set once, at completion, and bound to nothing.
+// set once, at completion, and bound to nothing. A meter declares no
+// component of its own: the rare caption and picture bar are made from
+// their files.
 LevelMeterItem {
     id: root
 
@@ -53,46 +55,12 @@ LevelMeterItem {
             label.text = shown;
     }
 
-    // A bar of a picture keeps the page background's own picture layer,
-    // drawn at the size of the area the bar grows in and clipped to the
-    // reading's share of it: a clip to a rectangle costs no offscreen layer.
-    Component {
-        id: pictureMaker
-        Item {
-            id: pictureBar
-            property string pic
-            clip: true
-            x: root.barRect.x
-            y: root.barRect.y
-            width: root.barRect.width
-            height: root.barRect.height
-            opacity: root.barOpacity
-
-            VNRect {
-                x: root.barArea.x - parent.x
-                y: root.barArea.y - parent.y
-                width: root.barArea.width
-                height: root.barArea.height
-                bkMode: 3
-                bkPic: pictureBar.pic
-            }
-        }
-    }
-
-    Component {
-        id: labelMaker
-        VNText {
-            objectName: "listenText"
-            z: 2
-        }
-    }
-
     function makeBar(look) {
         var bkMode = WV.num(look.bkMode);
         barOpacity = 1 - WV.num(look.trans) / 100;
         if (bkMode === 3) {
             barStyle = LevelMeterItem.NoFill;
-            pictureMaker.createObject(root, { "pic": WV.text(look.bkPic) });
+            Qt.createComponent("VNListenPicture.qml").createObject(root, { "meter": root, "pic": WV.text(look.bkPic) });
             return;
         }
         barColor = WV.text(look.clr);
@@ -107,7 +75,9 @@ LevelMeterItem {
     function makeLabel() {
         var t = textMap ? textMap : {};
         var pos = WV.scaled(t.globalPos, PageScale.multiplierW, PageScale.multiplierH);
-        label = labelMaker.createObject(root, {
+        label = Qt.createComponent("VNText.qml").createObject(root, {
+            "objectName": "listenText",
+            "z": 2,
             "x": pos.x,
             "y": pos.y,
             "width": pos.width,
