@@ -169,10 +169,12 @@ void LevelMeterItem::readingMoved(bool shareMoved, const QRectF &oldBar)
 void LevelMeterItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChanged(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
+    if (newGeometry.size() != oldGeometry.size())
         emit barChanged();
-        update();
-    }
+    // The bar's ends are cut to the window's pixels where the meter stands
+    // (pixelClip): drawn again when it moves. After a move of a page under
+    // it, the cut follows when the bar next changes.
+    update();
 }
 
 void LevelMeterItem::lookMoved()
