@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 
+#include "LevelMeterItem.h"
 #include "PackNetworkFactory.h"
 #include "WidgetParser.h"
 
@@ -26,6 +27,7 @@ void registerQmlTypes()
 {
     static const bool registered = [] {
         qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/kova/PageScale.qml")), "Kova", 1, 0, "PageScale");
+        qmlRegisterType<LevelMeterItem>("Kova", 1, 0, "LevelMeterItem");
         qmlRegisterSingletonType("Kova", 1, 0, "WidgetKinds", [](QQmlEngine *, QJSEngine *js) {
             QJSValue kinds = js->newObject();
             kinds.setProperty(QStringLiteral("rows"), js->toScriptValue(WidgetParser::qmlKinds()));

@@ -26,7 +26,8 @@ long raiseOpenFileLimit();
 QString loginBackgroundFor(const QSize &screen);
 // Registers the program's own QML types: the singletons "PageScale" (the
 // page scale) and "WidgetKinds" (its "rows": the widget kinds the page
-// factory builds, WidgetParser::qmlKinds) of module "Kova" 1.0. Every engine that loads the program's QML
+// factory builds, WidgetParser::qmlKinds) and the type "LevelMeterItem" (a
+// level meter's frame and bar) of module "Kova" 1.0. Every engine that loads the program's QML
 // needs it; calling it again does nothing.
 void registerQmlTypes();
 // Gives the engine the program's network access: QML's "pack:<file name>"

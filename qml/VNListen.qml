@@ -5,43 +5,28 @@ import "SliderRules.js" as SR
 
 // A level meter: a bar that follows the readings of its level-meter thread
 // (mode 0 horizontal, 2 no bar, any other vertical). A reading above max
-// draws a bar larger than the meter.
+// draws a bar larger than the meter, up to twice its length.
 //
 // A page may hold a thousand meters, made and destroyed at every login and
-// logout: a meter is a frame, the clip of the reading's share and the bar,
-// and its caption only when it shows one. What never changes after the
-// meter is made (its look, its caption's place) is set once, at completion.
-Rectangle {
+// logout: the meter's item draws its frame and its bar itself, from value,
+// min, max and mode (its visualPosition, meterLength and barLength), and
+// holds no other item unless it shows a caption or a picture bar. Its look
+// and its caption's place never change after the meter is made: they are
+// set once, at completion, and bound to nothing. A meter declares no
+// component of its own: the rare caption and picture bar are made from
+// their files.
+LevelMeterItem {
     id: root
 
-    property int mode: 0
     property var layerNum: 0
     property var cmd
-    property var min: 0
-    property var max: 100
     property var bkRect: ({})
     property var textMap: ({})
-    property var value: 0
     property var textEn: 0
-    property var visualPosition: SR.visualPosition(value, min, max)
     property string uuid: ""
-
-    // The meter's own length along its bar. A reading past max draws past
-    // the meter, but the bar stops at twice this length: a reading from the
-    // LAN may be any 32-bit number, and no item may grow with it unbounded.
-    readonly property real meterLength: mode === 0 ? width : height
-    readonly property real barLength: {
-        var p = Number(visualPosition);
-        if (!isFinite(p) || p <= 0)
-            return 0;
-        return Math.min(p, 2) * meterLength;
-    }
 
     // The caption, when the meter shows one.
     property VNText label: null
-
-    color: "transparent"
-    z: WV.num(layerNum)
 
     function setLayerVisible(layers, flg) {
         if (WV.inLayers(layers, layerNum))
@@ -70,86 +55,29 @@ Rectangle {
             label.text = shown;
     }
 
-    onVisualPositionChanged: updateLabel()
-
-    // The bar is drawn at the size of the area it grows in (past the meter
-    // with the reading) and clipped to the reading's share of it: a clip to
-    // a rectangle costs no offscreen layer, however many meters a page
-    // holds and however often they move. The area's far end stays at the
-    // meter's start: its left edge when horizontal, its bottom when
-    // vertical.
-    Item {
-        id: shown
-        visible: root.mode !== 2
-        clip: true
-        x: 0
-        y: root.mode === 0 ? 0 : root.height - root.barLength
-        width: root.mode === 0 ? root.barLength : root.width
-        height: root.mode === 0 ? root.height : root.barLength
-
-        Rectangle {
-            id: bar
-            x: 0
-            y: root.mode === 0 ? 0 : root.barLength - height
-            width: root.mode === 0 ? Math.max(root.width, root.barLength) : root.width
-            height: root.mode === 0 ? root.height : Math.max(root.height, root.barLength)
-            // Left at the rectangle's own white under a gradient: a
-            // rectangle whose colour is transparent draws no gradient.
-        }
-    }
-
-    Component {
-        id: gradientMaker
-        Gradient {
-            id: grad
-            property color from
-            property color to
-            GradientStop { position: 0; color: grad.from }
-            GradientStop { position: 1; color: grad.to }
-        }
-    }
-
-    // A bar of a picture keeps the page background's own picture layer.
-    Component {
-        id: pictureMaker
-        VNRect {
-            anchors.fill: parent
-            bkMode: 3
-        }
-    }
-
-    Component {
-        id: labelMaker
-        VNText {
-            objectName: "listenText"
-            z: 2
-        }
-    }
-
     function makeBar(look) {
         var bkMode = WV.num(look.bkMode);
-        shown.opacity = 1 - WV.num(look.trans) / 100;
+        barOpacity = 1 - WV.num(look.trans) / 100;
         if (bkMode === 3) {
-            bar.color = "#00000000";
-            pictureMaker.createObject(bar, { "bkPic": WV.text(look.bkPic) });
+            barStyle = LevelMeterItem.NoFill;
+            Qt.createComponent("VNListenPicture.qml").createObject(root, { "meter": root, "pic": WV.text(look.bkPic) });
             return;
         }
-        var clr = WV.text(look.clr);
+        barColor = WV.text(look.clr);
         if (bkMode === 0) {
-            bar.color = clr;
+            barStyle = LevelMeterItem.Solid;
             return;
         }
-        bar.gradient = gradientMaker.createObject(bar, {
-            "orientation": bkMode === 2 ? Gradient.Horizontal : Gradient.Vertical,
-            "from": clr,
-            "to": WV.text(look.clr2)
-        });
+        barStyle = bkMode === 2 ? LevelMeterItem.HorizontalGradient : LevelMeterItem.VerticalGradient;
+        barColor2 = WV.text(look.clr2);
     }
 
     function makeLabel() {
         var t = textMap ? textMap : {};
         var pos = WV.scaled(t.globalPos, PageScale.multiplierW, PageScale.multiplierH);
-        label = labelMaker.createObject(root, {
+        label = Qt.createComponent("VNText.qml").createObject(root, {
+            "objectName": "listenText",
+            "z": 2,
             "x": pos.x,
             "y": pos.y,
             "width": pos.width,
@@ -159,12 +87,14 @@ Rectangle {
             "align": textMap ? WV.num(textMap.align) : 1,
             "px": WV.num(t.px) * PageScale.multiplierH
         });
+        visualPositionChanged.connect(updateLabel);
     }
 
     Component.onCompleted: {
+        z = WV.num(layerNum);
         var look = bkRect ? bkRect : {};
-        border.color = WV.text(look.egClr);
-        border.width = WV.num(look.egWidth);
+        frameColor = WV.text(look.egClr);
+        frameWidth = WV.num(look.egWidth);
         if (mode !== 2)
             makeBar(look);
         if (WV.num(textEn) !== 1)
