@@ -78,7 +78,7 @@ public:
     static constexpr int MetersAtOnce = 16;
     static constexpr int MetersPerTurn = 64;
     // The meters still waiting.
-    int waitingMeters() const { return int(waiting_.size()); }
+    int waitingMeters() const { return int(waiting_.size()) - firstWaiting_; }
     // A new project or a logout: the waiting meters are never announced,
     // and the next ones are announced at once again.
     void dropWaitingMeters();

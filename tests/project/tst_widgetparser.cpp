@@ -1013,7 +1013,9 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     int turns = 0;
     while (order.size() < meters + (layers.isEmpty() ? 1 : 2) && turns < meters) {
         const int before = order.size();
+        const int waiting = parser.waitingMeters();
         QCoreApplication::processEvents();
+        QCOMPARE(parser.waitingMeters(), waiting - (order.size() - before));
         QVERIFY2(order.size() - before <= WidgetParser::MetersPerTurn,
                  qPrintable(QStringLiteral("%1 meters in one turn").arg(order.size() - before)));
         ++turns;
