@@ -149,7 +149,7 @@ public:
                 if (loggedIn.isEmpty() || !loggedIn.first().first().toBool())
                     return false;
                 QQuickItem *area = main.item("panel1");
-                return area && MainWindowFixture::widgetList(area, "listenarray").size() == meters;
+                return area && MainWindowFixture::widgetCount(area, "listenarray") == meters;
             },
             LoginLimitMs);
         return done ? double(clock.elapsed()) : double(LoginLimitMs);

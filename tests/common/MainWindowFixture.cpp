@@ -51,6 +51,12 @@ QList<QObject *> MainWindowFixture::widgetList(const QObject *workArea, const ch
     return widgets ? objectsOf(widgets->property(list)) : QList<QObject *>();
 }
 
+int MainWindowFixture::widgetCount(const QObject *workArea, const char *list)
+{
+    const QObject *widgets = workArea ? workArea->property("widgets").value<QObject *>() : nullptr;
+    return widgets ? widgets->property(list).value<QJSValue>().property(QStringLiteral("length")).toInt() : 0;
+}
+
 bool MainWindowFixture::open(QObject *core, const QSize &size)
 {
     close();

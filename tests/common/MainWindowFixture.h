@@ -34,6 +34,9 @@ public:
     // The objects of one of the work area's lists ("pagearray", "panelarray",
     // ...), which its model "widgets" holds; workArea is the "panel1" item.
     static QList<QObject *> widgetList(const QObject *workArea, const char *list);
+    // How many objects that list holds, without reading them: cheap enough
+    // to poll while a thousand widgets are being made.
+    static int widgetCount(const QObject *workArea, const char *list);
 
     // Loads main.qml on core in an engine of its own, sized to size when it
     // is given, and waits until the window is shown and its page area is
