@@ -71,6 +71,36 @@ Item {
         }
     }
 
+    // A button made hidden, as a page's dialogs make theirs: its glow is
+    // painted when it shows, not before.
+    Item {
+        id: hiddenHolder
+        x: 20
+        y: 620
+        width: 120
+        height: 40
+        visible: false
+        LButton {
+            id: hiddenButton
+            anchors.fill: parent
+            text: "Hidden"
+        }
+    }
+
+    SignalSpy {
+        id: hiddenPaints
+        signalName: "paint"
+    }
+
+    // Changed to have a frame drawn.
+    Rectangle {
+        id: frameTick
+        x: 990
+        y: 690
+        width: 10
+        height: 10
+    }
+
     SignalSpy {
         id: clicks
         target: dialog
@@ -250,6 +280,52 @@ Item {
             compare(ownClicks.count, 0);
             ownButtons.close();
             tryCompare(ownButtons, "visible", false);
+        }
+
+        function drawFrames(count) {
+            for (var i = 0; i < count; i++) {
+                frameTick.color = i % 2 ? "#1a3a66" : "#1a3a67";
+                waitForRendering(frameTick);
+            }
+        }
+
+        // The canvas below item, or null.
+        function canvasIn(item) {
+            if (item.getContext !== undefined && item.requestPaint !== undefined)
+                return item;
+            for (var i = 0; i < item.children.length; i++) {
+                var c = canvasIn(item.children[i]);
+                if (c !== null)
+                    return c;
+            }
+            return null;
+        }
+
+        function test_hidden_button_paints_when_shown() {
+            drawFrames(3);
+            compare(canvasIn(hiddenButton), null, "a hidden button made its face's canvas");
+            hiddenHolder.visible = true;
+            tryVerify(function() { return canvasIn(hiddenButton) !== null; });
+            hiddenPaints.target = canvasIn(hiddenButton);
+            // Its outline is painted, light blue.
+            tryVerify(function() {
+                waitForRendering(hiddenButton);
+                var img = grabImage(scene);
+                var x = hiddenHolder.x + 20;
+                var y = hiddenHolder.y;
+                return img.blue(x, y) > 150 && img.green(x, y) > 120;
+            }, 5000, "the shown button has no outline");
+            // Shown, it paints again when its size changes, and when it
+            // shows again after it was hidden.
+            var shown = hiddenPaints.count;
+            hiddenHolder.width = 160;
+            tryVerify(function() { return hiddenPaints.count > shown; });
+            hiddenHolder.visible = false;
+            shown = hiddenPaints.count;
+            hiddenHolder.visible = true;
+            tryVerify(function() { return hiddenPaints.count > shown; });
+            hiddenHolder.visible = false;
+            hiddenHolder.width = 120;
         }
 
         function test_lbutton_look() {

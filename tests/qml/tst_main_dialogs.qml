@@ -81,9 +81,17 @@ Item {
             var dialog = openDialog(data.dialog, function (d) {
                 // The sizes the face is painted at, from before the dialog opens.
                 button = child(d, data.button);
-                button.background.painted.connect(function () {
-                    paints.push([button.background.width, button.background.height]);
-                });
+                // The face's canvas is made when the button first shows.
+                var face = button.background;
+                function watch() {
+                    face.item.painted.connect(function () {
+                        paints.push([face.item.width, face.item.height]);
+                    });
+                }
+                if (face.item)
+                    watch();
+                else
+                    face.loaded.connect(watch);
             });
             tryCompare(dialog, "opacity", 1, 5000);
             tryCompare(button, "height", 25, 5000);
