@@ -34,6 +34,8 @@ Item {
     property int sel_col: -1
     property int sel_row: -1
     property bool timming: true
+    // The node's preset names, for the preset dialog.
+    property var presetNames: []
 
     readonly property var state0: vnButton && vnButton.state0 ? vnButton.state0 : ({})
     readonly property var state1: vnButton && vnButton.state1 ? vnButton.state1 : ({})
@@ -129,7 +131,15 @@ Item {
     }
 
     function setPreset(presets) {
-        dlg.addScene(presets);
+        presetNames = presets;
+        if (presetLoader.item !== null)
+            presetLoader.item.addScene(presets);
+    }
+
+    // The preset dialog, made when it first opens.
+    function presetDialog() {
+        presetLoader.active = true;
+        return presetLoader.item;
     }
 
     function setValue(value) {
@@ -395,7 +405,7 @@ Item {
                         fillMode: Image.PreserveAspectFit
                     }
                 }
-                onClicked: dlg.open()
+                onClicked: root.presetDialog().open()
             }
             Button {
                 id: btClear
@@ -445,16 +455,25 @@ Item {
         }
     }
 
-    VNMatrixPresetDialog {
-        id: dlg
-        visible: false
-        onSaveScene: {
-            var refusal = ImApi.ServerSaveMatrixPreset(root.uuid, WV.text(sceneName), root.setStatus());
-            if (refusal !== "")
-                dlg.refuseName(refusal);
+    // A page may hold many matrices, and few of their preset lists are ever
+    // opened: each list is made when it first opens, with the presets the
+    // node sent before.
+    Loader {
+        id: presetLoader
+        anchors.fill: parent
+        active: false
+        sourceComponent: VNMatrixPresetDialog {
+            id: dlg
+            visible: false
+            Component.onCompleted: addScene(root.presetNames)
+            onSaveScene: {
+                var refusal = ImApi.ServerSaveMatrixPreset(root.uuid, WV.text(sceneName), root.setStatus());
+                if (refusal !== "")
+                    dlg.refuseName(refusal);
+            }
+            onDelScene: ImApi.ServerDelMatrixPreset(root.uuid, sceneIndex, root.setStatus())
+            onCallScene: root.recallPreset(sceneIndex)
         }
-        onDelScene: ImApi.ServerDelMatrixPreset(root.uuid, sceneIndex, root.setStatus())
-        onCallScene: root.recallPreset(sceneIndex)
     }
 
     Component.onCompleted: ImApi.ServerGetStatus(uuid)

@@ -300,9 +300,9 @@ void TstOperatorRoad::everyWidgetKind()
     QTRY_VERIFY(cell->property("checked").toBool());
     click(cell);
     QTRY_VERIFY(!cell->property("checked").toBool());
+    click(within(matrix, "btPreset"));
     QQuickItem *presets = within(matrix, "presetDialog");
     QVERIFY(presets);
-    click(within(matrix, "btPreset"));
     opened(presets);
     click(within(presets, "btSave"));
     closeBy(within(presets, "saveDialog"), "btCancel");

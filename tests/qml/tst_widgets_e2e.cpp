@@ -221,9 +221,9 @@ void TstWidgetsE2e::matrixCrosspointSendsItsCommandAndStatus()
 
     // A preset saved through the tool bar's dialog: stored in the node with
     // the value, read back, and listed.
+    click(matrix->findChild<QQuickItem *>(QStringLiteral("btPreset")));
     QQuickItem *dialog = matrix->findChild<QQuickItem *>(QStringLiteral("presetDialog"));
     QVERIFY(dialog);
-    click(matrix->findChild<QQuickItem *>(QStringLiteral("btPreset")));
     QTRY_COMPARE(dialog->property("opacity").toDouble(), 1.0);
     QObject *model = dialog->findChild<QObject *>(QStringLiteral("presetModel"));
     QVERIFY(model);

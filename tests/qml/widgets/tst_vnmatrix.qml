@@ -254,9 +254,13 @@ PageScene {
 
         function test_presetList() {
             var m = makeMatrix();
+            // The presets sent before the list is first opened are listed
+            // when it opens; the list is made then.
             m.setPreset(["A", "B"]);
-            var d = dialog();
+            compare(F.findAll(m, "presetDialog").length, 0);
+            var d = openPresets(m);
             var list = F.findAll(d, "presetList")[0];
+            compare(list.count, 2);
             list.currentIndex = 1;
             m.setPreset(["A", "B"]);
             compare(list.currentIndex, 1);
