@@ -1,5 +1,7 @@
 #include "WidgetParser.h"
 
+#include <QElapsedTimer>
+
 #include "BodyIndex.h"
 #include "InputLimits.h"
 #include "Log.h"
@@ -361,8 +363,10 @@ void WidgetParser::announceWaitingMeters()
 {
     // Taken out first: a meter's announcement may drop the rest (a logout
     // from its handler).
+    QElapsedTimer turn;
+    turn.start();
     const int end = std::min<int>(firstWaiting_ + MetersPerTurn, waiting_.size());
-    while (firstWaiting_ < end && firstWaiting_ < waiting_.size()) {
+    while (firstWaiting_ < end && firstWaiting_ < waiting_.size() && !turn.hasExpired(TurnBudgetMs)) {
         const WaitingMeter meter = waiting_.at(firstWaiting_++);
         announceListen(meter.pageIndex, meter.body);
     }

@@ -73,10 +73,13 @@ public:
     // announced at once; the ones after them wait, each pass announcing
     // only their layers (callQmlListenWaiting), so that the page factory
     // keeps their places under the widgets after them, and are then parsed,
-    // started and announced MetersPerTurn at a time, in project order, on
-    // the following turns of the event loop.
+    // started and announced in project order on the following turns of the
+    // event loop: in each turn for up to TurnBudgetMs, at most MetersPerTurn.
+    // A turn about as long as a frame keeps the GUI busy while the frame
+    // before it is drawn, instead of waiting for it after every few meters.
     static constexpr int MetersAtOnce = 16;
-    static constexpr int MetersPerTurn = 64;
+    static constexpr int MetersPerTurn = 256;
+    static constexpr int TurnBudgetMs = 16;
     // The meters still waiting.
     int waitingMeters() const { return int(waiting_.size()) - firstWaiting_; }
     // A new project or a logout: the waiting meters are never announced,

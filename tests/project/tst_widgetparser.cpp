@@ -463,6 +463,7 @@ private slots:
     void manyMetersWaitForLaterTurns_data();
     void manyMetersWaitForLaterTurns();
     void droppedMetersNeverCome();
+    void slowMetersEndTheirTurn();
     void kindTable();
 
 private:
@@ -1051,6 +1052,32 @@ void TstWidgetParser::droppedMetersNeverCome()
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.first().at(1).toMap().value(QStringLiteral("uuid")).toString(),
              QStringLiteral("next"));
+}
+
+// A turn of waiting meters ends once it has taken its time, however few
+// meters it has announced: here every start takes longer than a turn may.
+void TstWidgetParser::slowMetersEndTheirTurn()
+{
+    ProjectModel model;
+    WidgetParser parser(model);
+    int starts = 0;
+    parser.startMeter = [&](const listen_data &) {
+        if (++starts > WidgetParser::MetersAtOnce)
+            QThread::msleep(WidgetParser::TurnBudgetMs + 1);
+    };
+    QSignalSpy announced(&parser, &WidgetParser::callQmlCreateListen);
+    const int meters = WidgetParser::MetersAtOnce + 4;
+    parser.analyzWidgetFromStr(0, projectText(meterPage(meters).toLatin1().constData()));
+    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
+    int turns = 0;
+    while (announced.count() < meters && turns < 1000) {
+        const int before = announced.count();
+        QCoreApplication::processEvents();
+        QVERIFY2(announced.count() - before <= 1,
+                 qPrintable(QStringLiteral("%1 slow meters in one turn").arg(announced.count() - before)));
+        ++turns;
+    }
+    QCOMPARE(announced.count(), meters);
 }
 
 QTEST_GUILESS_MAIN(TstWidgetParser)
