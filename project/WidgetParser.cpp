@@ -1,12 +1,11 @@
 #include "WidgetParser.h"
 
-#include <QElapsedTimer>
-
 #include "BodyIndex.h"
 #include "InputLimits.h"
 #include "Log.h"
 #include "ProjectText.h"
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 
@@ -361,12 +360,12 @@ void WidgetParser::dropWaitingMeters()
 
 void WidgetParser::announceWaitingMeters()
 {
-    // Taken out first: a meter's announcement may drop the rest (a logout
-    // from its handler).
     QElapsedTimer turn;
     turn.start();
     const int end = std::min<int>(firstWaiting_ + MetersPerTurn, waiting_.size());
     while (firstWaiting_ < end && firstWaiting_ < waiting_.size() && !turn.hasExpired(TurnBudgetMs)) {
+        // Taken out first: a meter's announcement may drop the rest (a
+        // logout from its handler).
         const WaitingMeter meter = waiting_.at(firstWaiting_++);
         announceListen(meter.pageIndex, meter.body);
     }

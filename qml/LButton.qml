@@ -28,6 +28,7 @@ Button {
         active: root.shown
         sourceComponent: Canvas {
             id: canvas
+            objectName: "face"
             // A dialog grows from height 0, so its buttons are first laid
             // out with no height or a negative one. The canvas's own window
             // does not follow the button back from there and shows black

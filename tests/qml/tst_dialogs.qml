@@ -289,24 +289,12 @@ Item {
             }
         }
 
-        // The canvas below item, or null.
-        function canvasIn(item) {
-            if (item.getContext !== undefined && item.requestPaint !== undefined)
-                return item;
-            for (var i = 0; i < item.children.length; i++) {
-                var c = canvasIn(item.children[i]);
-                if (c !== null)
-                    return c;
-            }
-            return null;
-        }
-
         function test_hidden_button_paints_when_shown() {
             drawFrames(3);
-            compare(canvasIn(hiddenButton), null, "a hidden button made its face's canvas");
+            compare(findChild(hiddenButton, "face"), null, "a hidden button made its face's canvas");
             hiddenHolder.visible = true;
-            tryVerify(function() { return canvasIn(hiddenButton) !== null; });
-            hiddenPaints.target = canvasIn(hiddenButton);
+            tryVerify(function() { return findChild(hiddenButton, "face") !== null; });
+            hiddenPaints.target = findChild(hiddenButton, "face");
             // Its outline is painted, light blue.
             tryVerify(function() {
                 waitForRendering(hiddenButton);
