@@ -183,52 +183,42 @@ void LevelMeterItem::lookMoved()
     update();
 }
 
+template <typename T> void LevelMeterItem::setLook(T &member, const T &value)
+{
+    if (value == member)
+        return;
+    member = value;
+    lookMoved();
+}
+
 void LevelMeterItem::setFrameColor(const QColor &color)
 {
-    if (color == frameColor_)
-        return;
-    frameColor_ = color;
-    lookMoved();
+    setLook(frameColor_, color);
 }
 
 void LevelMeterItem::setFrameWidth(double width)
 {
-    if (width == frameWidth_)
-        return;
-    frameWidth_ = width;
-    lookMoved();
+    setLook(frameWidth_, width);
 }
 
 void LevelMeterItem::setBarStyle(int style)
 {
-    if (style == barStyle_)
-        return;
-    barStyle_ = style;
-    lookMoved();
+    setLook(barStyle_, style);
 }
 
 void LevelMeterItem::setBarColor(const QColor &color)
 {
-    if (color == barColor_)
-        return;
-    barColor_ = color;
-    lookMoved();
+    setLook(barColor_, color);
 }
 
 void LevelMeterItem::setBarColor2(const QColor &color)
 {
-    if (color == barColor2_)
-        return;
-    barColor2_ = color;
-    lookMoved();
+    setLook(barColor2_, color);
 }
 
 void LevelMeterItem::setBarOpacity(double opacity)
 {
-    if (opacity == barOpacity_)
-        return;
-    barOpacity_ = opacity;
-    lookMoved();
+    setLook(barOpacity_, opacity);
 }
 
 QRectF LevelMeterItem::pixelClip(const QRectF &rect, double dpr) const

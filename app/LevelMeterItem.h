@@ -106,6 +106,8 @@ private:
     // and asks for a new frame when the bar moved.
     void readingMoved(bool shareMoved, const QRectF &oldBar);
     void lookMoved();
+    // member set to value, and the look drawn again, when it differs.
+    template <typename T> void setLook(T &member, const T &value);
     // rect, cut to whole pixels of the window as the scene graph cuts a
     // clip to a rectangle: a pixel is inside when the rounded clip edge is
     // past its left or lower edge. The bar is drawn as the clip of the area

@@ -1043,7 +1043,9 @@ void TstWidgetParser::droppedMetersNeverCome()
     QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
     parser.dropWaitingMeters();
     QCOMPARE(parser.waitingMeters(), 0);
-    QTest::qWait(50);
+    // As many turns as would have announced them all.
+    for (int turn = 0; turn < 300; ++turn)
+        QCoreApplication::processEvents();
     QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
     QCOMPARE(started.size(), int(WidgetParser::MetersAtOnce));
 
