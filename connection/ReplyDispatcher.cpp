@@ -46,6 +46,12 @@ bool ReplyDispatcher::fromAddress(const QHostAddress &sender, const QString &add
            other.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
 }
 
+bool ReplyDispatcher::askedForWindows(const QHostAddress &sender, const QString &panelId) const
+{
+    const std::optional<Endpoint> asked = context_->resolve(Route::serverOrPanelNode(panelId));
+    return asked && asked->address.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
+}
+
 bool ReplyDispatcher::mayLog(qint64 bytes)
 {
     return logBudget_.allow(logSender_, LogBudget::lineCost(bytes));
@@ -113,6 +119,12 @@ ReplyDispatcher::Outcome ReplyDispatcher::dispatch(const QByteArray &datagram, c
     if (name == QLatin1String("GetWindows")) {
         if (own)
             return Outcome::OwnReply;
+        // The list replaces the panel's windows: only the address the query
+        // went to may answer it.
+        if (!askedForWindows(sender, panel)) {
+            logBudget_.dropped(logSender_, "window list not from the address asked");
+            return Outcome::Ignored;
+        }
         windowList(parts);
     } else if (name == QLatin1String("GetSceneNames")) {
         if (own)

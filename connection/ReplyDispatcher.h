@@ -28,7 +28,8 @@
 // meanwhile; a panel has at most one query of each kind waiting, and a burst
 // of notifications for it asks once. What the command port's traffic writes
 // to the log is bounded by its log budget, and a JSON datagram is parsed
-// only when it comes from the server, the one sender whose JSON is used.
+// only when it comes from the server, the one sender whose JSON is used. A
+// panel's window list is taken only from the address its query goes to.
 class ReplyDispatcher : public QObject
 {
     Q_OBJECT
@@ -108,6 +109,9 @@ private:
     void armTimer();
     qint64 stampMs() const;
     bool fromAddress(const QHostAddress &sender, const QString &address) const;
+    // Whether `sender` is where the window query of the panel goes: the
+    // server, or without one the panel's node.
+    bool askedForWindows(const QHostAddress &sender, const QString &panelId) const;
     // The host server or a node that answered the discovery: the senders
     // whose lines keep a share of the log budget of their own.
     bool ownPeer(const QString &sender) const;

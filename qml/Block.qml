@@ -22,7 +22,12 @@ Rectangle {
     property var signalUrl2: []
     property int row: 1
     property int col: 1
+    // The tiles, row by row: { ip, url, url2, r, c }. The first `liveCount`
+    // of them show a live picture; the wall view gives each panel room for a
+    // bounded number, and the tiles beyond it are kept for the window list
+    // only.
     property var imgArray: []
+    property int liveCount: 0
     property string wId: ""
     property bool sub: false
     property int chn: 0
@@ -60,8 +65,6 @@ Rectangle {
         id: tileComponent
 
         PreviewTile {
-            property string url
-            property string url2
             property int r: 0
             property int c: 0
 
@@ -72,20 +75,35 @@ Rectangle {
         }
     }
 
-    function addTile(r, c, ip, url, url2) {
-        var t = tileComponent.createObject(block, {
-            r: r, c: c, ip: Geo.text(ip), url: Geo.text(url), url2: Geo.text(url2)
-        });
-        if (t)
+    // A tile's rectangle inside the block.
+    function tileRect(t) {
+        return Geo.tileRect(width, height, row, col, t.r, t.c);
+    }
+
+    // Makes the tiles of `list` ({ ip, url, url2, r, c }), live as far as
+    // the wall view has room.
+    function addTiles(list) {
+        var live = wallView ? wallView.liveTileRoom(list.length) : list.length;
+        for (var i = 0; i < list.length; i++) {
+            var t = list[i];
+            if (i < live && tileComponent.createObject(block, { r: t.r, c: t.c, ip: t.ip }))
+                liveCount++;
             imgArray.push(t);
+        }
+    }
+
+    function tile(r, c, ip, url, url2) {
+        return { ip: Geo.text(ip), url: Geo.text(url), url2: Geo.text(url2), r: r, c: c };
     }
 
     function buildTiles() {
+        var list = [];
         for (var r = 0; r < row; r++)
             for (var c = 0; c < col; c++) {
                 var i = r * col + c;
-                addTile(r, c, signalIp[i], signalUrl[i], signalUrl2[i]);
+                list.push(tile(r, c, signalIp[i], signalUrl[i], signalUrl2[i]));
             }
+        addTiles(list);
     }
 
     // Rows and columns of a multi-signal, cut to what one window shows. A
@@ -134,7 +152,7 @@ Rectangle {
     function createImage2(s_ip, s_name, s_url, s_urls) {
         signalType = 0;
         signalName = Geo.text(s_name);
-        addTile(0, 0, s_ip, s_url, s_urls);
+        addTiles([tile(0, 0, s_ip, s_url, s_urls)]);
     }
 
     // All tiles of a reported multi-signal window. The nodes report the
@@ -160,7 +178,7 @@ Rectangle {
         wId = Geo.text(s_id);
         signalType = 1;
         signalName = Geo.text(s_ip);
-        addTile(0, 0, s_ip, s_url, s_url2);
+        addTiles([tile(0, 0, s_ip, s_url, s_url2)]);
     }
 
     function pos() {

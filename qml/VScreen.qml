@@ -94,8 +94,9 @@ VNRect {
         var tiles = [];
         for (var t = 0; t < b.imgArray.length; t++) {
             var img = b.imgArray[t];
+            var g = b.tileRect(img);
             tiles.push({ ip: img.ip, url: img.url, url2: img.url2,
-                         x: img.x, y: img.y, width: img.width, height: img.height });
+                         x: g.x, y: g.y, width: g.width, height: g.height });
         }
         return { x: b.x, y: b.y, width: b.width, height: b.height, signalType: b.signalType,
                  wId: b.wId, chn: b.chn, sub: b.sub, tiles: tiles };
@@ -138,7 +139,7 @@ VNRect {
         var o = opts();
         if (b.imgArray.length === 0)
             return Geo.wallRect(b.x, b.y, b.width, b.height, o);
-        var t = b.imgArray[0];
+        var t = b.tileRect(b.imgArray[0]);
         return Geo.wallRect(b.x + t.x, b.y + t.y, t.width, t.height, o);
     }
 
@@ -148,6 +149,28 @@ VNRect {
             enlarged[key] = { oldpos: b.oldpos, wire: firstTileWire(b) };
         else
             delete enlarged[key];
+    }
+
+    // ---- live tiles
+
+    // A panel shows Geo.MAX_LIVE_TILES live pictures at most; the tiles
+    // beyond keep their place in the window list without a picture, until
+    // the next report rebuilds the blocks. Set once the room ran out, so
+    // that one report warns once.
+    property bool liveTilesCut: false
+
+    // How many of n new tiles may be live.
+    function liveTileRoom(n) {
+        var used = 0;
+        for (var i = 0; i < blockarray.length; i++)
+            used += blockarray[i].liveCount;
+        var room = Math.max(0, Math.min(n, Geo.MAX_LIVE_TILES - used));
+        if (room < n && !liveTilesCut) {
+            liveTilesCut = true;
+            console.warn("VScreen: panel", panel_id, "shows", Geo.MAX_LIVE_TILES,
+                         "live pictures at most, further tiles without a picture");
+        }
+        return room;
     }
 
     // ---- blocks from the operator
@@ -344,6 +367,7 @@ VNRect {
     function dropReportedBlocks() {
         enlargedBefore = enlarged;
         enlarged = {};
+        liveTilesCut = false;
         while (blockarray.length > 0) {
             var b = blockarray.shift();
             b.visible = false;
@@ -363,6 +387,7 @@ VNRect {
             b.destroy();
         }
         enlarged = {};
+        liveTilesCut = false;
         updateMouseCan();
     }
 

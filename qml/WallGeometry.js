@@ -34,6 +34,17 @@ var MAX_WINDOWS = 128;
 var MAX_TILES = 64;
 var MAX_ITEM_SIDE = 16384;
 
+// Live pictures of one panel: one for each window a report can carry (the
+// nodes report one window per tile), so that a wall the nodes really hold
+// shows every picture, while a list of MAX_WINDOWS windows that each name a
+// multi-signal of MAX_TILES tiles cannot make thousands.
+var MAX_LIVE_TILES = MAX_WINDOWS;
+
+// The rectangle of tile (r, c) inside a block of w x h cut into rows x cols.
+function tileRect(w, h, rows, cols, r, c) {
+    return { x: w * c / cols, y: h * r / rows, width: w / cols, height: h / rows };
+}
+
 // A window's name as its label shows it: no more characters than could show.
 function shown(v) {
     var s = text(v);

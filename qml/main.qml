@@ -234,11 +234,9 @@ ApplicationWindow {
     }
 
     // Every live preview on screen reloads its picture at each tick.
-    Timer {
+    PreviewTimer {
         id: mainTimer
         objectName: "mainTimer"
-        interval: 50
-        repeat: true
         running: true
     }
 

@@ -10,7 +10,13 @@
 // window list. The last two lines read
 //   flood-bench-floor: quiet_gap_ms=Q gap_ratio=G/Q
 //   flood-bench: max_gap_ms=G rss_growth=R wall_ok=1
-// (R: growth as a fraction of the memory before the flood). The heap's
+// (R: growth as a fraction of the memory before the flood). With --multi R
+// the client instead takes one window list of 128 windows that each name
+// the project's multi-signal of R x R tiles and ends with
+//   flood-bench-multi-one: rows=R rss_mb=A gap_ms=B built=1
+// (A: growth of the resident memory in MB from before the list to 5 s
+// after its blocks were built; B: the longest gap between two frames in
+// that time). The heap's
 // figures at the same three points tell a growth of what the program holds
 // from freed memory the C library keeps resident. With --log the client
 // logs as an operator's log setting makes it, and the log's size after the
@@ -283,6 +289,62 @@ int main(int argc, char *argv[])
             return 1;
         }
         spin->setParentItem(window->contentItem());
+
+        // ---- --multi R: one window list of 128 windows, each with a window
+        // id of its own naming the project's multi-signal of R x R tiles,
+        // set on the node, which announces it; the client asks and the
+        // node's answer builds the blocks.
+        const int multiRows = argValue(args, QStringLiteral("--multi"), QStringLiteral("0")).toInt();
+        if (multiRows > 0) {
+            QUdpSocket setter;
+            setter.bind(QHostAddress(local), 0);
+            runFor(1000);
+            const Spell quiet = quietSpell(frames, clock, qMin(quietMs, 3000));
+            const qint64 rssBefore = residentKiB();
+            const int index = WallE2eProject::multiSignalIndex(multiRows);
+            // Each window as the top-left tile of a multi-signal that covers
+            // the whole panel: the reply the hostile peer sent.
+            QByteArray list = "{SetWindows;" + WallE2eProject::panelId().toLatin1();
+            const int windows = 128;
+            for (int i = 0; i < windows; ++i)
+                list += ";192.0.2.2-1,rtsp://192.0.2.2/main,0,0," + QByteArray::number(3840 / multiRows) + ',' +
+                        QByteArray::number(2160 / multiRows) + ',' + QByteArray::number(index) + '_' +
+                        QByteArray::number(1600000000000LL + i);
+            list += '}';
+            const qint64 sentAt = clock.elapsed();
+            setter.writeDatagram(list, QHostAddress(peer), FakeControl::nodePort);
+            const bool built = runUntil(
+                [&] {
+                    QQuickItem *view = wallView(window);
+                    return view && view->property("blockarray").toList().size() == windows;
+                },
+                20000);
+            const qint64 builtAt = clock.elapsed();
+            // The pictures refresh every 50 ms from here on: what they hold
+            // shows within a few seconds.
+            runFor(5000);
+            const qint64 endAt = clock.elapsed();
+            const qint64 rssAfter = residentKiB();
+            int n = 0;
+            const qint64 gap = maxGap(frames, sentAt, endAt, &n);
+            int live = 0;
+            if (QQuickItem *view = wallView(window)) {
+                for (const QVariant &b : view->property("blockarray").toList())
+                    live += b.value<QObject *>()->property("liveCount").toInt();
+            }
+            window->grabWindow().save(QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/flood-multi-%1x%1.png").arg(multiRows));
+            setter.writeDatagram("quit", QHostAddress(peer), controlPort);
+            std::printf("multi %dx%d: %s in %lld ms, %d live pictures; memory before %lld KiB, after %lld KiB; "
+                        "quiet gap %lld ms\n",
+                        multiRows, multiRows, built ? "128 blocks built" : "blocks NOT built", builtAt - sentAt,
+                        live, rssBefore, rssAfter, quiet.gap);
+            std::printf("flood-bench-multi-one: rows=%d rss_mb=%.1f gap_ms=%lld built=%d\n", multiRows,
+                        double(rssAfter - rssBefore) / 1024.0, gap, built ? 1 : 0);
+            std::fflush(stdout);
+            api->stopWorkers();
+            return built ? 0 : 1;
+        }
         // ---- the wall shows four windows before the quiet spell, as it
         // will through the flood, so that both draw the same scene
         QUdpSocket control;

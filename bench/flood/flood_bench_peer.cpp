@@ -2,7 +2,8 @@
 // node (login, download of the wall project, window store that announces
 // every change to the command group and answers "{GetWindows;P}") and a
 // flooder that changes the wall panel's windows at a steady rate, so that
-// every announcement the client receives is a true one. Steered over UDP:
+// every announcement the client receives is a true one. With --multi the
+// project holds the multi-signals of WallE2eProject. Steered over UDP:
 //   "flood <per second> <seconds>"  ->  "done <commands sent> <elapsed ms>"
 //   "quit"
 #include "BenchControl.h"
@@ -58,7 +59,8 @@ int main(int argc, char *argv[])
     const QString ready = argValue(args, QStringLiteral("--ready"), QString());
 
     QTemporaryDir dir;
-    const std::unique_ptr<FakeNode> node = WallE2eNode::start(dir, ip, "flood peer");
+    const std::unique_ptr<FakeNode> node =
+        WallE2eNode::start(dir, ip, "flood peer", args.contains(QStringLiteral("--multi")));
     if (!node)
         return 1;
 

@@ -65,6 +65,20 @@ void TstReplyDispatcher::dispatch_data()
         << Rows{} << 0;
     QTest::newRow("own window list ignored")
         << QByteArray("{GetWindows;1;a-1,u,0,0,1,1}") << own << none << Rows{} << Rows{} << 0;
+    // Regressions: a window list replaced the panel's windows whoever sent
+    // it. It answers the query, so only the address the query went to (the
+    // server, or without one the panel's node) is heard.
+    const QString stranger = QStringLiteral("192.0.2.66");
+    QTest::newRow("window list from a stranger ignored")
+        << QByteArray("{GetWindows;1;a-1,u,0,0,1,1}") << stranger << none << Rows{} << Rows{} << 0;
+    QTest::newRow("window list from another panel's node ignored")
+        << QByteArray("{GetWindows;2;a-1,u,0,0,1,1}") << node << none << Rows{} << Rows{} << 0;
+    QTest::newRow("window list from the panel node with a server ignored")
+        << QByteArray("{GetWindows;1;a-1,u,0,0,1,1}") << node << server << Rows{} << Rows{} << 0;
+    QTest::newRow("window list from the server")
+        << QByteArray("{GetWindows;2}") << server << server << Rows{"clearBlock 2"} << Rows{} << 0;
+    QTest::newRow("window list of a panel no node carries ignored")
+        << QByteArray("{GetWindows;7}") << node << none << Rows{} << Rows{} << 0;
 
     // ---- notifications: the windows are asked again 30 ms later
     for (const char *name : {"SetWindows", "ResizeWindows", "ReurlWindows", "RecropWindows"}) {
@@ -147,7 +161,6 @@ void TstReplyDispatcher::dispatch_data()
     // and at any size. The query goes to the chosen node, so only a node's
     // answer is read; announcements come from the other clients too, and
     // are bounded.
-    const QString stranger = QStringLiteral("192.0.2.66");
     QTest::newRow("subtitle answer not from a node")
         << QByteArray("{GetClientInfo;\"{\"obj\":\"osd\",\"text\":\"x\",\"uuid\":\"1\"}\"}") << stranger
         << none << Rows{} << Rows{} << 0;
@@ -194,8 +207,8 @@ void TstReplyDispatcher::dispatch_data()
         << QByteArray("{Uploaded;1}") << node << none << Rows{} << Rows{} << 0;
     QTest::newRow("unknown reply") << QByteArray("{Whatever;1}") << node << none << Rows{} << Rows{} << 0;
     QTest::newRow("empty datagram") << QByteArray() << node << none << Rows{} << Rows{} << 0;
-    QTest::newRow("zero byte ends the text") << QByteArray("{GetWindows;2}\0{GetWindows;1}", 29) << node
-                                             << none << Rows{"clearBlock 2"} << Rows{} << 0;
+    QTest::newRow("zero byte ends the text") << QByteArray("{GetWindows;1}\0{GetWindows;2}", 29) << node
+                                             << none << Rows{"clearBlock 1"} << Rows{} << 0;
 }
 
 void TstReplyDispatcher::dispatch()

@@ -12,7 +12,7 @@ Item {
     width: 400
     height: 300
 
-    Timer { id: mainTimer; interval: 50; repeat: true; running: false }
+    PreviewTimer { id: mainTimer; running: false }
 
     Item {
         id: holder
@@ -51,7 +51,6 @@ Item {
 
         function test_asks_at_each_tick_only() {
             var tile = makeTile();
-            compare(tile.cache, false);
             compare(tile.fillMode, Image.Stretch);
             // Nothing is asked before the first tick.
             compare(String(tile.source), "");
@@ -66,6 +65,37 @@ Item {
             mainTimer.triggered();
             verify(String(tile.source) !== first);
             compare(requests().length, 2);
+        }
+
+        // Regression: every picture asked for its own copy at every tick, so
+        // a wall of many windows of one signal held a picture and a texture
+        // for each. Pictures of one signal and size ask once a tick, under
+        // one address, and share what it answers.
+        function test_pictures_of_one_signal_share_one_request() {
+            holder.visible = true;
+            var tiles = [];
+            for (var i = 0; i < 6; i++)
+                tiles.push(createTemporaryObject(tileComponent, holder, { x: 10 * i }));
+            for (i = 0; i < 2; i++)
+                tiles.push(createTemporaryObject(tileComponent, holder, { ip: "192.0.2.21-1" }));
+            Harness.clearProviderRequests();
+            var before = "";
+            for (var tick = 0; tick < 3; tick++) {
+                mainTimer.triggered();
+                var asked = requests().sort();
+                compare(asked.length, 2, JSON.stringify(asked));
+                verify(asked[0].indexOf("ip:192.0.2.20-1/") === 0, asked[0]);
+                verify(asked[1].indexOf("ip:192.0.2.21-1/") === 0, asked[1]);
+                for (i = 1; i < 6; i++)
+                    compare(String(tiles[i].source), String(tiles[0].source));
+                compare(String(tiles[7].source), String(tiles[6].source));
+                for (i = 0; i < tiles.length; i++)
+                    compare(tiles[i].status, Image.Ready);
+                // A new address each tick: the picture is fetched again.
+                verify(String(tiles[0].source) !== before);
+                before = String(tiles[0].source);
+                Harness.clearProviderRequests();
+            }
         }
 
         // The receiver is asked for the picture's own size, rounded up.

@@ -16,11 +16,9 @@ Window {
         multiplierW: 0.8
         multiplierH: 0.8
     }
-    Timer {
+    PreviewTimer {
         id: mainTimer
         objectName: "mainTimer"
-        interval: 50
-        repeat: true
         running: true
     }
     VNCropDialog {

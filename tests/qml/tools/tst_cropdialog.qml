@@ -19,10 +19,8 @@ Item {
         multiplierW: 700 / 1280
         multiplierH: 470 / 720
     }
-    Timer {
+    PreviewTimer {
         id: mainTimer
-        interval: 50
-        repeat: true
         running: true
     }
 

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "qrc:/"
 
 // The stand-ins that the test set-up publishes as "ma" and "mainTimer" for
 // every QML test. A test that needs them inside its own scene (a window of
@@ -6,9 +7,7 @@ import QtQuick 2.12
 // instead: ids of a test file hide these names.
 QtObject {
     property Item ma: FakeMainWindow {}
-    property Timer mainTimer: Timer {
-        interval: 50
-        repeat: true
+    property Timer mainTimer: PreviewTimer {
         running: true
     }
 }

@@ -13,6 +13,8 @@ class WallE2eNode
 {
 public:
     // The node listening on `ip`, or null with a message on stderr that
-    // starts with `who`.
-    static std::unique_ptr<FakeNode> start(const QTemporaryDir &dir, const QString &ip, const char *who);
+    // starts with `who`; with `withMultiSignals` it serves the project with
+    // its multi-signals.
+    static std::unique_ptr<FakeNode> start(const QTemporaryDir &dir, const QString &ip, const char *who,
+                                           bool withMultiSignals = false);
 };

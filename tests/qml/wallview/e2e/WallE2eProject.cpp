@@ -3,7 +3,23 @@
 #include "ProjectBuilder.h"
 #include "ProjectFixture.h"
 
-QByteArray WallE2eProject::projectFile()
+namespace
+{
+// "name,row,row...", each row the ids of its tiles separated by "|".
+QString multiSignalLine(const QString &name, int rows, int cols)
+{
+    QStringList line{name};
+    for (int r = 0; r < rows; ++r) {
+        QStringList ids;
+        for (int c = 0; c < cols; ++c)
+            ids << QStringLiteral("192.0.2.2-%1").arg(1 + (r + c) % 2);
+        line << ids.join(QLatin1Char('|'));
+    }
+    return line.join(QLatin1Char(','));
+}
+} // namespace
+
+QByteArray WallE2eProject::projectFile(bool withMultiSignals)
 {
     using B = ProjectBuilder;
     const QString panel = B::panelWidget(
@@ -13,7 +29,11 @@ QByteArray WallE2eProject::projectFile()
          B::block(QStringLiteral("ToolBar"),
                   {{"Size", "32x8"}, {"Mode", "3"}, {"Fix", "1"}, {"SelClr", "19,248,58"}}, {},
                   {B::bkRect("0,500,960x40", {{"Clr", "16,40,72"}, {"Layer", nullptr}})})});
-    return ProjectBuilder()
+    ProjectBuilder project;
+    if (withMultiSignals)
+        project.multiSignal(multiSignalLine(QStringLiteral("Quad"), 2, 2))
+            .multiSignal(multiSignalLine(QStringLiteral("Grid"), 8, 8));
+    return project
         .signal(QStringLiteral(
             "192.0.2.2-1,Encoder One,rtsp://192.0.2.2/main,rtsp://192.0.2.2/sub,224.168.2.2:30001"))
         .signal(QStringLiteral(

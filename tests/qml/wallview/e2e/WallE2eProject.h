@@ -45,7 +45,14 @@ inline QString password()
     return QStringLiteral("pw");
 }
 
+// The multi-signals of the project with them (projectFile(true)), by index:
+// 2 x 2 and 8 x 8 tiles of the two encoder signals. No group holds them.
+inline int multiSignalIndex(int rows)
+{
+    return rows == 8 ? 1 : 0;
+}
+
 // The project file (GBK, as a node serves it) and its picture pack.
-QByteArray projectFile();
+QByteArray projectFile(bool withMultiSignals = false);
 QByteArray picturePack();
 } // namespace WallE2eProject

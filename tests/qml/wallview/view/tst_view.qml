@@ -361,6 +361,65 @@ PageScene {
             }
         }
 
+        // The live pictures of a view's blocks.
+        function livePictures(v) {
+            var n = 0;
+            for (var i = 0; i < v.blockarray.length; i++) {
+                var kids = v.blockarray[i].children;
+                for (var k = 0; k < kids.length; k++)
+                    if (kids[k].objectName === "preview")
+                        n++;
+            }
+            return n;
+        }
+
+        // Regression: a report of 128 windows, each with a window id of its
+        // own naming one multi-signal, made every tile of every one a live
+        // picture (8,192 for a multi-signal of 8 x 8), and the client grew
+        // by gigabytes. A panel shows MAX_LIVE_TILES live pictures; the
+        // other tiles keep their place in the window list, which is sent as
+        // before.
+        function test_windowsOfMultiSignalsShareTheLivePictures_data() {
+            return [
+                { tag: "2 x 2", index: 0, rows: 2, cols: 2 },
+                { tag: "8 x 8", index: 2, rows: 8, cols: 8 }
+            ];
+        }
+
+        function test_windowsOfMultiSignalsShareTheLivePictures(d) {
+            var ips = [];
+            for (var t = 0; t < 64; t++)
+                ips.push("10.0.3.1-" + t);
+            var list = tc.multiList;
+            list.push({ name: "Grid", row: 8, col: 8, ip: ips, url: ips, url2: ips });
+            tc.multiList = list;
+            makeView({});
+            var tiles = d.rows * d.cols;
+            var items = [];
+            for (var i = 0; i < Geo.MAX_WINDOWS; i++)
+                items.push({ src_ip: tc.multiList[d.index].ip[0], url: "m", x: String((i % 16) * 240),
+                             y: String(Math.floor(i / 16) * 270), w: "240", h: "270", type: 1,
+                             id: d.index + "_" + (1600000000000 + i), index: String(d.index) });
+            ignoreWarning(/VScreen: panel P1 shows 128 live pictures at most, further tiles without a picture/);
+            report(view, items);
+            compare(view.blockarray.length, Geo.MAX_WINDOWS);
+            compare(livePictures(view), Geo.MAX_LIVE_TILES);
+            for (var k = 0; k < view.blockarray.length; k++)
+                compare(view.blockarray[k].imgArray.length, tiles);
+            save("wallview-multi-" + d.rows + "x" + d.cols + ".png");
+
+            // Every tile is still in the window list, as the report gave it.
+            view.setWindows();
+            var sent = windowLists();
+            compare(sent.length, 1);
+            compare(sent[0].split(";").length - 2, Geo.MAX_WINDOWS * tiles);
+
+            // The next report frees the room.
+            report(view, items.slice(0, 1));
+            compare(view.blockarray.length, 1);
+            compare(livePictures(view), tiles);
+        }
+
         // Regression: a reported multi-signal window whose index the project
         // does not know became a block without source or URLs, and the next
         // window list sent ";,,x,y,w,h,id" over the other client's window.
