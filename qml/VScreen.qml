@@ -185,6 +185,7 @@ VNRect {
     }
 
     function dropblock(blockx, blocky, blockw, blockh, sindex, stype) {
+        flushReported();
         var r = Geo.dropRect(blockx, blocky, blockw, blockh, can.width, can.height,
                              Geo.cutCount(cutRow), Geo.cutCount(cutCol), mode() === Geo.GRID);
         if (!roomForWindow())
@@ -234,6 +235,7 @@ VNRect {
     }
 
     function del_block(block) {
+        flushReported();
         var i = blockarray.indexOf(block);
         if (i < 0)
             return;
@@ -249,6 +251,7 @@ VNRect {
     }
 
     function fullScreen(block) {
+        flushReported();
         block.x = 0; block.y = 0; block.width = can.width; block.height = can.height;
         rememberEnlarged(block);
         if (!predraw())
@@ -270,6 +273,7 @@ VNRect {
     }
 
     function changelayer(_row, _value) {
+        flushReported();
         var i = Geo.num(_row);
         var n = blockarray.length;
         if (i < 0 || i >= n)
@@ -301,7 +305,45 @@ VNRect {
         return !!mm && !!mm.ip && mm.ip.length > 0;
     }
 
+    // Reported windows wait here and are built over the following turns of
+    // the event loop, each turn for up to Geo.REPORT_TURN_MS, so that a long
+    // report never holds the GUI thread for all of its blocks at once.
+    // Whatever reads or changes the blocks for a command builds the rest
+    // first (flushReported).
+    property var reportQueue: []
+
+    Timer {
+        id: reportTurn
+        interval: 0
+        onTriggered: root.buildReported(Geo.REPORT_TURN_MS)
+    }
+
     function createblock(blockMap, maxbordw, maxbordh) {
+        reportQueue.push({ map: blockMap, w: maxbordw, h: maxbordh });
+        if (!reportTurn.running)
+            reportTurn.start();
+    }
+
+    // Builds waiting windows for up to budgetMs, or all of them when
+    // budgetMs is below 0.
+    function buildReported(budgetMs) {
+        var from = Date.now();
+        while (reportQueue.length > 0) {
+            var next = reportQueue.shift();
+            buildReportedBlock(next.map, next.w, next.h);
+            if (budgetMs >= 0 && Date.now() - from >= budgetMs)
+                break;
+        }
+        if (reportQueue.length > 0)
+            reportTurn.start();
+    }
+
+    function flushReported() {
+        reportTurn.stop();
+        buildReported(-1);
+    }
+
+    function buildReportedBlock(blockMap, maxbordw, maxbordh) {
         var type = Geo.num(blockMap.type);
         // A multi-signal the project does not know cannot be rebuilt from
         // the project: each reported tile stays a block of its own.
@@ -368,6 +410,8 @@ VNRect {
         enlargedBefore = enlarged;
         enlarged = {};
         liveTilesCut = false;
+        reportQueue = [];
+        reportTurn.stop();
         while (blockarray.length > 0) {
             var b = blockarray.shift();
             b.visible = false;
@@ -377,6 +421,8 @@ VNRect {
     }
 
     function clear_block() {
+        reportQueue = [];
+        reportTurn.stop();
         while (blockarray.length > 0) {
             var b = blockarray.shift();
             for (var t = 0; t < b.imgArray.length; t++) {
@@ -400,6 +446,7 @@ VNRect {
     // ---- window list and audio
 
     function setWindows() {
+        flushReported();
         var list = describeAll();
         var gone = Geo.duplicateIndexes(list);
         for (var g = 0; g < gone.length; g++) {
@@ -429,6 +476,7 @@ VNRect {
     }
 
     function setAudio() {
+        flushReported();
         var areas = Geo.audioList(audios);
         var list = describeAll();
         var o = opts();

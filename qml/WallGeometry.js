@@ -40,6 +40,10 @@ var MAX_ITEM_SIDE = 16384;
 // multi-signal of MAX_TILES tiles cannot make thousands.
 var MAX_LIVE_TILES = MAX_WINDOWS;
 
+// Longest turn of the event loop that a wall view spends building the
+// blocks of a report, in ms; the rest wait for the next turn.
+var REPORT_TURN_MS = 8;
+
 // The rectangle of tile (r, c) inside a block of w x h cut into rows x cols.
 function tileRect(w, h, rows, cols, r, c) {
     return { x: w * c / cols, y: h * r / rows, width: w / cols, height: h / rows };

@@ -174,10 +174,13 @@ PageScene {
             return img;
         }
 
+        // A report as the page factory hands it over, with its blocks built
+        // at once instead of over the next turns.
         function report(v, items) {
             v.clear_block_from_getWindows();
             for (var i = 0; i < items.length; i++)
                 v.createblock(items[i], v.cwidth, v.cheight);
+            v.flushReported();
         }
 
         // ------------------------------------------------------------ drop
@@ -420,6 +423,38 @@ PageScene {
             compare(livePictures(view), tiles);
         }
 
+        // A report's blocks are built over the turns after it; whatever
+        // sends the windows first builds those still waiting, and a new
+        // report drops them.
+        function test_reportIsBuiltOverTheNextTurns() {
+            makeView({});
+            var items = [];
+            for (var i = 0; i < 40; i++)
+                items.push({ src_ip: "10.0.0.5-1", url: "rtsp://a/main", x: String(i * 96), y: "0",
+                             w: "96", h: "540", type: 0 });
+            view.clear_block_from_getWindows();
+            for (i = 0; i < items.length; i++)
+                view.createblock(items[i], view.cwidth, view.cheight);
+            compare(view.blockarray.length, 0);
+            tryCompare(view.blockarray, "length", 40);
+
+            view.clear_block_from_getWindows();
+            for (i = 0; i < items.length; i++)
+                view.createblock(items[i], view.cwidth, view.cheight);
+            view.setWindows();
+            compare(view.blockarray.length, 40);
+            var sent = windowLists();
+            compare(sent.length, 1);
+            compare(sent[0].split(";").length - 2, 40);
+
+            view.clear_block_from_getWindows();
+            for (i = 0; i < items.length; i++)
+                view.createblock(items[i], view.cwidth, view.cheight);
+            report(view, items.slice(0, 2));
+            wait(50);
+            compare(view.blockarray.length, 2);
+        }
+
         // Regression: a reported multi-signal window whose index the project
         // does not know became a block without source or URLs, and the next
         // window list sent ";,,x,y,w,h,id" over the other client's window.
@@ -521,10 +556,13 @@ PageScene {
             var item = { src_ip: "10.0.0.5-1", url: "rtsp://a/main", url2: "rtsp://a/sub",
                          x: "0", y: "0", w: "1920", h: "1080", type: 0 };
             other.createblock(item, other.cwidth, other.cheight);
+            other.flushReported();
             for (var n = 0; n < 3; n++) {
                 view.clear_block_from_getWindows();
                 view.createblock(item, view.cwidth, view.cheight);
                 second.createblock(item, second.cwidth, second.cheight);
+                view.flushReported();
+                second.flushReported();
             }
             compare(view.blockarray.length, 1);
             compare(second.blockarray.length, 1);
