@@ -550,6 +550,9 @@ VNRect {
     Component.onCompleted: {
         Views.add(root);
         ImApi.ServerGetStatus(panel_id);
+        // The block's type is compiled with the view, so that the first
+        // report does not wait for it on top of its blocks.
+        loadComponent();
     }
     Component.onDestruction: Views.remove(root)
 

@@ -302,14 +302,21 @@ int main(int argc, char *argv[])
             const Spell quiet = quietSpell(frames, clock, qMin(quietMs, 3000));
             const qint64 rssBefore = residentKiB();
             const int index = WallE2eProject::multiSignalIndex(multiRows);
-            // Each window as the top-left tile of a multi-signal that covers
-            // the whole panel: the reply the hostile peer sent.
+            // Each window the top-left tile of a multi-signal block; the
+            // blocks cover the panel in 16 x 8 cells of 240 x 270 wall
+            // pixels, or with --stacked all cover the whole panel.
+            const bool stacked = args.contains(QStringLiteral("--stacked"));
             QByteArray list = "{SetWindows;" + WallE2eProject::panelId().toLatin1();
             const int windows = 128;
-            for (int i = 0; i < windows; ++i)
-                list += ";192.0.2.2-1,rtsp://192.0.2.2/main,0,0," + QByteArray::number(3840 / multiRows) + ',' +
-                        QByteArray::number(2160 / multiRows) + ',' + QByteArray::number(index) + '_' +
-                        QByteArray::number(1600000000000LL + i);
+            for (int i = 0; i < windows; ++i) {
+                const int x = stacked ? 0 : (i % 16) * 240;
+                const int y = stacked ? 0 : (i / 16) * 270;
+                const int w = (stacked ? 3840 : 240) / multiRows;
+                const int h = (stacked ? 2160 : 270) / multiRows;
+                list += ";192.0.2.2-1,rtsp://192.0.2.2/main," + QByteArray::number(x) + ',' + QByteArray::number(y) +
+                        ',' + QByteArray::number(w) + ',' + QByteArray::number(h) + ',' + QByteArray::number(index) +
+                        '_' + QByteArray::number(1600000000000LL + i);
+            }
             list += '}';
             const qint64 sentAt = clock.elapsed();
             setter.writeDatagram(list, QHostAddress(peer), FakeControl::nodePort);
@@ -327,6 +334,12 @@ int main(int argc, char *argv[])
             const qint64 rssAfter = residentKiB();
             int n = 0;
             const qint64 gap = maxGap(frames, sentAt, endAt, &n);
+            // Each gap of more than 50 ms, from the list on, to the error output.
+            for (int i = 1; i < frames.size(); ++i) {
+                if (frames.at(i) >= sentAt && frames.at(i) - frames.at(i - 1) > 50)
+                    std::fprintf(stderr, "multi gap %lld ms from %lld ms after the list\n",
+                                 frames.at(i) - frames.at(i - 1), frames.at(i - 1) - sentAt);
+            }
             int live = 0;
             if (QQuickItem *view = wallView(window)) {
                 for (const QVariant &b : view->property("blockarray").toList())
