@@ -220,13 +220,13 @@ void TstScriptCore::inlineCommandThenNextScript()
 void TstScriptCore::replyDuringTheWaitComesFirst()
 {
     QUdpSocket node;
-    QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     int sentWhenDispatched = -1;
     QMetaObject::Connection c = connect(api, &ImServerApi::callQmlClearBlock, this,
                                         [&] { sentWhenDispatched = recorder.sent().size(); });
     api->ServerButtonCmd(QStringLiteral("b1"),
                          {QStringLiteral("IP=192.0.2.9\r\nPort=5000\r\nTime=200\r\nData=start")});
-    node.writeDatagram("{GetWindows;2}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
+    node.writeDatagram("{GetWindows;4}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
     QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("start")});
     disconnect(c);
     QCOMPARE(sentWhenDispatched, 0);
@@ -470,15 +470,16 @@ void TstScriptCore::hugeDataLineGivesTheEventLoopItsTurns()
 void TstScriptCore::tcpToASilentPeerLeavesTheEventLoopFree()
 {
     // 192.0.2.77 answers nothing: the connection waits out its 200 ms.
+    // Another client's status report is heard from any sender.
     QUdpSocket node;
     QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     int sentWhenDispatched = -1;
-    QMetaObject::Connection c = connect(api, &ImServerApi::callQmlClearBlock, this,
+    QMetaObject::Connection c = connect(api, &ImServerApi::callQmlRefreshButtonAct, this,
                                         [&] { sentWhenDispatched = recorder.sent().size(); });
     api->ServerButtonCmd(QStringLiteral("b1"),
                          {QStringLiteral("IP=192.0.2.77\r\nPort=5000\r\nTcp=1\r\nData=tcp\r\n"
                                          "Tcp=0\r\nIP=192.0.2.9\r\nData=after")});
-    node.writeDatagram("{GetWindows;2}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
+    node.writeDatagram("{SetStatus;B_a1_1}", QHostAddress(QStringLiteral("192.0.2.1")), 41234);
     // The reply is handled while the TCP payload still waits for its
     // connection; the datagram after it follows once that was given up.
     QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("after")});

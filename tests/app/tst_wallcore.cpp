@@ -2,6 +2,7 @@
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
 
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -14,6 +15,12 @@ QString dataDir()
 {
     static QTemporaryDir dir;
     return dir.path();
+}
+
+// Sends one datagram; a send that fails shows here, not as a time-out later.
+bool sendTo(QUdpSocket &from, const QByteArray &data, const char *address, quint16 port)
+{
+    return from.writeDatagram(data, QHostAddress(QString::fromLatin1(address)), port) == data.size();
 }
 } // namespace
 
@@ -42,11 +49,30 @@ private:
 void TstWallCore::initTestCase()
 {
     NetnsGuard::require();
+    // The wall node of panel 1 at 127.0.0.2 answers the discovery: the
+    // window lists of panel 1 are taken from there.
+    QUdpSocket group;
+    QVERIFY(group.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
+    QVERIFY(group.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
+    QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
     api = new ImServerApi(nullptr, dataDir());
     QVERIFY(
         api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
+    QNetworkDatagram scan;
+    const auto scanned = [&] {
+        while (scan.isNull() && group.hasPendingDatagrams()) {
+            const QNetworkDatagram d = group.receiveDatagram();
+            if (d.data().startsWith("{GetNodes}"))
+                scan = d;
+        }
+        return !scan.isNull();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(scanned(), 5000);
     // From here on everything the client sends is recorded instead.
     api->setDatagramSink(&recorder);
+    QVERIFY(sendTo(*node, "{wall;1;1,0123456789abcdef}", qPrintable(scan.senderAddress().toString()),
+                   quint16(scan.senderPort())));
+    QTRY_COMPARE(api->getPanelIDFromIP(QStringLiteral("127.0.0.2")), QStringLiteral("1"));
 }
 
 void TstWallCore::cleanupTestCase()
@@ -66,11 +92,6 @@ QUdpSocket *TstWallCore::peer(const char *address)
     return socket;
 }
 
-// Sends one datagram; a send that fails shows here, not as a time-out later.
-static bool sendTo(QUdpSocket &from, const QByteArray &data, const char *address, quint16 port)
-{
-    return from.writeDatagram(data, QHostAddress(QString::fromLatin1(address)), port) == data.size();
-}
 
 void TstWallCore::replyReachesQml()
 {
@@ -90,9 +111,9 @@ void TstWallCore::ownReplySkippedNextOneRead()
     QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
     QSignalSpy clear(api, &ImServerApi::callQmlClearBlock);
     QVERIFY(sendTo(*self, "{GetWindows;8}", "192.0.2.1", 41234));
-    QVERIFY(sendTo(*node, "{GetWindows;9}", "192.0.2.1", 41234));
+    QVERIFY(sendTo(*node, "{GetWindows;1}", "192.0.2.1", 41234));
     QTRY_COMPARE_WITH_TIMEOUT(clear.size(), 1, 3000);
-    QCOMPARE(clear.at(0).at(0).toString(), QStringLiteral("9"));
+    QCOMPARE(clear.at(0).at(0).toString(), QStringLiteral("1"));
 }
 
 void TstWallCore::alarmsAndTheirAnswers()

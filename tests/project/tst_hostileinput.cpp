@@ -209,6 +209,8 @@ void TestHostileInput::refusedOrCut_data()
                                             << "pages bounded";
     QTest::newRow("window list of 1000 multi-signal windows") << Feed([](Run &r) {
         NodeContext context;
+        // The server asked for the windows: its answer is the one heard.
+        context.serverIp = QStringLiteral("192.0.2.7");
         // A window list asks nothing more.
         struct NoFollowUps : WallFollowUps {
             void getWindows(const QString &) override {}
