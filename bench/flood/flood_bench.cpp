@@ -313,9 +313,9 @@ int main(int argc, char *argv[])
                 const int y = stacked ? 0 : (i / 16) * 270;
                 const int w = (stacked ? 3840 : 240) / multiRows;
                 const int h = (stacked ? 2160 : 270) / multiRows;
-                list += ";192.0.2.2-1,rtsp://192.0.2.2/main," + QByteArray::number(x) + ',' + QByteArray::number(y) +
-                        ',' + QByteArray::number(w) + ',' + QByteArray::number(h) + ',' + QByteArray::number(index) +
-                        '_' + QByteArray::number(1600000000000LL + i);
+                list += ";192.0.2.2-1,rtsp://192.0.2.2/main," + QByteArray::number(x) + ',' +
+                        QByteArray::number(y) + ',' + QByteArray::number(w) + ',' + QByteArray::number(h) +
+                        ',' + QByteArray::number(index) + '_' + QByteArray::number(1600000000000LL + i);
             }
             list += '}';
             const qint64 sentAt = clock.elapsed();
@@ -348,10 +348,11 @@ int main(int argc, char *argv[])
             window->grabWindow().save(QCoreApplication::applicationDirPath() +
                                       QStringLiteral("/flood-multi-%1x%1.png").arg(multiRows));
             setter.writeDatagram("quit", QHostAddress(peer), controlPort);
-            std::printf("multi %dx%d: %s in %lld ms, %d live pictures; memory before %lld KiB, after %lld KiB; "
-                        "quiet gap %lld ms\n",
-                        multiRows, multiRows, built ? "128 blocks built" : "blocks NOT built", builtAt - sentAt,
-                        live, rssBefore, rssAfter, quiet.gap);
+            std::printf(
+                "multi %dx%d: %s in %lld ms, %d live pictures; memory before %lld KiB, after %lld KiB; "
+                "quiet gap %lld ms\n",
+                multiRows, multiRows, built ? "128 blocks built" : "blocks NOT built", builtAt - sentAt, live,
+                rssBefore, rssAfter, quiet.gap);
             std::printf("flood-bench-multi-one: rows=%d rss_mb=%.1f gap_ms=%lld built=%d\n", multiRows,
                         double(rssAfter - rssBefore) / 1024.0, gap, built ? 1 : 0);
             std::fflush(stdout);

@@ -92,7 +92,6 @@ QUdpSocket *TstWallCore::peer(const char *address)
     return socket;
 }
 
-
 void TstWallCore::replyReachesQml()
 {
     QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));

@@ -14,7 +14,8 @@ std::unique_ptr<FakeNode> WallE2eNode::start(const QTemporaryDir &dir, const QSt
 {
     const QString project = dir.filePath(QStringLiteral("config_host.cfg"));
     const QString pack = dir.filePath(QStringLiteral("pic.dat"));
-    if (!dir.isValid() || !ProjectFixture::writeFile(project, WallE2eProject::projectFile(withMultiSignals)) ||
+    if (!dir.isValid() ||
+        !ProjectFixture::writeFile(project, WallE2eProject::projectFile(withMultiSignals)) ||
         !ProjectFixture::writeFile(pack, WallE2eProject::picturePack())) {
         std::fprintf(stderr, "%s: cannot write the project\n", who);
         return nullptr;
