@@ -516,7 +516,8 @@ Item {
             compare(follow.pcol, data.cols);
             compare(follow.imgArray.length, data.rows * data.cols);
             // Hidden, the picture asks nothing; shown (as a drag shows it),
-            // each tick of the main timer fetches a fresh frame.
+            // each tick of the main timer fetches a fresh frame under the
+            // tick's own address (the cache only shares it within a tick).
             compare(String(follow.imgArray[0].source), "");
             follow.visible = true;
             for (var k = 0; k < follow.imgArray.length; k++) {
@@ -524,7 +525,7 @@ Item {
                 compare(tile.r, Math.floor(k / data.cols));
                 compare(tile.c, k % data.cols);
                 compare(tile.ip, data.ips[k]);
-                compare(tile.cache, false);
+                compare(tile.cache, true);
                 tryVerify(function () {
                     return String(tile.source).indexOf("image://myprovider/ip:" + data.ips[k] + "/") === 0;
                 });
