@@ -406,7 +406,8 @@ PageScene {
             ignoreWarning(/VScreen: panel P1 shows 128 live pictures at most, further tiles without a picture/);
             report(view, items);
             compare(view.blockarray.length, Geo.MAX_WINDOWS);
-            compare(livePictures(view), Geo.MAX_LIVE_TILES);
+            // One live picture for each window a report can carry.
+            compare(livePictures(view), Geo.MAX_WINDOWS);
             for (var k = 0; k < view.blockarray.length; k++)
                 compare(view.blockarray[k].imgArray.length, tiles);
             save("wallview-multi-" + d.rows + "x" + d.cols + ".png");
