@@ -55,13 +55,13 @@ public:
     // (about 340 KB of 7000-byte chunks).
     static constexpr int maxDisputed = 16;
     // With a digest: the combinations whose MD5 is taken, in all, from
-    // begin() to the hand-over. Each costs one pass over the file (about
-    // 15 ms for 10 MB here), in the download thread, at the silence, while
-    // the login waits at most 1.5 s more for the next chunk: 8 covers one
-    // forged copy on each of three chunks, far more than one forged
-    // datagram a request brings. Past it the transfer is refused at the
-    // silence and the file asked for again.
-    static constexpr int maxTrials = 8;
+    // begin() to the hand-over. Each costs one pass over the file (10 MB
+    // took 90 to 140 ms on a test machine at a load of 40), in the download
+    // thread at the silence, while the login waits 1.5 s more at most for
+    // the next chunk. 4 covers one forged copy on each of two chunks, twice
+    // what one forged datagram a request brings. Past it the transfer is
+    // refused at the silence and the file asked for again.
+    static constexpr int maxTrials = 4;
 
     // A new transfer from the node at `node`: what an earlier transfer left
     // is dropped, and only that node's chunks count from now on. With a
