@@ -99,14 +99,6 @@ QByteArray ChunkCollector::Set::joined()
     return out;
 }
 
-QByteArray ChunkCollector::Set::digest() const
-{
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    for (int i = 0; i < count; ++i)
-        md5.addData(payloadOf(i));
-    return md5.result().toHex();
-}
-
 int ChunkCollector::readField(const QByteArray &bytes, int offset)
 {
     quint32 value = 0;
@@ -258,13 +250,14 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
                 chunks.reserve(size_t(set.count));
                 for (int i = 0; i < set.count; ++i)
                     chunks.push_back(set.payloadOf(i));
+                // Each set completes once with the chunks it holds: these
+                // trials cost no more than the bytes that came.
                 bool matches = false;
-                if (trial(chunks, matches)) {
-                    set.firstTried = true;
-                    set.whole = matches;
-                    if (!matches && set.copies.isEmpty())
-                        set.searched = set.version;
-                }
+                trial(chunks, matches, false);
+                set.firstTried = true;
+                set.whole = matches;
+                if (!matches && set.copies.isEmpty())
+                    set.searched = set.version;
             }
         }
     }
@@ -308,11 +301,11 @@ int ChunkCollector::disputed() const
     return n;
 }
 
-bool ChunkCollector::trial(const std::vector<QByteArray> &chunks, bool &matches)
+bool ChunkCollector::trial(const std::vector<QByteArray> &chunks, bool &matches, bool counted)
 {
-    if (trials_ >= maxTrials)
+    if (counted && trials_ >= maxTrials)
         return false;
-    ++trials_;
+    trials_ += counted ? 1 : 0;
     ++digestTrials_;
     QCryptographicHash md5(QCryptographicHash::Md5);
     for (const QByteArray &chunk : chunks)
@@ -323,9 +316,8 @@ bool ChunkCollector::trial(const std::vector<QByteArray> &chunks, bool &matches)
     return true;
 }
 
-std::optional<QByteArray> ChunkCollector::search(bool &outOfTrials, int &count)
+std::optional<QByteArray> ChunkCollector::search(int &count)
 {
-    outOfTrials = false;
     // The sets holding the most chunks of their own first: the node's.
     std::vector<Set *> order;
     for (Set &set : sets_)
@@ -380,10 +372,8 @@ std::optional<QByteArray> ChunkCollector::search(bool &outOfTrials, int &count)
         for (;;) {
             if (!skip) {
                 bool matches = false;
-                if (!trial(chunks, matches)) {
-                    outOfTrials = true;
+                if (!trial(chunks, matches, true))
                     return std::nullopt;
-                }
                 if (matches) {
                     count = set->count;
                     if (whole && std::all_of(pick.begin(), pick.end(), [](int p) { return p == 0; })) {
@@ -428,13 +418,13 @@ bool ChunkCollector::differs(const Set &set, int index, const char *payload, int
     return held.size() != size || (size > 0 && memcmp(held.constData(), payload, size_t(size)) != 0);
 }
 
-const ChunkCollector::Set *ChunkCollector::leading() const
+const ChunkCollector::Set *ChunkCollector::leading(bool lacking) const
 {
     const Set *best = nullptr;
     for (const Set &set : sets_) {
-        if (set.whole)
+        if (set.whole && !lacking)
             return &set;
-        if (set.held == 0 || spent(set))
+        if (set.held == 0 || spent(set) || (lacking && set.held == set.count))
             continue;
         if (!best) {
             best = &set;
@@ -478,9 +468,8 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
     }
     const bool anyHeld = std::any_of(sets_.begin(), sets_.end(), [](const Set &s) { return s.held > 0; });
     if (!digest_.isEmpty() && anyHeld) {
-        bool outOfTrials = false;
         int count = 0;
-        std::optional<QByteArray> file = search(outOfTrials, count);
+        std::optional<QByteArray> file = search(count);
         if (file) {
             out.data = std::move(*file);
             out.complete = true;
@@ -488,12 +477,12 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
             handedCount_ = count;
             return out;
         }
-        set = leading();
-        if (outOfTrials || !set) {
-            // Every set held is of other bytes (the node's own file among
-            // them, when it announced another digest), or the trials ran
-            // out: nothing is kept, and the file is asked for again rather
-            // than its gaps.
+        set = leading(true);
+        if (!set) {
+            // Every set held is whole and of other bytes (the node's own
+            // file among them, when it announced another digest), or its
+            // combinations are past maxTrials: nothing is kept, and the
+            // file is asked for again rather than its gaps.
             clearChunks();
             out.refused = true;
             out.reason = Refusal::Digest;

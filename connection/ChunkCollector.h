@@ -54,13 +54,16 @@ public:
     // maxCopies, the copies beside the first are at most 16 x 3 payloads
     // (about 340 KB of 7000-byte chunks).
     static constexpr int maxDisputed = 16;
-    // With a digest: the combinations whose MD5 is taken, in all, from
-    // begin() to the hand-over. Each costs one pass over the file (10 MB
-    // took 90 to 140 ms on a test machine at a load of 40), in the download
-    // thread at the silence, while the login waits 1.5 s more at most for
-    // the next chunk. 4 covers one forged copy on each of two chunks, twice
-    // what one forged datagram a request brings. Past it the transfer is
-    // refused at the silence and the file asked for again.
+    // With a digest: the combinations whose MD5 is taken at the silences
+    // of one transfer, from begin() to the hand-over, beside the first
+    // copies of each set, which are tried as they complete (as a file that
+    // nobody disturbs always is: a cost of the bytes that came). Each costs
+    // one pass over the file (10 MB took 90 to 140 ms on a test machine at
+    // a load of 40), in the download thread, while the login waits 1.5 s
+    // more at most for the next chunk. 4 covers one forged copy on each of
+    // two chunks, twice what one forged datagram a request brings. Past it
+    // a set that still lacks chunks has them asked for; a whole one is not
+    // taken, and without another the transfer is refused.
     static constexpr int maxTrials = 4;
 
     // A new transfer from the node at `node`: what an earlier transfer left
@@ -104,7 +107,7 @@ public:
     enum class Refusal {
         None,
         // With a digest: no combination of the copies held has the MD5 the
-        // node announced (or maxTrials were taken), and no set waits for
+        // node announced (or maxTrials ran out), and no set waits for
         // chunks.
         Digest,
         // Without a digest: chunks of the transfer disagreed.
@@ -122,8 +125,8 @@ public:
     // start refuse the transfer. Else the whole file when a set is complete
     // (with a digest: when a combination of the copies has the digest; the
     // transfer is then over); else, with a digest, the refusal when no set
-    // still lacks chunks (every set held is of other bytes) or maxTrials
-    // were spent; else the missing indexes, in ascending order, of the set
+    // still lacks chunks (every set held is whole and of other bytes, or
+    // past maxTrials); else the missing indexes, in ascending order, of the set
     // nearest to completion (the chunks stay, so a repeat request completes
     // the collection). Nothing when no chunk is held or no transfer is
     // outstanding.
@@ -169,7 +172,6 @@ private:
         // The payload of held chunk `index`.
         QByteArray payloadOf(int index) const;
         QByteArray joined();
-        QByteArray digest() const;
     };
 
     void clearChunks();
@@ -192,14 +194,14 @@ private:
         return set.held == set.count && !set.whole && set.searched == set.version;
     }
     // The whole set, or the one the next missing list is for; null when
-    // nothing is held.
-    const Set *leading() const;
-    // One MD5 trial within maxTrials; false when none is left.
-    bool trial(const std::vector<QByteArray> &chunks, bool &matches);
-    // With a digest: tries the combinations of the sets' copies; the file
-    // when one has the digest, and its chunk count. outOfTrials tells that
-    // maxTrials ran out.
-    std::optional<QByteArray> search(bool &outOfTrials, int &count);
+    // nothing is held. lacking: only a set that lacks chunks of its own.
+    const Set *leading(bool lacking = false) const;
+    // One MD5 trial; a counted one only within maxTrials (false when none
+    // is left).
+    bool trial(const std::vector<QByteArray> &chunks, bool &matches, bool counted);
+    // With a digest: tries the combinations of the sets' copies, within
+    // maxTrials; the file when one has the digest, and its chunk count.
+    std::optional<QByteArray> search(int &count);
 
     bool outstanding_ = false;
     QHostAddress node_;

@@ -287,6 +287,23 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
     QTest::newRow("one chunk of count 60000 amid the file")
         << real(0, 7) + forged(1, 60000, 7) + real(7, count) + QList<Sent>{silence} << justFile
         << justRefused;
+    // A forged count beside a file that needs more gap requests than
+    // maxTrials: each silence tries the file's gaps filled from the forged
+    // chunks, and past maxTrials the gaps are still asked for.
+    {
+        QList<Sent> script = forged(61, 60000) + real(0, 1) + real(7, count) + QList<Sent>{silence};
+        QList<int> held{0, 7, 8, 9, 10, 11, 12, 13};
+        QList<QByteArray> digest{gapsBut(held)}, plain{refused};
+        QList<int> heldPlain;
+        for (int k = 1; k <= 6; ++k) {
+            script << real(k, k + 1) << silence;
+            held << k;
+            heldPlain << k;
+            digest << (k < 6 ? gapsBut(held) : file);
+            plain << gapsBut(heldPlain);
+        }
+        QTest::newRow("a forged count and more gap requests than trials") << script << digest << plain;
+    }
     // The node's set lost chunks before the first gap request, and a whole
     // set of another count, of more chunks than the node's holds, is not
     // the file: the node's gaps are asked for, not the whole file again.
@@ -453,7 +470,9 @@ void TstChunkCollector::copiesAndTrialsAreBounded()
     node(collector, count - 1);
     auto handover = collector.silence();
     QVERIFY(handover);
-    QVERIFY2(collector.digestTrials() <= ChunkCollector::maxTrials,
+    // The first copies as they came, and at most maxTrials combinations
+    // at the silence.
+    QVERIFY2(collector.digestTrials() <= 1 + ChunkCollector::maxTrials,
              qPrintable(QString::number(collector.digestTrials())));
     if (fileFirst) {
         QVERIFY(handover->complete);
@@ -469,7 +488,7 @@ void TstChunkCollector::copiesAndTrialsAreBounded()
     handover = collector.silence();
     QVERIFY(handover && handover->complete);
     QVERIFY(handover->data == expected);
-    QCOMPARE(collector.digestTrials(), ChunkCollector::maxTrials + 1);
+    QCOMPARE(collector.digestTrials(), ChunkCollector::maxTrials + 2);
 }
 
 QTEST_GUILESS_MAIN(TstChunkCollector)
