@@ -34,7 +34,8 @@ public:
     // The counts kept apart at one time; a further count takes the place of
     // the set holding the fewest bytes (then the fewest chunks, then the
     // newest), never that of the set the next silence reports or the one
-    // whose missing chunks were asked for.
+    // whose missing chunks were asked for, nor, while another can go, that
+    // of a whole set whose copies are still to be tried.
     static constexpr int maxSets = 8;
     // The laid-out file grows to at most this many times the bytes held, or
     // this floor, whichever is more.
