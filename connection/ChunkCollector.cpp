@@ -30,8 +30,9 @@ void ChunkCollector::clearChunks()
     askedCount_ = 0;
     firstCount_ = 0;
     disagreed_ = false;
-    refusedHeld_ = -1;
-    refusedAsked_ = false;
+    trials_ = 0;
+    stored_ = 0;
+    searchedAt_ = ~quint64(0);
 }
 
 int ChunkCollector::expected() const
@@ -98,14 +99,6 @@ QByteArray ChunkCollector::Set::joined()
     return out;
 }
 
-QByteArray ChunkCollector::Set::digest() const
-{
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    for (int i = 0; i < count; ++i)
-        md5.addData(payloadOf(i));
-    return md5.result().toHex();
-}
-
 int ChunkCollector::readField(const QByteArray &bytes, int offset)
 {
     quint32 value = 0;
@@ -150,12 +143,20 @@ ChunkCollector::Set &ChunkCollector::setOf(int count)
                 return a.bytesHeld < b.bytesHeld;
             return a.held != b.held ? a.held < b.held : a.made > b.made;
         };
+        // With a digest, a whole set whose combinations are still to be
+        // tried is kept too, when another can go.
         auto poorest = sets_.end();
-        for (auto it = sets_.begin(); it != sets_.end(); ++it) {
-            if (&*it == lead || it->whole || (askedCount_ != 0 && it->count == askedCount_))
-                continue;
-            if (poorest == sets_.end() || poorer(*it, *poorest))
-                poorest = it;
+        for (const bool keepUntried : {true, false}) {
+            for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+                if (&*it == lead || it->whole || (askedCount_ != 0 && it->count == askedCount_))
+                    continue;
+                if (keepUntried && it->held == it->count && !spent(*it))
+                    continue;
+                if (poorest == sets_.end() || poorer(*it, *poorest))
+                    poorest = it;
+            }
+            if (poorest != sets_.end())
+                break;
         }
         if (poorest != sets_.end())
             sets_.erase(poorest);
@@ -221,9 +222,12 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
         return &*std::find_if(sets_.begin(), sets_.end(), [count](const Set &s) { return s.count == count; });
     };
     if (index < count && find()->isHeld[size_t(index)]) {
-        // With a digest the bytes decide; without one, two different
-        // copies leave no way to tell which is the node's.
-        if (digest_.isEmpty() && !disagreed_ && differs(*find(), index, payload, int(payloadSize)))
+        // With a digest the bytes decide: a different copy is kept beside
+        // the first. Without one, two different copies leave no way to tell
+        // which is the node's.
+        if (!digest_.isEmpty())
+            keepCopy(count, index, payload, int(payloadSize));
+        else if (!disagreed_ && differs(*find(), index, payload, int(payloadSize)))
             disagreed_ = true;
     } else if (index < count && makeRoom(find(), payloadSize)) {
         Set &set = *find();
@@ -232,21 +236,180 @@ std::optional<ChunkCollector::Step> ChunkCollector::take(const QByteArray &datag
         set.bytesHeld += payloadSize;
         set.isHeld[size_t(index)] = true;
         ++set.held;
+        ++set.version;
+        ++stored_;
         if (set.held == set.count) {
-            if (digest_.isEmpty() || set.digest() == digest_) {
+            if (digest_.isEmpty()) {
                 set.whole = true;
             } else {
-                // Whole, but not the file the node announced: its chunks
-                // are dropped and the other sets go on.
-                ++digestMismatches_;
-                const int held = set.held;
-                refuse(&set);
-                return Step{count, index, held, 1.0f};
+                // The first copies are tried at once, as the chunks come:
+                // a file nobody disturbs costs no more. A set of other
+                // bytes waits for the silence, where its other copies, if
+                // any, are tried.
+                std::vector<QByteArray> chunks;
+                chunks.reserve(size_t(set.count));
+                for (int i = 0; i < set.count; ++i)
+                    chunks.push_back(set.payloadOf(i));
+                // Each set completes once with the chunks it holds: these
+                // trials cost no more than the bytes that came.
+                bool matches = false;
+                trial(chunks, matches, false);
+                set.firstTried = true;
+                set.whole = matches;
+                if (!matches && set.copies.isEmpty())
+                    set.searched = set.version;
             }
         }
     }
     const Set &set = *find();
     return Step{count, index, set.held, float(set.held) / float(set.count)};
+}
+
+void ChunkCollector::keepCopy(int count, int index, const char *payload, int size)
+{
+    auto find = [this, count] {
+        return &*std::find_if(sets_.begin(), sets_.end(), [count](const Set &s) { return s.count == count; });
+    };
+    const Set *set = find();
+    if (!differs(*set, index, payload, size))
+        return;
+    const auto known = set->copies.constFind(index);
+    if (known != set->copies.cend()) {
+        for (const QByteArray &copy : *known) {
+            if (copy.size() == size && (size == 0 || memcmp(copy.constData(), payload, size_t(size)) == 0))
+                return;
+        }
+        if (known->size() + 1 >= maxCopies)
+            return;
+    } else if (disputed() >= maxDisputed) {
+        return;
+    }
+    if (!makeRoom(set, size))
+        return;
+    Set &target = *find();
+    target.copies[index].append(QByteArray(payload, size));
+    target.bytesHeld += size;
+    ++target.version;
+    ++stored_;
+}
+
+int ChunkCollector::disputed() const
+{
+    int n = 0;
+    for (const Set &set : sets_)
+        n += set.copies.size();
+    return n;
+}
+
+bool ChunkCollector::trial(const std::vector<QByteArray> &chunks, bool &matches, bool counted)
+{
+    if (counted && trials_ >= maxTrials)
+        return false;
+    trials_ += counted ? 1 : 0;
+    ++digestTrials_;
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    for (const QByteArray &chunk : chunks)
+        md5.addData(chunk);
+    matches = md5.result().toHex() == digest_;
+    if (!matches)
+        ++digestMismatches_;
+    return true;
+}
+
+std::optional<QByteArray> ChunkCollector::search(int &count)
+{
+    // The sets holding the most chunks of their own first: the node's.
+    std::vector<Set *> order;
+    for (Set &set : sets_)
+        order.push_back(&set);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Set *a, const Set *b) { return a->held > b->held; });
+    const bool borrowNew = stored_ != searchedAt_;
+    for (Set *set : order) {
+        const bool whole = set->held == set->count;
+        if (set->whole || set->held == 0 || (whole ? set->searched == set->version : !borrowNew))
+            continue;
+        // The copies of each index: the set's own, or for an index it
+        // lacks, the different copies that sets of other counts hold.
+        std::vector<QList<QByteArray>> choices(size_t(set->count));
+        bool covered = true;
+        for (int i = 0; i < set->count && covered; ++i) {
+            QList<QByteArray> &here = choices[size_t(i)];
+            auto add = [&here](const QByteArray &copy) {
+                if (here.size() < maxCopies && !here.contains(copy))
+                    here.append(copy);
+            };
+            if (set->isHeld[size_t(i)]) {
+                here.append(set->payloadOf(i));
+                for (const QByteArray &copy : set->copies.value(i))
+                    add(copy);
+                continue;
+            }
+            for (const Set &other : sets_) {
+                if (&other == set || i >= other.count || !other.isHeld[size_t(i)])
+                    continue;
+                add(other.payloadOf(i));
+                for (const QByteArray &copy : other.copies.value(i))
+                    add(copy);
+            }
+            covered = !here.isEmpty();
+        }
+        if (!covered)
+            continue;
+        // The indexes whose copy varies; maxTrials bounds the combinations
+        // tried.
+        std::vector<int> varied;
+        for (int i = 0; i < set->count; ++i) {
+            if (choices[size_t(i)].size() > 1)
+                varied.push_back(i);
+        }
+        std::vector<int> pick(varied.size(), 0);
+        std::vector<QByteArray> chunks(size_t(set->count));
+        for (int i = 0; i < set->count; ++i)
+            chunks[size_t(i)] = choices[size_t(i)].first();
+        // The first copies of a whole set were tried as they came.
+        bool skip = whole && set->firstTried;
+        for (;;) {
+            if (!skip) {
+                bool matches = false;
+                if (!trial(chunks, matches, true))
+                    return std::nullopt;
+                if (matches) {
+                    count = set->count;
+                    if (whole && std::all_of(pick.begin(), pick.end(), [](int p) { return p == 0; })) {
+                        set->whole = true;
+                        return set->joined();
+                    }
+                    QByteArray file;
+                    qint64 size = 0;
+                    for (const QByteArray &chunk : chunks)
+                        size += chunk.size();
+                    file.reserve(int(size));
+                    for (const QByteArray &chunk : chunks)
+                        file.append(chunk);
+                    return file;
+                }
+            }
+            skip = false;
+            // The next combination: the varied indexes count up as digits.
+            size_t d = 0;
+            for (; d < varied.size(); ++d) {
+                const int i = varied[d];
+                if (++pick[d] < choices[size_t(i)].size()) {
+                    chunks[size_t(i)] = choices[size_t(i)].at(pick[d]);
+                    break;
+                }
+                pick[d] = 0;
+                chunks[size_t(i)] = choices[size_t(i)].first();
+            }
+            if (d == varied.size())
+                break;
+        }
+        if (whole)
+            set->searched = set->version;
+    }
+    searchedAt_ = stored_;
+    return std::nullopt;
 }
 
 bool ChunkCollector::differs(const Set &set, int index, const char *payload, int size)
@@ -255,21 +418,13 @@ bool ChunkCollector::differs(const Set &set, int index, const char *payload, int
     return held.size() != size || (size > 0 && memcmp(held.constData(), payload, size_t(size)) != 0);
 }
 
-void ChunkCollector::refuse(const Set *set)
-{
-    refusedHeld_ = qMax(refusedHeld_, set->held);
-    if (askedCount_ != 0 && set->count == askedCount_)
-        refusedAsked_ = true;
-    drop(set);
-}
-
-const ChunkCollector::Set *ChunkCollector::leading() const
+const ChunkCollector::Set *ChunkCollector::leading(bool lacking) const
 {
     const Set *best = nullptr;
     for (const Set &set : sets_) {
-        if (set.whole)
+        if (set.whole && !lacking)
             return &set;
-        if (set.held == 0)
+        if (set.held == 0 || spent(set) || (lacking && set.held == set.count))
             continue;
         if (!best) {
             best = &set;
@@ -300,16 +455,6 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
         return out;
     }
     const Set *set = leading();
-    // A set dropped for its digest was the one being collected when it was
-    // the one asked for, or no set still held has more chunks than it had;
-    // otherwise it was of another count and is dropped by itself.
-    bool refused = refusedAsked_;
-    if (refusedHeld_ >= 0 && !refused) {
-        refused =
-            std::none_of(sets_.begin(), sets_.end(), [this](const Set &s) { return s.held > refusedHeld_; });
-    }
-    refusedHeld_ = -1;
-    refusedAsked_ = false;
     Handover out;
     if (set && set->whole) {
         out.data = sets_[size_t(set - sets_.data())].joined();
@@ -321,14 +466,28 @@ std::optional<ChunkCollector::Handover> ChunkCollector::silence()
         handedCount_ = count;
         return out;
     }
-    if (refused) {
-        // The set being collected was whole but not the file: nothing is
-        // kept, and the file is asked for again rather than its gaps.
-        sets_.clear();
-        askedCount_ = 0;
-        out.refused = true;
-        out.reason = Refusal::Digest;
-        return out;
+    const bool anyHeld = std::any_of(sets_.begin(), sets_.end(), [](const Set &s) { return s.held > 0; });
+    if (!digest_.isEmpty() && anyHeld) {
+        int count = 0;
+        std::optional<QByteArray> file = search(count);
+        if (file) {
+            out.data = std::move(*file);
+            out.complete = true;
+            cancel();
+            handedCount_ = count;
+            return out;
+        }
+        set = leading(true);
+        if (!set) {
+            // Every set held is whole and of other bytes (the node's own
+            // file among them, when it announced another digest), or its
+            // combinations are past maxTrials: nothing is kept, and the
+            // file is asked for again rather than its gaps.
+            clearChunks();
+            out.refused = true;
+            out.reason = Refusal::Digest;
+            return out;
+        }
     }
     if (!set)
         return std::nullopt;

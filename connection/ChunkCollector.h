@@ -13,16 +13,18 @@
 // socket: the download thread keeps it under its lock.
 //
 // Chunks that announce different counts are kept apart, one set per count.
-// When the node announced the file's MD5, the bytes decide: a set that
-// completes with that MD5 is the file, and one that completes with other
-// bytes is dropped; forged chunks of another count can delay such a
-// download but never take the place of the node's chunks. Without a digest
-// nothing tells the node's chunks from a forger's, so chunks of the transfer
-// that disagree (another count, or two different copies of one chunk) refuse
-// the whole transfer at the next silence, however complete a set is, and the
-// file is asked for again: the repeat decides, never the first whole set. A
-// file that nobody disturbs is handed over at the first silence, a file of
-// one chunk too.
+// When the node announced the file's MD5, the bytes decide: a set keeps a
+// few different copies of a chunk, and the file is the combination of
+// copies whose MD5 is the one announced, the set's own chunks first and,
+// for an index the set lacks, a copy that came with another count. A forged
+// copy of a chunk, or a forged count, then costs neither a repeat nor the
+// file; a set of other bytes is not the file and refuses nothing while a
+// set still waits for chunks. Without a digest nothing tells the node's
+// chunks from a forger's, so chunks of the transfer that disagree (another
+// count, or two different copies of one chunk) refuse the whole transfer
+// at the next silence, however complete a set is, and the file is asked for
+// again: the repeat decides, never the first whole set. A file that nobody
+// disturbs is handed over at the first silence, a file of one chunk too.
 class ChunkCollector
 {
 public:
@@ -32,7 +34,8 @@ public:
     // The counts kept apart at one time; a further count takes the place of
     // the set holding the fewest bytes (then the fewest chunks, then the
     // newest), never that of the set the next silence reports or the one
-    // whose missing chunks were asked for.
+    // whose missing chunks were asked for, nor, while another can go, that
+    // of a whole set whose copies are still to be tried.
     static constexpr int maxSets = 8;
     // The laid-out file grows to at most this many times the bytes held, or
     // this floor, whichever is more.
@@ -43,6 +46,26 @@ public:
     // all sets, never exceed what the largest transfer would carry. Past it
     // the set holding the most bytes is dropped.
     static constexpr qint64 maxBytes = qint64(maxChunks) * 7000;
+    // With a digest: the different copies a set keeps of one chunk (the
+    // first and three more: the node's beside a forger's copy of each of a
+    // few requests); a further copy is ignored.
+    static constexpr int maxCopies = 4;
+    // With a digest: the chunks, of all sets, that hold more than one copy;
+    // a further different copy of another chunk is ignored. With
+    // maxCopies, the copies beside the first are at most 16 x 3 payloads
+    // (about 340 KB of 7000-byte chunks).
+    static constexpr int maxDisputed = 16;
+    // With a digest: the combinations whose MD5 is taken at the silences
+    // of one transfer, from begin() to the hand-over, beside the first
+    // copies of each set, which are tried as they complete (as a file that
+    // nobody disturbs always is: a cost of the bytes that came). Each costs
+    // one pass over the file (10 MB took 90 to 140 ms on a test machine at
+    // a load of 40), in the download thread, while the login waits 1.5 s
+    // more at most for the next chunk. 4 covers one forged copy on each of
+    // two chunks, twice what one forged datagram a request brings. Past it
+    // a set that still lacks chunks has them asked for; a whole one is not
+    // taken, and without another the transfer is refused.
+    static constexpr int maxTrials = 4;
 
     // A new transfer from the node at `node`: what an earlier transfer left
     // is dropped, and only that node's chunks count from now on. With a
@@ -57,9 +80,12 @@ public:
     // reports (the file's once it is whole); 0 before the first chunk.
     int expected() const;
     int held() const;
-    // Sets that completed with another digest than the one announced, since
-    // the start.
+    // Combinations whose MD5 was taken, and those of them with another MD5
+    // than the one announced, since the start.
+    int digestTrials() const { return digestTrials_; }
     int digestMismatches() const { return digestMismatches_; }
+    // The payload bytes held, copies included.
+    qint64 bytesHeld() const;
     // Transfers refused, since the start, because their chunks disagreed
     // (only without a digest).
     int disturbedTransfers() const { return disturbedTransfers_; }
@@ -73,15 +99,17 @@ public:
     // Takes one datagram. Nothing (the datagram is ignored) when no transfer
     // is outstanding, it comes from another sender, it is shorter than the
     // header, or its count is 0 or above the cap.
-    // A repeated index keeps the first copy; an index not below the count is
-    // not stored; both still count as a step of the burst.
+    // A repeated index keeps the first copy (with a digest, also a few
+    // different ones); an index not below the count is not stored; both
+    // still count as a step of the burst.
     std::optional<Step> take(const QByteArray &datagram, const QHostAddress &from);
 
     // Why a transfer was refused.
     enum class Refusal {
         None,
-        // The set being collected was whole, with another MD5 than the one
-        // the node announced.
+        // With a digest: no combination of the copies held has the MD5 the
+        // node announced (or maxTrials ran out), and no set waits for
+        // chunks.
         Digest,
         // Without a digest: chunks of the transfer disagreed.
         Disagreement,
@@ -96,13 +124,13 @@ public:
     };
     // The burst has ended. Without a digest, chunks that disagreed since the
     // start refuse the transfer. Else the whole file when a set is complete
-    // (the transfer is then over); else the refusal of the set being
-    // collected, when it completed with another digest since the last
-    // silence (a set of another count, held beside a set with more chunks,
-    // is dropped by itself and refuses nothing); else the missing indexes,
-    // in ascending order, of the set nearest to completion (the chunks stay,
-    // so a repeat request completes the collection). Nothing when no chunk
-    // is held, nothing was refused or no transfer is outstanding.
+    // (with a digest: when a combination of the copies has the digest; the
+    // transfer is then over); else, with a digest, the refusal when no set
+    // still lacks chunks (every set held is whole and of other bytes, or
+    // past maxTrials); else the missing indexes, in ascending order, of the set
+    // nearest to completion (the chunks stay, so a repeat request completes
+    // the collection). Nothing when no chunk is held or no transfer is
+    // outstanding.
     std::optional<Handover> silence();
 
     // A header field: 32-bit little-endian, a value with the top bit set
@@ -119,6 +147,12 @@ private:
         quint64 made = 0;
         // Whole and, when a digest was announced, with that digest.
         bool whole = false;
+        // With a digest: the combination of the first copies was tried.
+        bool firstTried = false;
+        // Counts what was stored in this set; searched: its value when every
+        // combination of a whole set had been tried.
+        quint64 version = 0;
+        quint64 searched = ~quint64(0);
         // Which indexes are held: one bit per chunk of the count.
         std::vector<bool> isHeld;
         // The payloads that fit the file's layout, each at index x stride
@@ -131,13 +165,14 @@ private:
         // The payloads that do not fit that layout (another size, or too far
         // ahead of what is held), by index; joined in at the handover.
         QMap<int, QByteArray> apart;
+        // With a digest: the further different copies of held chunks.
+        QMap<int, QList<QByteArray>> copies;
 
         // Stores the payload of a new chunk `index`.
         void store(int index, const char *payload, int size);
         // The payload of held chunk `index`.
         QByteArray payloadOf(int index) const;
         QByteArray joined();
-        QByteArray digest() const;
     };
 
     void clearChunks();
@@ -146,17 +181,28 @@ private:
     Set &setOf(int count);
     // Whether a repeated copy of held chunk `index` differs from the one held.
     static bool differs(const Set &set, int index, const char *payload, int size);
-    // Drops a whole set that is not the file announced; the next silence
-    // tells it when it was the set being collected.
-    void refuse(const Set *set);
+    // With a digest: keeps a different copy of held chunk `index` of the set
+    // of `count`, within maxCopies, maxDisputed and maxBytes.
+    void keepCopy(int count, int index, const char *payload, int size);
+    int disputed() const;
     // Makes room for `size` more bytes in `target`; false when `target`
     // itself holds the most and must not grow.
     bool makeRoom(const Set *target, qint64 size);
     void drop(const Set *set);
-    qint64 bytesHeld() const;
+    // With a digest: a whole set all of whose combinations were tried.
+    static bool spent(const Set &set)
+    {
+        return set.held == set.count && !set.whole && set.searched == set.version;
+    }
     // The whole set, or the one the next missing list is for; null when
-    // nothing is held.
-    const Set *leading() const;
+    // nothing is held. lacking: only a set that lacks chunks of its own.
+    const Set *leading(bool lacking = false) const;
+    // One MD5 trial; a counted one only within maxTrials (false when none
+    // is left).
+    bool trial(const std::vector<QByteArray> &chunks, bool &matches, bool counted);
+    // With a digest: tries the combinations of the sets' copies, within
+    // maxTrials; the file when one has the digest, and its chunk count.
+    std::optional<QByteArray> search(int &count);
 
     bool outstanding_ = false;
     QHostAddress node_;
@@ -166,17 +212,21 @@ private:
     quint64 made_ = 0;
     // The count of the last file handed over, for expected().
     int handedCount_ = 0;
+    int digestTrials_ = 0;
     int digestMismatches_ = 0;
     int disturbedTransfers_ = 0;
+    // The MD5 trials of this transfer.
+    int trials_ = 0;
+    // Counts what was stored in any set, for the sets that lack chunks of
+    // their own and borrow them from sets of other counts; searchedAt: its
+    // value at the last search.
+    quint64 stored_ = 0;
+    quint64 searchedAt_ = ~quint64(0);
     // The count of the first chunk taken since the start; 0 before it.
     int firstCount_ = 0;
     // Since the start: a chunk of another count than the first, or two
     // different copies of one chunk (decides only without a digest).
     bool disagreed_ = false;
-    // Since the last silence: the most chunks a set dropped for its digest
-    // held (-1: none dropped), and whether one was the set asked for.
-    int refusedHeld_ = -1;
-    bool refusedAsked_ = false;
     // The count whose missing chunks the last silence listed; 0 for none.
     int askedCount_ = 0;
 };

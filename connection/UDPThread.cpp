@@ -116,7 +116,7 @@ bool UDPThread::takeChunk(int i)
     if (!step)
         return false;
     if (mismatches > 0)
-        qDebug() << "udpthread: chunks of count" << step->count << "dropped, not the file announced";
+        qDebug() << "udpthread: chunks of count" << step->count << "are not the file announced as they came";
     HandOver::release(this); // queued to the GUI thread, which acquires in its slot
     emit recvStep(step->fraction);
     qDebug() << QStringLiteral("接收:<<<<") << step->count << step->index << step->held << data.size();
@@ -128,11 +128,16 @@ void UDPThread::timeOutSlot()
     silence_->stop();
     std::optional<ChunkCollector::Handover> handover;
     int held = 0;
+    int trials = 0;
     {
         std::lock_guard<std::mutex> locker(lock_);
         held = chunks_.held();
+        trials = chunks_.digestTrials();
         handover = chunks_.silence();
+        trials = chunks_.digestTrials() - trials;
     }
+    if (trials > 0)
+        qDebug() << "udpthread: digest taken of" << trials << "combinations of the copies held";
     if (!handover)
         return;
     if (handover->refused) {

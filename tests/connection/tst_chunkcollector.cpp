@@ -43,6 +43,8 @@ private slots:
     void fileIsThePayloadsInIndexOrder();
     void forgedCountsDoNotTakeThePlaceOfTheFile_data();
     void forgedCountsDoNotTakeThePlaceOfTheFile();
+    void copiesAndTrialsAreBounded_data();
+    void copiesAndTrialsAreBounded();
 };
 
 void TstChunkCollector::fileIsThePayloadsInIndexOrder_data()
@@ -248,20 +250,71 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile_data()
                real(5, 6) + QList<Sent>{silence}
         << QList<QByteArray>{"5", file} << QList<QByteArray>{refused, gapsBut({5})};
 
-    // One chunk of the real count sent before the node's own copy: the set
-    // is refused at the silence, and the file asked for again comes whole.
+    // One chunk of the real count sent before the node's own copy. With the
+    // digest the node's copy is kept beside it and the combination of the
+    // two whose digest matches is the file: the forged chunk costs nothing.
+    // Without one the set is refused at the silence, and the file asked for
+    // again comes whole.
     const Sent again{-1, 0, QByteArray()};
     const QList<Sent> forgedFirst{Sent{count, 0, QByteArray(7000, 'S')}};
     const QList<Sent> forgedLast{Sent{count, count - 1, QByteArray(321, 'S')}};
     const QList<QByteArray> refusedThenFile{refused, file};
     QTest::newRow("forged first chunk")
         << forgedFirst + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
-        << refusedThenFile << refusedThenFile;
+        << QList<QByteArray>{file, file} << refusedThenFile;
     // The set is whole before the node's own last chunk comes, which then
     // differs from the one held.
     QTest::newRow("forged last chunk")
         << forgedLast + real(0, count) + QList<Sent>{silence, again} + real(0, count) + QList<Sent>{silence}
-        << refusedThenFile << refusedThenFile;
+        << QList<QByteArray>{file, file} << refusedThenFile;
+    QTest::newRow("forged first and last chunk")
+        << forgedFirst + forgedLast + real(0, count) + QList<Sent>{silence} << justFile << justRefused;
+    // The node's own chunk 0, its count raised by one, before the node's.
+    QTest::newRow("the first chunk with its count raised by one")
+        << QList<Sent>{Sent{count + 1, 0, payloadOf(0, 7000)}} + real(0, count) + QList<Sent>{silence}
+        << justFile << justRefused;
+    // The tampered transfers that the first whole set once loaded. Every
+    // other chunk announcing count + 1: the file is the chunks of the one
+    // count with those the other count holds for its gaps.
+    QList<Sent> everyOther = real(0, count);
+    for (int i = 1; i < count; i += 2)
+        everyOther[i].count = count + 1;
+    QTest::newRow("every other chunk announcing count + 1")
+        << everyOther + QList<Sent>{silence} << justFile << justRefused;
+    QTest::newRow("a stray chunk of count 65536 first")
+        << QList<Sent>{Sent{65536, 0, QByteArray(7000, 'S')}} + real(0, count) + QList<Sent>{silence}
+        << justFile << justRefused;
+    QTest::newRow("one chunk of count 60000 amid the file")
+        << real(0, 7) + forged(1, 60000, 7) + real(7, count) + QList<Sent>{silence} << justFile
+        << justRefused;
+    // A forged count beside a file that needs more gap requests than
+    // maxTrials: each silence tries the file's gaps filled from the forged
+    // chunks, and past maxTrials the gaps are still asked for.
+    {
+        QList<Sent> script = forged(61, 60000) + real(0, 1) + real(7, count) + QList<Sent>{silence};
+        QList<int> held{0, 7, 8, 9, 10, 11, 12, 13};
+        QList<QByteArray> digest{gapsBut(held)}, plain{refused};
+        QList<int> heldPlain;
+        for (int k = 1; k <= 6; ++k) {
+            script << real(k, k + 1) << silence;
+            held << k;
+            heldPlain << k;
+            digest << (k < 6 ? gapsBut(held) : file);
+            plain << gapsBut(heldPlain);
+        }
+        QTest::newRow("a forged count and more gap requests than trials") << script << digest << plain;
+    }
+    // The node's set lost chunks before the first gap request, and a whole
+    // set of another count, of more chunks than the node's holds, is not
+    // the file: the node's gaps are asked for, not the whole file again.
+    QList<int> firstThree{0, 1, 2};
+    QTest::newRow("a whole forged set beside the node's set that lost chunks")
+        << real(0, 3) + forged(5, 5) + QList<Sent>{silence} + real(3, count) + QList<Sent>{silence}
+        << QList<QByteArray>{gapsBut(firstThree), file} << QList<QByteArray>{refused, "0,1,2"};
+    QTest::newRow("a whole forged set of the node's count minus one")
+        << real(0, 4) + forged(count - 1, count - 1) + QList<Sent>{silence} + real(4, count) +
+               QList<Sent>{silence}
+        << QList<QByteArray>{gapsBut({0, 1, 2, 3}), file} << QList<QByteArray>{refused, "0,1,2,3"};
     // With the digest, the bytes decide: a forged copy after the node's is
     // only a repeat.
     QTest::newRow("forged copy after the node's")
@@ -354,6 +407,88 @@ void TstChunkCollector::forgedCountsDoNotTakeThePlaceOfTheFile()
         QVERIFY(silence());
         QCOMPARE(got, QList<QByteArray>{"file"});
     }
+}
+
+void TstChunkCollector::copiesAndTrialsAreBounded_data()
+{
+    // With the digest, the different copies of a chunk that a forger sends
+    // before the node's last chunk are kept within their bounds, and the
+    // MD5 is taken of at most maxTrials combinations.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<Sent>>("forged"); // before the node's last chunk
+    QTest::addColumn<qint64>("mostBytes");   // held after them
+    QTest::addColumn<bool>("fileFirst");     // else refused, and the repeat brings it
+    constexpr int size = 7000;
+    constexpr qint64 chunk = size;
+    auto copies = [](int n, int index) {
+        QList<Sent> s;
+        for (int c = 0; c < n; ++c)
+            s << Sent{0, index, QByteArray(size, char('A' + c % 26)) + QByteArray::number(c)};
+        return s;
+    };
+    // One chunk sent in a thousand versions: maxCopies of it are kept.
+    QTest::newRow("1000 copies of one chunk")
+        << 14 << copies(1000, 0) << 13 * chunk + (ChunkCollector::maxCopies - 1) * (chunk + 4) << true;
+    // A second copy of each of 1000 chunks: maxDisputed of them are kept.
+    QList<Sent> spread;
+    for (int i = 0; i < 1000; ++i)
+        spread << copies(1, i);
+    QTest::newRow("a second copy of 1000 chunks")
+        << 2000 << spread << 1999 * chunk + ChunkCollector::maxDisputed * (chunk + 1) << true;
+    // Forged first copies of five chunks, the node's second: the node's
+    // combination is the 32nd, past maxTrials.
+    QTest::newRow("forged first copies of five chunks") << 14 << QList<Sent>{} << qint64(-1) << false;
+}
+
+void TstChunkCollector::copiesAndTrialsAreBounded()
+{
+    QFETCH(int, count);
+    QFETCH(QList<Sent>, forged);
+    QFETCH(qint64, mostBytes);
+    QFETCH(bool, fileFirst);
+    auto sizeOf = [count](int i) { return i == count - 1 ? 321 : 7000; };
+    QByteArray expected;
+    for (int i = 0; i < count; ++i)
+        expected += payloadOf(i, sizeOf(i));
+    const QByteArray digest = QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex();
+    auto node = [&](ChunkCollector &c, int i) {
+        QVERIFY(c.take(chunkDatagram(count, i, payloadOf(i, sizeOf(i))), Node));
+    };
+
+    ChunkCollector collector;
+    collector.begin(Node, digest);
+    if (!fileFirst) {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(collector.take(chunkDatagram(count, i, QByteArray(7000, 'S')), Node));
+    }
+    for (int i = 0; i < count - 1; ++i)
+        node(collector, i);
+    for (const Sent &sent : qAsConst(forged))
+        QVERIFY(collector.take(chunkDatagram(count, sent.index, sent.payload), Node));
+    if (mostBytes >= 0)
+        QVERIFY2(collector.bytesHeld() <= mostBytes, qPrintable(QString::number(collector.bytesHeld())));
+    node(collector, count - 1);
+    auto handover = collector.silence();
+    QVERIFY(handover);
+    // The first copies as they came, and at most maxTrials combinations
+    // at the silence.
+    QVERIFY2(collector.digestTrials() <= 1 + ChunkCollector::maxTrials,
+             qPrintable(QString::number(collector.digestTrials())));
+    if (fileFirst) {
+        QVERIFY(handover->complete);
+        QVERIFY(handover->data == expected);
+        return;
+    }
+    QVERIFY(handover->refused);
+    QCOMPARE(handover->reason, ChunkCollector::Refusal::Digest);
+    // The repeat, undisturbed, brings the file with one trial.
+    collector.begin(Node, digest);
+    for (int i = 0; i < count; ++i)
+        node(collector, i);
+    handover = collector.silence();
+    QVERIFY(handover && handover->complete);
+    QVERIFY(handover->data == expected);
+    QCOMPARE(collector.digestTrials(), ChunkCollector::maxTrials + 2);
 }
 
 QTEST_GUILESS_MAIN(TstChunkCollector)

@@ -55,8 +55,8 @@ private slots:
     void strayChunksAfterAFailedLoginAreIgnored();
     void fullLoginShowsThePages();
     void droppedChunkIsFetchedAgain();
-    void forgedFirstChunkCostsOneRepeat_data();
-    void forgedFirstChunkCostsOneRepeat();
+    void forgedChunksFromTheNodesAddress_data();
+    void forgedChunksFromTheNodesAddress();
     void packOfAnotherDigestIsToldAfterTheRepeats();
     void wrongPasswordIsCounted_data();
     void wrongPasswordIsCounted();
@@ -342,33 +342,74 @@ void TstLoginE2e::droppedChunkIsFetchedAgain()
     QCOMPARE(cachedPack.readAll(), pack);
 }
 
-void TstLoginE2e::forgedFirstChunkCostsOneRepeat_data()
+void TstLoginE2e::forgedChunksFromTheNodesAddress_data()
 {
+    // A forger at the node's address disturbs one file of the login: the
+    // picture pack, which the node's digest decides, or the project file,
+    // which has none. The pack is seven chunks, the project one.
     QTest::addColumn<QByteArray>("file");
-    // The pack is checked against the digest the node announced; the
-    // project file, which has none, by the two different copies of chunk 0.
-    QTest::newRow("picture pack") << QByteArray("pic.dat");
-    QTest::newRow("project file") << QByteArray("config_host.cfg");
+    QTest::addColumn<QByteArray>("knobs");
+    QTest::addColumn<int>("wholeRequests"); // of that file
+    QTest::addColumn<QByteArray>("gaps");   // a request of missing chunks, or none
+    QTest::addColumn<QString>("refusal");   // the login screen's message, or none
+    const QByteArray pack("pic.dat"), project("config_host.cfg");
+    // One forged datagram before each request costs the pack nothing: the
+    // node's copy is kept beside it, and the digest decides.
+    QTest::newRow("pack: chunk 0 forged before every request")
+        << pack << QByteArray("spoil=pic.dat:99") << 1 << QByteArray() << QString();
+    QTest::newRow("pack: last chunk forged before every request")
+        << pack << QByteArray("spoil=pic.dat:99:last") << 1 << QByteArray() << QString();
+    QTest::newRow("pack: chunk 0 announcing one chunk more before every request")
+        << pack << QByteArray("spoil=pic.dat:99:count") << 1 << QByteArray() << QString();
+    QTest::newRow("pack: a stray chunk of count 65536 first")
+        << pack << QByteArray("forge=1:65536") << 1 << QByteArray() << QString();
+    QTest::newRow("pack: one chunk of count 60000 first")
+        << pack << QByteArray("forge=1:60000") << 1 << QByteArray() << QString();
+    QTest::newRow("pack: every other chunk announcing one chunk more")
+        << pack << QByteArray("raise=pic.dat") << 1 << QByteArray() << QString();
+    // The node's chunks 2 to 6 are lost and a whole forged set of five
+    // chunks comes: the pack's gaps are asked for, not the pack again.
+    QTest::newRow("pack: chunks lost and a whole forged set of more chunks than are left")
+        << pack << QByteArray("drop=2,3,4,5,6;forge=5:5") << 1 << QByteArray(";2,3,4,5,6") << QString();
+    // Without a digest two different copies of a chunk leave the file
+    // undecided: it is asked for again, and a forger who disturbs every
+    // request ends the login.
+    QTest::newRow("project: chunk 0 forged before the first request")
+        << project << QByteArray("spoil=config_host.cfg:1") << 2 << QByteArray() << QString();
+    QTest::newRow("project: chunk 0 forged before every request")
+        << project << QByteArray("spoil=config_host.cfg:99") << 1 + LoginFlow::maxRefetches << QByteArray()
+        << QStringLiteral("Download disturbed: parts of the file disagreed. Please reload!");
 }
 
-void TstLoginE2e::forgedFirstChunkCostsOneRepeat()
+void TstLoginE2e::forgedChunksFromTheNodesAddress()
 {
     QFETCH(QByteArray, file);
-    serveProject(ProjectFixture::picturePack({QByteArray(9000, 'a'), QByteArray(9000, 'b')}));
-    // Before the node's own chunks of the file's first pass, one chunk of
-    // the same count and index 0 from the node's address, with other bytes.
-    QVERIFY(fake.set("spoil=" + file + ":1"));
+    QFETCH(QByteArray, knobs);
+    QFETCH(int, wholeRequests);
+    QFETCH(QByteArray, gaps);
+    QFETCH(QString, refusal);
+    QList<QByteArray> pictures;
+    for (char c : {'a', 'b', 'c', 'd', 'e'})
+        pictures << QByteArray(9000, c);
+    serveProject(ProjectFixture::picturePack(pictures));
+    QVERIFY(fake.set(knobs));
     auto api = makeApi();
     QSignalSpy login(api.get(), &ImServerApi::callQmlLogin);
     QSignalSpy refused(api.get(), &ImServerApi::callLoginMsgError);
     QVERIFY(api->ServerLogin(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));
-    QTRY_COMPARE_WITH_TIMEOUT(login.count() + refused.count(), 1, 10000);
-    QCOMPARE(refused.count(), 0);
-    QCOMPARE(login.at(0).at(0).toBool(), true);
-    // The file was asked for twice, whole both times.
-    const QByteArray request = "{DownloadFile;7;" + file + ';' + client.toLatin1() + ",5000,7000,1000}";
+    QTRY_COMPARE_WITH_TIMEOUT(login.count() + refused.count(), 1, 20000);
+    const QByteArray request = "{DownloadFile;7;" + file + ';' + client.toLatin1() + ",5000,7000,1000";
     const QList<QByteArray> downloads = fake.journal("DownloadFile");
-    QCOMPARE(downloads.count(request), 2);
+    QVERIFY2(downloads.count(request + '}') == wholeRequests, downloads.join(' ').constData());
+    if (!gaps.isEmpty())
+        QVERIFY2(downloads.contains(request + gaps + '}'), downloads.join(' ').constData());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(login.count(), 0);
+        QCOMPARE(refused.at(0).at(0).toString(), refusal);
+        return;
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.value(0).value(0).toString()));
+    QCOMPARE(login.at(0).at(0).toBool(), true);
     QFile cached(dataPath(file.constData()));
     QVERIFY(cached.open(QIODevice::ReadOnly));
     QCOMPARE(cached.readAll(), file == "pic.dat" ? pack : project);

@@ -250,9 +250,13 @@ void TstUdpThread::transfer_data()
     QTest::newRow("two different copies without a digest: refused")
         << QList<Action>{begin(), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 1, "XXXX"), chunk(3, 2, c)}
         << QList<Handover>{{"refused", false}};
-    QTest::newRow("a forged first copy, digest known: refused")
+    QTest::newRow("a forged first copy, digest known: the node's copy is the file")
         << QList<Action>{begin(abcDigest), chunk(3, 0, "XXXX"), chunk(3, 0, a), chunk(3, 1, b),
                          chunk(3, 2, c)}
+        << QList<Handover>{{abc, true}};
+    QTest::newRow("a file of another digest than announced: refused")
+        << QList<Action>{begin(QCryptographicHash::hash("other", QCryptographicHash::Md5).toHex()),
+                         chunk(3, 0, a), chunk(3, 1, b), chunk(3, 2, c)}
         << QList<Handover>{{"refused", false}};
     QTest::newRow("the same copy twice without a digest")
         << QList<Action>{begin(), chunk(3, 0, a), chunk(3, 1, b), chunk(3, 1, b), chunk(3, 2, c)}

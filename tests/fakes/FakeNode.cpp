@@ -294,14 +294,20 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
         }
     }
 
-    // "spoil=file:N": before the node's own, a chunk 0 of the real count
-    // whose bytes are not the file's.
+    // "spoil=file:N[:how]": before the node's own, one forged chunk of the
+    // file: chunk 0 of the real count whose bytes are not the file's (how
+    // "first", the default), the last chunk likewise ("last"), or the
+    // node's own chunk 0 announcing one chunk more ("count").
     const QStringList spoil = knob(QStringLiteral("spoil")).split(QLatin1Char(':'));
-    if (!repeat && !unasked && spoil.size() == 2 && spoil.at(0) == file && spoiled_ < spoil.at(1).toInt()) {
+    if (!repeat && !unasked && spoil.size() >= 2 && spoil.at(0) == file && spoiled_ < spoil.at(1).toInt()) {
         ++spoiled_;
+        const QString how = spoil.value(2, QStringLiteral("first"));
+        const int index = how == QLatin1String("last") ? count - 1 : 0;
         QByteArray datagram(8, '\0');
-        qToLittleEndian(quint32(count), datagram.data());
-        datagram.append(QByteArray(std::min<int>(size, bytes.size()), 'S'));
+        qToLittleEndian(quint32(how == QLatin1String("count") ? count + 1 : count), datagram.data());
+        qToLittleEndian(quint32(index), datagram.data() + 4);
+        const QByteArray own = bytes.mid(index * size, size);
+        datagram.append(how == QLatin1String("count") ? own : QByteArray(own.size(), 'S'));
         socket(chunkSocket)->writeDatagram(datagram, to, port);
     }
 
@@ -328,8 +334,11 @@ void FakeNode::serve(const QStringList &parts, bool unasked)
         ++sent;
         if (drop.contains(index))
             continue;
+        // "raise=file": every chunk of an odd index announces one chunk
+        // more, on every pass, as a forger who rewrites them in flight.
+        const bool raised = knob(QStringLiteral("raise")) == file && index % 2 == 1;
         QByteArray datagram(8, '\0');
-        qToLittleEndian(quint32(count), datagram.data());
+        qToLittleEndian(quint32(raised ? count + 1 : count), datagram.data());
         qToLittleEndian(quint32(index), datagram.data() + 4);
         datagram.append(bytes.mid(index * size, size));
         const int copies = dup.contains(index) ? 2 : 1;

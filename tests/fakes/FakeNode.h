@@ -41,11 +41,14 @@ public:
     // pack's first pass), filehost ("V:N": answer a file-host discovery as
     // N forged hosts, then as the host of encoder V; "V:N:hold": the host's
     // own answer waits for "{FakeHostAnswer}"), hosttree ("0": no tree
-    // answers), spoil ("file:N": before each of the first N whole
-    // passes of that file, one chunk of its own count and index 0 with other
-    // bytes, as a forger would send), single ("file:N": before each of the
-    // first N whole passes of that file, one chunk of count 1, a whole
-    // forged file on its own).
+    // answers), spoil ("file:N[:how]": before each of the first N whole
+    // passes of that file, one chunk as a forger would send: of its own
+    // count and index 0 with other bytes, how "first" or none; the last
+    // chunk with other bytes, "last"; the node's own chunk 0 announcing one
+    // chunk more, "count"), single ("file:N": before each of the first N
+    // whole passes of that file, one chunk of count 1, a whole forged file
+    // on its own), raise ("file": on every pass of that file, each chunk of
+    // an odd index announces one chunk more).
     explicit FakeNode(const QMap<QString, QString> &defaults, QObject *parent = nullptr);
 
     bool start(const QString &localIp);
