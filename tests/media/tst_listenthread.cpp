@@ -961,8 +961,16 @@ void TstListenThread::floodLeavesTheWorkerItsTurns()
         auto readAtCall = std::make_shared<std::atomic<int>>(-1);
         auto *context = new QObject;
         context->moveToThread(reader);
+        // Qt's queue of posted calls hands the call over where the thread
+        // checker cannot see it.
+        HandOver::release(readAtCall.get());
         QMetaObject::invokeMethod(
-            context, [readAtCall, &m] { readAtCall->store(m.answersRead()); }, Qt::QueuedConnection);
+            context,
+            [readAtCall, &m] {
+                HandOver::acquire(readAtCall.get());
+                readAtCall->store(m.answersRead());
+            },
+            Qt::QueuedConnection);
         // Read after the post: this thread may lose its core in between.
         const int atPost = m.answersRead();
         const bool ran = runUntil([&] { return readAtCall->load() >= 0; });
