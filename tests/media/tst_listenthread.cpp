@@ -14,6 +14,7 @@
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1015,9 +1016,12 @@ void TstListenThread::answerOfAClearedSocketReachesNoNewMeter()
     const auto allHeld = [](const std::vector<std::unique_ptr<HeldThread>> &held) {
         return std::all_of(held.cbegin(), held.cend(), [](const auto &h) { return h->isHeld(); });
     };
-    // While the worker is held the answer comes into the old socket; a
-    // second hold queued behind the first makes the worker's next turn
-    // begin with the answer waiting.
+    // While the worker is held the answer comes into the old socket. The
+    // plain event dispatcher reads a socket right after the calls it found
+    // queued, before the calls queued meanwhile; the glib one on its next
+    // turn, after the calls queued by then. There a second hold, queued
+    // behind the first, makes the turn that reads the answer begin with a
+    // hold, during which the clear is queued.
     std::vector<std::unique_ptr<HeldThread>> first = holdAll();
     QTRY_VERIFY_WITH_TIMEOUT(allHeld(first), 5000);
     QVERIFY(device.answer("L:7", Group, AnswerPort));
@@ -1026,9 +1030,14 @@ void TstListenThread::answerOfAClearedSocketReachesNoNewMeter()
         return sockets.size() == 1 && sockets.at(0).waitingBytes > 0;
     };
     QTRY_VERIFY_WITH_TIMEOUT(waiting(), 5000);
-    std::vector<std::unique_ptr<HeldThread>> second = holdAll();
-    first.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(allHeld(second), 5000);
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(m.workerThreads().at(0));
+    QVERIFY(dispatcher);
+    std::vector<std::unique_ptr<HeldThread>> second;
+    if (dispatcher->inherits("QEventDispatcherGlib")) {
+        second = holdAll();
+        first.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(allHeld(second), 5000);
+    }
     const int read = m.answersRead();
 
     m.clear();
@@ -1036,6 +1045,7 @@ void TstListenThread::answerOfAClearedSocketReachesNoNewMeter()
           MeterFixture::answer(Group, AnswerPort + 1, "L:&v", "&v"), LocalIp);
     m.add("e", MeterFixture::query(LocalIp, DevicePort, "qe", 0),
           MeterFixture::answer(Group, AnswerPort + 2, "L:&v", "&v"), LocalIp);
+    first.clear();
     second.clear();
     QTRY_COMPARE_WITH_TIMEOUT(m.answersRead(), read + 1, 5000);
     // A later answer of a new meter's own, handed over after the old one.
