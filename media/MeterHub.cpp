@@ -41,6 +41,14 @@ MeterHub::~MeterHub()
     shutdown();
 }
 
+int MeterHub::valuesCut() const
+{
+    int cut = 0;
+    for (const MeterWorker *w : qAsConst(workers_))
+        cut += w->valuesCut.load(std::memory_order_relaxed);
+    return cut;
+}
+
 void MeterHub::startWorkers()
 {
     if (!threads_.isEmpty())

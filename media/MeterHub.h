@@ -89,8 +89,12 @@ public:
     // Answers read from the sockets so far, sockets open (any thread's).
     int answersRead() const { return readings_.answersRead.load(); }
     int socketsOpen() const { return readings_.socketsOpen.load(); }
-    // The worker threads while they run, for the tests.
+    // Values cut out of those answers by the worker threads running now.
+    int valuesCut() const;
+    // The worker threads while they run, and the one that serves a socket
+    // (MeterSetup::socketKey), for the tests.
     QList<QThread *> workerThreads() const { return threads_; }
+    QThread *workerThreadOf(const QString &socketKey) const { return threads_.value(workerOf(socketKey)); }
 
 signals:
     void recvStep(QString uuid, int value);

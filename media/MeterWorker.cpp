@@ -335,7 +335,9 @@ void MeterWorker::readAnswers(Socket *s)
         const QByteArray received = QByteArray::fromRawData(datagram_.constData(), int(size));
         if (readings_.allowLine(from.toString(), size))
             logLine(LineAnswer, "UDPSocketRecev") << received;
-        for (const auto &t : qAsConst(s->templates))
+        for (const auto &t : qAsConst(s->templates)) {
             readings_.report(s->generation, t.first, t.second.valueOf(received));
+            valuesCut.fetch_add(1, std::memory_order_relaxed);
+        }
     }
 }

@@ -85,6 +85,10 @@ public:
     // meter begins its queries again, as at its start.
     void reopen();
 
+    // Values cut out of answers so far: one per answer and template of its
+    // socket, however many meters share the template. Read from any thread.
+    std::atomic<int> valuesCut{0};
+
 protected:
     bool event(QEvent *e) override;
 

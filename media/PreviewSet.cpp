@@ -78,6 +78,9 @@ void PreviewSet::stopMeters()
 
 void PreviewSet::deleteMeters()
 {
+    // After stopMeters (a load, a logout) nothing is left to stop: this
+    // clear only begins another generation, which no reading belongs to.
+    // Alone (the core object's end) it stops the meters.
     meters_.clear();
 }
 

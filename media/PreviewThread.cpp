@@ -43,6 +43,8 @@ void PreviewThread::restartThread()
     quit();
     QThread::msleep(20);
     wait();
+    // run() has ended: its last writes are handed over to the next run.
+    HandOver::acquire(this);
     start();
 }
 

@@ -25,6 +25,14 @@ public:
     explicit PreviewThread(QObject *parent = nullptr);
     ~PreviewThread() override;
 
+    // Quits, pauses 20 ms, waits for the thread to end and starts it again,
+    // all in the caller's thread, which is blocked until the thread has
+    // ended (its last wake-up's batch at most) and for the pause. It may
+    // block because nothing in the client creates this receiver: only a
+    // test calls it, never the GUI thread. The receivers the client runs
+    // restart without waiting (MyThread::restartThread,
+    // MeterHub::restart); a client that made this one would have to do the
+    // same.
     void restartThread();
 
     // For tests: the port to bind, 40000 unless changed before start.

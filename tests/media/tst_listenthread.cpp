@@ -6,6 +6,7 @@
 #include "MeterFixture.h"
 #include "MeterHub.h"
 #include "MeterReceiver.h"
+#include "MeterWorker.h"
 #include "NetnsGuard.h"
 #include "PreviewSet.h"
 #include "ProbeCalls.h"
@@ -13,9 +14,11 @@
 #include "ProjectFixture.h"
 #include "ProjectLoader.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QRegularExpression>
@@ -337,6 +340,8 @@ private slots:
     void fiveHundredMetersOfOneProject();
     void manyMetersShareTheirCost();
     void stopCutsACheckShort();
+    void floodLeavesTheWorkerItsTurns();
+    void answerOfAClearedSocketReachesNoNewMeter();
     void restartReturnsWhileAMeterIsHeld();
     void loadReturnsWhileAnOldMeterIsHeld();
     void capacityFollowsTheOpenFileLimit_data();
@@ -765,6 +770,12 @@ void TstListenThread::manyMetersShareTheirCost()
         return last == Meters;
     };
     QTRY_VERIFY_WITH_TIMEOUT(newestIsLast(), 20000);
+    // Every answer was cut once for all the meters of its template.
+    const MeterHub &hub = f.media.meters();
+    QVERIFY2(
+        hub.valuesCut() <= hub.answersRead(),
+        qPrintable(
+            QStringLiteral("%1 values cut out of %2 answers").arg(hub.valuesCut()).arg(hub.answersRead())));
     int most = 0;
     for (int n : qAsConst(perTurn))
         most = std::max(most, n);
@@ -778,7 +789,8 @@ void TstListenThread::stopCutsACheckShort()
 {
     // A check of a silent host is held at its second poll while the next
     // project is loaded; once let go, the check ends after that poll, not
-    // at its deadline.
+    // at its deadline. The meters' threads are busy meanwhile (held), so
+    // the stop reaches the check from the load itself.
     QVERIFY(MeterFixture::setPingGroupRange(true));
     QSemaphore gate;
     std::atomic<int> heldFd{-1};
@@ -808,11 +820,20 @@ void TstListenThread::stopCutsACheckShort()
             f.loader.loadProject(meterProject(QStringLiteral("Page{\nID=1\nName=P1\n%1}\n").arg(silent))),
             ProjectLoader::Outcome::ProjectLoaded);
         QTRY_VERIFY_WITH_TIMEOUT(heldFd >= 0, 5000);
+        std::vector<std::unique_ptr<HeldThread>> busy;
+        for (QThread *t : f.media.meters().workerThreads())
+            busy.push_back(std::make_unique<HeldThread>(t));
+        const auto allBusy = [&busy] {
+            return std::all_of(busy.cbegin(), busy.cend(), [](const auto &h) { return h->isHeld(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allBusy(), 5000);
         QCOMPARE(f.loader.loadProject(meterProject(QStringList{})), ProjectLoader::Outcome::ProjectLoaded);
         released = true;
         gate.release();
         QTRY_VERIFY_WITH_TIMEOUT(ProbeCalls::icmpSocketClosed(heldFd), 5000);
         QCOMPARE(pollsAfter.load(), 0);
+        QVERIFY2(allBusy(), "the check ended only once the meters' threads were free");
+        busy.clear();
         QVERIFY(f.receiver.valuesOf("s").isEmpty());
     }
 }
@@ -860,6 +881,179 @@ void TstListenThread::checkUnderFlood()
         QVERIFY2(ProbeCalls::polls == stopAt, calls.constData());
         QVERIFY2(ProbeCalls::reads - readsAtStop <= DatagramBudget::perWake, calls.constData());
     }
+}
+
+void TstListenThread::floodLeavesTheWorkerItsTurns()
+{
+    // Answers flood a socket faster than its worker cuts them (each is cut
+    // by many templates there), while this thread's event loop runs. The
+    // worker reads a bounded share at each wake-up, so a call posted to it
+    // runs after at most two shares and its query timers go on; the
+    // readings reach this thread at most once a frame, however often the
+    // worker hands some over.
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    MeterReceiver receiver;
+    MeterHub m{&receiver};
+    // Keys at different places: a template, and a channel, each. The first
+    // meter asks every 20 ms.
+    constexpr int Templates = 200;
+    for (int i = 0; i < Templates; ++i)
+        m.add(QStringLiteral("t%1").arg(i),
+              MeterFixture::query(LocalIp, DevicePort, QStringLiteral("qt%1").arg(i), i == 0 ? 20 : 0),
+              MeterFixture::answer(Group, AnswerPort, QString(i, QLatin1Char('x')) + QStringLiteral("&v"),
+                                   "&v"),
+              LocalIp);
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qt" + QByteArray::number(Templates - 1)) == 1, 5000);
+
+    // Readings of one meter: one per batch.
+    QElapsedTimer clock;
+    int batches = 0;
+    qint64 lastBatchMs = 0;
+    connect(&receiver, &MeterReceiver::reading, this, [&](const QString &uuid) {
+        if (uuid == QLatin1String("t1") && clock.isValid()) {
+            ++batches;
+            lastBatchMs = clock.elapsed();
+        }
+    });
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> flooders;
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        for (std::thread &t : flooders)
+            t.join();
+    });
+    clock.start();
+    for (int k = 0; k < 3; ++k) {
+        flooders.emplace_back([&stop] {
+            QUdpSocket s;
+            s.bind(QHostAddress(LocalIp), 0);
+            s.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+            const QByteArray answer(64, '7');
+            while (!stop)
+                s.writeDatagram(answer, QHostAddress(Group), AnswerPort);
+        });
+    }
+    // This thread's event loop runs without a pause meanwhile (QTRY_*
+    // sleeps between its turns), so that it could take a batch at every
+    // hand-over.
+    const auto runUntil = [](const std::function<bool()> &done) {
+        QEventLoop loop;
+        QTimer check;
+        connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(1);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return done();
+    };
+    const int readBefore = m.answersRead();
+    QVERIFY(runUntil([&] { return m.answersRead() - readBefore > 10 * MeterWorker::MaxDatagramsPerWake; }));
+
+    // Calls posted to the thread that reads the socket: the answers read
+    // between the post and the call, at most.
+    QThread *reader =
+        m.workerThreadOf(MeterSetup::socketKey(MeterFixture::answer(Group, AnswerPort, "", ""), LocalIp));
+    QVERIFY(reader);
+    int most = 0;
+    for (int round = 0; round < 20; ++round) {
+        auto readAtCall = std::make_shared<std::atomic<int>>(-1);
+        auto *context = new QObject;
+        context->moveToThread(reader);
+        // Qt's queue of posted calls hands the call over where the thread
+        // checker cannot see it.
+        HandOver::release(readAtCall.get());
+        QMetaObject::invokeMethod(
+            context,
+            [readAtCall, &m] {
+                HandOver::acquire(readAtCall.get());
+                readAtCall->store(m.answersRead());
+            },
+            Qt::QueuedConnection);
+        // Read after the post: this thread may lose its core in between.
+        const int atPost = m.answersRead();
+        const bool ran = runUntil([&] { return readAtCall->load() >= 0; });
+        context->deleteLater();
+        QVERIFY2(ran, "a call posted to the meters' thread did not run");
+        most = std::max(most, readAtCall->load() - atPost);
+    }
+    QVERIFY2(most <= 2 * MeterWorker::MaxDatagramsPerWake,
+             qPrintable(QStringLiteral("%1 answers read before a posted call").arg(most)));
+    // The timer of the first meter goes on.
+    const int asked = queriesOf(device, "qt0");
+    QVERIFY2(runUntil([&] { return queriesOf(device, "qt0") >= asked + 3; }), "the query timer stopped");
+    QVERIFY(m.answersRead() - readBefore > 20 * MeterWorker::MaxDatagramsPerWake);
+
+    // Batches at least DeliverySpacingMs apart: no more of them since the
+    // clock started than frames have passed, and one.
+    QVERIFY(batches > 0);
+    QVERIFY2(batches <= lastBatchMs / MeterHub::DeliverySpacingMs + 1,
+             qPrintable(QStringLiteral("%1 batches in %2 ms").arg(batches).arg(lastBatchMs)));
+}
+
+void TstListenThread::answerOfAClearedSocketReachesNoNewMeter()
+{
+    // After a clear the new meters get the channel numbers of the old ones.
+    // An answer that a meter's old socket still holds is read on the
+    // worker's next turn, before the worker's own clear closes the socket:
+    // its reading belongs to the ended meters and reaches none of the new.
+    FakeLevelDevice device(LocalIp, DevicePort);
+    QVERIFY(device.open());
+    MeterReceiver receiver;
+    MeterHub m{&receiver};
+    m.add("a", MeterFixture::query(LocalIp, DevicePort, "qa", 0),
+          MeterFixture::answer(Group, AnswerPort, "L:&v", "&v"), LocalIp);
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qa") == 1, 5000);
+
+    const auto holdAll = [&m] {
+        std::vector<std::unique_ptr<HeldThread>> held;
+        for (QThread *t : m.workerThreads())
+            held.push_back(std::make_unique<HeldThread>(t));
+        return held;
+    };
+    const auto allHeld = [](const std::vector<std::unique_ptr<HeldThread>> &held) {
+        return std::all_of(held.cbegin(), held.cend(), [](const auto &h) { return h->isHeld(); });
+    };
+    // While the worker is held the answer comes into the old socket. The
+    // plain event dispatcher reads a socket right after the calls it found
+    // queued, before the calls queued meanwhile; the glib one on its next
+    // turn, after the calls queued by then. There a second hold, queued
+    // behind the first, makes the turn that reads the answer begin with a
+    // hold, during which the clear is queued.
+    std::vector<std::unique_ptr<HeldThread>> first = holdAll();
+    QTRY_VERIFY_WITH_TIMEOUT(allHeld(first), 5000);
+    QVERIFY(device.answer("L:7", Group, AnswerPort));
+    const auto waiting = [] {
+        const QList<ProcessStatus::UdpSocket> sockets = ProcessStatus::udpSockets(AnswerPort);
+        return sockets.size() == 1 && sockets.at(0).waitingBytes > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(), 5000);
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(m.workerThreads().at(0));
+    QVERIFY(dispatcher);
+    std::vector<std::unique_ptr<HeldThread>> second;
+    if (dispatcher->inherits("QEventDispatcherGlib")) {
+        second = holdAll();
+        first.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(allHeld(second), 5000);
+    }
+    const int read = m.answersRead();
+
+    m.clear();
+    m.add("c", MeterFixture::query(LocalIp, DevicePort, "qc", 0),
+          MeterFixture::answer(Group, AnswerPort + 1, "L:&v", "&v"), LocalIp);
+    m.add("e", MeterFixture::query(LocalIp, DevicePort, "qe", 0),
+          MeterFixture::answer(Group, AnswerPort + 2, "L:&v", "&v"), LocalIp);
+    first.clear();
+    second.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(m.answersRead(), read + 1, 5000);
+    // A later answer of a new meter's own, handed over after the old one.
+    QTRY_VERIFY_WITH_TIMEOUT(queriesOf(device, "qc") == 1 && queriesOf(device, "qe") == 1, 5000);
+    QVERIFY(device.answer("L:5", Group, AnswerPort + 2));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("e"), QList<int>{5}, 5000);
+    QCOMPARE(receiver.valuesOf("c"), QList<int>{});
+    QCOMPARE(receiver.valuesOf("a"), QList<int>{});
 }
 
 void TstListenThread::restartReturnsWhileAMeterIsHeld()

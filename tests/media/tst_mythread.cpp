@@ -468,13 +468,22 @@ void TstMyThread::restartReturnsWhileThePoolThreadIsBusy()
     });
     t->start();
     QTRY_VERIFY(held);
+    // The first opening's socket.
+    const QList<ProcessStatus::UdpSocket> first = ProcessStatus::udpSockets(6112);
+    QCOMPARE(first.size(), 1);
     t->restartThread();
     QVERIFY2(held, "the restart waited for the pool thread");
     QVERIFY(t->isRunning());
 
     gate.release();
-    // Opened again, in its group, and receiving; no second start.
+    // Opened again on a socket of its own, in its group, and receiving; no
+    // second start.
     QTRY_VERIFY(!held);
+    const auto reopened = [&first] {
+        const QList<ProcessStatus::UdpSocket> now = ProcessStatus::udpSockets(6112);
+        return now.size() == 1 && now.at(0).inode != first.at(0).inode;
+    };
+    QTRY_VERIFY2(reopened(), "the receiver still has the socket of its first opening");
     QTRY_VERIFY(t->isJoined());
     FakeEncoder encoder(LocalIp, QStringLiteral("239.30.0.13"), 6112);
     QVERIFY(encoder.open());

@@ -6,6 +6,7 @@
 #include "NetnsGuard.h"
 #include "PreviewStore.h"
 #include "PreviewThread.h"
+#include "ProcessStatus.h"
 #include "jpg_data.h"
 
 #include <QNetworkDatagram>
@@ -94,6 +95,25 @@ void TstStandbyThreads::framesPerSender()
     fromA.send(chunk(3, 2, "C"));
     QTRY_COMPARE_WITH_TIMEOUT(frameOf(a), QByteArray("AAABBC"), 5000);
     QCOMPARE(frameOf(b), QByteArray("bbcc"));
+
+    // A restart ends the thread and starts it again on a socket of its own,
+    // which receives.
+    const QList<ProcessStatus::UdpSocket> first = ProcessStatus::udpSockets(PreviewThread::Port);
+    QCOMPARE(first.size(), 1);
+    thread.restartThread();
+    QVERIFY(thread.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<ProcessStatus::UdpSocket> now = ProcessStatus::udpSockets(PreviewThread::Port);
+            return now.size() == 1 && now.at(0).inode != first.at(0).inode;
+        }(),
+        5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            fromA.send(chunk(1, 0, "again"));
+            return frameOf(a) == "again";
+        }(),
+        5000);
 
     // Chunks 0 and 2: the assembly resets and the frame stays; a short
     // datagram in the middle of the next frame changes nothing.

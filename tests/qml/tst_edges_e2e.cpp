@@ -21,6 +21,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -92,6 +94,27 @@ QByteArray withMeters(QByteArray project, int n)
     return project.insert(at, meters);
 }
 
+// The project with n level meters more on its first page that ask the node
+// every 50 ms, each with a query of its own: "{MeterPoll;poll<i>}".
+QByteArray withPollingMeters(QByteArray project, int n)
+{
+    const int at = project.indexOf("Listen{\r\n");
+    if (at < 0)
+        return QByteArray();
+    QByteArray meters;
+    for (int i = 0; i < n; ++i)
+        meters += "Listen{\r\nLayer=0\r\nMin=0\r\nMax=100\r\nMode=1\r\nUUID=poll" + QByteArray::number(i) +
+                  "\r\nText_en=0\r\nBkRect{\r\nPos=" + QByteArray::number(10 + i * 30) +
+                  ",120,20x50\r\nMode=0\r\nClr=19,248,58\r\nTrans=100\r\nLayer=0\r\n}\r\n"
+                  "Cmd{\r\nIP=192.0.2.2\r\nPort=41234\r\nTcp=0\r\nHex=0\r\nTime=50\r\nKey=\r\n"
+                  "Data={MeterPoll;poll" +
+                  QByteArray::number(i) +
+                  "}\r\n}\r\n"
+                  "Cmd{\r\nIP=224.169.1.71\r\nPort=60010\r\nTcp=0\r\nHex=0\r\nTime=0\r\nKey=&value\r\n"
+                  "Data={GetAoData;&value}\r\n}\r\n}\r\n";
+    return project.insert(at, meters);
+}
+
 // The pack of the pictures projectWithPictures() names.
 QByteArray pack()
 {
@@ -119,6 +142,7 @@ private slots:
     void rememberedPasswordComesBack();
     void unwritableDataFolderStillShowsThePack();
     void logoutWhileMetersWait();
+    void logoutStopsThePollingMeters();
 
 private:
     QQuickItem *item(const char *name) const { return main.item(name); }
@@ -330,6 +354,47 @@ void TstEdgesE2e::logoutWhileMetersWait()
     turn.stop();
     QCOMPARE(announced.count(), announcedAtLogout);
     QVERIFY(MainWindowFixture::widgetList(item("panel1"), "listenarray").isEmpty());
+}
+
+// Meters that have been asking the node stop at a logout: none of them asks
+// again while the next operator logs in (into a project without them, whose
+// load would stop them too).
+void TstEdgesE2e::logoutStopsThePollingMeters()
+{
+    constexpr int Meters = 4;
+    const QByteArray project = withPollingMeters(projectWithPictures(), Meters);
+    QVERIFY(!project.isEmpty());
+    QVERIFY(fake.reset());
+    QVERIFY(serve(project, pack()));
+    QVERIFY(logIn(QStringLiteral("fifth")));
+    const auto polls = [](const QList<QByteArray> &journal, int from, int meter) {
+        const QByteArray query = "{MeterPoll;poll" + QByteArray::number(meter) + "}";
+        return int(std::count(journal.cbegin() + from, journal.cend(), query));
+    };
+    const auto everyMeterAsked = [&] {
+        const QList<QByteArray> journal = fake.journal();
+        for (int i = 0; i < Meters; ++i) {
+            if (polls(journal, 0, i) < 3)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(everyMeterAsked(), 10000);
+
+    logOutFromTheMenu();
+    QVERIFY(fake.post("{LoggedOut}"));
+    QVERIFY(serve(projectWithPictures(), pack()));
+    QVERIFY(logIn(QStringLiteral("sixth")));
+    const QList<QByteArray> journal = fake.journal();
+    const int mark = journal.indexOf("{LoggedOut}");
+    QVERIFY(mark >= 0);
+    // A query already under way at the logout may still come, or one sent
+    // before it may come after the mark: no more.
+    for (int i = 0; i < Meters; ++i) {
+        const int after = polls(journal, mark, i);
+        QVERIFY2(after <= 2,
+                 qPrintable(QStringLiteral("meter %1 asked %2 times after the logout").arg(i).arg(after)));
+    }
 }
 
 QTEST_MAIN(TstEdgesE2e)
