@@ -433,6 +433,9 @@ Item {
         // none over the login screen.
         function test_logout_with_a_held_button_opens_no_dialog() {
             FakeCore.setResult("ServerLogin", true);
+            FakeCore.setHandler("ServerLogout", function () {
+                FakeCore.emitSignal("callQmlLastMsg", [lastMsg(false)]);
+            });
             // The core hands a script's Inline command to the work area.
             FakeCore.setHandler("ServerButtonCmd", function (uuid, scripts) {
                 for (var i = 0; i < scripts.length; i++) {
