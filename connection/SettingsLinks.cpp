@@ -67,7 +67,10 @@ QVariantMap SettingsLinks::lastLogin() const
     last.insert(QStringLiteral("localIp"), context_.localIp);
     last.insert(QStringLiteral("serverIp"), context_.serverIp);
     last.insert(QStringLiteral("username"), loginFlow_.account.username);
-    last.insert(QStringLiteral("password"), loginFlow_.account.password);
+    // The password only while Remember keeps it: the file stores it either
+    // way, and the core holds the last one typed, but the login screen
+    // shows it only then.
+    last.insert(QStringLiteral("password"), values_.flgRemb ? loginFlow_.account.password : QString());
     last.insert(QStringLiteral("flgRemb"), values_.flgRemb);
     return last;
 }

@@ -57,7 +57,8 @@ public:
 
     const QList<Link> &links() const { return links_; }
 
-    // The remembered login values, as the login screen takes them.
+    // The remembered login values, as the login screen takes them; the
+    // password is empty unless Remember is on.
     QVariantMap lastLogin() const;
 
 private:

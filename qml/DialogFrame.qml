@@ -60,6 +60,8 @@ Rectangle {
     // Opening again while the opening runs keeps it running; a dialog hidden
     // meanwhile is shown again.
     function open() {
+        if (!placement.mayShow())
+            return;
         if (!openAnimation.running) {
             closeAnimation.stop();
             openAnimation.start();
@@ -168,6 +170,7 @@ Rectangle {
     // The overlay covers the whole window whatever item declared the dialog,
     // and goes at once, unanswered, when that item is hidden.
     WindowOverlay {
+        id: placement
         overlay: root
         shown: root.visible
         onHidden: {

@@ -31,6 +31,8 @@ Rectangle {
     property string panelId: ""
 
     function open() {
+        if (!placement.mayShow())
+            return;
         s_model.clear();
         // Another panel's interval must not stand until this panel's
         // cycle answer comes.
@@ -390,6 +392,7 @@ Rectangle {
     }
 
     WindowOverlay {
+        id: placement
         overlay: root
         shown: root.visible
         onHidden: {

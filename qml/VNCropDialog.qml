@@ -34,6 +34,8 @@ Rectangle {
     // ---------------------------------------------------------------- interface
 
     function open() {
+        if (!placement.mayShow())
+            return;
         bt_kvm.checked = false;
         bt_label.checked = false;
         ImApi.serverSetSignalSnapDip(ip, 1);
@@ -439,6 +441,7 @@ Rectangle {
     // The overlay covers the whole window whatever item declared it, and
     // goes at once, telling the encoder nothing, when that item is hidden.
     WindowOverlay {
+        id: placement
         overlay: root
         shown: root.visible
         onHidden: {

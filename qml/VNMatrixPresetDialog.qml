@@ -27,7 +27,7 @@ Rectangle {
     color: Qt.rgba(0, 0, 0, 0.3)
 
     function open() {
-        if (openAnimation.running)
+        if (openAnimation.running || !placement.mayShow())
             return;
         closeAnimation.stop();
         visible = true;
@@ -317,6 +317,7 @@ Rectangle {
     // The overlay covers the whole window whatever item declared it, and
     // goes at once, unanswered, when that item is hidden.
     WindowOverlay {
+        id: placement
         overlay: root
         shown: root.visible
         onHidden: {

@@ -40,8 +40,11 @@ ApplicationWindow {
         ImApi.ServerLogout();
         login.visible = true;
         login.opacity = 1;
-        pages().clear();
-        pages().visible = false;
+        // The page area is cleared where there is one; none is made for it.
+        if (panel1) {
+            panel1.clear();
+            panel1.visible = false;
+        }
         if (String(back_gif.source) !== "")
             back_gif.visible = true;
         else

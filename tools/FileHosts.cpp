@@ -106,8 +106,13 @@ bool FileHosts::discoveryOpen() const
 QString FileHosts::treeRequestTo(const QString &vencIp)
 {
     const QString encoder = NodeRoute::encoderAddress(vencIp);
+    // The line of each host looked at, before the encoder's: a list that
+    // forged answers filled would otherwise write a few hundred lines at
+    // every opening of the tool. They are paid from the host socket's log
+    // budget, each by the host it names.
     for (const host_data &host : qAsConst(hostDataList)) {
-        logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
+        if (logBudget_.allow(host.ip, LogBudget::lineCost(host.dev_venc.size())))
+            logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
         if (host.dev_venc == encoder)
             break;
     }

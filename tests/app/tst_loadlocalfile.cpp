@@ -33,11 +33,11 @@ void writeSettings(bool remember)
 {
     QFile file(dataPath(QStringLiteral("control.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QByteArray ini = "[Local]\nlocalIp=192.0.2.1\nserverIp=192.0.2.10\nusername=operator\ncipherKey=" +
-                     cipherKey.toLatin1() + "\nflgRemb=" + (remember ? "true" : "false") + "\n";
-    if (remember)
-        ini += "password=@ByteArray(" + SettingsFile::encipherPassword(QStringLiteral("secret"), cipherKey) +
-               ")\n";
+    // The file holds the password whether or not Remember is on.
+    const QByteArray ini = "[Local]\nlocalIp=192.0.2.1\nserverIp=192.0.2.10\nusername=operator\ncipherKey=" +
+                           cipherKey.toLatin1() + "\nflgRemb=" + (remember ? "true" : "false") +
+                           "\npassword=@ByteArray(" +
+                           SettingsFile::encipherPassword(QStringLiteral("secret"), cipherKey) + ")\n";
     file.write(ini);
 }
 

@@ -10,6 +10,7 @@
 #include "ScriptRunner.h"
 #include "ScriptTcpDevice.h"
 #include "ScriptTcpLink.h"
+#include "ScriptTcpWorker.h"
 #include "StampedUdpDevice.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 // A runner is never made without someone to carry out its Inline commands.
 static_assert(!std::is_constructible<ScriptRunner, NodeWire &, ControlLanes &, ScriptTcpLink &>::value,
@@ -46,6 +48,7 @@ private slots:
     void deviceDoesNotWaitForAnother();
     void deviceThatNeverReadsHoldsOnlyItself();
     void deviceCountIsBounded();
+    void waitingClosesAreBounded();
     void connectUnderWay_data();
     void connectUnderWay();
     void momentaryReleaseStaysBehindPress();
@@ -339,6 +342,44 @@ void TstScriptRunner::deviceCountIsBounded()
     QTRY_COMPARE(done.size(), 2);
     QCOMPARE(done.at(1), QStringLiteral("78 0"));
     QTRY_COMPARE(a.streams, (QList<QByteArray>{"aa", "late"}));
+}
+
+// Devices that take nothing hold their close until its time-out. Retired
+// one after the other, more of them than the link keeps devices, they are
+// not all held open at once: the oldest close is cut short when another
+// starts. Counted on the worker's sockets in the call that retires a
+// device, so no close has had a turn to end by its time-out.
+void TstScriptRunner::waitingClosesAreBounded()
+{
+    ScriptTcpLimits limits;
+    limits.maxDevices = 1;
+    limits.maxUnwrittenBytes = qint64(64) << 20;
+    std::vector<std::unique_ptr<FakeTcpDevice>> devices;
+    ScriptTcpWorker worker(limits);
+    QList<quint64> written;
+    connect(&worker, &ScriptTcpWorker::handled, this, [&written](quint64 ticket, bool ok) {
+        if (ok)
+            written << ticket;
+    });
+    const auto open = [&worker] {
+        int count = 0;
+        for (const QTcpSocket *socket : worker.findChildren<QTcpSocket *>())
+            count += socket->state() != QAbstractSocket::UnconnectedState ? 1 : 0;
+        return count;
+    };
+    // More than the system's buffers of a connection take: the rest stays
+    // with the socket, and its close waits for it.
+    const QByteArray block(24 << 20, 'x');
+    for (quint64 i = 0; i < 6; ++i) {
+        devices.push_back(std::make_unique<FakeTcpDevice>());
+        devices.back()->setReading(false);
+        QVERIFY(devices.back()->listen(QStringLiteral("192.0.2.1"), quint16(5160 + i)));
+        worker.write(i, QStringLiteral("192.0.2.1"), quint16(5160 + i), block);
+        // The new device's connection, and the last one's close.
+        QCOMPARE(open(), i == 0 ? 1 : 1 + limits.maxDevices);
+        QTRY_VERIFY(written.contains(i));
+    }
+    worker.shutDown();
 }
 
 void TstScriptRunner::connectUnderWay_data()

@@ -66,6 +66,8 @@ private slots:
     void cleanup();
     void everyValueRoundTrips();
     void withoutAFile();
+    void lastLoginHasThePasswordOnlyWithRemember_data();
+    void lastLoginHasThePasswordOnlyWithRemember();
 };
 
 void TstSettingsLinks::cleanup()
@@ -136,6 +138,35 @@ void TstSettingsLinks::withoutAFile()
     QCOMPARE(owners.values.maxSnap, QSize(640, 360));
     QCOMPARE(owners.values.windowFlag, 0);
     QVERIFY(!owners.values.storedCipherKey.isValid());
+}
+
+void TstSettingsLinks::lastLoginHasThePasswordOnlyWithRemember_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remember off") << false;
+    QTest::newRow("remember on") << true;
+}
+
+// What the login screen gets at start and after every logout: the password
+// the operator typed reaches QML only while Remember keeps it.
+void TstSettingsLinks::lastLoginHasThePasswordOnlyWithRemember()
+{
+    QFETCH(bool, remember);
+    Owners owners;
+    owners.fill();
+    owners.values.flgRemb = remember;
+    owners.flow.account.password = QStringLiteral("typed");
+    const QVariantMap last = owners.links.lastLogin();
+    QCOMPARE(last.keys(),
+             (QStringList{QStringLiteral("flgRemb"), QStringLiteral("localIp"), QStringLiteral("password"),
+                          QStringLiteral("serverIp"), QStringLiteral("username")}));
+    QCOMPARE(last.value(QStringLiteral("password")).toString(),
+             remember ? QStringLiteral("typed") : QString());
+    QCOMPARE(last.value(QStringLiteral("flgRemb")).toBool(), remember);
+    QCOMPARE(last.value(QStringLiteral("username")).toString(), QStringLiteral("op"));
+    QCOMPARE(last.value(QStringLiteral("serverIp")).toString(), QStringLiteral("10.0.0.9"));
+    // The core keeps it for the next save.
+    QCOMPARE(owners.flow.account.password, QStringLiteral("typed"));
 }
 
 QTEST_GUILESS_MAIN(TstSettingsLinks)

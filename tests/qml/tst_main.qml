@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Window 2.12
 import QtTest 1.2
 import Kova 1.0
+import "harness/Fixtures.js" as F
 
 // The main window and its login screen against the fake core: start-up,
 // the login look, the remembered values, the login road with its busy and
@@ -424,6 +425,68 @@ Item {
             verify(FakeCore.emitSignal("callQmlVideoEvent", ["Camera 4", 5, "192.0.2.40", 8000]));
             compare(child("audio_event_select").visible, false);
             compare(child("video_event_select").visible, false);
+        }
+
+        // A momentary button held down at the logout ends its press when the
+        // work area goes, so its release script runs after the logout. An
+        // Inline command in it that opens a dialog of the work area opens
+        // none over the login screen.
+        function test_logout_with_a_held_button_opens_no_dialog() {
+            FakeCore.setResult("ServerLogin", true);
+            FakeCore.setHandler("ServerLogout", function () {
+                FakeCore.emitSignal("callQmlLastMsg", [lastMsg(false)]);
+            });
+            // The core hands a script's Inline command to the work area.
+            FakeCore.setHandler("ServerButtonCmd", function (uuid, scripts) {
+                for (var i = 0; i < scripts.length; i++) {
+                    var inline = /IP=127\.0\.0\.1[\s\S]*Data=\{([^}]*)\}/.exec(scripts[i]);
+                    if (inline) {
+                        var parts = inline[1].split(";");
+                        ImApi.callCustomProtocol(parts[0], parts.slice(1));
+                    }
+                }
+            });
+            child("tf_user").text = "operator";
+            child("tf_password").text = "secret";
+            mouseClick(child("rb_ok"));
+            verify(FakeCore.emitSignal("callQmlLoad", [true, 7]));
+            verify(FakeCore.emitSignal("callQmlLogin", [true]));
+            tryCompare(child("panel1"), "opacity", 1, 20000);
+            var release = "IP=127.0.0.1\r\nPort=0\r\nData={InlineEditPanelScenePolling;12}\r\n";
+            ImApi.callQmlCreateButton(-1, F.buttonMap("held", { "mode": "1" }),
+                                      F.stateMap(100, 100, 200, 60, "off", "#304050", [release]),
+                                      F.stateMap(100, 100, 200, 60, "on", "#20a060", [F.script("on")]));
+            var buttons = win.panel1.widgets.buttonarray;
+            var button = buttons[buttons.length - 1];
+            waitForRendering(win.contentItem);
+            mousePress(button);
+            compare(FakeCore.callCount("ServerButtonCmd"), 1);
+
+            win.logOut();
+            // The press ended and its release went out, Inline command and all.
+            compare(FakeCore.callCount("ServerButtonCmd"), 2);
+            compare(child("p_list").visible, false);
+            waitForRendering(win.contentItem);
+            shot("login_after_logout_held_button.png");
+            compare(child("login").visible, true);
+            compare(child("panel1").visible, false);
+            mouseRelease(win.contentItem, 2, 2);
+            compare(child("p_list").visible, false);
+        }
+
+        // A logout before the page area was made makes none; it is still
+        // made after the first frame.
+        function test_logout_before_the_page_area() {
+            var fresh = createTemporaryObject(scene.mainComponent, null);
+            verify(fresh !== null);
+            compare(fresh.pagesReady, false);
+            fresh.logOut();
+            compare(FakeCore.callCount("ServerLogout"), 1);
+            compare(fresh.panel1, null);
+            compare(findChild(fresh, "login").visible, true);
+            waitForRendering(fresh.contentItem);
+            tryCompare(fresh, "pagesReady", true, 10000);
+            compare(fresh.panel1.visible, false);
         }
 
         function test_page_area_fitting_data() {

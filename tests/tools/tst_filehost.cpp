@@ -755,7 +755,9 @@ void TstFileHost::floodCannotLockOutTheProjectHost_data()
 
 // Regression: 256 answers from 64 addresses in one discovery window filled
 // the list for the whole run; the host of the project's encoder, answering
-// last, was refused then and at the next login.
+// last, was refused then and at the next login. And each opening of the
+// signal tool wrote a line for every record before the host's, past the
+// host socket's log budget.
 void TstFileHost::floodCannotLockOutTheProjectHost()
 {
     QFETCH(QString, flood);
@@ -791,8 +793,12 @@ void TstFileHost::floodCannotLockOutTheProjectHost()
         loaded = true;
         hosts.projectChanged();
     }
-    // The answers' lines stay within the host socket's budget; the
-    // refusals are counted, not written one by one.
+    // The operator opens the signal tool again and again: each search
+    // walks the forged records before the host.
+    for (int i = 0; i < 20; ++i)
+        hosts.treeRequestTo(encoder + QStringLiteral("-1"));
+    // The answers' lines and the searches' stay within the host socket's
+    // budget; the refusals are counted, not written one by one.
     const LogBudget::Limits limits;
     QVERIFY2(log.chars() <= limits.burstBytes, qPrintable(QString::number(log.chars())));
     QVERIFY(log.with(QStringLiteral("host list full")).size() <= 64);
@@ -942,10 +948,19 @@ void TstFileHost::askedHostSendsOnlyATreeBeyondADiscoveryAnswer()
 void TstFileHost::projectHostsKeepTheirShareOfTheLog_data()
 {
     QTest::addColumn<QString>("hostIp");
+    // The encoder the peer's records name.
+    QTest::addColumn<QString>("peerVenc");
     // The host at the project encoder's own address.
-    QTest::newRow("host at the encoder") << "192.0.2.20";
+    QTest::newRow("host at the encoder") << QStringLiteral("192.0.2.20") << QStringLiteral("203.0.113.5");
     // A host elsewhere whose tree answered our request.
-    QTest::newRow("host whose tree answered") << "192.0.2.30";
+    QTest::newRow("host whose tree answered")
+        << QStringLiteral("192.0.2.30") << QStringLiteral("203.0.113.5");
+    // Records that name the project's encoder are not the project's host
+    // until a tree answered from their address: they spend no share.
+    QTest::newRow("peer naming the project encoder")
+        << QStringLiteral("192.0.2.20") << QStringLiteral("192.0.2.20");
+    QTest::newRow("peer naming the project encoder, host elsewhere")
+        << QStringLiteral("192.0.2.30") << QStringLiteral("192.0.2.20");
 }
 
 // Regression: the host socket had one bucket for all senders: a peer
@@ -954,6 +969,7 @@ void TstFileHost::projectHostsKeepTheirShareOfTheLog_data()
 void TstFileHost::projectHostsKeepTheirShareOfTheLog()
 {
     QFETCH(QString, hostIp);
+    QFETCH(QString, peerVenc);
     const QString encoder = QStringLiteral("192.0.2.20");
     FileHosts hosts = makeHosts();
     projectEncoders.of = [&](const QString &venc) { return venc == encoder; };
@@ -976,7 +992,7 @@ void TstFileHost::projectHostsKeepTheirShareOfTheLog()
         // Every login's discovery, answered by the peer four times a second.
         if ((now - from) % FileHosts::discoveryWindowMsecs == 0)
             hosts.discoveryRequested();
-        hosts.handle(peer, answer(QStringLiteral("p1"), QStringLiteral("203.0.113.5"), QByteArray(200, 'p')));
+        hosts.handle(peer, answer(QStringLiteral("p1"), peerVenc, QByteArray(200, 'p')));
         if ((now - from) % 2000 == 0)
             hosts.handle(hostIp, answer(QStringLiteral("h1"), encoder, "host " + QByteArray::number(own++)));
     }
