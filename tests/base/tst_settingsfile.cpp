@@ -317,10 +317,13 @@ void TstSettingsFile::noPasswordWhenNotRemembered()
 
     const QByteArray text = readText(path);
     QCOMPARE(lineOf(text, "password"), QByteArray("password=@ByteArray()"));
+    // No offline account was read: its empty value in the client's form.
+    QCOMPARE(lineOf(text, "offlinePassword"), QByteArray("offlinePassword=@ByteArray()"));
     QVERIFY(!text.contains("v2:"));
     QVERIFY(!text.contains(AESEncrypt("secret", key).toHex()));
     const SettingsFile back = loaded(path);
     QCOMPARE(back.password, QString());
+    QCOMPARE(back.offlinePassword, QString());
     QCOMPARE(back.username, QStringLiteral("operator"));
     QCOMPARE(back.flgRemb, false);
 }
@@ -357,6 +360,11 @@ void TstSettingsFile::administratorValuesWrittenBack_data()
                              << QStringLiteral("*");
     QTest::newRow("plain text value") << QByteArray("offlinePassword=") + AESEncrypt("demo-pw", key).toHex()
                                       << keyLine << QStringLiteral("demo-pw");
+    // The example file's empty value and the client's own form of it.
+    QTest::newRow("empty, as docs/control.ini has it")
+        << QByteArray("offlinePassword=") << keyLine << QString();
+    QTest::newRow("empty byte array, as the client writes it")
+        << QByteArray("offlinePassword=@ByteArray()") << keyLine << QString();
     QTest::newRow("quoted key with comma")
         << QByteArray("offlinePassword=@ByteArray()")
         << QByteArray("cipherKey=\"0123,456789abcdefghijklmnopqrstuvw\"") << QString();

@@ -7,7 +7,10 @@
 #include "ScopedLogCapture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -145,6 +148,7 @@ private slots:
     void filesAreOwnerOnly();
     void retryText();
     void sampleProject();
+    void trialFilesShowTheirPictures();
 };
 
 void TstProjectLoader::modelBuilt()
@@ -783,6 +787,54 @@ void TstProjectLoader::unwritableFolderKeepsThePackInMemory()
     h.loader.loadProject(ProjectFixture::project("UI{\nUISize=10x10\n}\nPicFiles{\nother.png|\n}\n"));
     QCOMPARE(PackPictures::find(QStringLiteral("other.png")), blue);
     QVERIFY(PackPictures::find(QStringLiteral("page.png")).isEmpty());
+}
+
+// The files the fake node serves in the first login of docs/setup.md, as the
+// build made them: the account logs in, and every picture the QML asks the
+// pack for by a fixed name is a picture of its own.
+void TstProjectLoader::trialFilesShowTheirPictures()
+{
+    const QString trial = qEnvironmentVariable("KOVA_TEST_BIN") + QStringLiteral("/tests/trial/");
+    QFile packFile(trial + QStringLiteral("pic.dat"));
+    QFile projectFile(trial + QStringLiteral("config_host.cfg"));
+    QVERIFY2(packFile.open(QIODevice::ReadOnly), qPrintable(packFile.fileName()));
+    QVERIFY2(projectFile.open(QIODevice::ReadOnly), qPrintable(projectFile.fileName()));
+
+    Harness h;
+    h.name = QStringLiteral("op");
+    h.password = QStringLiteral("pw");
+    QCOMPARE(h.loader.handleDownload(packFile.readAll(), true, ProjectLoader::PictureFile),
+             ProjectLoader::Outcome::PackLoaded);
+    QCOMPARE(h.loader.handleDownload(projectFile.readAll(), true, ProjectLoader::ProjectFile),
+             ProjectLoader::Outcome::ProjectLoaded);
+    QCOMPARE(h.model.pageDataList.size(), 3);
+    // The first signal's encoder is the fake node, which can send its preview.
+    QCOMPARE(h.model.signalDataList.value(0).ip, QStringLiteral("192.0.2.2-0"));
+    QVERIFY(h.model.groupDataList.value(0).signalIndexes.contains(0));
+
+    QStringList asked;
+    const QRegularExpression fixedName(QStringLiteral("\"image://myprovider/pic:([A-Za-z0-9_]+\\.png)/\""));
+    QDirIterator qml(qEnvironmentVariable("KOVA_SOURCE_DIR") + QStringLiteral("/qml"),
+                     {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (qml.hasNext()) {
+        QFile file(qml.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        auto match = fixedName.globalMatch(QString::fromUtf8(file.readAll()));
+        while (match.hasNext()) {
+            const QString name = match.next().captured(1);
+            if (!asked.contains(name))
+                asked.append(name);
+        }
+    }
+    QVERIFY2(asked.contains(QStringLiteral("main_menu_exit.png")), qPrintable(asked.join(QLatin1Char(' '))));
+    QVERIFY2(asked.contains(QStringLiteral("toolbar_clear.png")), qPrintable(asked.join(QLatin1Char(' '))));
+    QList<QImage> pictures;
+    for (const QString &name : qAsConst(asked)) {
+        const QImage picture = QImage::fromData(PackPictures::find(name));
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        QVERIFY2(!pictures.contains(picture), qPrintable(name + QStringLiteral(" looks like another")));
+        pictures.append(picture);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstProjectLoader)
