@@ -75,6 +75,7 @@ private slots:
     void initTestCase();
     void sampleProject();
     void fixtureProject();
+    void oneLanguageARun();
 
 private:
     struct Session {
@@ -204,6 +205,46 @@ void TstSamplePages::fixtureProject()
     // The page the user may not open is never shown.
     showPosition(s, 2);
     QCOMPARE(visiblePages(s), QList<int>{0});
+}
+
+// This run started without a cached project, so it speaks the built-in
+// words to its end, although the sample project it loaded translates them:
+// the matrix's preset list, made only when it first opens, says what the
+// dialogs made before the login say.
+void TstSamplePages::oneLanguageARun()
+{
+    Session s;
+    login(s, ProjectLoader::sampleProject(), QStringLiteral("anyone"), QStringLiteral("x"));
+    const QList<QObject *> matrices = array(s, "matrixarray");
+    QVERIFY(!matrices.isEmpty());
+    QObject *matrix = matrices.first();
+    const QList<QObject *> pages = array(s, "pagearray");
+    const int page = pages.indexOf(matrix->property("parent").value<QObject *>());
+    QVERIFY(page >= 0);
+    showPosition(s, page);
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(matrix, "presetDialog", Q_RETURN_ARG(QVariant, made)));
+    auto *presets = qobject_cast<QQuickItem *>(made.value<QObject *>());
+    QVERIFY(presets);
+    QVERIFY(QMetaObject::invokeMethod(presets, "open"));
+    QTRY_COMPARE(presets->opacity(), 1.0);
+    auto textOf = [](QObject *parent, const char *name) {
+        auto *found = parent->findChild<QObject *>(QLatin1String(name));
+        return found ? found->property("text").toString()
+                     : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    shoot(s, QStringLiteral("pages-sample-matrix-presets.png"));
+    // Its save dialog too, made with it.
+    auto *save = presets->findChild<QQuickItem *>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QVERIFY(QMetaObject::invokeMethod(save, "open"));
+    QTRY_COMPARE(save->opacity(), 1.0);
+    shoot(s, QStringLiteral("pages-sample-matrix-preset-save.png"));
+    QCOMPARE(textOf(presets, "btCancel"), QStringLiteral("Cancel"));
+    QCOMPARE(save->property("title").toString(), QStringLiteral("Warning"));
+    QCOMPARE(textOf(save, "btOk"), QStringLiteral("OK"));
+    QCOMPARE(textOf(s.main.item("warning_dialog"), "btCancel"), QStringLiteral("Cancel"));
+    QCOMPARE(textOf(s.main.item("warning_dialog"), "btOk"), QStringLiteral("OK"));
 }
 
 QTEST_MAIN(TstSamplePages)
