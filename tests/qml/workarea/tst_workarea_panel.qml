@@ -517,6 +517,73 @@ PageScene {
             compare(v.visible, false);
         }
 
+        // An alarm that comes while the other kind's dialog is open opens
+        // above it and stands aside: the operator answers the newer one and
+        // still sees the earlier one's frame and title waiting behind it.
+        // Answered, the newer one goes and the earlier one is whole again;
+        // alone, a dialog stands in the middle.
+        function test_second_alarm_shows_over_the_first_data() {
+            return [
+                { tag: "video, then audio", first: "video_event_select", second: "audio_event_select",
+                  raise: function () { ImApi.callQmlVideoEvent("Cam 1", 10, "192.0.2.9", 41237); },
+                  raiseSecond: function () { ImApi.callQmlAudioEvent("Fire", "ev-1", 5); },
+                  answer: "bt_ok" },
+                { tag: "audio, then video", first: "audio_event_select", second: "video_event_select",
+                  raise: function () { ImApi.callQmlAudioEvent("Fire", "ev-1", 5); },
+                  raiseSecond: function () { ImApi.callQmlVideoEvent("Cam 1", 10, "192.0.2.9", 41237); },
+                  answer: "bt_video_ok" },
+            ];
+        }
+
+        function test_second_alarm_shows_over_the_first(data) {
+            var first = dlg(data.first), second = dlg(data.second);
+            var top = first.parent;
+            compare(second.parent, top);
+            function panelRect(d) {
+                var p = findChild(d, "dialogPanel");
+                var at = p.mapToItem(top, 0, 0);
+                return Qt.rect(at.x, at.y, p.width, p.height);
+            }
+            data.raise();
+            tryCompare(first, "opacity", 1);
+            var alone = panelRect(first);
+            compare(alone.x + alone.width / 2, top.width / 2);
+            data.raiseSecond();
+            tryCompare(second, "opacity", 1);
+            tryCompare(findChild(second, "dialogPanel"), "height", second.cHeight);
+            waitForRendering(ma);
+            grabImage(ma).save(Harness.outputDir + "/workarea_second_alarm_" + data.first + ".png");
+            verify(first.visible);
+            // The newer one is drawn above (by its stacking order, then by
+            // its place among the window's items) ...
+            var order = Array.prototype.slice.call(top.children);
+            verify(second.z > first.z || (second.z === first.z && order.indexOf(second) > order.indexOf(first)),
+                   "z " + second.z + " over " + first.z);
+            var front = panelRect(second);
+            // The earlier one's title bar (the panel's top 80 pixels) and
+            // its left edge are not covered.
+            var back = panelRect(first);
+            verify(front.y >= back.y + 80, "front at " + front.y + ", back at " + back.y);
+            verify(front.x >= back.x + 40, "front at " + front.x + ", back at " + back.x);
+            // Nor cut by the window.
+            verify(front.x + front.width <= top.width && front.y + front.height <= top.height);
+            // ... and takes the pointer: its button answers it.
+            mouseClick(findChild(second, data.answer));
+            compare(second.visible, false);
+            verify(first.visible);
+            compare(panelRect(first), alone);
+            // The next alarm of the second kind, alone again, stands in the
+            // middle.
+            mouseClick(findChild(first, data.first === "audio_event_select" ? "bt_ok" : "bt_video_ok"));
+            compare(first.visible, false);
+            data.raiseSecond();
+            tryCompare(second, "opacity", 1);
+            tryCompare(findChild(second, "dialogPanel"), "height", second.cHeight);
+            var middle = panelRect(second);
+            compare(middle.x + middle.width / 2, top.width / 2);
+            compare(middle.y, alone.y);
+        }
+
         // Regression: an alarm name of 8,000 characters ran over the "next
         // alarm" box and the buttons below it.
         function test_long_alarm_name_stays_in_its_area_data() {
