@@ -341,6 +341,30 @@ PageScene {
             ];
         }
 
+        // The chooser shows whole rows, the last of them clear of OK and
+        // Cancel (with its glow); more rows than fit scroll into view.
+        function test_layout_rows_clear_of_the_buttons() {
+            FakeCore.setResult("getPanelDocks", ["Default", "Free", "Full screen", "Two", "Four", "Six"]);
+            wall.dock = 5;
+            panel.panelClick("bt_line");
+            var d = dlg("dio_line");
+            tryCompare(d, "opacity", 1);
+            tryCompare(findChild(d, "dialogPanel"), "height", d.cHeight);
+            var list = findChild(d, "docklist");
+            var ok = findChild(d, "btOk");
+            var listBottom = list.mapToItem(d, 0, list.height).y;
+            var okTop = ok.mapToItem(d, 0, 0).y;
+            grabImage(ma).save(Harness.outputDir + "/workarea_layout_chooser_rows.png");
+            compare(list.height % 35, 0, "whole rows");
+            verify(list.height >= 35 * 4, "rows shown: " + list.height / 35);
+            // The glow reaches 16 beyond the rows.
+            verify(listBottom + 16 <= okTop, "rows end at " + listBottom + ", buttons begin at " + okTop);
+            // The current row, the last, is scrolled into view.
+            tryVerify(function () { return list.contentY + list.height >= 6 * 35 - 1; });
+            d.close();
+            tryCompare(d, "visible", false);
+        }
+
         function test_layout_rows(data) {
             FakeCore.setResult("getPanelDocks", ["Default", "Free", "Full screen", "Two", "Four"]);
             FakeCore.setResult("getPanelDock", [Qt.rect(0, 0, 960, 1080), Qt.rect(960, 0, 960, 1080)]);
@@ -699,6 +723,23 @@ PageScene {
             var drawn = String(shot.pixel(centre.x, centre.y));
             var behind = String(shot.pixel(menu.mapToItem(ma, 0, 0).x - 60, centre.y));
             verify(drawn !== behind, "user button drawn: " + drawn + " " + behind);
+            // The turning rings, grown while the menu is open, stay inside
+            // the menu button at every turn: the exit button next to it looks
+            // the same with the menu button taken away.
+            var exit = findChild(menu, "bt_exit");
+            var e = exit.mapToItem(ma, 0, 0);
+            button.visible = false;
+            waitForRendering(ma);
+            var bare = grabImage(ma);
+            button.visible = true;
+            var covered = 0;
+            for (var px = Math.ceil(e.x); px < e.x + exit.width; px++) {
+                for (var py = Math.ceil(e.y); py < e.y + exit.height; py++) {
+                    if (String(shot.pixel(px, py)) !== String(bare.pixel(px, py)))
+                        covered++;
+                }
+            }
+            compare(covered, 0, "pixels of the exit button covered");
             mouseClick(button);
             tryCompare(menu, "visible", false);
             compare(menu.width, 0);
