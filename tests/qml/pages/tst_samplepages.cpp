@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -76,6 +77,7 @@ private slots:
     void sampleProject();
     void fixtureProject();
     void oneLanguageARun();
+    void sampleWallsTitleClearOfTheToolbar();
 
 private:
     struct Session {
@@ -245,6 +247,53 @@ void TstSamplePages::oneLanguageARun()
     QCOMPARE(textOf(save, "btOk"), QStringLiteral("OK"));
     QCOMPARE(textOf(s.main.item("warning_dialog"), "btCancel"), QStringLiteral("Cancel"));
     QCOMPARE(textOf(s.main.item("warning_dialog"), "btOk"), QStringLiteral("OK"));
+}
+
+// The sample's walls: each title stands clear of its wall's toolbar, and
+// the toolbar's buttons follow one another at one spacing, the two at the
+// far end (refresh, clear) included.
+void TstSamplePages::sampleWallsTitleClearOfTheToolbar()
+{
+    Session s;
+    login(s, ProjectLoader::sampleProject(), QStringLiteral("anyone"), QStringLiteral("x"));
+    const QList<QObject *> walls = array(s, "panelarray");
+    QCOMPARE(walls.size(), 3);
+    for (QObject *object : walls) {
+        auto *wall = qobject_cast<QQuickItem *>(object);
+        QVERIFY(wall);
+        // Its page shown (the open account has every page, in page order).
+        const int page = array(s, "pagearray").indexOf(wall->parentItem());
+        QVERIFY(page >= 0);
+        showPosition(s, page);
+        const QString title = wall->property("textMap").toMap().value(QStringLiteral("name")).toString();
+        QVERIFY(!title.isEmpty());
+        QRectF titleRect;
+        QList<QRectF> buttons;
+        for (QQuickItem *item : QuickItems::below(wall)) {
+            if (item->property("text").toString() == title && item->parentItem() == wall)
+                titleRect = item->mapRectToItem(wall, QRectF(0, 0, item->width(), item->height()));
+            if (item->objectName().startsWith(QLatin1String("bt_")) && item->isVisible() &&
+                item->width() > 0 && item->inherits("QQuickAbstractButton"))
+                buttons.append(item->mapRectToItem(wall, QRectF(0, 0, item->width(), item->height())));
+        }
+        shoot(s, QStringLiteral("pages-sample-wall-%1.png").arg(walls.indexOf(object)));
+        QVERIFY2(!titleRect.isEmpty(), qPrintable(title));
+        QCOMPARE(buttons.size(), 5);
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QRectF &a, const QRectF &b) { return a.x() < b.x(); });
+        const qreal spacing = buttons.at(1).left() - buttons.at(0).right();
+        for (int i = 0; i < buttons.size(); ++i) {
+            QVERIFY2(!buttons.at(i).intersects(titleRect),
+                     qPrintable(QStringLiteral("%1: button %2 under the title").arg(title).arg(i)));
+            if (i > 0)
+                QVERIFY2(qAbs(buttons.at(i).left() - buttons.at(i - 1).right() - spacing) < 1,
+                         qPrintable(QStringLiteral("%1: gap %2 is %3, not %4")
+                                        .arg(title)
+                                        .arg(i)
+                                        .arg(buttons.at(i).left() - buttons.at(i - 1).right())
+                                        .arg(spacing)));
+        }
+    }
 }
 
 QTEST_MAIN(TstSamplePages)
