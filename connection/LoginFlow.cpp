@@ -51,7 +51,7 @@ void LoginFlow::deliverTo(ProjectLoader &loader)
 
 QString LoginFlow::translate(const QString &text) const
 {
-    return model_ ? Project::language(model_->languageMap, text) : text;
+    return model_ ? Project::language(model_->runLanguageMap, text) : text;
 }
 
 // ---------------------------------------------------------------- the operator's login

@@ -24,7 +24,7 @@ Project::Project(ProjectModel &model, LoaderDownload &download, LoaderAccount &a
 
 QString Project::language(const QString &text) const
 {
-    return language(model_.languageMap, text);
+    return language(model_.runLanguageMap, text);
 }
 
 QString Project::language(const QMap<QString, QString> &table, const QString &text)
@@ -38,6 +38,7 @@ QString Project::language(const QMap<QString, QString> &table, const QString &te
 void Project::readLanguageTable(const QByteArray &projectFile)
 {
     ProjectText::readLanguageTable(projectFile, model_.languageMap);
+    model_.runLanguageMap = model_.languageMap;
 }
 
 void Project::readCachedLanguageTable(const QString &path)

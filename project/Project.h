@@ -35,11 +35,12 @@ public:
     ModelQueries queries() const { return ModelQueries(model_); }
 
     // ---- translation
-    // The display text of an English key; the key itself when the table has
-    // no entry or an empty one.
+    // The display text of an English key in the run's table; the key itself
+    // when the table has no entry or an empty one.
     QString language(const QString &text) const;
     static QString language(const QMap<QString, QString> &table, const QString &text);
-    // Fills the table from a cached project file (before any download).
+    // Fills the table, and with it the run's, from a cached project file
+    // (at start, before any download).
     void readLanguageTable(const QByteArray &projectFile);
     // The same from the cached project file at that path; without one the
     // table stays as it is, with a log line.

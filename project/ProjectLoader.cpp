@@ -81,7 +81,7 @@ ProjectLoader::ProjectLoader(ProjectModel &model, LoaderDownload &download, Load
 
 QString ProjectLoader::language(const QString &text) const
 {
-    return Project::language(model_.languageMap, text);
+    return Project::language(model_.runLanguageMap, text);
 }
 
 ProjectLoader::Outcome ProjectLoader::handleDownload(const QByteArray &data, bool complete,
@@ -203,8 +203,9 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
     model_.encryptFlag = encrypt == QLatin1String("1");
     logLine(LogEncrypt, kFn) << "encrypt" << encrypt;
 
-    // The translation table comes before the account check so that a
-    // refusal reaches the operator in the project's language.
+    // The project's translation table: the operator reads it from the next
+    // start on (this run keeps the table it started with, see
+    // ProjectModel::runLanguageMap).
     const QStringView languageBlock = top.first(u"Language");
     if (!languageBlock.isNull())
         ProjectText::addLanguageLines(languageBlock, model_.languageMap);

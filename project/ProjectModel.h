@@ -20,7 +20,12 @@ struct ProjectModel {
     QList<matrix_data> matrixDataList;
     QList<user_data> userDataList;
     QList<listen_data> listenDataList;  // the level meters of the project
-    QMap<QString, QString> languageMap; // English key to display text
+    QMap<QString, QString> languageMap; // English key to display text, of the latest project read
+    // The table the run started with (the cached project's): every text a
+    // run shows is translated by it, so that one run speaks one language
+    // whenever its dialogs are made. A project loaded later speaks from the
+    // next start on.
+    QMap<QString, QString> runLanguageMap;
     // Points into userDataList (QList keeps element addresses while the list
     // is not copied); null until the account check passes.
     user_data *currentUser = nullptr;

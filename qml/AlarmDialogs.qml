@@ -17,6 +17,28 @@ Item {
         return -1;
     }
 
+    // How far an alarm that opens while the other is open stands from it,
+    // its top left corner from the other's: the earlier one's frame and
+    // title show above and left of it.
+    readonly property point shiftOverOther: Qt.point(60, 80)
+
+    // An alarm opens above the other one when that is still open, and
+    // stands aside from it, so that the operator sees both.
+    function show(dialog, other) {
+        if (other.visible) {
+            other.z = 0;
+            dialog.z = 1;
+            dialog.panelShift = Qt.point(other.panelShift.x + shiftOverOther.x + (dialog.cWidth - other.cWidth) / 2,
+                                         other.panelShift.y + shiftOverOther.y + (dialog.cHeight - other.cHeight) / 2);
+        } else if (!dialog.visible) {
+            dialog.z = 0;
+            dialog.panelShift = Qt.point(0, 0);
+        }
+        // Shown even while an earlier opening still runs.
+        dialog.visible = true;
+        dialog.open();
+    }
+
     function audioAnswered(select) {
         ImApi.serverAudioEvent(audio_event_select.eventID, select, Number(cb_next_time.currentText));
         audio_event_select.visible = false;
@@ -37,9 +59,7 @@ Item {
         function onCallQmlAudioEvent(eventName, eventID, nextTime) {
             audio_event_select.eventID = eventID;
             audio_event_select.eventName = eventName;
-            // Shown even while an earlier opening still runs.
-            audio_event_select.visible = true;
-            audio_event_select.open();
+            root.show(audio_event_select, video_event_select);
             var i = root.comboIndexOf(nextTime);
             if (i >= 0)
                 cb_next_time.currentIndex = i;
@@ -47,9 +67,7 @@ Item {
         function onCallQmlVideoEvent(eventName, nextTime, ip, port) {
             console.log("callQmlVideoEvent", eventName);
             video_event_select.eventName = eventName;
-            // Shown even while an earlier opening still runs.
-            video_event_select.visible = true;
-            video_event_select.open();
+            root.show(video_event_select, audio_event_select);
             video_event_select.ip = ip;
             video_event_select.port = port;
             var i = root.comboIndexOf(nextTime);

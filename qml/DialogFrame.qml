@@ -51,6 +51,10 @@ Rectangle {
     property int cHeight: 330
     // The title's indent from the panel's left edge.
     property real titleIndent: 0
+    // How far the panel stands from its place in the middle: a dialog that
+    // opens over another of its kind stands aside, so that the one behind
+    // still shows.
+    property point panelShift: Qt.point(0, 0)
 
     signal clicks(var bt)
 
@@ -83,10 +87,12 @@ Rectangle {
 
     Rectangle {
         id: mdialog
+        objectName: "dialogPanel"
         width: root.cWidth
         height: root.cHeight
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -50
+        anchors.horizontalCenterOffset: root.panelShift.x
+        anchors.verticalCenterOffset: -50 + root.panelShift.y
         clip: true
         color: "transparent"
 

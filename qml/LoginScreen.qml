@@ -239,8 +239,18 @@ VNRect {
                 login.textClr = WV.text(_Map.textClr);
         }
 
+        // Only a message that ends a login is its reason: a notice that
+        // comes with the pages (what a project left out) is not, and must
+        // not greet the next operator after a logout.
         function onCallLoginMsgError(msg) {
-            login.reason = WV.text(msg);
+            if (login.visible)
+                login.reason = WV.text(msg);
+        }
+
+        // No project in time: the same message as the warning box, kept
+        // like every other reason.
+        function onCallQmlLogin(flg) {
+            login.reason = flg ? "" : ImApi.language("Download resource failed, please reload!");
         }
 
         function onCallQmlLastMsg(msgMap) {

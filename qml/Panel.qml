@@ -166,8 +166,8 @@ Item {
         var pageSwitch = WV.text(button.pageSwitch);
         if (pageSwitch !== "" && pageSwitch != 0) {
             if (!ImApi.checkPermission(pageSwitch)) {
-                // Refused: the page and the page buttons stay as they were.
-                button.restoreCheck();
+                // Refused: the warning, and nothing else. The button has
+                // neither toggled nor sent anything (VNButton.refusedPress).
                 showPermissionWarning();
                 return;
             }

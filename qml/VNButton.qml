@@ -21,15 +21,18 @@ Button {
     property bool isSendState: false
     property var state0Map: []
     property var state1Map: []
-    // The state before the last press, which a refused page switch puts back.
-    property bool checkedBeforePress: false
+    // The press under way leads to a page the user may not open: it is
+    // refused before it does anything. The button does not toggle, runs no
+    // script and stores no state; its click only tells the work area, which
+    // opens the warning.
+    property bool refusedPress: false
 
     readonly property var look: (root.down || root.checked) ? root.state1Map : root.state0Map
 
     signal _clicked(var _layers, var flg)
     signal bt_clicked(Button button)
 
-    checkable: mode !== 1
+    checkable: mode !== 1 && !refusedPress
     z: WV.num(layerNum)
     padding: 0
     topInset: 0
@@ -91,26 +94,39 @@ Button {
     // A momentary button that loses its press (released outside) ends its
     // press as a release does, so the device is never left in state 1.
     function endPress() {
-        if (mode !== 1)
+        if (mode !== 1 || refusedPress)
             return;
         sendLinkSignal(false);
         ImApi.ServerButtonCmd(uuid, scriptsOf(state0Map));
     }
 
+    // Whether a press now leads to a page the user may not open.
+    function pageRefused() {
+        return pageSwitch !== 0 && !ImApi.checkPermission(String(pageSwitch));
+    }
+
     onPressed: {
-        checkedBeforePress = checked;
-        if (mode !== 1)
+        refusedPress = pageRefused();
+        if (mode !== 1 || refusedPress)
             return;
         sendLinkSignal(true);
         ImApi.ServerButtonCmd(uuid, scriptsOf(state1Map));
     }
     onReleased: endPress()
-    onCanceled: endPress()
+    onCanceled: {
+        endPress();
+        refusedPress = false;
+    }
 
     // A momentary button never holds a checked state: its press and release
     // are its whole work. (Setting checked would also make it checkable, and
     // its next tap would then toggle it and run its scripts again.)
     onClicked: {
+        if (refusedPress) {
+            root.bt_clicked(root);
+            refusedPress = false;
+            return;
+        }
         if (link !== -1) {
             console.log("linkLayer", JSON.stringify(linkLayer));
             if (mode !== 1)
@@ -128,17 +144,6 @@ Button {
         checked = WV.num(value) !== 0;
         sendLinkSignal(checked);
         isSendState = true;
-    }
-
-    // A refused page switch: the button shows again what it showed before
-    // the press, without running a state's scripts or writing the status.
-    function restoreCheck() {
-        if (mode === 1 || checked === checkedBeforePress)
-            return;
-        var send = isSendState;
-        isSendState = false;
-        checked = checkedBeforePress;
-        isSendState = send;
     }
 
     // Another client's state: taken only by a button that neither switches

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.12
 import QtGraphicalEffects 1.12
 import "WidgetValues.js" as WV
 import "SceneNames.js" as SN
@@ -54,6 +55,8 @@ Item {
             dockModel.append({ "name": String(names[i]) });
         var panel = widgets.selectedPanel();
         docklist.currentIndex = panel ? panel.dock : -1;
+        if (docklist.currentIndex >= 0)
+            docklist.positionViewAtIndex(docklist.currentIndex, ListView.Contain);
     }
 
     function dockRowClicked(index) {
@@ -78,17 +81,26 @@ Item {
         title: ImApi.language("Dock")
         onClicks: dio_line.close()
         content: Item {
+            id: dockArea
+            // Whole rows only, and room below them for their glow: the last
+            // row shown stays clear of OK and Cancel. More rows scroll.
             ListView {
                 id: docklist
                 objectName: "docklist"
-                anchors.fill: parent
+                readonly property int rowHeight: 35
+                readonly property int glowReach: 16
+                anchors.top: dockArea.top
+                anchors.left: dockArea.left
+                anchors.right: dockArea.right
+                height: Math.max(1, Math.floor((dockArea.height - glowReach) / rowHeight)) * rowHeight
                 clip: true
+                ScrollIndicator.vertical: ScrollIndicator {}
                 currentIndex: -1
                 model: ListModel { id: dockModel }
                 highlight: Rectangle { color: "#A0000000"; radius: 5 }
                 delegate: Item {
                     width: docklist.width
-                    height: 35
+                    height: docklist.rowHeight
                     Text {
                         anchors.centerIn: parent
                         text: name

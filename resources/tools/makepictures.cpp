@@ -103,6 +103,25 @@ void savePlate(const Plate &plate)
          }));
 }
 
+// One ring of the system menu's button, size x size and transparent
+// outside it: dashes at radius r (a fraction of half the side), width w, so
+// that its turning shows. The outer ring grows by 1.3 while the menu is
+// open: at r 0.75 it then still stays inside the button's square and never
+// covers the menu's buttons beside it.
+QImage menuRing(int size, qreal r, qreal w, QRgb colour, int dashes)
+{
+    return drawn(size, size, [=](QPainter &p) {
+        const qreal half = size / 2.0;
+        const qreal radius = half * r - w / 2;
+        const QRectF ring(half - radius, half - radius, 2 * radius, 2 * radius);
+        p.setPen(QPen(QColor(colour), w, Qt::SolidLine, Qt::FlatCap));
+        p.setBrush(Qt::NoBrush);
+        const int span = 360 * 16 / dashes;
+        for (int i = 0; i < dashes; ++i)
+            p.drawArc(ring, i * span, span * 2 / 3);
+    });
+}
+
 // Icon frame: a rounded square, lighter when pressed ("_on").
 void iconPair(const QString &base, const std::function<void(QPainter &, bool)> &glyph, int size = 64)
 {
@@ -198,16 +217,25 @@ int main(int argc, char *argv[])
 
     const Plate plates[] = {
         {"img/bk1.png", 800, 520, 0x273346, 0x1a2230, 0x4a6a94, 14},
-        // Page tabs: normal, selected, pressed.
-        {"img/t11.png", 200, 56, 0x344054, 0x263040, 0x46566e, 8},
-        {"img/t12.png", 200, 56, 0x3b9bff, 0x1f6fd6, 0x8cc6ff, 8},
-        {"img/t131.png", 200, 56, 0x1f6fd6, 0x154f9c, 0x5ca0f0, 8},
         {"img/Black_Button_ON1.png", 160, 60, 0x3ea65a, 0x24743a, 0x9ce6ae, 10},
         {"img/Black_Button_OFF1.png", 160, 60, 0x3a3f48, 0x1e2228, 0x606874, 10},
         {"img/panel1.png", 240, 160, 0x2c3a50, 0x1c2636, 0x5278a8, 10},
     };
     for (const Plate &plate : plates)
         savePlate(plate);
+
+    // The system menu's button: a disc with three lines under two rings
+    // that turn one each way.
+    save(QStringLiteral("img/t11.png"), menuRing(104, 0.75, 5, 0xff71f4f8, 6));
+    save(QStringLiteral("img/t12.png"), menuRing(104, 0.56, 4, 0xff58c7ee, 4));
+    save(QStringLiteral("img/t131.png"), drawn(104, 104, [](QPainter &p) {
+             p.setPen(QPen(QColor(0x58, 0xc7, 0xee), 2));
+             p.setBrush(QColor(0x1f, 0x6f, 0xd6, 200));
+             p.drawEllipse(QPointF(52, 52), 22, 22);
+             p.setPen(QPen(QColor(0xe0, 0xf4, 0xff), 3, Qt::SolidLine, Qt::RoundCap));
+             for (int i = -1; i <= 1; ++i)
+                 p.drawLine(QPointF(42, 52 + 7 * i), QPointF(62, 52 + 7 * i));
+         }));
 
     save(QStringLiteral("img/arrowdown.png"), drawn(32, 32, [](QPainter &p) {
              p.setPen(Qt::NoPen);

@@ -140,7 +140,9 @@ void TstCoreDownload::loginDownloadsAndLoads()
     QCOMPARE(texts.count(), 1);
     QCOMPARE(api.getWindowSize(), QSize(1280, 720));
     QCOMPARE(api.getSignalMsg(249).value("name").toString(), QString::fromUtf8("信号 249"));
-    QCOMPARE(api.language(QStringLiteral("OK")), QString::fromUtf8("好"));
+    // The run goes on in the language it started with (no cached project):
+    // the project's table speaks from the next start.
+    QCOMPARE(api.language(QStringLiteral("OK")), QStringLiteral("OK"));
     // One store record per signal, each with its running receiver.
     QCOMPARE(PreviewStore::size(), 250);
     QCOMPARE(PreviewStore::at(249)->name, QStringLiteral("10.0.1.50-0"));

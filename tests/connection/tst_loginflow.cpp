@@ -147,9 +147,9 @@ void TstLoginFlow::lockedOutLoginSendsNothing()
 {
     Flow f;
     QSignalSpy error(&f.flow, &LoginFlow::callLoginMsgError);
-    // The message is translated through the model's table.
-    f.model.languageMap.insert(QStringLiteral("Failed too often. Please try again later."),
-                               QStringLiteral("[Failed too often. Please try again later.]"));
+    // The message is translated through the run's table.
+    f.model.runLanguageMap.insert(QStringLiteral("Failed too often. Please try again later."),
+                                  QStringLiteral("[Failed too often. Please try again later.]"));
     f.flow.account.loginfail = 5;
     f.flow.account.logintime = QDateTime::currentSecsSinceEpoch();
     QVERIFY(!f.flow.start(QStringLiteral("op"), QStringLiteral("pw"), client, QString()));

@@ -70,6 +70,7 @@ class TstProject : public QObject
 private slots:
     void languageTable_data();
     void languageTable();
+    void runKeepsTheTableItStartedWith();
     void cachedTableBeforeAnyLoad();
     void cachedProjectFile();
     void loadAnnouncesPagesAndPanels();
@@ -117,6 +118,9 @@ void TstProject::languageTable_data()
                                << "";
 }
 
+// The project's table is read with the project, for the next start (the
+// project is the cached one then); the run goes on in the language it
+// started with, here the keys themselves, whatever dialog is made later.
 void TstProject::languageTable()
 {
     QFETCH(QString, key);
@@ -126,8 +130,36 @@ void TstProject::languageTable()
     QCOMPARE(project.language(key), key);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);
-    QCOMPARE(project.language(key), text);
     QCOMPARE(Project::language(project.model().languageMap, key), text);
+    QCOMPARE(project.language(key), key);
+    QCOMPARE(project.panelDocks(QStringLiteral("W1")).value(0), QStringLiteral("default"));
+}
+
+// A run that started with a cached table keeps it through any number of
+// loads, also of projects that translate the same keys otherwise or not at
+// all; a refusal speaks it too.
+void TstProject::runKeepsTheTableItStartedWith()
+{
+    ProjectModel model;
+    Project project{model, download, download, download, media};
+    project.readLanguageTable(
+        ProjectFixture::project("Language{\nOK=Fine\ndefault=Usual\nUser or Password Error=Not you\n}\n"));
+    QSignalSpy error(&project.loader(), &ProjectLoader::callLoginMsgError);
+    QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
+             ProjectLoader::Outcome::AccountRefused);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Not you"));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
+                 ProjectLoader::Outcome::ProjectLoaded);
+        QCOMPARE(project.language(QStringLiteral("OK")), QStringLiteral("Fine"));
+        QCOMPARE(project.language(QStringLiteral("default")), QStringLiteral("Usual"));
+        QCOMPARE(project.language(QStringLiteral("free")), QStringLiteral("free"));
+        QCOMPARE(project.panelDocks(QStringLiteral("W1")).value(0), QStringLiteral("Usual"));
+    }
+    // The loaded project's own table waits for the next start.
+    QCOMPARE(Project::language(model.languageMap, QStringLiteral("default")), QStringLiteral("Standard"));
+    QCOMPARE(Project::language(model.languageMap, QStringLiteral("OK")), QStringLiteral("OK"));
 }
 
 void TstProject::cachedTableBeforeAnyLoad()
@@ -192,7 +224,10 @@ void TstProject::refusedLoginIsTranslated()
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("wrong")),
              ProjectLoader::Outcome::AccountRefused);
     QCOMPARE(error.count(), 1);
-    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Wrong login"));
+    // In the run's language: this run started without a table.
+    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("User or Password Error"));
+    QCOMPARE(Project::language(model.languageMap, QStringLiteral("User or Password Error")),
+             QStringLiteral("Wrong login"));
     // Nobody logged in: no page may be opened or listed.
     QVERIFY(!project.checkPermission(QStringLiteral("10")));
     QVERIFY(project.pageNames().isEmpty());
@@ -240,6 +275,8 @@ void TstProject::panelsOfTheCurrentPage()
 {
     ProjectModel model;
     Project project{model, download, download, download, media};
+    // The run's table, as a cached project gives it at start.
+    project.readLanguageTable(ProjectFixture::project("Language{\ndefault=Standard\nfree=\n}\n"));
     QCOMPARE(project.panelCount(), 0);
     QCOMPARE(load(project, QStringLiteral("op"), QStringLiteral("pw")),
              ProjectLoader::Outcome::ProjectLoaded);

@@ -326,9 +326,12 @@ void TstProjectLoader::userBlocks()
         QVERIFY(!h.model.currentUser);
 }
 
+// The refusal speaks the run's language (the table the run started with),
+// not that of the project just read.
 void TstProjectLoader::refusedAccountIsTranslated()
 {
     Harness h;
+    h.model.runLanguageMap.insert(QStringLiteral("User or Password Error"), QStringLiteral("Not you"));
     QCOMPARE(h.loader.loadProject(ProjectFixture::project(kProject)), ProjectLoader::Outcome::ProjectLoaded);
     h.name = QStringLiteral("x");
     QSignalSpy error(&h.loader, &ProjectLoader::callLoginMsgError);
@@ -354,7 +357,8 @@ void TstProjectLoader::refusedAccountIsTranslated()
     )"));
     QCOMPARE(outcome, ProjectLoader::Outcome::AccountRefused);
     QCOMPARE(error.count(), 1);
-    QCOMPARE(error.at(0).at(0).toString(), QString::fromUtf8("用户名或密码错误"));
+    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Not you"));
+    QCOMPARE(h.model.languageMap.value("User or Password Error"), QString::fromUtf8("用户名或密码错误"));
     QCOMPARE(login.count(), 0);
     // The previous model is gone, only the users are read.
     QVERIFY(h.model.signalDataList.isEmpty());

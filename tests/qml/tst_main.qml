@@ -327,6 +327,54 @@ Item {
             compare(child("login").visible, true);
         }
 
+        // Why a login ended stays under OK and Exit once the warning box has
+        // gone, until the next attempt, whatever ended it. A notice that
+        // comes over the pages after a login is no such reason: after a
+        // logout the login screen shows no message of the login before.
+        function test_login_reason_data() {
+            return [
+                { tag: "account refused", reason: "User or Password Error",
+                  end: function () { FakeCore.emitSignal("callLoginMsgError", ["User or Password Error"]); } },
+                { tag: "locked out", reason: "Failed too often. Please try again later. 587s",
+                  end: function () {
+                      FakeCore.emitSignal("callLoginMsgError", ["Failed too often. Please try again later. 587s"]);
+                  } },
+                { tag: "no project in time", reason: "Download resource failed, please reload!",
+                  end: function () { FakeCore.emitSignal("callQmlLogin", [false]); } },
+                { tag: "a cut project, then a logout", reason: "", logout: true,
+                  end: function () {
+                      FakeCore.emitSignal("callQmlLoad", [true, 7]);
+                      FakeCore.emitSignal("callQmlLogin", [true]);
+                      FakeCore.emitSignal("callLoginMsgError", ["Pages left out: 17"]);
+                  } },
+            ];
+        }
+
+        function test_login_reason(data) {
+            FakeCore.setResult("ServerLogin", true);
+            mouseClick(child("rb_ok"));
+            var warning = child("warining");
+            var seen = watchOpacity(warning);
+            data.end();
+            tryVerify(function () { return seen.max === 1; }, 20000);
+            seen.stop();
+            tryCompare(warning, "opacity", 0, 20000);
+            if (data.logout) {
+                tryCompare(child("panel1"), "opacity", 1, 20000);
+                win.logOut();
+            }
+            compare(child("login").visible, true);
+            shot("login_reason_" + data.tag.replace(/[^a-z]+/g, "_") + ".png");
+            var reason = child("t_reason");
+            compare(reason.visible, data.reason !== "");
+            if (data.reason !== "")
+                compare(reason.text, data.reason);
+            // The next attempt starts without it.
+            mouseClick(child("rb_ok"));
+            compare(FakeCore.callCount("ServerLogin"), 2);
+            compare(reason.visible, false);
+        }
+
         function test_login_success_shows_the_pages() {
             verify(FakeCore.emitSignal("callQmlLogin", [true]));
             compare(child("login").visible, false);

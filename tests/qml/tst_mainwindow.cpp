@@ -143,6 +143,9 @@ void TstMainWindow::loginWithoutNodesEndsInAWarning()
     QTRY_COMPARE_WITH_TIMEOUT(shown, 1.0, 20000);
     disconnect(seen);
     QVERIFY(main.shoot(QStringLiteral("real_login_timed_out.png")));
+    // The warning box has gone; why the login ended stays.
+    QCOMPARE(item("t_reason")->property("text").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
+    QVERIFY(item("t_reason")->isVisible());
     QVERIFY(item("rb_ok")->isEnabled());
     QVERIFY(item("login")->isVisible());
 }
@@ -155,7 +158,8 @@ void TstMainWindow::loginReasonStaysUntilTheNextAttempt()
     QQuickItem *reason = item("t_reason");
     QVERIFY(reason);
     QTRY_COMPARE_WITH_TIMEOUT(warning->opacity(), 0.0, 20000);
-    QVERIFY(!reason->isVisible());
+    // The attempt before found no node.
+    QCOMPARE(reason->property("text").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
     const QString disturbed =
         QStringLiteral("Download disturbed: parts of the file disagreed. Please reload!");
     bool faded = false;
@@ -176,7 +180,10 @@ void TstMainWindow::loginReasonStaysUntilTheNextAttempt()
     click("rb_ok");
     QVERIFY(!reason->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!item("mybusy")->isVisible(), 9000);
-    QVERIFY(!reason->isVisible());
+    // That attempt found no node: its own reason stays, in the run's
+    // language.
+    QVERIFY(reason->isVisible());
+    QCOMPARE(reason->property("text").toString(), QString::fromUtf8("下载资源失败，请重新登录！"));
 }
 
 void TstMainWindow::exitButtonQuits()

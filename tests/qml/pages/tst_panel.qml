@@ -42,8 +42,6 @@ PageScene {
             property var pageSwitch: "0"
             property var link: "-1"
             property bool checked: false
-            property int restored: 0
-            function restoreCheck() { restored++; }
         }
     }
 
@@ -241,14 +239,12 @@ PageScene {
                 warning.clicks("OK");
                 tryCompare(warning, "visible", false);
             }
-            // Refused, the button puts back its state of before the press.
-            compare(button.restored, refused ? 1 : 0);
         }
 
         // Two page buttons of one group over the pages "1" and "2"; the user
         // may see page "2" only. Pressing the button of page "1" is refused:
-        // the warning opens, and both buttons look as before the press, with
-        // nothing sent for putting the look back.
+        // the warning opens, both buttons look as before the press, and the
+        // press sent nothing: no script, no stored state.
         function test_refusedSwitchKeepsThePageButtons_data() {
             return [
                 { tag: "the other page's button", press: 0 },
@@ -294,9 +290,8 @@ PageScene {
             grabImage(ma).save(Harness.outputDir + "/page_buttons_after_refused_switch.png");
             compare(visiblePages(), [1]);
             compare([buttons[0].checked, buttons[1].checked], [false, true]);
-            // The press wrote its state as it always has; putting the look
-            // back wrote nothing more.
-            compare(FakeCore.allArgs("ServerSetStatus"), [["page1", "B_page1_1"]]);
+            compare(FakeCore.callCount("ServerSetStatus"), 0);
+            compare(FakeCore.callCount("ServerButtonCmd"), 0);
         }
 
         function test_buttonRadioGroup() {

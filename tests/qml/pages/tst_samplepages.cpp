@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -75,6 +76,8 @@ private slots:
     void initTestCase();
     void sampleProject();
     void fixtureProject();
+    void oneLanguageARun();
+    void sampleWallsTitleClearOfTheToolbar();
 
 private:
     struct Session {
@@ -204,6 +207,93 @@ void TstSamplePages::fixtureProject()
     // The page the user may not open is never shown.
     showPosition(s, 2);
     QCOMPARE(visiblePages(s), QList<int>{0});
+}
+
+// This run started without a cached project, so it speaks the built-in
+// words to its end, although the sample project it loaded translates them:
+// the matrix's preset list, made only when it first opens, says what the
+// dialogs made before the login say.
+void TstSamplePages::oneLanguageARun()
+{
+    Session s;
+    login(s, ProjectLoader::sampleProject(), QStringLiteral("anyone"), QStringLiteral("x"));
+    const QList<QObject *> matrices = array(s, "matrixarray");
+    QVERIFY(!matrices.isEmpty());
+    QObject *matrix = matrices.first();
+    const QList<QObject *> pages = array(s, "pagearray");
+    const int page = pages.indexOf(matrix->property("parent").value<QObject *>());
+    QVERIFY(page >= 0);
+    showPosition(s, page);
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(matrix, "presetDialog", Q_RETURN_ARG(QVariant, made)));
+    auto *presets = qobject_cast<QQuickItem *>(made.value<QObject *>());
+    QVERIFY(presets);
+    QVERIFY(QMetaObject::invokeMethod(presets, "open"));
+    QTRY_COMPARE(presets->opacity(), 1.0);
+    auto textOf = [](QObject *parent, const char *name) {
+        auto *found = parent->findChild<QObject *>(QLatin1String(name));
+        return found ? found->property("text").toString()
+                     : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    shoot(s, QStringLiteral("pages-sample-matrix-presets.png"));
+    // Its save dialog too, made with it.
+    auto *save = presets->findChild<QQuickItem *>(QStringLiteral("saveDialog"));
+    QVERIFY(save);
+    QVERIFY(QMetaObject::invokeMethod(save, "open"));
+    QTRY_COMPARE(save->opacity(), 1.0);
+    shoot(s, QStringLiteral("pages-sample-matrix-preset-save.png"));
+    QCOMPARE(textOf(presets, "btCancel"), QStringLiteral("Cancel"));
+    QCOMPARE(save->property("title").toString(), QStringLiteral("Warning"));
+    QCOMPARE(textOf(save, "btOk"), QStringLiteral("OK"));
+    QCOMPARE(textOf(s.main.item("warning_dialog"), "btCancel"), QStringLiteral("Cancel"));
+    QCOMPARE(textOf(s.main.item("warning_dialog"), "btOk"), QStringLiteral("OK"));
+}
+
+// The sample's walls: each title stands clear of its wall's toolbar, and
+// the toolbar's buttons follow one another at one spacing, the two at the
+// far end (refresh, clear) included.
+void TstSamplePages::sampleWallsTitleClearOfTheToolbar()
+{
+    Session s;
+    login(s, ProjectLoader::sampleProject(), QStringLiteral("anyone"), QStringLiteral("x"));
+    const QList<QObject *> walls = array(s, "panelarray");
+    QCOMPARE(walls.size(), 3);
+    for (QObject *object : walls) {
+        auto *wall = qobject_cast<QQuickItem *>(object);
+        QVERIFY(wall);
+        // Its page shown (the open account has every page, in page order).
+        const int page = array(s, "pagearray").indexOf(wall->parentItem());
+        QVERIFY(page >= 0);
+        showPosition(s, page);
+        const QString title = wall->property("textMap").toMap().value(QStringLiteral("name")).toString();
+        QVERIFY(!title.isEmpty());
+        QRectF titleRect;
+        QList<QRectF> buttons;
+        for (QQuickItem *item : QuickItems::below(wall)) {
+            if (item->property("text").toString() == title && item->parentItem() == wall)
+                titleRect = item->mapRectToItem(wall, QRectF(0, 0, item->width(), item->height()));
+            if (item->objectName().startsWith(QLatin1String("bt_")) && item->isVisible() &&
+                item->width() > 0 && item->inherits("QQuickAbstractButton"))
+                buttons.append(item->mapRectToItem(wall, QRectF(0, 0, item->width(), item->height())));
+        }
+        shoot(s, QStringLiteral("pages-sample-wall-%1.png").arg(walls.indexOf(object)));
+        QVERIFY2(!titleRect.isEmpty(), qPrintable(title));
+        QCOMPARE(buttons.size(), 5);
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QRectF &a, const QRectF &b) { return a.x() < b.x(); });
+        const qreal spacing = buttons.at(1).left() - buttons.at(0).right();
+        for (int i = 0; i < buttons.size(); ++i) {
+            QVERIFY2(!buttons.at(i).intersects(titleRect),
+                     qPrintable(QStringLiteral("%1: button %2 under the title").arg(title).arg(i)));
+            if (i > 0)
+                QVERIFY2(qAbs(buttons.at(i).left() - buttons.at(i - 1).right() - spacing) < 1,
+                         qPrintable(QStringLiteral("%1: gap %2 is %3, not %4")
+                                        .arg(title)
+                                        .arg(i)
+                                        .arg(buttons.at(i).left() - buttons.at(i - 1).right())
+                                        .arg(spacing)));
+        }
+    }
 }
 
 QTEST_MAIN(TstSamplePages)

@@ -243,6 +243,83 @@ PageScene {
             verify(b.checked);
         }
 
+        // The user may open page "2" only. A press on the button of page "1"
+        // opens the warning and nothing else: no script of the button runs,
+        // no state is stored, the button stays as it was. The next login,
+        // which shows what the node stored, lights the button of the page
+        // shown and no other.
+        function test_refusedPageButton_data() {
+            return [
+                { tag: "two-state, of the page buttons' group", opts: { "link": "1" }, by: "mouse" },
+                { tag: "two-state, alone", opts: {}, by: "mouse" },
+                { tag: "two-state, by the space key", opts: { "link": "1" }, by: "key" },
+                { tag: "two-state, released outside", opts: { "link": "1" }, by: "outside" },
+                { tag: "momentary", opts: { "mode": "1" }, by: "mouse" },
+            ];
+        }
+
+        function test_refusedPageButton(data) {
+            FakeCore.setHandler("checkPermission", function (id) { return id === "2"; });
+            FakeCore.setHandler("pageNames", function () { return ["Page 2"]; });
+            // What the node keeps: page 2's button was stored on.
+            var stored = { "p2": "B_p2_1" };
+            FakeCore.setHandler("ServerSetStatus", function (key, value) { stored[key] = value; });
+            var s0 = [F.script("off")], s1 = [F.script("on")];
+
+            function login() {
+                ImApi.callQmlCreateRect(-1, F.rect(0, 0, 1920, 1080, "0", "#0a1830"));
+                ImApi.callQmlCreatePage("1");
+                ImApi.callQmlCreatePage("2");
+                var opts = JSON.parse(JSON.stringify(data.opts));
+                opts.pageSwitch = "1";
+                ImApi.callQmlCreateButton(-1, F.buttonMap("p1", opts),
+                                          F.stateMap(40, 40, 400, 120, "Page 1", "#1e3c64", s0),
+                                          F.stateMap(40, 40, 400, 120, "Page 1", "#14965a", s1));
+                ImApi.callQmlCreateButton(-1, F.buttonMap("p2", { "pageSwitch": "2", "link": "1", "isCheck": "1" }),
+                                          F.stateMap(460, 40, 400, 120, "Page 2", "#1e3c64", s0),
+                                          F.stateMap(460, 40, 400, 120, "Page 2", "#14965a", s1));
+                ImApi.callQmlInitPanel();
+                panel.updatePagelist();
+                for (var uuid in stored)
+                    ImApi.callQmlRefreshButton({ "uuid": uuid, "value": stored[uuid].substring(stored[uuid].length - 1) });
+                return panel.widgets.buttonarray;
+            }
+
+            var buttons = login();
+            compare([buttons[0].checked, buttons[1].checked], [false, true]);
+            var warning = findChild(panel, "warning_dialog");
+            FakeCore.clearCalls();
+            var b = buttons[0];
+            if (data.by === "key") {
+                b.forceActiveFocus();
+                keyClick(Qt.Key_Space);
+            } else if (data.by === "outside") {
+                mousePress(b, 10, 10);
+                mouseMove(b, b.width + 40, b.height + 40);
+                mouseRelease(b, b.width + 40, b.height + 40);
+            } else {
+                mouseClick(b);
+            }
+            if (data.by !== "outside") {
+                tryCompare(warning, "visible", true);
+                warning.clicks("OK");
+                tryCompare(warning, "visible", false);
+            }
+            var sent = [FakeCore.callCount("ServerButtonCmd"), FakeCore.callCount("ServerSetStatus")];
+            var after = [buttons[0].checked, buttons[1].checked, buttons[0].down, buttons[0].checkable];
+
+            // The next login.
+            panel.clear();
+            wait(0);
+            buttons = login();
+            waitForRendering(ma);
+            grabImage(ma).save(Harness.outputDir + "/page_buttons_next_login_" + data.tag.replace(/[^a-z]+/g, "_") + ".png");
+            compare([buttons[0].checked, buttons[1].checked], [false, true]);
+            compare(sent, [0, 0]);
+            // Not held down, and, for the next press, checkable again.
+            compare(after, [false, true, false, data.opts.mode !== "1"]);
+        }
+
         function test_pageSwitchByPageId() {
             ImApi.callQmlCreatePage("1");
             ImApi.callQmlCreatePage("2");

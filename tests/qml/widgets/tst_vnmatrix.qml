@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import Kova 1.0
 import KovaTest 1.0
 import "qrc:/"
 import "../harness/Fixtures.js" as F
@@ -27,6 +28,7 @@ PageScene {
             panel.clear();
             wait(0);
             FakeCore.reset();
+            ma.resetScale();
         }
 
         function c() {
@@ -309,6 +311,49 @@ PageScene {
                 d.close();
                 tryCompare(d, "visible", false);
             }
+        }
+
+        // The preset strip, drawn as the sample project has it (a clear fill
+        // inside its edge), shows its whole edge: the fold arrow below it
+        // covers none of it.
+        function test_toolBarEdges_data() {
+            return [
+                { tag: "whole pixels", scale: 1 },
+                { tag: "a 1280 x 720 screen", scale: 2 / 3 },
+                { tag: "a 1366 x 768 screen", scale: 768 / 1080 },
+            ];
+        }
+
+        function test_toolBarEdges(data) {
+            PageScale.multiplierW = data.scale;
+            PageScale.multiplierH = data.scale;
+            var opts = { "tool": { "mode": "0", "size": Qt.size(30, 30), "fix": "1", "selClr": "#13f83a",
+                                   "bkRect": { "globalPos": Qt.rect(0, 204, 400, 36), "bkMode": "0", "bkPic": "",
+                                               "egWidth": "1", "egClr": "#ff0000", "clr": "#10304a",
+                                               "clr2": "", "trans": "100" } } };
+            var m = makeMatrix(opts);
+            var bar = F.findAll(m, "matrixToolBar")[0];
+            waitForRendering(ma);
+            var shot = grabImage(ma);
+            var at = bar.mapToItem(ma, 0, 0);
+            grabImage(ma).save(Harness.outputDir + "/matrix_tool_strip_" + data.tag.replace(/[^a-z0-9]+/g, "_") + ".png");
+            function red(x, y) {
+                var p = shot.pixel(x, y);
+                return p.r > 0.8 && p.g < 0.2 && p.b < 0.2;
+            }
+            var left = Math.round(at.x), top = Math.round(at.y);
+            var right = Math.round(at.x + bar.width) - 1, bottom = Math.round(at.y + bar.height) - 1;
+            var missing = [];
+            for (var x = left + 2; x < right - 2; x += 7) {
+                if (!red(x, top)) missing.push("top " + x);
+                if (!red(x, bottom)) missing.push("bottom " + x);
+            }
+            for (var y = top + 2; y < bottom - 2; y += 5) {
+                if (!red(left, y)) missing.push("left " + y);
+                if (!red(right, y)) missing.push("right " + y);
+            }
+            ma.resetScale();
+            compare(missing, []);
         }
 
         function test_toolBarFolds() {

@@ -341,6 +341,30 @@ PageScene {
             ];
         }
 
+        // The chooser shows whole rows, the last of them clear of OK and
+        // Cancel (with its glow); more rows than fit scroll into view.
+        function test_layout_rows_clear_of_the_buttons() {
+            FakeCore.setResult("getPanelDocks", ["Default", "Free", "Full screen", "Two", "Four", "Six"]);
+            wall.dock = 5;
+            panel.panelClick("bt_line");
+            var d = dlg("dio_line");
+            tryCompare(d, "opacity", 1);
+            tryCompare(findChild(d, "dialogPanel"), "height", d.cHeight);
+            var list = findChild(d, "docklist");
+            var ok = findChild(d, "btOk");
+            var listBottom = list.mapToItem(d, 0, list.height).y;
+            var okTop = ok.mapToItem(d, 0, 0).y;
+            grabImage(ma).save(Harness.outputDir + "/workarea_layout_chooser_rows.png");
+            compare(list.height % 35, 0, "whole rows");
+            verify(list.height >= 35 * 4, "rows shown: " + list.height / 35);
+            // The glow reaches 16 beyond the rows.
+            verify(listBottom + 16 <= okTop, "rows end at " + listBottom + ", buttons begin at " + okTop);
+            // The current row, the last, is scrolled into view.
+            tryVerify(function () { return list.contentY + list.height >= 6 * 35 - 1; });
+            d.close();
+            tryCompare(d, "visible", false);
+        }
+
         function test_layout_rows(data) {
             FakeCore.setResult("getPanelDocks", ["Default", "Free", "Full screen", "Two", "Four"]);
             FakeCore.setResult("getPanelDock", [Qt.rect(0, 0, 960, 1080), Qt.rect(960, 0, 960, 1080)]);
@@ -517,6 +541,73 @@ PageScene {
             compare(v.visible, false);
         }
 
+        // An alarm that comes while the other kind's dialog is open opens
+        // above it and stands aside: the operator answers the newer one and
+        // still sees the earlier one's frame and title waiting behind it.
+        // Answered, the newer one goes and the earlier one is whole again;
+        // alone, a dialog stands in the middle.
+        function test_second_alarm_shows_over_the_first_data() {
+            return [
+                { tag: "video, then audio", first: "video_event_select", second: "audio_event_select",
+                  raise: function () { ImApi.callQmlVideoEvent("Cam 1", 10, "192.0.2.9", 41237); },
+                  raiseSecond: function () { ImApi.callQmlAudioEvent("Fire", "ev-1", 5); },
+                  answer: "bt_ok" },
+                { tag: "audio, then video", first: "audio_event_select", second: "video_event_select",
+                  raise: function () { ImApi.callQmlAudioEvent("Fire", "ev-1", 5); },
+                  raiseSecond: function () { ImApi.callQmlVideoEvent("Cam 1", 10, "192.0.2.9", 41237); },
+                  answer: "bt_video_ok" },
+            ];
+        }
+
+        function test_second_alarm_shows_over_the_first(data) {
+            var first = dlg(data.first), second = dlg(data.second);
+            var top = first.parent;
+            compare(second.parent, top);
+            function panelRect(d) {
+                var p = findChild(d, "dialogPanel");
+                var at = p.mapToItem(top, 0, 0);
+                return Qt.rect(at.x, at.y, p.width, p.height);
+            }
+            data.raise();
+            tryCompare(first, "opacity", 1);
+            var alone = panelRect(first);
+            compare(alone.x + alone.width / 2, top.width / 2);
+            data.raiseSecond();
+            tryCompare(second, "opacity", 1);
+            tryCompare(findChild(second, "dialogPanel"), "height", second.cHeight);
+            waitForRendering(ma);
+            grabImage(ma).save(Harness.outputDir + "/workarea_second_alarm_" + data.first + ".png");
+            verify(first.visible);
+            // The newer one is drawn above (by its stacking order, then by
+            // its place among the window's items) ...
+            var order = Array.prototype.slice.call(top.children);
+            verify(second.z > first.z || (second.z === first.z && order.indexOf(second) > order.indexOf(first)),
+                   "z " + second.z + " over " + first.z);
+            var front = panelRect(second);
+            // The earlier one's title bar (the panel's top 80 pixels) and
+            // its left edge are not covered.
+            var back = panelRect(first);
+            verify(front.y >= back.y + 80, "front at " + front.y + ", back at " + back.y);
+            verify(front.x >= back.x + 40, "front at " + front.x + ", back at " + back.x);
+            // Nor cut by the window.
+            verify(front.x + front.width <= top.width && front.y + front.height <= top.height);
+            // ... and takes the pointer: its button answers it.
+            mouseClick(findChild(second, data.answer));
+            compare(second.visible, false);
+            verify(first.visible);
+            compare(panelRect(first), alone);
+            // The next alarm of the second kind, alone again, stands in the
+            // middle.
+            mouseClick(findChild(first, data.first === "audio_event_select" ? "bt_ok" : "bt_video_ok"));
+            compare(first.visible, false);
+            data.raiseSecond();
+            tryCompare(second, "opacity", 1);
+            tryCompare(findChild(second, "dialogPanel"), "height", second.cHeight);
+            var middle = panelRect(second);
+            compare(middle.x + middle.width / 2, top.width / 2);
+            compare(middle.y, alone.y);
+        }
+
         // Regression: an alarm name of 8,000 characters ran over the "next
         // alarm" box and the buttons below it.
         function test_long_alarm_name_stays_in_its_area_data() {
@@ -632,6 +723,23 @@ PageScene {
             var drawn = String(shot.pixel(centre.x, centre.y));
             var behind = String(shot.pixel(menu.mapToItem(ma, 0, 0).x - 60, centre.y));
             verify(drawn !== behind, "user button drawn: " + drawn + " " + behind);
+            // The turning rings, grown while the menu is open, stay inside
+            // the menu button at every turn: the exit button next to it looks
+            // the same with the menu button taken away.
+            var exit = findChild(menu, "bt_exit");
+            var e = exit.mapToItem(ma, 0, 0);
+            button.visible = false;
+            waitForRendering(ma);
+            var bare = grabImage(ma);
+            button.visible = true;
+            var covered = 0;
+            for (var px = Math.ceil(e.x); px < e.x + exit.width; px++) {
+                for (var py = Math.ceil(e.y); py < e.y + exit.height; py++) {
+                    if (String(shot.pixel(px, py)) !== String(bare.pixel(px, py)))
+                        covered++;
+                }
+            }
+            compare(covered, 0, "pixels of the exit button covered");
             mouseClick(button);
             tryCompare(menu, "visible", false);
             compare(menu.width, 0);
