@@ -407,6 +407,6 @@ private:
     // ---- logout
     SessionEnd sessionEnd{previewSet, [this] {
                               dropWaitingControls();
-                              project->widgets().dropWaitingMeters();
+                              project->widgets().meterTurns().drop();
                           }};
 };

@@ -252,7 +252,7 @@ void ProjectLoader::teardown()
     model_.groupDataList.clear();
     model_.multiSignalDataList.clear();
     model_.matrixDataList.clear();
-    widgets_.dropWaitingMeters();
+    widgets_.meterTurns().drop();
     model_.listenDataList.clear();
     model_.languageMap.clear();
     logLine(LogTeardown, kFn) << "lists cleared";

@@ -5,11 +5,9 @@
 #include "Log.h"
 #include "ProjectText.h"
 
-#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 
-#include <algorithm>
 #include <climits>
 
 namespace
@@ -315,12 +313,7 @@ void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 
 } // namespace
 
-WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model)
-{
-    meterTurn_.setSingleShot(true);
-    meterTurn_.setInterval(0);
-    connect(&meterTurn_, &QTimer::timeout, this, &WidgetParser::announceWaitingMeters);
-}
+WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model) {}
 
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 {
@@ -342,39 +335,10 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks)
         }
         for (const QStringView body : bodies)
             (this->*kind.parse)(pageIndex, body);
-        if (!passLayers_.isEmpty()) {
-            emit callQmlListenWaiting(pageIndex, passLayers_);
-            passLayers_.clear();
-        }
+        const QStringList waiting = meterTurns_.tell();
+        if (!waiting.isEmpty())
+            emit callQmlListenWaiting(pageIndex, waiting);
     }
-}
-
-void WidgetParser::dropWaitingMeters()
-{
-    meterTurn_.stop();
-    waiting_.clear();
-    firstWaiting_ = 0;
-    passLayers_.clear();
-    metersAnnounced_ = 0;
-}
-
-void WidgetParser::announceWaitingMeters()
-{
-    QElapsedTimer turn;
-    turn.start();
-    const int end = std::min<int>(firstWaiting_ + MetersPerTurn, waiting_.size());
-    while (firstWaiting_ < end && firstWaiting_ < waiting_.size() && !turn.hasExpired(TurnBudgetMs)) {
-        // Taken out first: a meter's announcement may drop the rest (a
-        // logout from its handler).
-        const WaitingMeter meter = waiting_.at(firstWaiting_++);
-        announceListen(meter.pageIndex, meter.body);
-    }
-    if (firstWaiting_ < waiting_.size()) {
-        meterTurn_.start();
-        return;
-    }
-    waiting_.clear();
-    firstWaiting_ = 0;
 }
 
 const std::vector<WidgetParser::Kind> &WidgetParser::kinds()
@@ -716,20 +680,18 @@ int WidgetParser::meterThreads(const BodyIndex &blocks)
 
 void WidgetParser::parseListen(int pageIndex, QStringView body)
 {
-    if (metersAnnounced_ >= MetersAtOnce || firstWaiting_ < waiting_.size()) {
-        waiting_.append(WaitingMeter{pageIndex, body.toString()});
-        passLayers_.append(valueOf(BodyIndex(body), u"Layer"));
-        if (!meterTurn_.isActive())
-            meterTurn_.start();
-        return;
-    }
-    ++metersAnnounced_;
-    announceListen(pageIndex, body);
+    const BodyIndex k(body);
+    if (!meterTurns_.wait(pageIndex, body, valueOf(k, u"Layer")))
+        announceListen(pageIndex, k);
 }
 
-void WidgetParser::announceListen(int pageIndex, QStringView body)
+void WidgetParser::makeMeter(int pageIndex, QStringView body)
 {
-    const BodyIndex k(body);
+    announceListen(pageIndex, BodyIndex(body));
+}
+
+void WidgetParser::announceListen(int pageIndex, const BodyIndex &k)
+{
     const BodyIndex &inner = k;
     QVariantMap m;
     insertMeterKeys(m, k);

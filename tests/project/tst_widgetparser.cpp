@@ -968,8 +968,8 @@ QString meterPage(int meters)
 void TstWidgetParser::manyMetersWaitForLaterTurns_data()
 {
     QTest::addColumn<int>("meters");
-    QTest::newRow("all at once") << WidgetParser::MetersAtOnce;
-    QTest::newRow("one more") << WidgetParser::MetersAtOnce + 1;
+    QTest::newRow("all at once") << MeterTurns::MetersAtOnce;
+    QTest::newRow("one more") << MeterTurns::MetersAtOnce + 1;
     QTest::newRow("a thousand") << 1000;
 }
 
@@ -994,7 +994,7 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     });
 
     parser.analyzWidgetFromStr(2, projectText(meterPage(meters).toLatin1().constData()));
-    const int atOnce = std::min(meters, int(WidgetParser::MetersAtOnce));
+    const int atOnce = std::min(meters, int(MeterTurns::MetersAtOnce));
     QStringList expected;
     for (int i = 0; i < atOnce; ++i)
         expected << QStringLiteral("m%1").arg(i);
@@ -1007,17 +1007,17 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     QCOMPARE(order, expected);
     QCOMPARE(told, layers.isEmpty() ? QList<QStringList>() : QList<QStringList>{layers});
     QCOMPARE(started.size(), atOnce);
-    QCOMPARE(parser.waitingMeters(), meters - atOnce);
+    QCOMPARE(parser.meterTurns().waiting(), meters - atOnce);
 
     // The rest, on the following turns, each meter started before it is
     // announced.
     int turns = 0;
     while (order.size() < meters + (layers.isEmpty() ? 1 : 2) && turns < meters) {
         const int before = order.size();
-        const int waiting = parser.waitingMeters();
+        const int waiting = parser.meterTurns().waiting();
         QCoreApplication::processEvents();
-        QCOMPARE(parser.waitingMeters(), waiting - (order.size() - before));
-        QVERIFY2(order.size() - before <= WidgetParser::MetersPerTurn,
+        QCOMPARE(parser.meterTurns().waiting(), waiting - (order.size() - before));
+        QVERIFY2(order.size() - before <= MeterTurns::MetersPerTurn,
                  qPrintable(QStringLiteral("%1 meters in one turn").arg(order.size() - before)));
         ++turns;
     }
@@ -1027,7 +1027,7 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     QCOMPARE(started.size(), meters);
     QCOMPARE(model.listenDataList.size(), meters);
     QCOMPARE(model.listenDataList.last().uuid, QStringLiteral("m%1").arg(meters - 1));
-    QCOMPARE(parser.waitingMeters(), 0);
+    QCOMPARE(parser.meterTurns().waiting(), 0);
 }
 
 // A new project or a logout while meters wait: none of them is started or
@@ -1040,14 +1040,14 @@ void TstWidgetParser::droppedMetersNeverCome()
     parser.startMeter = [&](const listen_data &m) { started.append(m.uuid); };
     QSignalSpy announced(&parser, &WidgetParser::callQmlCreateListen);
     parser.analyzWidgetFromStr(0, projectText(meterPage(300).toLatin1().constData()));
-    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
-    parser.dropWaitingMeters();
-    QCOMPARE(parser.waitingMeters(), 0);
+    QCOMPARE(announced.count(), int(MeterTurns::MetersAtOnce));
+    parser.meterTurns().drop();
+    QCOMPARE(parser.meterTurns().waiting(), 0);
     // As many turns as would have announced them all.
     for (int turn = 0; turn < 300; ++turn)
         QCoreApplication::processEvents();
-    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
-    QCOMPARE(started.size(), int(WidgetParser::MetersAtOnce));
+    QCOMPARE(announced.count(), int(MeterTurns::MetersAtOnce));
+    QCOMPARE(started.size(), int(MeterTurns::MetersAtOnce));
 
     announced.clear();
     parser.analyzWidgetFromStr(0, projectText("Listen{\nUUID=next\nCmd{\nIP=1\n}\nCmd{\nIP=2\n}\n}\n"));
@@ -1064,13 +1064,13 @@ void TstWidgetParser::slowMetersEndTheirTurn()
     WidgetParser parser(model);
     int starts = 0;
     parser.startMeter = [&](const listen_data &) {
-        if (++starts > WidgetParser::MetersAtOnce)
-            QThread::msleep(WidgetParser::TurnBudgetMs + 1);
+        if (++starts > MeterTurns::MetersAtOnce)
+            QThread::msleep(MeterTurns::TurnBudgetMs + 1);
     };
     QSignalSpy announced(&parser, &WidgetParser::callQmlCreateListen);
-    const int meters = WidgetParser::MetersAtOnce + 4;
+    const int meters = MeterTurns::MetersAtOnce + 4;
     parser.analyzWidgetFromStr(0, projectText(meterPage(meters).toLatin1().constData()));
-    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
+    QCOMPARE(announced.count(), int(MeterTurns::MetersAtOnce));
     int turns = 0;
     while (announced.count() < meters && turns < 1000) {
         const int before = announced.count();
