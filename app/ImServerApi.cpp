@@ -43,8 +43,9 @@ QString ImServerApi::defaultDataDir()
     return DataFolders::defaultDataDir();
 }
 
-ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
-    : QObject(parent), dataDir(dataDirectory)
+ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory, BackgroundDialogs &dialogs)
+    : QObject(parent), dataDir(dataDirectory),
+      backgroundUpload(wire, uploadQueue, panelDataList, context.selPanel, dialogs)
 {
     // The order of construction is this body's. The value members exist
     // already and refer to nothing made here; every part made here takes

@@ -69,8 +69,10 @@ class ImServerApi : public QObject, private HeartbeatRepair
 
 public:
     // The data directory holds the settings file, the cached project and the
-    // picture pack.
-    explicit ImServerApi(QObject *parent = nullptr, const QString &dataDirectory = defaultDataDir());
+    // picture pack; the dialogs are those the wall background upload asks
+    // with (the program's widget dialogs).
+    explicit ImServerApi(QObject *parent = nullptr, const QString &dataDirectory = defaultDataDir(),
+                         BackgroundDialogs &dialogs = BackgroundDialogs::missing());
     ~ImServerApi() override;
 
     // ---- properties
@@ -402,7 +404,8 @@ private:
     PacedQueue uploadQueue;
     SubtitleTool subtitleTool{wire,          uploadQueue,   wallCommands,
                               panelDataList, context.nodes, context.selPanel};
-    BackgroundUpload backgroundUpload{wire, uploadQueue, panelDataList, context.selPanel};
+    // Made with the constructor's dialogs.
+    BackgroundUpload backgroundUpload;
 
     // ---- logout
     SessionEnd sessionEnd{previewSet, [this] {

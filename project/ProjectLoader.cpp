@@ -74,9 +74,8 @@ const QString ProjectLoader::ProjectFile = QString::fromLatin1(DataFiles::projec
 ProjectLoader::ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderAccount &account,
                              SettingsSave &settings, LoaderMedia &media, QObject *parent)
     : QObject(parent), model_(model), download_(download), account_(account), settings_(settings),
-      media_(media), widgets_(model)
+      media_(media), widgets_(model, media)
 {
-    widgets_.startMeter = [this](const listen_data &meter) { media_.startMeter(meter); };
 }
 
 QString ProjectLoader::language(const QString &text) const

@@ -313,7 +313,10 @@ void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 
 } // namespace
 
-WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model) {}
+WidgetParser::WidgetParser(ProjectModel &model, MeterStarter &meters, QObject *parent)
+    : QObject(parent), model_(model), meters_(meters)
+{
+}
 
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
 {
@@ -709,8 +712,7 @@ void WidgetParser::announceListen(int pageIndex, const BodyIndex &k)
         meter.sendMap = meterTemplate(cmds.at(0));
         meter.recvMap = meterTemplate(cmds.at(1));
         model_.listenDataList.append(meter);
-        if (startMeter)
-            startMeter(model_.listenDataList.last());
+        meters_.startMeter(model_.listenDataList.last());
     } else {
         logLine(LogMeter, kFn) << "level meter" << m.value(QStringLiteral("uuid")).toString() << "has"
                                << cmds.size() << "of its two Cmd blocks; it is not polled";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeterStarter.h"
 #include "MeterTurns.h"
 #include "ProjectModel.h"
 
@@ -10,7 +11,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <functional>
 #include <vector>
 
 class BodyIndex;
@@ -25,7 +25,9 @@ class WidgetParser : public QObject, private MeterTurns::Maker
 {
     Q_OBJECT
 public:
-    explicit WidgetParser(ProjectModel &model, QObject *parent = nullptr);
+    // Each level meter that has its query and reply templates is started
+    // with meters, before its widget is announced.
+    WidgetParser(ProjectModel &model, MeterStarter &meters, QObject *parent = nullptr);
 
     // Parses the widgets of one text: page index -1 for the UI block, else
     // the page's index. Appends to panelDataList, matrixDataList and
@@ -62,11 +64,6 @@ public:
     // How many level meters of the text (the UI block or one Page block) have
     // their query and reply templates, and so get a level-meter thread.
     static int meterThreads(const BodyIndex &blocks);
-
-    // Called for each level meter that has its query and reply templates,
-    // before its widget is announced: the place where its level-meter thread
-    // is created and started.
-    std::function<void(const listen_data &meter)> startMeter;
 
     // The level meters that wait for the following turns of a load.
     MeterTurns &meterTurns() { return meterTurns_; }
@@ -105,5 +102,6 @@ private:
     void makeMeter(int pageIndex, QStringView body) override;
 
     ProjectModel &model_;
+    MeterStarter &meters_;
     MeterTurns meterTurns_{*this};
 };
