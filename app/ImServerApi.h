@@ -155,8 +155,8 @@ private slots:
     void RecvformUdpSocketFor41237();
 
     // ---- slots: level meters
-    // A level-meter thread's reading (queued into the GUI thread), handed on
-    // to QML unchanged.
+    // A level meter's reading, delivered in the GUI thread by the meters'
+    // hub, handed on to QML unchanged.
     void listenValue(QString uuid, int value);
 
     // ---- slots: byte helpers

@@ -22,8 +22,8 @@ struct PreviewSetup {
 };
 
 // What the project loader asks of the owner of the preview receivers, the
-// preview store and the level-meter threads. The owner keeps its receivers
-// and threads; the loader speaks of them only in project data. Its widget
+// preview store and the level meters. The owner keeps its receivers and
+// meters; the loader speaks of them only in project data. Its widget
 // parser starts each level meter (MeterStarter::startMeter).
 class LoaderMedia : public MeterStarter
 {

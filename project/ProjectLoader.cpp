@@ -183,9 +183,9 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
 
     // The same for level meters.
     const int meterCapacity = media_.meterCapacity();
-    int meters = WidgetParser::meterThreads(uiIndex);
+    int meters = WidgetParser::polledMeters(uiIndex);
     for (const QStringView page : uiIndex.bodies(u"Page"))
-        meters += WidgetParser::meterThreads(BodyIndex(page));
+        meters += WidgetParser::polledMeters(BodyIndex(page));
     if (meters > meterCapacity) {
         logLine(LogRejected, kFn) << "project of" << meters << "level meters, at most" << meterCapacity
                                   << "can be polled; kept the previous one";

@@ -673,7 +673,7 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     model_.panelDataList.append(panel);
 }
 
-int WidgetParser::meterThreads(const BodyIndex &blocks)
+int WidgetParser::polledMeters(const BodyIndex &blocks)
 {
     int meters = 0;
     for (const QStringView body : blocks.bodies(u"Listen"))

@@ -62,8 +62,8 @@ public:
     static QMetaMethod signalNamed(const QMetaObject &meta, const char *name);
 
     // How many level meters of the text (the UI block or one Page block) have
-    // their query and reply templates, and so get a level-meter thread.
-    static int meterThreads(const BodyIndex &blocks);
+    // their query and reply templates, and so are polled.
+    static int polledMeters(const BodyIndex &blocks);
 
     // The level meters that wait for the following turns of a load.
     MeterTurns &meterTurns() { return meterTurns_; }
