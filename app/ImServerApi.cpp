@@ -43,8 +43,13 @@ QString ImServerApi::defaultDataDir()
     return DataFolders::defaultDataDir();
 }
 
-ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
-    : QObject(parent), dataDir(dataDirectory)
+ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory, BackgroundDialogs &dialogs)
+    : QObject(parent), AllCoreParts(dialogs,
+                                    [this] {
+                                        dropWaitingControls();
+                                        project->widgets().meterTurns().drop();
+                                    }),
+      dataDir(dataDirectory)
 {
     // The order of construction is this body's. The value members exist
     // already and refer to nothing made here; every part made here takes
@@ -74,6 +79,9 @@ ImServerApi::ImServerApi(QObject *parent, const QString &dataDirectory)
     wire.setSocket(UdpChannel::HostSend, hostSendSocket);
     wire.setSocket(UdpChannel::Event, udpSocketFor41237);
     wire.setContext(&context);
+
+    // The level meters' readings come here.
+    connect(&previewSet.meters(), &MeterHub::recvStep, this, &ImServerApi::listenValue);
 
     // 2. The download thread, started at once.
     connect(udpThread, &UDPThread::recvData, this, &ImServerApi::analyzFile);

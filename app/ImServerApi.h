@@ -15,31 +15,12 @@
 
 #include <memory>
 
-#include "AlarmAnswers.h"
-#include "BackgroundUpload.h"
-#include "ControlLanes.h"
-#include "EncoderRequests.h"
-#include "EventDispatcher.h"
-#include "FileHosts.h"
-#include "HeartbeatCheck.h"
-#include "InlineSteps.h"
+#include "CoreParts.h"
 #include "LoginFlow.h"
-#include "MatrixPresets.h"
-#include "NodeContext.h"
-#include "NodeWire.h"
-#include "PacedQueue.h"
-#include "PreviewSet.h"
 #include "Project.h"
-#include "ProjectEncoders.h"
-#include "ReplyDispatcher.h"
-#include "ScriptRunner.h"
-#include "ScriptTcpLink.h"
-#include "SessionEnd.h"
 #include "SettingsLinks.h"
 #include "SettingsStore.h"
-#include "SubtitleTool.h"
 #include "UDPThread.h"
-#include "WallCommands.h"
 
 class QTextCodec;
 class QTcpSocket;
@@ -51,11 +32,13 @@ class DatagramSink;
 // the download thread, the connection's context, the login flow, the project
 // model, the values mirrored from the settings file and the translation
 // table. The logic lives in the small classes of each subsystem folder; the
-// methods here stay thin. The parts that take each other (the login flow,
-// the settings, the project) are made in the constructor's body, in the
-// order written there, each from parts already made. The command socket's
-// liveness check has this object rebuild its sockets.
-class ImServerApi : public QObject, private HeartbeatRepair
+// methods here stay thin. The parts built from each other are built in the
+// numbered steps of CoreParts, before this object's own members; the login
+// flow, the settings and the project, which take this object's own members
+// too, are made in the constructor's body, in the order written there, each
+// from parts already made. The command socket's liveness check has this
+// object rebuild its sockets.
+class ImServerApi : public QObject, private HeartbeatRepair, private AllCoreParts
 {
     Q_OBJECT
     Q_PROPERTY(int panelNum READ getPanelNum)
@@ -69,8 +52,10 @@ class ImServerApi : public QObject, private HeartbeatRepair
 
 public:
     // The data directory holds the settings file, the cached project and the
-    // picture pack.
-    explicit ImServerApi(QObject *parent = nullptr, const QString &dataDirectory = defaultDataDir());
+    // picture pack; the dialogs are those the wall background upload asks
+    // with (the program's widget dialogs).
+    explicit ImServerApi(QObject *parent = nullptr, const QString &dataDirectory = defaultDataDir(),
+                         BackgroundDialogs &dialogs = BackgroundDialogs::missing());
     ~ImServerApi() override;
 
     // ---- properties
@@ -170,8 +155,8 @@ private slots:
     void RecvformUdpSocketFor41237();
 
     // ---- slots: level meters
-    // A level-meter thread's reading (queued into the GUI thread), handed on
-    // to QML unchanged.
+    // A level meter's reading, delivered in the GUI thread by the meters'
+    // hub, handed on to QML unchanged.
     void listenValue(QString uuid, int value);
 
     // ---- slots: byte helpers
@@ -290,31 +275,13 @@ private:
     QUdpSocket *udpSocketFor41237 = nullptr;
     UDPThread *udpThread = new UDPThread();
 
-    // ---- connection: context, wire, discovery and login
-    // Addresses, selected panel, discovered nodes and the chosen node.
-    NodeContext context;
-    // The one way out for datagrams of the four UDP sockets.
-    NodeWire wire;
-
-    // "heart" on the command socket; on a failed write the command and scan
-    // sockets are made anew and the worker threads restarted.
-    HeartbeatCheck heartbeat{wire};
+    // ---- connection: discovery and login (the context, the wire and the
+    // liveness check are CoreParts)
     void rebuildSockets() override;
     void restartWorkers() override;
     void initLoginFlow();
     void GetNodeInfo(QString key);
     QNetworkInterface currentInterface();
-
-    // ---- preview receivers and level meters of the loaded project
-    PreviewSet previewSet{this, context.localIp};
-
-    // ---- project model
-    // Filled by the project's loader; the usual member names below refer
-    // into it.
-    ProjectModel model;
-    QList<signal_data> &signalDataList = model.signalDataList;
-    QList<panel_data> &panelDataList = model.panelDataList;
-    QList<matrix_data> &matrixDataList = model.matrixDataList;
 
     // ---- the parts that take each other, made by the constructor's body in
     // this order (and released in the reverse one)
@@ -334,7 +301,6 @@ private:
     void analyzJsonUi(QByteArray json);
 
     // ---- login and page state
-    QSize &uiSize = model.uiSize;
     bool flgLine = false;
 
     // ---- values mirrored from the settings file: this object's own
@@ -350,18 +316,9 @@ private:
     quint16 lastEventPort = 0;
 
     // ---- wall commands, replies and events
-    WallCommands wallCommands{wire, &context, model.matrixDataList};
-    ReplyDispatcher replyDispatcher{model, &context, wallCommands};
-    EventDispatcher eventDispatcher{model.signalDataList, &context};
-    AlarmAnswers alarmAnswers{wire, eventDispatcher.senders()};
-    EncoderRequests encoderRequests{wire};
     void connectReplies();
 
     // ---- file hosts
-    // The hosts of the project's encoders keep their place in a full host
-    // list; those refused before the project loaded come in with it.
-    ProjectEncoders projectEncoders{model};
-    FileHosts fileHosts{projectEncoders};
     // The file-host answers, handed on to the file-host reader.
     void analyzHostMsg(QString ip, QByteArray data);
     // Broadcasts the file-host discovery (at login).
@@ -381,32 +338,9 @@ public:
 
 private:
     // ---- command scripts, Inline commands and matrix presets
-    // One lane per widget: a widget's script payloads leave in call order,
-    // paced, and never wait for another widget's. The TCP payloads go
-    // through the link's own thread.
-    ControlLanes controlLanes;
-    ScriptTcpLink scriptTcp;
     // A logout or a new project: what the widgets still had waiting, the
     // TCP connections and the waiting uploads go.
     void dropWaitingControls();
-    MatrixPresets matrixPresets{matrixDataList, wallCommands};
-    // The Inline command lines of the button scripts.
-    InlineSteps inlineSteps{context, wallCommands, matrixPresets};
-    ScriptRunner scriptRunner{wire, controlLanes, scriptTcp, inlineSteps};
     void initScripts();
     QString replaceMatrixVars(QString text, QStringList x, QStringList y);
-
-    // ---- subtitles, picture and background upload
-    // The uploads' own paced queue: their chunks keep their spacing and no
-    // control waits behind them.
-    PacedQueue uploadQueue;
-    SubtitleTool subtitleTool{wire,          uploadQueue,   wallCommands,
-                              panelDataList, context.nodes, context.selPanel};
-    BackgroundUpload backgroundUpload{wire, uploadQueue, panelDataList, context.selPanel};
-
-    // ---- logout
-    SessionEnd sessionEnd{previewSet, [this] {
-                              dropWaitingControls();
-                              project->widgets().dropWaitingMeters();
-                          }};
 };

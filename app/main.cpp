@@ -33,10 +33,11 @@ int main(int argc, char *argv[])
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         provider->prefetchLoginBackground(AppStartup::loginBackgroundFor(screen->size()));
     AppStartup::useApplicationDirectory();
-    WidgetDialogs::install();
+    // The core object's dialogs live as long as it does, to the end.
+    auto *dialogs = new WidgetDialogs();
 
     FirstFrameProbe::mark("application");
-    auto *api = new ImServerApi();
+    auto *api = new ImServerApi(nullptr, ImServerApi::defaultDataDir(), *dialogs);
     FirstFrameProbe::mark("core object");
     logLine(106, "qMain") << (enableLog ? "true" : "false");
     if (enableLog)

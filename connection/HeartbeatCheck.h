@@ -9,8 +9,8 @@ class NodeWire;
 // The liveness check of the command socket: it writes "heart" to this
 // machine's own command port. A socket that cannot even send that has
 // failed (its interface went away under it, for example), so the command
-// and scan sockets are made anew and the preview and level-meter threads
-// restarted. Nothing answers "heart"; only the write's result counts.
+// and scan sockets are made anew and the preview receivers and level
+// meters restarted. Nothing answers "heart"; only the write's result counts.
 class HeartbeatCheck
 {
 public:

@@ -9,6 +9,6 @@ public:
 
     // Replaces the command and scan sockets by new, bound ones.
     virtual void rebuildSockets() = 0;
-    // Restarts every preview receiver and level-meter thread.
+    // Restarts every preview receiver and level meter.
     virtual void restartWorkers() = 0;
 };

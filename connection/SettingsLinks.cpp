@@ -19,7 +19,9 @@ SettingsLinks::SettingsLinks(NodeContext &context, LoginFlow &loginFlow, Values 
 {
     LoginFlow::Account &account = loginFlow_.account;
     links_ = {
-        {"picMd5", [this](SettingsFile &file) { file.picMd5 = loginFlow_.packDigest(); }, {}, false},
+        // Only written: the digest is the pack's, taken at start.
+        {"picMd5", [this](SettingsFile &file) { file.picMd5 = loginFlow_.packDigest(); },
+         [](const SettingsFile &) {}, false},
         both("localIp", &SettingsFile::localIp, context_.localIp, true),
         both("serverIp", &SettingsFile::serverIp, context_.serverIp, true),
         both("username", &SettingsFile::username, account.username),
@@ -47,7 +49,7 @@ bool SettingsLinks::load(const QString &path)
     SettingsFile file(path);
     const bool found = file.load();
     for (const Link &link : qAsConst(links_)) {
-        if (link.fromFile && (found || !link.keptWithoutFile))
+        if (found || !link.keptWithoutFile)
             link.fromFile(file);
     }
     return found;

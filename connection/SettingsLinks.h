@@ -38,7 +38,7 @@ public:
         const char *key;
         // Owner to file, before a save.
         std::function<void(SettingsFile &)> toFile;
-        // File to owner, after a load; empty for a value that is only
+        // File to owner, after a load; nothing for a value that is only
         // written (the picture pack's digest, which is computed at start).
         std::function<void(const SettingsFile &)> fromFile;
         // Without a file the owner keeps its value (the addresses the

@@ -29,11 +29,13 @@ MeterHub::MeterHub(QObject *receiver, QObject *parent) : QObject(parent), spacin
     connect(spacing_, &QTimer::timeout, this, &MeterHub::deliver);
     if (receiver)
         connect(this, SIGNAL(recvStep(QString, int)), receiver, SLOT(listenValue(QString, int)));
-    readings_.setWake([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { deliver(); }, Qt::QueuedConnection);
-    });
     generation_ = readings_.generation();
+}
+
+void MeterHub::wake()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { deliver(); }, Qt::QueuedConnection);
 }
 
 MeterHub::~MeterHub()

@@ -40,7 +40,7 @@ class QTimer;
 // (the login above all) keeps its turn while the meters are busy.
 //
 // GUI thread only; nothing here waits for a worker but shutdown().
-class MeterHub : public QObject
+class MeterHub : public QObject, private MeterReadings::Wake
 {
     Q_OBJECT
 public:
@@ -104,8 +104,10 @@ private:
     int workerOf(const QString &socketKey) const;
     void post(int worker, std::function<void(MeterWorker *)> call);
     void deliver();
+    // The first reading after a take (any thread): the delivery is posted.
+    void wake() override;
 
-    MeterReadings readings_;
+    MeterReadings readings_{*this};
     QThreadPool checks_;
     QList<QThread *> threads_;
     QList<MeterWorker *> workers_;

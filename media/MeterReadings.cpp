@@ -6,13 +6,7 @@ namespace
 constexpr int LineAnswersLeftOut = 128;
 } // namespace
 
-MeterReadings::MeterReadings() : log_(LineAnswersLeftOut, "UDPSocketRecev") {}
-
-void MeterReadings::setWake(std::function<void()> wake)
-{
-    std::lock_guard<std::mutex> locker(lock_);
-    wake_ = std::move(wake);
-}
+MeterReadings::MeterReadings(Wake &wake) : wake_(wake), log_(LineAnswersLeftOut, "UDPSocketRecev") {}
 
 int MeterReadings::addChannel()
 {
@@ -40,7 +34,6 @@ int MeterReadings::generation() const
 
 void MeterReadings::report(int generation, int channel, int value)
 {
-    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> locker(lock_);
         if (generation != generation_ || channel < 0 || channel >= value_.size())
@@ -53,10 +46,8 @@ void MeterReadings::report(int generation, int channel, int value)
         if (wakePending_)
             return;
         wakePending_ = true;
-        wake = wake_;
     }
-    if (wake)
-        wake();
+    wake_.wake();
 }
 
 QVector<QPair<int, int>> MeterReadings::take()

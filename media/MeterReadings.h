@@ -7,7 +7,6 @@
 #include <QVector>
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 
 // What the level meters' worker threads hand to the GUI thread, and the one
@@ -28,13 +27,20 @@
 class MeterReadings
 {
 public:
-    MeterReadings();
+    // What the first reading after a take tells, outside the lock, from the
+    // worker's thread: it posts the take to the GUI thread.
+    class Wake
+    {
+    public:
+        virtual void wake() = 0;
+
+    protected:
+        ~Wake() = default;
+    };
+
+    explicit MeterReadings(Wake &wake);
     MeterReadings(const MeterReadings &) = delete;
     MeterReadings &operator=(const MeterReadings &) = delete;
-
-    // GUI thread: called, outside the lock, by the first reading after a
-    // take; it posts the take to the GUI thread.
-    void setWake(std::function<void()> wake);
 
     // GUI thread: a new channel of the current generation.
     int addChannel();
@@ -66,7 +72,7 @@ private:
     QVector<bool> marked_;
     QVector<int> markedChannels_;
     bool wakePending_ = false;
-    std::function<void()> wake_;
+    Wake &wake_;
 
     std::mutex logLock_;
     LogBudget log_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeterStarter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,13 +22,12 @@ struct PreviewSetup {
 };
 
 // What the project loader asks of the owner of the preview receivers, the
-// preview store and the level-meter threads. The owner keeps its receivers
-// and threads; the loader speaks of them only in project data.
-class LoaderMedia
+// preview store and the level meters. The owner keeps its receivers and
+// meters; the loader speaks of them only in project data. Its widget
+// parser starts each level meter (MeterStarter::startMeter).
+class LoaderMedia : public MeterStarter
 {
 public:
-    virtual ~LoaderMedia() = default;
-
     // ---- preview receivers and the preview store
     // How many input signals the preview receivers can serve; a project of
     // more is refused.
@@ -46,8 +47,6 @@ public:
     // ---- level meters
     // How many level meters can run; a project of more is refused.
     virtual int meterCapacity() const = 0;
-    // Starts one level meter the widget parser announced.
-    virtual void startMeter(const listen_data &meter) = 0;
     // Stops every level meter; returns without waiting for the threads
     // they run on. No reading of theirs is delivered from the stop on.
     virtual void stopMeters() = 0;

@@ -129,7 +129,7 @@ struct transmit_data {
     int type = 0; // mosaic layout number
 };
 
-// A level meter of the project: what its level-meter thread needs. Recorded
+// A level meter of the project: what its poll needs. Recorded
 // by the widget parser for the thread that polls the device.
 struct listen_data {
     QString uuid;

@@ -74,9 +74,8 @@ const QString ProjectLoader::ProjectFile = QString::fromLatin1(DataFiles::projec
 ProjectLoader::ProjectLoader(ProjectModel &model, LoaderDownload &download, LoaderAccount &account,
                              SettingsSave &settings, LoaderMedia &media, QObject *parent)
     : QObject(parent), model_(model), download_(download), account_(account), settings_(settings),
-      media_(media), widgets_(model)
+      media_(media), widgets_(model, media)
 {
-    widgets_.startMeter = [this](const listen_data &meter) { media_.startMeter(meter); };
 }
 
 QString ProjectLoader::language(const QString &text) const
@@ -184,9 +183,9 @@ ProjectLoader::Outcome ProjectLoader::loadProject(const QByteArray &bytes)
 
     // The same for level meters.
     const int meterCapacity = media_.meterCapacity();
-    int meters = WidgetParser::meterThreads(uiIndex);
+    int meters = WidgetParser::polledMeters(uiIndex);
     for (const QStringView page : uiIndex.bodies(u"Page"))
-        meters += WidgetParser::meterThreads(BodyIndex(page));
+        meters += WidgetParser::polledMeters(BodyIndex(page));
     if (meters > meterCapacity) {
         logLine(LogRejected, kFn) << "project of" << meters << "level meters, at most" << meterCapacity
                                   << "can be polled; kept the previous one";
@@ -253,7 +252,7 @@ void ProjectLoader::teardown()
     model_.groupDataList.clear();
     model_.multiSignalDataList.clear();
     model_.matrixDataList.clear();
-    widgets_.dropWaitingMeters();
+    widgets_.meterTurns().drop();
     model_.listenDataList.clear();
     model_.languageMap.clear();
     logLine(LogTeardown, kFn) << "lists cleared";

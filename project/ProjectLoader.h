@@ -19,7 +19,7 @@
 // parts of the client is reached through the collaborators given at
 // construction: the login and download side (download requests, camera
 // tree), the account check, the settings save and the media
-// side (preview store and receivers, level-meter threads). The file hosts
+// side (preview store and receivers, level meters). The file hosts
 // are not the project's: the login's discovery finds them, usually before
 // the project comes in, so a load keeps them.
 class ProjectLoader : public QObject
@@ -36,7 +36,7 @@ public:
         ProjectLoaded,  // a project is loaded and the account accepted
         AccountRefused, // the model was torn down, the account refused
         ProjectRejected // no UI block, a UISize below the minimum, more input signals than receivers or more
-                        // level meters than threads: old model and cache kept
+                        // level meters than can be polled: old model and cache kept
     };
 
     // The widget parser's level meters go to the media side's startMeter.

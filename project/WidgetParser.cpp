@@ -5,11 +5,9 @@
 #include "Log.h"
 #include "ProjectText.h"
 
-#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 
-#include <algorithm>
 #include <climits>
 
 namespace
@@ -315,11 +313,9 @@ void insertMeterKeys(QVariantMap &m, const BodyIndex &k)
 
 } // namespace
 
-WidgetParser::WidgetParser(ProjectModel &model, QObject *parent) : QObject(parent), model_(model)
+WidgetParser::WidgetParser(ProjectModel &model, MeterStarter &meters, QObject *parent)
+    : QObject(parent), model_(model), meters_(meters)
 {
-    meterTurn_.setSingleShot(true);
-    meterTurn_.setInterval(0);
-    connect(&meterTurn_, &QTimer::timeout, this, &WidgetParser::announceWaitingMeters);
 }
 
 void WidgetParser::analyzWidgetFromStr(int pageIndex, QStringView text)
@@ -342,39 +338,10 @@ void WidgetParser::analyzWidgetFromStr(int pageIndex, const BodyIndex &blocks)
         }
         for (const QStringView body : bodies)
             (this->*kind.parse)(pageIndex, body);
-        if (!passLayers_.isEmpty()) {
-            emit callQmlListenWaiting(pageIndex, passLayers_);
-            passLayers_.clear();
-        }
+        const QStringList waiting = meterTurns_.tell();
+        if (!waiting.isEmpty())
+            emit callQmlListenWaiting(pageIndex, waiting);
     }
-}
-
-void WidgetParser::dropWaitingMeters()
-{
-    meterTurn_.stop();
-    waiting_.clear();
-    firstWaiting_ = 0;
-    passLayers_.clear();
-    metersAnnounced_ = 0;
-}
-
-void WidgetParser::announceWaitingMeters()
-{
-    QElapsedTimer turn;
-    turn.start();
-    const int end = std::min<int>(firstWaiting_ + MetersPerTurn, waiting_.size());
-    while (firstWaiting_ < end && firstWaiting_ < waiting_.size() && !turn.hasExpired(TurnBudgetMs)) {
-        // Taken out first: a meter's announcement may drop the rest (a
-        // logout from its handler).
-        const WaitingMeter meter = waiting_.at(firstWaiting_++);
-        announceListen(meter.pageIndex, meter.body);
-    }
-    if (firstWaiting_ < waiting_.size()) {
-        meterTurn_.start();
-        return;
-    }
-    waiting_.clear();
-    firstWaiting_ = 0;
 }
 
 const std::vector<WidgetParser::Kind> &WidgetParser::kinds()
@@ -706,7 +673,7 @@ void WidgetParser::parsePanel(int pageIndex, QStringView body)
     model_.panelDataList.append(panel);
 }
 
-int WidgetParser::meterThreads(const BodyIndex &blocks)
+int WidgetParser::polledMeters(const BodyIndex &blocks)
 {
     int meters = 0;
     for (const QStringView body : blocks.bodies(u"Listen"))
@@ -716,20 +683,18 @@ int WidgetParser::meterThreads(const BodyIndex &blocks)
 
 void WidgetParser::parseListen(int pageIndex, QStringView body)
 {
-    if (metersAnnounced_ >= MetersAtOnce || firstWaiting_ < waiting_.size()) {
-        waiting_.append(WaitingMeter{pageIndex, body.toString()});
-        passLayers_.append(valueOf(BodyIndex(body), u"Layer"));
-        if (!meterTurn_.isActive())
-            meterTurn_.start();
-        return;
-    }
-    ++metersAnnounced_;
-    announceListen(pageIndex, body);
+    const BodyIndex k(body);
+    if (!meterTurns_.wait(pageIndex, body, valueOf(k, u"Layer")))
+        announceListen(pageIndex, k);
 }
 
-void WidgetParser::announceListen(int pageIndex, QStringView body)
+void WidgetParser::makeMeter(int pageIndex, QStringView body)
 {
-    const BodyIndex k(body);
+    announceListen(pageIndex, BodyIndex(body));
+}
+
+void WidgetParser::announceListen(int pageIndex, const BodyIndex &k)
+{
     const BodyIndex &inner = k;
     QVariantMap m;
     insertMeterKeys(m, k);
@@ -747,8 +712,7 @@ void WidgetParser::announceListen(int pageIndex, QStringView body)
         meter.sendMap = meterTemplate(cmds.at(0));
         meter.recvMap = meterTemplate(cmds.at(1));
         model_.listenDataList.append(meter);
-        if (startMeter)
-            startMeter(model_.listenDataList.last());
+        meters_.startMeter(model_.listenDataList.last());
     } else {
         logLine(LogMeter, kFn) << "level meter" << m.value(QStringLiteral("uuid")).toString() << "has"
                                << cmds.size() << "of its two Cmd blocks; it is not polled";

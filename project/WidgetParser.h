@@ -1,16 +1,16 @@
 #pragma once
 
+#include "MeterStarter.h"
+#include "MeterTurns.h"
 #include "ProjectModel.h"
 
 #include <QMetaMethod>
 #include <QObject>
 #include <QStringList>
 #include <QStringView>
-#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <functional>
 #include <vector>
 
 class BodyIndex;
@@ -19,12 +19,15 @@ class BodyIndex;
 // block) into one map per widget and hands each to QML with its signal; wall
 // panels, matrices and level meters are also recorded in the model. Signals
 // are meant to be delivered directly: QML has built a widget before the
-// parser moves on.
-class WidgetParser : public QObject
+// parser moves on. Level meters past a load's first ones are made on the
+// following turns (MeterTurns).
+class WidgetParser : public QObject, private MeterTurns::Maker
 {
     Q_OBJECT
 public:
-    explicit WidgetParser(ProjectModel &model, QObject *parent = nullptr);
+    // Each level meter that has its query and reply templates is started
+    // with meters, before its widget is announced.
+    WidgetParser(ProjectModel &model, MeterStarter &meters, QObject *parent = nullptr);
 
     // Parses the widgets of one text: page index -1 for the UI block, else
     // the page's index. Appends to panelDataList, matrixDataList and
@@ -59,32 +62,11 @@ public:
     static QMetaMethod signalNamed(const QMetaObject &meta, const char *name);
 
     // How many level meters of the text (the UI block or one Page block) have
-    // their query and reply templates, and so get a level-meter thread.
-    static int meterThreads(const BodyIndex &blocks);
+    // their query and reply templates, and so are polled.
+    static int polledMeters(const BodyIndex &blocks);
 
-    // Called for each level meter that has its query and reply templates,
-    // before its widget is announced: the place where its level-meter thread
-    // is created and started.
-    std::function<void(const listen_data &meter)> startMeter;
-
-    // A project may hold a thousand level meters, and parsing, starting
-    // and announcing them all would hold the GUI thread for the whole load.
-    // The first MetersAtOnce meters since the last dropWaitingMeters() are
-    // announced at once; the ones after them wait, each pass announcing
-    // only their layers (callQmlListenWaiting), so that the page factory
-    // keeps their places under the widgets after them, and are then parsed,
-    // started and announced in project order on the following turns of the
-    // event loop: in each turn for up to TurnBudgetMs, at most MetersPerTurn.
-    // A turn about as long as a frame keeps the GUI busy while the frame
-    // before it is drawn, instead of waiting for it after every few meters.
-    static constexpr int MetersAtOnce = 16;
-    static constexpr int MetersPerTurn = 256;
-    static constexpr int TurnBudgetMs = 16;
-    // The meters still waiting.
-    int waitingMeters() const { return int(waiting_.size()) - firstWaiting_; }
-    // A new project or a logout: the waiting meters are never announced,
-    // and the next ones are announced at once again.
-    void dropWaitingMeters();
+    // The level meters that wait for the following turns of a load.
+    MeterTurns &meterTurns() { return meterTurns_; }
 
 signals:
     void callQmlCreatePanel(int pageIndex, QVariantMap panelMap);
@@ -115,20 +97,11 @@ private:
     void parseListen(int pageIndex, QStringView body);
     void parseMatrix(int pageIndex, QStringView body);
     // One level meter parsed, started and announced.
-    void announceListen(int pageIndex, QStringView body);
-    // One turn of the waiting meters.
-    void announceWaitingMeters();
-
-    struct WaitingMeter {
-        int pageIndex;
-        QString body; // its own copy: the project text is gone by then
-    };
+    void announceListen(int pageIndex, const BodyIndex &meter);
+    // The same for a meter that waited (MeterTurns::Maker).
+    void makeMeter(int pageIndex, QStringView body) override;
 
     ProjectModel &model_;
-    int metersAnnounced_ = 0;
-    QVector<WaitingMeter> waiting_;
-    int firstWaiting_ = 0;
-    // The layers of the meters that began to wait in the current pass.
-    QStringList passLayers_;
-    QTimer meterTurn_;
+    MeterStarter &meters_;
+    MeterTurns meterTurns_{*this};
 };

@@ -42,60 +42,9 @@ Item {
     // functions (connectKinds()), undone when the factory goes.
     property var kindLinks: []
 
-    // Level meters are made at most metersPerTurn in one turn of the event
-    // loop: a project of a thousand meters would otherwise hold the GUI
-    // thread for the whole of its load. The others wait in project order
-    // and are made on the following turns (makePendingMeters()). A meter
-    // not made yet misses only its readings, each of which the next one
-    // replaces; the layer switches of its page meanwhile are replayed on
-    // it. When a widget is made at once on a page where meters still wait,
-    // those meters get a place made before it (one item per layer), so that
-    // they still stack under it as the project orders them.
-    //
-    // Past its first meters a large load does not even parse its meters at
-    // once: it tells their layers (ImApi.callQmlListenWaiting), and each of
-    // them waits here, in project order, until its create signal comes on a
-    // later turn.
-    property int metersPerTurn: 128
-    readonly property int pendingMeters: priv.waiting
-
-    QtObject {
-        id: priv
-        // The meters waiting, each {kind, parent, map, logFrom, into, made,
-        // told}, the index of the first not made yet and their number.
-        // An entry whose create signal has not come yet has told false and
-        // a map of its layer only.
-        property var pending: []
-        property int next: 0
-        property int waiting: 0
-        // The entries still waiting for their create signal, and the index
-        // from which the first of them is looked for.
-        property int untold: 0
-        property int nextUntold: 0
-        // Meters made in this turn of the event loop.
-        property int madeThisTurn: 0
-        // The layer switches of the pages that meters wait on, each
-        // {parent, layers, flg}, and the pages watched with their handlers.
-        property var layerLog: []
-        property var watched: []
-        // The runs of waiting meters, each {parent, closed, entries}: a run
-        // closes when a widget is made at once on its page.
-        property var runs: []
-        // The places made for waiting meters; they go with the widgets.
-        property var places: []
-    }
-
-    Component {
-        id: com_meterPlace
-        Item {
-            anchors.fill: parent
-        }
-    }
-
-    Timer {
-        id: meterTurn
-        interval: 0
-        onTriggered: root.makePendingMeters()
+    // The places of the level meters a load makes on its following turns.
+    MeterPlaces {
+        id: meterPlaces
     }
 
     Component.onCompleted: connectKinds()
@@ -193,7 +142,7 @@ Item {
     }
 
     function unlink() {
-        dropPendingMeters();
+        meterPlaces.drop();
         for (var l = 0; l < layerLinks.length; l++)
             layerLinks[l].source.btSetLayerVisible.disconnect(layerLinks[l].handler);
         layerLinks = [];
@@ -229,11 +178,10 @@ Item {
         return placeOn(kind, parentFor(pageIndex), props, pos, fileIndex);
     }
 
+    // The same on parent, inside into (a place on parent) when given.
     function placeOn(kind, parent, props, pos, fileIndex, into) {
         var file = kind.qmlFiles[fileIndex === undefined ? 0 : fileIndex];
         var c = load(file);
-        if (into === undefined && priv.waiting > 0)
-            reserveBefore(parent);
         var item = c.createObject(into === undefined ? parent : into, withGeometry(props, pos));
         if (item === null) {
             console.warn("home.component.status unready", file, c.errorString());
@@ -244,214 +192,14 @@ Item {
         return item;
     }
 
-    // A widget about to be made at once on parent: the meters of that page
-    // that still wait come before it in the project and get their places
-    // under it now.
-    function reserveBefore(parent) {
-        var runs = priv.runs;
-        for (var i = 0; i < runs.length; i++) {
-            var run = runs[i];
-            if (run.parent !== parent || run.closed)
-                continue;
-            run.closed = true;
-            var byLayer = {};
-            for (var e = 0; e < run.entries.length; e++) {
-                var entry = run.entries[e];
-                if (entry.made)
-                    continue;
-                var z = WV.num(entry.map.layer);
-                if (!byLayer.hasOwnProperty(z)) {
-                    byLayer[z] = com_meterPlace.createObject(parent, { "z": z });
-                    priv.places.push(byLayer[z]);
-                }
-                entry.into = byLayer[z];
-            }
-        }
-    }
-
-    function openRunFor(parent) {
-        var runs = priv.runs;
-        for (var i = 0; i < runs.length; i++) {
-            if (runs[i].parent === parent && !runs[i].closed)
-                return runs[i];
-        }
-        var run = { "parent": parent, "closed": false, "entries": [] };
-        runs.push(run);
-        return run;
-    }
-
-    function watchLayers(parent) {
-        var watched = priv.watched;
-        for (var i = 0; i < watched.length; i++) {
-            if (watched[i].parent === parent)
-                return;
-        }
-        var handler = function (layers, flg) {
-            if (root.pendingMeters > 0)
-                priv.layerLog.push({ "parent": parent, "layers": layers, "flg": flg });
-        };
-        parent.btSetLayerVisible.connect(handler);
-        watched.push({ "parent": parent, "handler": handler });
-    }
-
-    // A meter to be made later, on parent: in a place of its own (into)
-    // when it has one already, else in the page's open run.
-    function waitMeter(kind, parent, map, told, into) {
-        watchLayers(parent);
-        var entry = { "kind": kind, "parent": parent, "map": map,
-                      "logFrom": priv.layerLog.length, "into": into === undefined ? parent : into,
-                      "made": false, "told": told };
-        if (into === undefined)
-            openRunFor(parent).entries.push(entry);
-        priv.pending.push(entry);
-        priv.waiting = priv.pending.length - priv.next;
-    }
-
-    // Makes one meter now, or queues it when this turn has made its share
-    // or earlier meters still wait.
-    function placeMeter(kind, pageIndex, map) {
+    // Level meters of pageIndex that the load makes on its following turns,
+    // told by their layers: their places, made now under whatever the load
+    // makes after them.
+    function waitMeters(pageIndex, layers) {
         var parent = parentFor(pageIndex);
-        if (!meterTurn.running)
-            meterTurn.start();
-        if (pendingMeters > 0 || priv.madeThisTurn >= metersPerTurn) {
-            waitMeter(kind, parent, map, true);
-            return null;
-        }
-        priv.madeThisTurn++;
-        return makeMeter(kind, parent, map);
-    }
-
-    // Meters of pageIndex that the load tells of before their create
-    // signals: one entry each, in project order, with its layer. They are
-    // made in places made now, one a layer, under whatever the load makes
-    // after them.
-    function awaitMeters(pageIndex, layers) {
-        var parent = parentFor(pageIndex);
-        if (priv.waiting > 0)
-            reserveBefore(parent);
-        var byLayer = {};
-        for (var i = 0; i < layers.length; i++) {
-            var z = WV.num(layers[i]);
-            if (!byLayer.hasOwnProperty(z)) {
-                byLayer[z] = com_meterPlace.createObject(parent, { "z": z });
-                priv.places.push(byLayer[z]);
-            }
-            waitMeter(null, parent, { "layer": layers[i] }, false, byLayer[z]);
-        }
-        priv.untold += layers.length;
-    }
-
-    // The create signal of the first meter told of before: it is made in
-    // its place, now when every meter before it is made, else on a turn.
-    function tellMeter(kind, map) {
-        var pending = priv.pending;
-        var i = Math.max(priv.nextUntold, priv.next);
-        while (i < pending.length && pending[i].told)
-            i++;
-        if (i >= pending.length)
-            return false;
-        pending[i].kind = kind;
-        pending[i].map = map;
-        pending[i].told = true;
-        priv.nextUntold = i + 1;
-        priv.untold--;
-        // The load tells its meters a bounded number a turn: the next in
-        // line is made at once.
-        if (i === priv.next)
-            makeWaiting(1);
-        else if (!meterTurn.running)
-            meterTurn.start();
-        return true;
-    }
-
-    // A meter's item from its map, in into (its page, or its place there).
-    function makeMeter(kind, parent, map, into) {
-        var item = placeOn(kind, parent, {
-            "uuid": WV.text(map.uuid),
-            "min": WV.num(map.min),
-            "max": numOr(map.max, 100),
-            "mode": WV.num(map.mode),
-            "cmd": map.cmd,
-            "textEn": WV.num(map.textEn),
-            "textMap": map.textMap ? map.textMap : {},
-            "layerNum": WV.num(map.layer),
-            "bkRect": map.BKRect
-        }, map.globalPos, 0, into);
-        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
-                        map.BKRect ? map.BKRect.bkMode : undefined);
-        if (item !== null && !widgets.listenByUuid.hasOwnProperty(item.uuid))
-            widgets.listenByUuid[item.uuid] = item;
-        return item;
-    }
-
-    // One turn: the next metersPerTurn waiting meters, in project order.
-    function makePendingMeters() {
-        priv.madeThisTurn = 0;
-        makeWaiting(metersPerTurn);
-    }
-
-    // Makes up to count waiting meters, in project order, as far as their
-    // create signals have come; then asks for the next turn or, when none
-    // is left, lets the list go.
-    function makeWaiting(count) {
-        var pending = priv.pending;
-        var made = 0;
-        while (priv.next < pending.length && made < count) {
-            var m = pending[priv.next];
-            if (!m.told)
-                break;
-            pending[priv.next] = null;
-            priv.next++;
-            priv.waiting = pending.length - priv.next;
-            priv.madeThisTurn++;
-            made++;
-            m.made = true;
-            var item = makeMeter(m.kind, m.parent, m.map, m.into);
-            if (item === null)
-                continue;
-            var log = priv.layerLog;
-            for (var l = m.logFrom; l < log.length; l++) {
-                if (log[l].parent === m.parent)
-                    item.setLayerVisible(log[l].layers, log[l].flg);
-            }
-        }
-        // A meter whose create signal has not come yet is made when it
-        // comes (tellMeter()).
-        if (priv.next < pending.length) {
-            if (pending[priv.next].told && !meterTurn.running)
-                meterTurn.start();
-            return;
-        }
-        forgetPendingMeters();
-    }
-
-    function forgetPendingMeters() {
-        var watched = priv.watched;
-        for (var i = 0; i < watched.length; i++) {
-            if (watched[i].parent)
-                watched[i].parent.btSetLayerVisible.disconnect(watched[i].handler);
-        }
-        priv.watched = [];
-        priv.pending = [];
-        priv.next = 0;
-        priv.waiting = 0;
-        priv.layerLog = [];
-        priv.runs = [];
-        priv.madeThisTurn = 0;
-        priv.untold = 0;
-        priv.nextUntold = 0;
-    }
-
-    // A logout or a new project: the meters still waiting are never made,
-    // and their places go.
-    function dropPendingMeters() {
-        forgetPendingMeters();
-        var places = priv.places;
-        for (var i = 0; i < places.length; i++) {
-            if (places[i])
-                places[i].destroy();
-        }
-        priv.places = [];
+        var made = meterPlaces.wait(parent, layers);
+        for (var i = 0; i < made.length; i++)
+            connectLayers(parent, made[i]);
     }
 
     function createrect(kind, pageIndex, map) {
@@ -623,10 +371,24 @@ Item {
         item.searchEnter.connect(actions.searchSignal);
     }
 
+    // A meter the load told of before is made in its place.
     function createlisten(kind, pageIndex, map) {
-        if (priv.untold > 0 && tellMeter(kind, map))
-            return;
-        placeMeter(kind, pageIndex, map);
+        var into = meterPlaces.take();
+        var item = placeOn(kind, into === null ? parentFor(pageIndex) : into.parent, {
+            "uuid": WV.text(map.uuid),
+            "min": WV.num(map.min),
+            "max": numOr(map.max, 100),
+            "mode": WV.num(map.mode),
+            "cmd": map.cmd,
+            "textEn": WV.num(map.textEn),
+            "textMap": map.textMap ? map.textMap : {},
+            "layerNum": WV.num(map.layer),
+            "bkRect": map.BKRect
+        }, map.globalPos, 0, into === null ? undefined : into);
+        console.log("createlisten map.BKRect map.BKRect.bkMode:", JSON.stringify(map.BKRect),
+                        map.BKRect ? map.BKRect.bkMode : undefined);
+        if (item !== null && !widgets.listenByUuid.hasOwnProperty(item.uuid))
+            widgets.listenByUuid[item.uuid] = item;
     }
 
     function createMatrix(kind, pageIndex, map) {
@@ -689,8 +451,8 @@ Item {
     Connections {
         target: ImApi
 
-        function onCallQmlLoad(flg, sysEN) { root.forgetPendingMeters(); }
-        function onCallQmlListenWaiting(pageIndex, layers) { root.awaitMeters(pageIndex, layers); }
+        function onCallQmlLoad(flg, sysEN) { meterPlaces.forget(); }
+        function onCallQmlListenWaiting(pageIndex, layers) { root.waitMeters(pageIndex, layers); }
         function onCallQmlCreatePage(pageId) { root.createpage(pageId); }
     }
 }

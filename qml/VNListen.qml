@@ -3,7 +3,7 @@ import Kova 1.0
 import "WidgetValues.js" as WV
 import "SliderRules.js" as SR
 
-// A level meter: a bar that follows the readings of its level-meter thread
+// A level meter: a bar that follows the readings of its poll
 // (mode 0 horizontal, 2 no bar, any other vertical). A reading above max
 // draws a bar larger than the meter, up to twice its length.
 //

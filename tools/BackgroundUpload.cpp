@@ -9,9 +9,9 @@
 #include <QThread>
 
 BackgroundUpload::BackgroundUpload(NodeWire &wire, PacedQueue &queue, const QList<panel_data> &panels,
-                                   const QString &selPanel, QObject *parent)
+                                   const QString &selPanel, BackgroundDialogs &dialogs, QObject *parent)
     : QObject(parent), wire_(wire), queue_(queue), panels_(panels), selPanel_(selPanel), upload_(wire, queue),
-      ui_(defaultUi())
+      dialogs_(dialogs)
 {
 }
 
@@ -23,33 +23,11 @@ BackgroundUpload::~BackgroundUpload()
     }
 }
 
-namespace
-{
-
-BackgroundUpload::Ui &installedUi()
-{
-    static BackgroundUpload::Ui ui;
-    return ui;
-}
-
-} // namespace
-
-void BackgroundUpload::setDefaultUi(const Ui &ui)
-{
-    installedUi() = ui;
-}
-
-BackgroundUpload::Ui BackgroundUpload::defaultUi()
-{
-    return installedUi();
-}
-
 void BackgroundUpload::start()
 {
-    const QString path = ui_.chooseFile ? ui_.chooseFile() : QString();
+    const QString path = dialogs_.chooseFile();
     if (path.isEmpty()) {
-        if (ui_.warn)
-            ui_.warn();
+        dialogs_.warn();
         emit queued(false);
         return;
     }
@@ -103,8 +81,7 @@ void BackgroundUpload::prepared(const QSize &pictureSize, const QString &panelId
         // Empty pieces would wipe every output's background: treated like no
         // file at all.
         logLine(4741, "upLoadBackgroundImage") << "not a picture";
-        if (ui_.warn)
-            ui_.warn();
+        dialogs_.warn();
         emit queued(false);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundDialogs.h"
 #include "BackgroundPieces.h"
 #include "ModelRecords.h"
 #include "PictureUpload.h"
@@ -7,8 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 class PacedQueue;
 class QThread;
@@ -22,24 +21,12 @@ class BackgroundUpload : public QObject
 {
     Q_OBJECT
 public:
-    // The file dialog and the warning box; tests put their own in. Without
-    // them no file is chosen and nothing is shown.
-    struct Ui {
-        std::function<QString()> chooseFile;
-        std::function<void()> warn;
-    };
     static QString fileName() { return QStringLiteral("bk.jpg"); }
 
+    // dialogs: the file dialog and the warning box.
     BackgroundUpload(NodeWire &wire, PacedQueue &queue, const QList<panel_data> &panels,
-                     const QString &selPanel, QObject *parent = nullptr);
+                     const QString &selPanel, BackgroundDialogs &dialogs, QObject *parent = nullptr);
     ~BackgroundUpload() override;
-
-    // What every upload made from here on starts with: the user interface
-    // layer installs its widget dialogs at start-up (the core links no
-    // widgets). Empty until then. GUI thread only.
-    static void setDefaultUi(const Ui &ui);
-    static Ui defaultUi();
-    void setUi(const Ui &ui) { ui_ = ui; }
 
     // Asks for the file, then uploads it.
     void start();
@@ -62,6 +49,6 @@ private:
     const QList<panel_data> &panels_;
     const QString &selPanel_;
     PictureUpload upload_;
-    Ui ui_;
+    BackgroundDialogs &dialogs_;
     QList<QThread *> workers_;
 };

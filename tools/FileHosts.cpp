@@ -60,29 +60,29 @@ QByteArray FileHosts::controlCommand(int type, const QString &id, const QString 
     return NodeWire::compactJson(command);
 }
 
-FileHosts::FileHosts(const FileHostEncoders &encoders_, Clock clock_)
-    : clock(std::move(clock_)), encoders(encoders_), logBudget_(4069, "analyzHostMsg")
+FileHosts::FileHosts(const FileHostEncoders &encoders, Clock clock)
+    : clock_(std::move(clock)), encoders_(encoders), logBudget_(4069, "analyzHostMsg")
 {
-    if (!clock) {
-        clock = [] {
+    if (!clock_) {
+        clock_ = [] {
             static QElapsedTimer timer;
             if (!timer.isValid())
                 timer.start();
             return timer.elapsed();
         };
     }
-    logBudget_.setClock(clock);
+    logBudget_.setClock(clock_);
     logBudget_.setOwnPeers([this](const QString &ip) { return ownHost(ip); });
 }
 
 void FileHosts::projectChanged()
 {
-    const QList<host_data> waiting = std::exchange(heldBack, QList<host_data>());
+    const QList<host_data> waiting = std::exchange(heldBack_, QList<host_data>());
     for (const host_data &host : waiting) {
         if (!ofProject(host))
             continue;
         bool known = false;
-        for (const host_data &listed : qAsConst(hostDataList))
+        for (const host_data &listed : qAsConst(hostDataList_))
             known = known || (listed.dev_id == host.dev_id && listed.ip == host.ip);
         if (!known)
             admit(host);
@@ -91,16 +91,16 @@ void FileHosts::projectChanged()
 
 void FileHosts::discoveryRequested()
 {
-    discoveryAt = clock();
+    discoveryAt_ = clock_();
     // The hosts answer every discovery: the list is made again from their
     // answers, so that what a flood put into it does not stay.
-    previous = std::exchange(hostDataList, QList<host_data>());
-    heldBack.clear();
+    previous_ = std::exchange(hostDataList_, QList<host_data>());
+    heldBack_.clear();
 }
 
 bool FileHosts::discoveryOpen() const
 {
-    return discoveryAt >= 0 && clock() - discoveryAt <= discoveryWindowMsecs;
+    return discoveryAt_ >= 0 && clock_() - discoveryAt_ <= discoveryWindowMsecs;
 }
 
 QString FileHosts::treeRequestTo(const QString &vencIp)
@@ -110,7 +110,7 @@ QString FileHosts::treeRequestTo(const QString &vencIp)
     // forged answers filled would otherwise write a few hundred lines at
     // every opening of the tool. They are paid from the host socket's log
     // budget, each by the host it names.
-    for (const host_data &host : qAsConst(hostDataList)) {
+    for (const host_data &host : qAsConst(hostDataList_)) {
         if (logBudget_.allow(host.ip, LogBudget::lineCost(host.dev_venc.size())))
             logLine(4526, "serverGetHostFileInfo") << host.dev_venc;
         if (host.dev_venc == encoder)
@@ -119,29 +119,29 @@ QString FileHosts::treeRequestTo(const QString &vencIp)
     const int index = hostIndexOf(encoder, true);
     if (index < 0)
         return QString();
-    const QString ip = hostDataList.at(index).ip;
+    const QString ip = hostDataList_.at(index).ip;
     // Bounded: the marks of hosts no longer listed go first.
-    if (asked.size() >= maxHosts) {
-        for (auto it = asked.begin(); it != asked.end();) {
+    if (asked_.size() >= maxHosts) {
+        for (auto it = asked_.begin(); it != asked_.end();) {
             const QString listedIp = it.key();
-            const bool listed = std::any_of(hostDataList.cbegin(), hostDataList.cend(),
+            const bool listed = std::any_of(hostDataList_.cbegin(), hostDataList_.cend(),
                                             [&listedIp](const host_data &h) { return h.ip == listedIp; });
-            it = listed ? std::next(it) : asked.erase(it);
+            it = listed ? std::next(it) : asked_.erase(it);
         }
     }
-    asked.insert(ip, clock());
+    asked_.insert(ip, clock_());
     return ip;
 }
 
 bool FileHosts::waitingFor(const QString &ip) const
 {
-    const auto it = asked.constFind(ip);
-    return it != asked.cend() && clock() - *it <= treeWindowMsecs;
+    const auto it = asked_.constFind(ip);
+    return it != asked_.cend() && clock_() - *it <= treeWindowMsecs;
 }
 
 bool FileHosts::silent(const QString &ip) const
 {
-    return asked.contains(ip) && !waitingFor(ip) && !answered.contains(ip);
+    return asked_.contains(ip) && !waitingFor(ip) && !answered_.contains(ip);
 }
 
 int FileHosts::hostIndexOf(const QString &encoder, bool inTurn) const
@@ -150,11 +150,11 @@ int FileHosts::hostIndexOf(const QString &encoder, bool inTurn) const
     int first = -1;
     int notSilent = -1;
     int askedFirst = -1;
-    for (int i = 0; i < hostDataList.size(); ++i) {
-        const host_data &host = hostDataList.at(i);
+    for (int i = 0; i < hostDataList_.size(); ++i) {
+        const host_data &host = hostDataList_.at(i);
         if (host.dev_venc != encoder)
             continue;
-        if (answered.contains(host.ip))
+        if (answered_.contains(host.ip))
             return i;
         if (atEncoder < 0 && host.ip == encoder)
             atEncoder = i;
@@ -162,7 +162,7 @@ int FileHosts::hostIndexOf(const QString &encoder, bool inTurn) const
             first = i;
         if (notSilent < 0 && !silent(host.ip))
             notSilent = i;
-        if (askedFirst < 0 || asked.value(host.ip) < asked.value(hostDataList.at(askedFirst).ip))
+        if (askedFirst < 0 || asked_.value(host.ip) < asked_.value(hostDataList_.at(askedFirst).ip))
             askedFirst = i;
     }
     if (atEncoder >= 0)
@@ -188,7 +188,7 @@ void FileHosts::sendTreeRequest(const QString &vencIp, NodeWire &wire)
 QByteArray FileHosts::controlCommandFor(int type, const QString &id, const QString &cmd,
                                         const QString &ip) const
 {
-    for (const host_data &host : hostDataList) {
+    for (const host_data &host : hostDataList_) {
         if (host.ip == ip && FileHostTree::findHostFileNode(id, host.tree))
             return controlCommand(type, id, cmd);
     }
@@ -263,30 +263,30 @@ void FileHosts::logTaken(const QString &ip, const QByteArray &data)
 
 bool FileHosts::ofProject(const host_data &host) const
 {
-    return !host.dev_venc.isEmpty() && encoders.isProjectEncoder(host.dev_venc);
+    return !host.dev_venc.isEmpty() && encoders_.isProjectEncoder(host.dev_venc);
 }
 
 bool FileHosts::ownHost(const QString &ip) const
 {
     if (ip.isEmpty())
         return false;
-    if (encoders.isProjectEncoder(ip))
+    if (encoders_.isProjectEncoder(ip))
         return true;
-    if (!answered.contains(ip))
+    if (!answered_.contains(ip))
         return false;
-    return std::any_of(hostDataList.cbegin(), hostDataList.cend(),
+    return std::any_of(hostDataList_.cbegin(), hostDataList_.cend(),
                        [&](const host_data &host) { return host.ip == ip && ofProject(host); });
 }
 
 bool FileHosts::keepsPlace(const host_data &host) const
 {
-    return ofProject(host) && (host.ip == host.dev_venc || answered.contains(host.ip));
+    return ofProject(host) && (host.ip == host.dev_venc || answered_.contains(host.ip));
 }
 
 int FileHosts::newestOutsider(const QString &ip) const
 {
-    for (int i = hostDataList.size() - 1; i >= 0; --i) {
-        const host_data &host = hostDataList.at(i);
+    for (int i = hostDataList_.size() - 1; i >= 0; --i) {
+        const host_data &host = hostDataList_.at(i);
         if ((ip.isEmpty() || host.ip == ip) && !ofProject(host))
             return i;
     }
@@ -295,8 +295,8 @@ int FileHosts::newestOutsider(const QString &ip) const
 
 int FileHosts::newestReplaceable(const QString &encoder) const
 {
-    for (int i = hostDataList.size() - 1; i >= 0; --i) {
-        const host_data &host = hostDataList.at(i);
+    for (int i = hostDataList_.size() - 1; i >= 0; --i) {
+        const host_data &host = hostDataList_.at(i);
         if ((encoder.isEmpty() ? ofProject(host) : host.dev_venc == encoder) && !keepsPlace(host))
             return i;
     }
@@ -309,7 +309,7 @@ bool FileHosts::admit(host_data host)
     const bool keeps = keepsPlace(host);
     int fromAddress = 0;
     int ofEncoder = 0;
-    for (const host_data &listed : qAsConst(hostDataList)) {
+    for (const host_data &listed : qAsConst(hostDataList_)) {
         fromAddress += listed.ip == host.ip ? 1 : 0;
         ofEncoder += listed.dev_venc == host.dev_venc ? 1 : 0;
     }
@@ -319,7 +319,7 @@ bool FileHosts::admit(host_data host)
         if (out < 0)
             refused = "too many hosts at one address";
         else
-            hostDataList.removeAt(out);
+            hostDataList_.removeAt(out);
     }
     if (!refused && ofEncoder >= maxHostsPerEncoder) {
         // However many name the encoder, its own host is not crowded out.
@@ -327,34 +327,34 @@ bool FileHosts::admit(host_data host)
         if (out < 0)
             refused = "too many hosts of one encoder";
         else
-            hostDataList.removeAt(out);
+            hostDataList_.removeAt(out);
     }
-    if (!refused && hostDataList.size() >= maxHosts) {
+    if (!refused && hostDataList_.size() >= maxHosts) {
         int out = mine ? newestOutsider(QString()) : -1;
         if (out < 0 && keeps)
             out = newestReplaceable(QString());
         if (out < 0)
             refused = "host list full";
         else
-            hostDataList.removeAt(out);
+            hostDataList_.removeAt(out);
     }
     if (refused) {
         logBudget_.dropped(host.ip, refused);
         if (!mine) {
-            if (heldBack.size() >= maxHeldBack)
-                heldBack.removeFirst();
-            heldBack.append(host);
+            if (heldBack_.size() >= maxHeldBack)
+                heldBack_.removeFirst();
+            heldBack_.append(host);
         }
         return false;
     }
     // A host answering again keeps the tree it sent before.
-    for (const host_data &old : qAsConst(previous)) {
+    for (const host_data &old : qAsConst(previous_)) {
         if (old.dev_id == host.dev_id && old.ip == host.ip) {
             host.tree = old.tree;
             break;
         }
     }
-    hostDataList.append(host);
+    hostDataList_.append(host);
     return true;
 }
 
@@ -369,7 +369,7 @@ FileHosts::Outcome FileHosts::discoveryAnswer(const QString &ip, const QJsonObje
     host.dev_id = dev.value(QStringLiteral("dev_id")).toString();
     // A record is the host at its address: the same id from another
     // address is another record.
-    for (const host_data &listed : qAsConst(hostDataList)) {
+    for (const host_data &listed : qAsConst(hostDataList_)) {
         if (listed.dev_id == host.dev_id && listed.ip == ip)
             return Outcome::HostKnown;
     }
@@ -387,7 +387,7 @@ FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &o
         logBudget_.dropped(ip, "tree from a host that was not asked");
         return Outcome::Ignored;
     }
-    asked.remove(ip);
+    asked_.remove(ip);
     const QJsonArray elements = object.value(QStringLiteral("data")).toArray();
     if (elements.size() > maxNodes) {
         logBudget_.dropped(ip, "tree too large");
@@ -412,21 +412,21 @@ FileHosts::Outcome FileHosts::treeAnswer(const QString &ip, const QJsonObject &o
         logLine(4118, "analyzHostMsg")
             << "GetDevStructureTree" << ip << linked.nodes << "nodes," << nodes.size() << "at the top,"
             << linked.orphans << "without their parent," << linked.loops << "in a loop";
-    for (host_data &host : hostDataList) {
+    for (host_data &host : hostDataList_) {
         if (host.ip == ip)
             host.tree = nodes;
     }
     // The host that answers is the one asked and shown from now on.
-    if (answered.size() >= maxHosts)
-        answered.clear();
-    answered.insert(ip);
+    if (answered_.size() >= maxHosts)
+        answered_.clear();
+    answered_.insert(ip);
     return Outcome::TreeStored;
 }
 
 const host_data *FileHosts::hostOfEncoder(const QString &vencIp) const
 {
     const int index = hostIndexOf(NodeRoute::encoderAddress(vencIp), false);
-    return index < 0 ? nullptr : &hostDataList.at(index);
+    return index < 0 ? nullptr : &hostDataList_.at(index);
 }
 
 QString FileHosts::hostIpOf(const QString &vencIp) const

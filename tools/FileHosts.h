@@ -127,7 +127,7 @@ public:
     // host, or no node has that id.
     QJsonArray folder(const QString &vencIp, const QString &pid) const;
 
-    const QList<host_data> &hosts() const { return hostDataList; }
+    const QList<host_data> &hosts() const { return hostDataList_; }
 
 private:
     bool discoveryOpen() const;
@@ -160,20 +160,20 @@ private:
     // is a project encoder's; false when refused.
     bool admit(host_data host);
 
-    Clock clock;
-    const FileHostEncoders &encoders;
-    QList<host_data> hostDataList;
+    Clock clock_;
+    const FileHostEncoders &encoders_;
+    QList<host_data> hostDataList_;
     // The list of the discovery before, whose trees a host answering again
     // keeps.
-    QList<host_data> previous;
-    QList<host_data> heldBack;
+    QList<host_data> previous_;
+    QList<host_data> heldBack_;
     LogBudget logBudget_;
     qint64 bytesParsed_ = 0;
     // When the last discovery request went out; none yet before the first.
-    qint64 discoveryAt = -1;
+    qint64 discoveryAt_ = -1;
     // Addresses asked for their tree and not yet answered, with the time of
     // the request.
-    QHash<QString, qint64> asked;
+    QHash<QString, qint64> asked_;
     // Addresses whose tree answered a request of ours.
-    QSet<QString> answered;
+    QSet<QString> answered_;
 };

@@ -340,8 +340,8 @@ bool Bench::setUp()
         return false;
 
     // The upload asks for its picture with the program's own file dialog.
-    WidgetDialogs::install();
-    api = new ImServerApi(nullptr, data.path());
+    static WidgetDialogs dialogs;
+    api = new ImServerApi(nullptr, data.path(), dialogs);
     if (!main.open(api, QSize(1280, 720)))
         return false;
     main.item("tf_localIp")->setProperty("text", QString::fromLocal8Bit(qgetenv("KOVA_CLIENT_ADDR")));

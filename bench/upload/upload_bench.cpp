@@ -127,8 +127,14 @@ int main(int argc, char **argv)
     wire.setContext(&context);
     WallCommands wall(wire, &context, matrices);
 
-    BackgroundUpload background(wire, queue, panels, selPanel);
-    background.setUi({[path] { return path; }, [] {}});
+    // The file dialog answers with the picture.
+    struct PictureDialogs : BackgroundDialogs {
+        QString path;
+        QString chooseFile() override { return path; }
+        void warn() override {}
+    } dialogs;
+    dialogs.path = path;
+    BackgroundUpload background(wire, queue, panels, selPanel, dialogs);
     SubtitleTool subtitle(wire, queue, wall, panels, nodes, selPanel);
 
     StallMeter meter;

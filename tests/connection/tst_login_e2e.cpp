@@ -8,6 +8,7 @@
 #include "NodeSockets.h"
 #include "ProjectFixture.h"
 #include "SettingsFile.h"
+#include "UDPThread.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,6 +39,10 @@ constexpr int earliest(int timeoutMsecs)
 // How long a login that a discovery time-out ends is waited for: the
 // time-out and 3 s for a machine whose every core is busy.
 constexpr int discoveryEndWait = discoveryMsecs + 3000;
+// How long a login time-out that must not come is waited for: the longest
+// the login timer could still run after the last chunk, the download's
+// silence before the file is handed over, and a margin.
+constexpr int noTimeoutWait = chunkMsecs + UDPThread::silenceMsecs + 100;
 } // namespace
 
 class TstLoginE2e : public QObject
@@ -255,7 +260,7 @@ void TstLoginE2e::strayChunksAfterAFailedLoginAreIgnored()
     QTRY_COMPARE_WITH_TIMEOUT(login.count(), 1, 6000);
     QCOMPARE(progress.count(), 1);
     QCOMPARE(fake.ask("{FakeChunks;pic.dat;" + client.toLatin1() + "}"), QByteArray("{FakeChunks;ok}"));
-    QTest::qWait(2600);
+    QTest::qWait(noTimeoutWait);
     QCOMPARE(progress.count(), 1);
     QCOMPARE(login.count(), 1);
 }
@@ -293,7 +298,7 @@ void TstLoginE2e::fullLoginShowsThePages()
     // The session is open: the login timer is gone for good, and chunks the
     // node sends later neither arm it nor load anything.
     fake.ask("{FakeChunks;config_host.cfg;" + client.toLatin1() + "}");
-    QTest::qWait(2600);
+    QTest::qWait(noTimeoutWait);
     QCOMPARE(login.count(), 1);
     QCOMPARE(load.count(), 1);
 }
@@ -474,7 +479,7 @@ void TstLoginE2e::wrongPasswordIsCounted()
         // The refusal stopped the login timer: no time-out follows (checked
         // once; the wait is long).
         if (before == 0) {
-            QTest::qWait(2300);
+            QTest::qWait(noTimeoutWait);
             QCOMPARE(login.count(), 0);
         }
     }

@@ -548,9 +548,11 @@ QTimer *marker(QObject *parent, int ms, bool *fired)
 void TstScriptRunner::silentDeviceGivesUpEachPayloadAtItsWait()
 {
     // 192.0.2.77 answers nothing. Each payload waits for its connection
-    // 200 ms, no longer (it is given up before a 600 ms timer started after
-    // it fires) and no shorter: the next payload's own attempt starts when
-    // the first is given up and is not given up with it.
+    // ScriptTcpDevice::waitMs, no longer (it is given up before a timer of
+    // three waits started after it fires) and no shorter: the next payload's
+    // own attempt starts when the first is given up and is not given up with
+    // it (a timer of half a wait started then fires first).
+    constexpr int connectWait = ScriptTcpDevice::waitMs;
     bool longFired = false;
     bool shortFired = false;
     bool longFiredAtFirst = false;
@@ -563,14 +565,14 @@ void TstScriptRunner::silentDeviceGivesUpEachPayloadAtItsWait()
         handled << ticket;
         if (handled.size() == 1) {
             longFiredAtFirst = longFired;
-            marker(&timers, 100, &shortFired);
+            marker(&timers, connectWait / 2, &shortFired);
         } else {
             shortFiredAtSecond = shortFired;
         }
     });
     device.write(1, "first");
     device.write(2, "second");
-    marker(&timers, 600, &longFired);
+    marker(&timers, 3 * connectWait, &longFired);
     QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 1, 10000);
     QVERIFY(!longFiredAtFirst);
     // Given up alone.
@@ -610,10 +612,10 @@ void TstScriptRunner::closeWhileConnectingEndsAtOnce()
     QCOMPARE(handled.size(), 1);
     QCOMPARE(handled.at(0).at(1).toBool(), false);
     QVERIFY(device.idle());
-    // Nothing of the attempt comes back later.
+    // Nothing of the attempt comes back later, by two of its waits.
     bool fired = false;
     QObject timers;
-    marker(&timers, 400, &fired);
+    marker(&timers, 2 * ScriptTcpDevice::waitMs, &fired);
     QTRY_VERIFY(fired);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(handled.size(), 1);

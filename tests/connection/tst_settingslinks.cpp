@@ -112,7 +112,7 @@ void TstSettingsLinks::everyValueRoundTrips()
     for (const SettingsLinks::Link &link : from.links.links()) {
         tableKeys.insert(QString::fromLatin1(link.key));
         QVERIFY2(link.toFile, link.key);
-        QVERIFY2(link.fromFile || qstrcmp(link.key, "picMd5") == 0, link.key);
+        QVERIFY2(link.fromFile, link.key);
     }
     const QStringList keys = a.keys();
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()), tableKeys);

@@ -221,11 +221,11 @@ void TstUdpThread::run(const QList<Action> &script, Collector &collector, int ha
         }
         }
     }
-    // The silence step comes 500 ms after the last chunk; after the expected
-    // handovers, wait past another silence so that one that should not come
-    // has had its chance.
+    // The silence step comes UDPThread::silenceMsecs after the last chunk;
+    // after the expected handovers, wait past another silence so that one
+    // that should not come has had its chance.
     QTRY_COMPARE_WITH_TIMEOUT(collector.handovers.size(), handovers, 3000);
-    QTest::qWait(650);
+    QTest::qWait(UDPThread::silenceMsecs + 150);
     thread.quit();
     QVERIFY(thread.wait(5000));
 }

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QtTest>
 
+#include <functional>
+
 // One emitted widget: its kind, page index and maps.
 struct Emitted {
     QString kind;
@@ -15,6 +17,20 @@ struct Emitted {
     QVariantMap state0;
     QVariantMap state1;
     QStringList groups;
+};
+
+// The level meters a parser starts, by uuid, in order; before runs at each
+// start, before it is recorded.
+class StartedMeters : public MeterStarter
+{
+public:
+    void startMeter(const listen_data &meter) override
+    {
+        before();
+        uuids.append(meter.uuid);
+    }
+    QStringList uuids;
+    std::function<void()> before = [] {};
 };
 
 // Collects everything a parser emits, in order.
@@ -470,6 +486,7 @@ private:
     QString text_;
     Recorder *rec_ = nullptr;
     ProjectModel model_;
+    StartedMeters meters_;
     WidgetParser *parser_ = nullptr;
 };
 
@@ -481,7 +498,7 @@ static QString projectText(const char *readable)
 void TstWidgetParser::initTestCase()
 {
     text_ = projectText(kEveryKind);
-    parser_ = new WidgetParser(model_, this);
+    parser_ = new WidgetParser(model_, meters_, this);
     rec_ = new Recorder(*parser_);
     parser_->analyzWidgetFromStr(3, text_);
 }
@@ -796,7 +813,8 @@ void TstWidgetParser::passOrderAndNesting()
     QCOMPARE(rec_->first("preview")->groups, (QStringList{"0", "1"}));
 
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     Recorder rec(parser);
     parser.analyzWidgetFromStr(-1, projectText(R"(
         Text{
@@ -833,7 +851,8 @@ void TstWidgetParser::panelClone()
     QFETCH(QString, cloneLine);
     QFETCH(bool, built);
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     QSignalSpy spy(&parser, &WidgetParser::callQmlCreatePanel);
     parser.analyzWidgetFromStr(
         0, projectText(QStringLiteral("Panel{\nUUID=P\n%1\n}\n").arg(cloneLine).toUtf8().constData()));
@@ -844,7 +863,8 @@ void TstWidgetParser::panelClone()
 void TstWidgetParser::panelScaleAndAudio()
 {
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     QSignalSpy spy(&parser, &WidgetParser::callQmlCreatePanel);
     parser.analyzWidgetFromStr(0, projectText("Panel{\nUUID=A\nScale=\n}\nPanel{\nUUID=B\n}\n"));
     QCOMPARE(spy.count(), 2);
@@ -863,7 +883,8 @@ void TstWidgetParser::panelScaleAndAudio()
 void TstWidgetParser::shortOutputListsAreLogged()
 {
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression("panel \"W\" lists 1 addresses and 0 areas for 4 outputs"));
     parser.analyzWidgetFromStr(0, projectText("Panel{\nUUID=W\nScale=2x2\nNodeIP=0,0,10.0.0.1\n}\n"));
@@ -873,7 +894,8 @@ void TstWidgetParser::shortOutputListsAreLogged()
 void TstWidgetParser::buttonStatesAndLink()
 {
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     QSignalSpy spy(&parser, &WidgetParser::callQmlCreateButton);
     parser.analyzWidgetFromStr(1, projectText(R"(
         Button{
@@ -913,7 +935,8 @@ void TstWidgetParser::buttonStatesAndLink()
 void TstWidgetParser::previewWithoutLabel()
 {
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     QSignalSpy spy(&parser, &WidgetParser::callQmlCreatePreview);
     parser.analyzWidgetFromStr(0, projectText("Preview{\nUUID=X\nGroupList=2\n}\n"));
     QCOMPARE(spy.count(), 1);
@@ -927,14 +950,12 @@ void TstWidgetParser::previewWithoutLabel()
 void TstWidgetParser::meterWithoutTemplates()
 {
     ProjectModel model;
-    WidgetParser parser(model);
-    QStringList started;
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
+    const QStringList &started = startedMeters.uuids;
     QList<int> announcedBefore;
     QSignalSpy spy(&parser, &WidgetParser::callQmlCreateListen);
-    parser.startMeter = [&](const listen_data &m) {
-        announcedBefore.append(spy.count());
-        started.append(m.uuid);
-    };
+    startedMeters.before = [&] { announcedBefore.append(spy.count()); };
     parser.analyzWidgetFromStr(0, projectText("Listen{\nUUID=one\nCmd{\nIP=1\n}\n}\n"));
     QCOMPARE(spy.count(), 1);
     QVERIFY(model.listenDataList.isEmpty());
@@ -968,8 +989,8 @@ QString meterPage(int meters)
 void TstWidgetParser::manyMetersWaitForLaterTurns_data()
 {
     QTest::addColumn<int>("meters");
-    QTest::newRow("all at once") << WidgetParser::MetersAtOnce;
-    QTest::newRow("one more") << WidgetParser::MetersAtOnce + 1;
+    QTest::newRow("all at once") << MeterTurns::MetersAtOnce;
+    QTest::newRow("one more") << MeterTurns::MetersAtOnce + 1;
     QTest::newRow("a thousand") << 1000;
 }
 
@@ -977,9 +998,9 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
 {
     QFETCH(int, meters);
     ProjectModel model;
-    WidgetParser parser(model);
-    QStringList started;
-    parser.startMeter = [&](const listen_data &m) { started.append(m.uuid); };
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
+    const QStringList &started = startedMeters.uuids;
     QStringList order;
     QList<QStringList> told;
     QObject::connect(&parser, &WidgetParser::callQmlCreateListen, [&](int page, const QVariantMap &m) {
@@ -994,7 +1015,7 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     });
 
     parser.analyzWidgetFromStr(2, projectText(meterPage(meters).toLatin1().constData()));
-    const int atOnce = std::min(meters, int(WidgetParser::MetersAtOnce));
+    const int atOnce = std::min(meters, int(MeterTurns::MetersAtOnce));
     QStringList expected;
     for (int i = 0; i < atOnce; ++i)
         expected << QStringLiteral("m%1").arg(i);
@@ -1007,17 +1028,17 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     QCOMPARE(order, expected);
     QCOMPARE(told, layers.isEmpty() ? QList<QStringList>() : QList<QStringList>{layers});
     QCOMPARE(started.size(), atOnce);
-    QCOMPARE(parser.waitingMeters(), meters - atOnce);
+    QCOMPARE(parser.meterTurns().waiting(), meters - atOnce);
 
     // The rest, on the following turns, each meter started before it is
     // announced.
     int turns = 0;
     while (order.size() < meters + (layers.isEmpty() ? 1 : 2) && turns < meters) {
         const int before = order.size();
-        const int waiting = parser.waitingMeters();
+        const int waiting = parser.meterTurns().waiting();
         QCoreApplication::processEvents();
-        QCOMPARE(parser.waitingMeters(), waiting - (order.size() - before));
-        QVERIFY2(order.size() - before <= WidgetParser::MetersPerTurn,
+        QCOMPARE(parser.meterTurns().waiting(), waiting - (order.size() - before));
+        QVERIFY2(order.size() - before <= MeterTurns::MetersPerTurn,
                  qPrintable(QStringLiteral("%1 meters in one turn").arg(order.size() - before)));
         ++turns;
     }
@@ -1027,7 +1048,7 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
     QCOMPARE(started.size(), meters);
     QCOMPARE(model.listenDataList.size(), meters);
     QCOMPARE(model.listenDataList.last().uuid, QStringLiteral("m%1").arg(meters - 1));
-    QCOMPARE(parser.waitingMeters(), 0);
+    QCOMPARE(parser.meterTurns().waiting(), 0);
 }
 
 // A new project or a logout while meters wait: none of them is started or
@@ -1035,19 +1056,19 @@ void TstWidgetParser::manyMetersWaitForLaterTurns()
 void TstWidgetParser::droppedMetersNeverCome()
 {
     ProjectModel model;
-    WidgetParser parser(model);
-    QStringList started;
-    parser.startMeter = [&](const listen_data &m) { started.append(m.uuid); };
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
+    const QStringList &started = startedMeters.uuids;
     QSignalSpy announced(&parser, &WidgetParser::callQmlCreateListen);
     parser.analyzWidgetFromStr(0, projectText(meterPage(300).toLatin1().constData()));
-    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
-    parser.dropWaitingMeters();
-    QCOMPARE(parser.waitingMeters(), 0);
+    QCOMPARE(announced.count(), int(MeterTurns::MetersAtOnce));
+    parser.meterTurns().drop();
+    QCOMPARE(parser.meterTurns().waiting(), 0);
     // As many turns as would have announced them all.
     for (int turn = 0; turn < 300; ++turn)
         QCoreApplication::processEvents();
-    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
-    QCOMPARE(started.size(), int(WidgetParser::MetersAtOnce));
+    QCOMPARE(announced.count(), int(MeterTurns::MetersAtOnce));
+    QCOMPARE(started.size(), int(MeterTurns::MetersAtOnce));
 
     announced.clear();
     parser.analyzWidgetFromStr(0, projectText("Listen{\nUUID=next\nCmd{\nIP=1\n}\nCmd{\nIP=2\n}\n}\n"));
@@ -1061,16 +1082,17 @@ void TstWidgetParser::droppedMetersNeverCome()
 void TstWidgetParser::slowMetersEndTheirTurn()
 {
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     int starts = 0;
-    parser.startMeter = [&](const listen_data &) {
-        if (++starts > WidgetParser::MetersAtOnce)
-            QThread::msleep(WidgetParser::TurnBudgetMs + 1);
+    startedMeters.before = [&] {
+        if (++starts > MeterTurns::MetersAtOnce)
+            QThread::msleep(MeterTurns::TurnBudgetMs + 1);
     };
     QSignalSpy announced(&parser, &WidgetParser::callQmlCreateListen);
-    const int meters = WidgetParser::MetersAtOnce + 4;
+    const int meters = MeterTurns::MetersAtOnce + 4;
     parser.analyzWidgetFromStr(0, projectText(meterPage(meters).toLatin1().constData()));
-    QCOMPARE(announced.count(), int(WidgetParser::MetersAtOnce));
+    QCOMPARE(announced.count(), int(MeterTurns::MetersAtOnce));
     int turns = 0;
     while (announced.count() < meters && turns < 1000) {
         const int before = announced.count();
@@ -1114,7 +1136,8 @@ void TstWidgetParser::kindTable()
 
     ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
     ProjectModel model;
-    WidgetParser parser(model);
+    StartedMeters startedMeters;
+    WidgetParser parser(model, startedMeters);
     parser.analyzWidgetFromStr(-1, projectText("Slider{\nUUID=1\n}\nSlider{\nUUID=2\n}\n"));
     QCOMPARE(log.with(QStringLiteral("[Line: 3157 ")).size(), 1);
     QVERIFY(log.with(QStringLiteral("[Line: 3157 ")).at(0).endsWith(QStringLiteral(" Text")));

@@ -57,6 +57,19 @@ private:
 
 namespace
 {
+
+// The file dialog answers with one path; the warnings are counted.
+class AnsweringDialogs : public BackgroundDialogs
+{
+public:
+    explicit AnsweringDialogs(const QString &path) : path_(path) {}
+    QString chooseFile() override { return path_; }
+    void warn() override { ++warnings; }
+    int warnings = 0;
+
+private:
+    QString path_;
+};
 // One millisecond on the recorder's nanosecond clock.
 constexpr qint64 ms = 1000 * 1000;
 
@@ -283,9 +296,9 @@ void TstOsdUpload::backgroundOnTwoByTwoWall()
     const QString path = dir.filePath(QStringLiteral("wall.png"));
     QVERIFY(picture.save(path));
 
-    BackgroundUpload upload(wire, queue, panels, selPanel);
-    int warnings = 0;
-    upload.setUi({[path] { return path; }, [&warnings] { ++warnings; }});
+    AnsweringDialogs dialogs(path);
+    BackgroundUpload upload(wire, queue, panels, selPanel, dialogs);
+    const int &warnings = dialogs.warnings;
     QSignalSpy queued(&upload, &BackgroundUpload::queued);
     // The event loop keeps turning all through the upload: a ticker notes
     // how many datagrams had left at each of its ticks. It is due long
@@ -366,9 +379,9 @@ void TstOsdUpload::unreadableOrNoFileSendsNothing()
     selPanel = QStringLiteral("7");
     QVERIFY(ProjectFixture::writeFile(dir.filePath(QStringLiteral("broken.jpg")), "not a picture at all"));
     const QString path = file.isEmpty() ? QString() : dir.filePath(file);
-    BackgroundUpload upload(wire, queue, panels, selPanel);
-    int warnings = 0;
-    upload.setUi({[path] { return path; }, [&warnings] { ++warnings; }});
+    AnsweringDialogs dialogs(path);
+    BackgroundUpload upload(wire, queue, panels, selPanel, dialogs);
+    const int &warnings = dialogs.warnings;
     QSignalSpy queued(&upload, &BackgroundUpload::queued);
     upload.start();
     QTRY_COMPARE_WITH_TIMEOUT(queued.size(), 1, 20000);
@@ -383,9 +396,9 @@ void TstOsdUpload::noPanelSelectedSendsNothing()
     selPanel = QStringLiteral("no such panel");
     const QString path = dir.filePath(QStringLiteral("small.png"));
     QVERIFY(ProjectFixture::writeFile(path, ProjectFixture::png(QStringLiteral("#ff0000"), 8, 8)));
-    BackgroundUpload upload(wire, queue, panels, selPanel);
-    int warnings = 0;
-    upload.setUi({[path] { return path; }, [&warnings] { ++warnings; }});
+    AnsweringDialogs dialogs(path);
+    BackgroundUpload upload(wire, queue, panels, selPanel, dialogs);
+    const int &warnings = dialogs.warnings;
     QSignalSpy queued(&upload, &BackgroundUpload::queued);
     upload.start();
     QVERIFY(queued.wait(20000));

@@ -241,22 +241,21 @@ PageScene {
         // A project of many meters holds the GUI thread for a share of them
         // only; the rest follow on the next turns of the event loop, in
         // project order, under the widgets made after them, and a layer
-        // switch made while some still wait reaches those too. A large load
-        // tells its later meters by their layers first (told), and their
-        // create signals come on later turns, after what follows them.
+        // switch made while some still wait reaches those too. The load
+        // makes its first meters at once (atOnce) and tells the later ones
+        // by their layers first; their create signals come on later turns,
+        // after what follows them. (The turns themselves are the parser's:
+        // tst_widgetparser.)
         function test_manyMetersAreMadeInTurns_data() {
-            return [ { tag: "work area", pageIndex: -1, told: 0 }, { tag: "page", pageIndex: 0, told: 0 },
-                     { tag: "work area, told first", pageIndex: -1, told: 32 },
-                     { tag: "page, told first", pageIndex: 0, told: 32 } ];
+            return [ { tag: "work area", pageIndex: -1, atOnce: 32 }, { tag: "page", pageIndex: 0, atOnce: 32 } ];
         }
 
         function test_manyMetersAreMadeInTurns(data) {
             ImApi.callQmlCreatePage("1");
             panel.showPage(0);
             var n = 300;
-            loadMeters(data.pageIndex, "m", data.told > 0 ? data.told : n);
-            if (data.told > 0)
-                ImApi.callQmlListenWaiting(data.pageIndex, waitingLayers(data.told, n));
+            loadMeters(data.pageIndex, "m", data.atOnce);
+            ImApi.callQmlListenWaiting(data.pageIndex, waitingLayers(data.atOnce, n));
             // A widget after the meters in the project, on the same layer as
             // half of them.
             ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1", "#00ff00"));
@@ -268,14 +267,11 @@ PageScene {
             var parent = meterParent(data.pageIndex);
             parent.btSetLayerVisible(["1"], false);
             parent.btSetLayerVisible(["0"], false);
-            if (data.told > 0) {
-                // The told meters' signals, in two later turns.
-                loadMeters(data.pageIndex, "m", 150, data.told);
-                wait(0);
-            }
+            // The told meters' signals, in two later turns.
+            loadMeters(data.pageIndex, "m", 150, data.atOnce);
+            wait(0);
             parent.btSetLayerVisible(["0"], true);
-            if (data.told > 0)
-                loadMeters(data.pageIndex, "m", n, 150);
+            loadMeters(data.pageIndex, "m", n, 150);
             tryCompare(panel.widgets.listenarray, "length", n);
             var meters = panel.widgets.listenarray;
             for (var i = 0; i < n; i++) {
@@ -301,19 +297,30 @@ PageScene {
             compare(meters[n - 1].value, 30000);
         }
 
+        // A new project while told meters still wait (their create signals
+        // never come): its own meters are made on their page at once, in no
+        // place of the project before.
+        function test_newProjectForgetsToldMeters() {
+            ImApi.callQmlCreatePage("1");
+            ImApi.callQmlListenWaiting(0, ["0", "1"]);
+            verify(FakeCore.emitSignal("callQmlLoad", [true, 0]));
+            loadMeters(0, "n", 2);
+            var meters = panel.widgets.listenarray;
+            compare(meters.length, 2);
+            compare(meters[0].parent, panel.widgets.pagearray[0]);
+            compare(meters[1].parent, panel.widgets.pagearray[0]);
+        }
+
         // A logout while meters still wait: none of them is made, on the
         // page area or anywhere, and the next project's meters come up whole.
         function test_logoutDropsWaitingMeters_data() {
-            return [ { tag: "work area", pageIndex: -1, told: 0 }, { tag: "page", pageIndex: 0, told: 0 },
-                     { tag: "work area, told first", pageIndex: -1, told: 32 },
-                     { tag: "page, told first", pageIndex: 0, told: 32 } ];
+            return [ { tag: "work area", pageIndex: -1, atOnce: 32 }, { tag: "page", pageIndex: 0, atOnce: 32 } ];
         }
 
         function test_logoutDropsWaitingMeters(data) {
             ImApi.callQmlCreatePage("1");
-            loadMeters(data.pageIndex, "m", data.told > 0 ? data.told : 300);
-            if (data.told > 0)
-                ImApi.callQmlListenWaiting(data.pageIndex, waitingLayers(data.told, 300));
+            loadMeters(data.pageIndex, "m", data.atOnce);
+            ImApi.callQmlListenWaiting(data.pageIndex, waitingLayers(data.atOnce, 300));
             ImApi.callQmlCreateRect(data.pageIndex, F.rect(0, 0, 200, 100, "1"));
             verify(panel.widgets.listenarray.length < 300);
             var page = panel.widgets.pagearray[0];

@@ -38,7 +38,7 @@
 #include <thread>
 #include <unistd.h>
 
-// The level-meter thread against a fake device on the namespace's loopback
+// The level meters (MeterHub) against a fake device on the namespace's loopback
 // (the client's address 192.0.2.1), and the reachability check against the
 // namespace itself.
 namespace
@@ -317,7 +317,7 @@ struct HeldMeters : LoadedMeters {
 
 } // namespace
 
-class TstListenThread : public QObject
+class TstMeterHub : public QObject
 {
     Q_OBJECT
 private slots:
@@ -350,19 +350,19 @@ private slots:
     void checkUnderFlood();
 };
 
-void TstListenThread::initTestCase()
+void TstMeterHub::initTestCase()
 {
     NetnsGuard::require();
     // Every answer has its line; the floods would drown the rest.
     LogLines::install(QStringLiteral("UDPSocketRecev"));
 }
 
-void TstListenThread::cleanup()
+void TstMeterHub::cleanup()
 {
     MeterFixture::setPingGroupRange(false);
 }
 
-void TstListenThread::audioLevelSequence()
+void TstMeterHub::audioLevelSequence()
 {
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
@@ -401,7 +401,7 @@ void TstListenThread::audioLevelSequence()
     QCOMPARE(device.queries().size(), 3);
 }
 
-void TstListenThread::answersReachTheReceiver_data()
+void TstMeterHub::answersReachTheReceiver_data()
 {
     QTest::addColumn<QString>("data");
     QTest::addColumn<bool>("hex");
@@ -416,7 +416,7 @@ void TstListenThread::answersReachTheReceiver_data()
                          << QList<int>{4660, -1};
 }
 
-void TstListenThread::answersReachTheReceiver()
+void TstMeterHub::answersReachTheReceiver()
 {
     QFETCH(QString, data);
     QFETCH(bool, hex);
@@ -440,7 +440,7 @@ void TstListenThread::answersReachTheReceiver()
     QCOMPARE(receiver.valuesOf("level"), values);
 }
 
-void TstListenThread::hexQueryOnTheWire()
+void TstMeterHub::hexQueryOnTheWire()
 {
     FakeLevelDevice device(LocalIp, DevicePort);
     QVERIFY(device.open());
@@ -454,7 +454,7 @@ void TstListenThread::hexQueryOnTheWire()
         QCOMPARE(q.data, QByteArray("\x01\x02\xff", 3));
 }
 
-void TstListenThread::backends_data()
+void TstMeterHub::backends_data()
 {
     QTest::addColumn<int>("backend");
     QTest::addColumn<bool>("rangeOpen");
@@ -467,7 +467,7 @@ void TstListenThread::backends_data()
     QTest::newRow("automatic, raw when closed") << a << false << r;
 }
 
-void TstListenThread::backends()
+void TstMeterHub::backends()
 {
     QFETCH(int, backend);
     QFETCH(bool, rangeOpen);
@@ -484,7 +484,7 @@ void TstListenThread::backends()
     QCOMPARE(probe.check("no-such-host"), IcmpProbe::Result::NoReply);
 }
 
-void TstListenThread::meterPingsEachPeriod()
+void TstMeterHub::meterPingsEachPeriod()
 {
     if (::geteuid() != 0)
         QVERIFY(MeterFixture::setPingGroupRange(true));
@@ -496,7 +496,7 @@ void TstListenThread::meterPingsEachPeriod()
     QCOMPARE(receiver.valuesOf("alive").mid(0, 3), (QList<int>{1, 1, 1}));
 }
 
-void TstListenThread::twoThreadsPingAtOnce()
+void TstMeterHub::twoThreadsPingAtOnce()
 {
     if (::geteuid() != 0)
         QVERIFY(MeterFixture::setPingGroupRange(true));
@@ -512,7 +512,7 @@ void TstListenThread::twoThreadsPingAtOnce()
     QVERIFY(!receiver.valuesOf("b").contains(0));
 }
 
-void TstListenThread::noSocketGivesZeroAndSaysSoOnce()
+void TstMeterHub::noSocketGivesZeroAndSaysSoOnce()
 {
     QVERIFY(MeterFixture::setPingGroupRange(false));
     const int before = LogLines::countWith("no ICMP socket");
@@ -534,7 +534,7 @@ void TstListenThread::noSocketGivesZeroAndSaysSoOnce()
         QCOMPARE(IcmpProbe().check("127.0.0.1"), IcmpProbe::Result::Reply);
 }
 
-void TstListenThread::quitDuringFlood()
+void TstMeterHub::quitDuringFlood()
 {
     MeterReceiver receiver;
     QSignalSpy reading(&receiver, &MeterReceiver::reading);
@@ -556,7 +556,7 @@ void TstListenThread::quitDuringFlood()
     flooder.join();
 }
 
-void TstListenThread::floodKeepsTheNewestReading()
+void TstMeterHub::floodKeepsTheNewestReading()
 {
     LogLines::clear();
     FakeLevelDevice device(LocalIp, DevicePort);
@@ -617,7 +617,7 @@ void TstListenThread::floodKeepsTheNewestReading()
     QCOMPARE(logged + leftOut, Total + 1);
 }
 
-void TstListenThread::portsKeepTheirLow16Bits_data()
+void TstMeterHub::portsKeepTheirLow16Bits_data()
 {
     QTest::addColumn<int>("queryPort");
     QTest::addColumn<int>("answerPort");
@@ -626,7 +626,7 @@ void TstListenThread::portsKeepTheirLow16Bits_data()
     QTest::newRow("negative") << int(DevicePort) - 65536 << int(AnswerPort) - 65536;
 }
 
-void TstListenThread::portsKeepTheirLow16Bits()
+void TstMeterHub::portsKeepTheirLow16Bits()
 {
     // A port of the project outside 1..65535 counts by its low 16 bits, for
     // the query's destination as for the answers' local port.
@@ -645,7 +645,7 @@ void TstListenThread::portsKeepTheirLow16Bits()
     QTRY_COMPARE_WITH_TIMEOUT(receiver.valuesOf("port"), QList<int>{42}, 5000);
 }
 
-void TstListenThread::fiveHundredMetersOfOneProject()
+void TstMeterHub::fiveHundredMetersOfOneProject()
 {
     // The client raises its open-file limit to the hard one at start.
     rlimit limit{};
@@ -701,7 +701,7 @@ void TstListenThread::fiveHundredMetersOfOneProject()
     QCOMPARE(read.size(), Meters500);
 }
 
-void TstListenThread::manyMetersShareTheirCost()
+void TstMeterHub::manyMetersShareTheirCost()
 {
     // 1,024 meters, all asking every 500 ms and listening in one group on
     // one port: the meters hold a few threads and sockets between them,
@@ -785,7 +785,7 @@ void TstListenThread::manyMetersShareTheirCost()
     QVERIFY2(lines <= Answers, qPrintable(QStringLiteral("%1 lines for %2 answers").arg(lines).arg(Answers)));
 }
 
-void TstListenThread::stopCutsACheckShort()
+void TstMeterHub::stopCutsACheckShort()
 {
     // A check of a silent host is held at its second poll while the next
     // project is loaded; once let go, the check ends after that poll, not
@@ -838,7 +838,7 @@ void TstListenThread::stopCutsACheckShort()
     }
 }
 
-void TstListenThread::checkUnderFlood_data()
+void TstMeterHub::checkUnderFlood_data()
 {
     QTest::addColumn<int>("backend");
     QTest::addColumn<bool>("rangeOpen");
@@ -851,7 +851,7 @@ void TstListenThread::checkUnderFlood_data()
     QTest::newRow("raw socket, asked to stop") << r << false << 2;
 }
 
-void TstListenThread::checkUnderFlood()
+void TstMeterHub::checkUnderFlood()
 {
     // Replies that do not count keep coming: before every poll of the check
     // more than a batch waits in its socket. The check reads them a batch
@@ -883,7 +883,7 @@ void TstListenThread::checkUnderFlood()
     }
 }
 
-void TstListenThread::floodLeavesTheWorkerItsTurns()
+void TstMeterHub::floodLeavesTheWorkerItsTurns()
 {
     // Answers flood a socket faster than its worker cuts them (each is cut
     // by many templates there), while this thread's event loop runs. The
@@ -993,7 +993,7 @@ void TstListenThread::floodLeavesTheWorkerItsTurns()
              qPrintable(QStringLiteral("%1 batches in %2 ms").arg(batches).arg(lastBatchMs)));
 }
 
-void TstListenThread::answerOfAClearedSocketReachesNoNewMeter()
+void TstMeterHub::answerOfAClearedSocketReachesNoNewMeter()
 {
     // After a clear the new meters get the channel numbers of the old ones.
     // An answer that a meter's old socket still holds is read on the
@@ -1056,7 +1056,7 @@ void TstListenThread::answerOfAClearedSocketReachesNoNewMeter()
     QCOMPARE(receiver.valuesOf("a"), QList<int>{});
 }
 
-void TstListenThread::restartReturnsWhileAMeterIsHeld()
+void TstMeterHub::restartReturnsWhileAMeterIsHeld()
 {
     // After the command sockets were made anew every meter closes and opens
     // again, in the meters' threads: while they are busy it does so once
@@ -1077,7 +1077,7 @@ void TstListenThread::restartReturnsWhileAMeterIsHeld()
         f.receiver.valuesOf("a") == QList<int>{7} && f.receiver.valuesOf("b") == QList<int>{7}, 5000);
 }
 
-void TstListenThread::loadReturnsWhileAnOldMeterIsHeld()
+void TstMeterHub::loadReturnsWhileAnOldMeterIsHeld()
 {
     // A new project stops the meters of the last one without waiting for
     // their threads: they end there once free, and none reports a reading
@@ -1100,7 +1100,7 @@ void TstListenThread::loadReturnsWhileAnOldMeterIsHeld()
     QCOMPARE(queriesOf(f.device, "qb"), 1);
 }
 
-void TstListenThread::capacityFollowsTheOpenFileLimit_data()
+void TstMeterHub::capacityFollowsTheOpenFileLimit_data()
 {
     // The soft open-file limit, as descriptors beyond those left to the rest
     // of the client, and the meters it holds.
@@ -1113,7 +1113,7 @@ void TstListenThread::capacityFollowsTheOpenFileLimit_data()
     QTest::newRow("more than the most") << per * MeterHub::MaxMeters + 10 * per << MeterHub::MaxMeters;
 }
 
-void TstListenThread::capacityFollowsTheOpenFileLimit()
+void TstMeterHub::capacityFollowsTheOpenFileLimit()
 {
     // A project of more meters than the limit holds is refused and the last
     // project's meters go on; one that fits is loaded.
@@ -1149,5 +1149,5 @@ void TstListenThread::capacityFollowsTheOpenFileLimit()
     }
 }
 
-QTEST_GUILESS_MAIN(TstListenThread)
-#include "tst_listenthread.moc"
+QTEST_GUILESS_MAIN(TstMeterHub)
+#include "tst_meterhub.moc"
