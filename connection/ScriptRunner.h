@@ -18,8 +18,11 @@ class ScriptTcpLink;
 // scripts run in call order, each payload spaced by what the script asks (a
 // button's Time, 5 ms before a slider or matrix send), and widgets never
 // wait for each other. A script is read a step at a time as it runs, so a
-// long one holds neither the call nor a turn of the event loop. A slider's
-// newer position replaces its older ones not yet sent. GUI thread only.
+// long one holds neither the call nor a turn of the event loop. The
+// datagrams leave from the lanes' sender thread at their due times, the
+// Inline commands and the TCP writes in this thread in their turn. A
+// slider's newer position replaces its older ones not yet sent. GUI thread
+// only.
 class ScriptRunner
 {
 public:
@@ -38,6 +41,9 @@ public:
     // Drops what every lane and the TCP link still hold, and closes the TCP
     // connections.
     void dropWaiting();
+    // The lanes' datagrams leave by the wire's command socket and sink as
+    // they stand now: called again whenever either changes.
+    void followWire();
 
 private:
     ControlLanes &lanes_;

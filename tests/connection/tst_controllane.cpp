@@ -236,7 +236,8 @@ void TstControlLane::firstStepGoesWithinTheCall_data()
 void TstControlLane::firstStepGoesWithinTheCall()
 {
     QFETCH(bool, slowRead);
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QSignalSpy drained(&lane, &ControlLane::drained);
     QStringList log;
     lane.append(std::make_unique<CountingJob>(&log, 3, slowRead));
@@ -268,7 +269,8 @@ void TstControlLane::lateStepGoesAtOnceTheNextAfterItsGap()
     QFETCH(bool, idleFirst);
     constexpr int steps = 8;
     constexpr qint64 gapNs = 5 * 1000 * 1000;
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QVector<int> turns;
     QVector<qint64> times;
     QElapsedTimer clock;
@@ -346,7 +348,8 @@ void TstControlLane::scriptBytesEndTheTurn()
 {
     // Steps that each read a turn's worth of script: one per turn, however
     // quick they are otherwise.
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QVector<int> turns;
     int turn = 0;
     constexpr int steps = 40;
@@ -376,7 +379,8 @@ void TstControlLane::longWaitCountsFromTheEndOfTheStepBefore()
 {
     QFETCH(bool, started);
     constexpr int gapMs = 100;
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QElapsedTimer clock;
     clock.start();
     QVector<qint64> times;
