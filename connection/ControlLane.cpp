@@ -37,7 +37,9 @@ void ControlLane::append(std::unique_ptr<LaneJob> job, Kind kind, Wait wait)
             queue_->setLastEndNs(busySince_);
     }
     jobs_.push_back(Entry{std::move(job), kind});
-    if (wasIdle && !timer_.isActive())
+    // Also on a busy lane: one whose sends wait at the sender reads the new
+    // job's ahead of them.
+    if (!timer_.isActive())
         run();
 }
 

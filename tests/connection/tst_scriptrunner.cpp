@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <time.h>
 #include <type_traits>
 
 // A runner is never made without someone to carry out its Inline commands.
@@ -53,6 +54,8 @@ private slots:
     void matrixClearLeavesTheEventLoopFree();
     void pacedSendsKeepTheirGap_data();
     void pacedSendsKeepTheirGap();
+    void pacedSendsGoWhileTheThreadIsHeld_data();
+    void pacedSendsGoWhileTheThreadIsHeld();
     void silentDeviceGivesUpEachPayloadAtItsWait();
     void refusedConnectMovesTheQueueOn();
     void closeWhileConnectingEndsAtOnce();
@@ -380,17 +383,17 @@ void TstScriptRunner::connectUnderWay()
 
 void TstScriptRunner::momentaryReleaseStaysBehindPress()
 {
-    FakeUdpPeer camera;
-    QVERIFY(camera.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6004));
+    StampedUdpDevice camera;
+    QVERIFY(camera.bind(QStringLiteral("192.0.2.1"), 6004));
     runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=start"})});
     QTimer::singleShot(20, this, [this] {
         runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})});
     });
     QTRY_COMPARE_WITH_TIMEOUT(camera.data().size(), 2, 3000);
     QCOMPARE(camera.data(), (QList<QByteArray>{"start", "stop"}));
-    // The lane spaces them by 200 ms; the first arrival is read a little
-    // after it left, so the arrivals may lie that little closer together.
-    const qint64 gapUs = (camera.datagrams().at(1).ns - camera.datagrams().at(0).ns) / 1000;
+    // The lane spaces them by 200 ms, counted at the device's receive
+    // stamps (whenever this thread comes round to read them).
+    const qint64 gapUs = (camera.arrivals().at(1).ns - camera.arrivals().at(0).ns) / 1000;
     QVERIFY2(gapUs >= 199000, qPrintable(QString::number(gapUs)));
 }
 
@@ -414,8 +417,8 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     for (int i = 0; i < 256; ++i)
         runner->runMatrix("m", QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(),
                           QString());
-    // The calls returned with the payloads still queued ...
-    QVERIFY(lanes->lane(QStringLiteral("m")).jobs() > 100);
+    // The calls returned with the payloads still to go, 5 ms apart ...
+    QVERIFY(!lanes->lane(QStringLiteral("m")).idle());
     // ... and an event that comes meanwhile is handled before they are out.
     bool handled = false;
     QTimer::singleShot(0, this, [&] { handled = true; });
@@ -486,6 +489,70 @@ void TstScriptRunner::pacedSendsKeepTheirGap()
         smallest = qMin(smallest, gap);
     }
     QVERIFY2(smallest >= 4.9, qPrintable(shown.join(QLatin1Char(' '))));
+}
+
+void TstScriptRunner::pacedSendsGoWhileTheThreadIsHeld_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("slider drag") << "slider";
+    QTest::newRow("matrix clear") << "matrix";
+    QTest::newRow("button with a Time") << "button";
+}
+
+void TstScriptRunner::pacedSendsGoWhileTheThreadIsHeld()
+{
+    // This thread is held for 300 ms while a widget's paced payloads are
+    // under way, as a long frame or a busy handler holds the GUI thread: the
+    // payloads keep leaving meanwhile. Counted by the device's receive
+    // stamps, on the clock of the hold's own bounds; a lane that sent from
+    // this thread would have sent none inside it.
+    QFETCH(QString, widget);
+    StampedUdpDevice device;
+    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6011));
+    const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6011\r\n");
+    constexpr int payloads = 200; // a second of 5 ms gaps, more than the hold
+    if (widget == QLatin1String("slider")) {
+        QString script = to + QStringLiteral("Key=%v\r\n");
+        for (int i = 0; i < payloads; ++i)
+            script += QStringLiteral("Data=%v-%1\r\n").arg(i);
+        runner->runSlider("s", QStringLiteral("s1"), script, 1, 0);
+    } else if (widget == QLatin1String("matrix")) {
+        for (int i = 0; i < payloads; ++i)
+            runner->runMatrix("m", to + QStringLiteral("Data=%1").arg(i), QString(), QString());
+    } else {
+        QString script = to + QStringLiteral("Time=5\r\n");
+        for (int i = 0; i < payloads; ++i)
+            script += QStringLiteral("Data=%1\r\n").arg(i);
+        runner->runButton("b", {script});
+    }
+    QTRY_VERIFY(!device.arrivals().isEmpty());
+    const auto realtimeNs = [] {
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
+    const qint64 from = realtimeNs();
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 300) {
+    }
+    const qint64 until = realtimeNs();
+    QTRY_VERIFY_WITH_TIMEOUT(lanes->idle(), 20000);
+    device.readPending();
+    int during = 0;
+    for (const StampedUdpDevice::Arrival &arrival : device.arrivals())
+        during += arrival.ns > from && arrival.ns < until ? 1 : 0;
+    // 60 fit in the hold; a machine whose every core is busy still gives the
+    // sender's thread its share of 300 ms.
+    QVERIFY2(
+        during >= 3,
+        qPrintable(
+            QStringLiteral("%1 of %2 arrived during the hold").arg(during).arg(device.arrivals().size())));
+    QCOMPARE(device.arrivals().size(), payloads);
+    double smallest = 1e9;
+    for (double gap : device.gapsMs())
+        smallest = qMin(smallest, gap);
+    QVERIFY2(smallest >= 4.9, qPrintable(QString::number(smallest)));
 }
 
 namespace
