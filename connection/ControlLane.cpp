@@ -101,6 +101,14 @@ qint64 ControlLane::dueAt(qint64 lastEnd, int gapMs) const
     return lastEnd < 0 ? busySince_ : qMax(lastEnd + qint64(qMax(0, gapMs)) * nsPerMs, busySince_);
 }
 
+void ControlLane::endTurn(int steps, qint64 bytes)
+{
+    running_ = false;
+    stepsTaken_ += quint64(steps);
+    turnsTaken_ += steps > 0 ? 1 : 0;
+    longestTurnBytes_ = qMax(longestTurnBytes_, bytes);
+}
+
 bool ControlLane::turnSpent(int steps, qint64 bytes, qint64 turnStart, qint64 at) const
 {
     // A turn always runs one step: a turn that began late, or a step that
@@ -125,7 +133,7 @@ void ControlLane::run()
                         break;
                     }
                     owesDrained_ = false;
-                    running_ = false;
+                    endTurn(steps, bytes);
                     emit drained();
                     return;
                 }
@@ -226,5 +234,5 @@ void ControlLane::run()
         // took.
         queue_->setLastEndNs(now());
     }
-    running_ = false;
+    endTurn(steps, bytes);
 }

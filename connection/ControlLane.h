@@ -61,6 +61,11 @@ public:
     // one every send is handed over.
     void setDirect(DatagramSink *out) { direct_ = out; }
     int jobs() const { return int(jobs_.size()); }
+    // The steps the lane has read so far, the turns that read them, and the
+    // most script one turn read.
+    quint64 stepsTaken() const { return stepsTaken_; }
+    quint64 turnsTaken() const { return turnsTaken_; }
+    qint64 longestTurnBytes() const { return longestTurnBytes_; }
 
 signals:
     // The last job ended.
@@ -74,6 +79,7 @@ private:
 
     void run();
     void finished(quint64 generation);
+    void endTurn(int steps, qint64 bytes);
     // When a step with that gap is due after a last step that ended then.
     qint64 dueAt(qint64 lastEnd, int gapMs) const;
     // Whether the turn has done its share and leaves the rest to a later one.
@@ -94,4 +100,7 @@ private:
     // On LaneSender's clock, in ns: when the lane last went from idle to
     // busy; no step is due before it.
     qint64 busySince_ = 0;
+    quint64 stepsTaken_ = 0;
+    quint64 turnsTaken_ = 0;
+    qint64 longestTurnBytes_ = 0;
 };

@@ -18,10 +18,9 @@
 namespace
 {
 
-// Lines a job reads without finding a payload before it gives the lane its
-// turn back, and characters of script it reads at most in one step.
-constexpr int linesPerStep = 256;
-constexpr int scanChars = PayloadBuild::sliceChars;
+constexpr int linesPerStep = ScriptRunner::linesPerStep;
+constexpr int scanChars = ScriptRunner::scanChars;
+static_assert(scanChars == PayloadBuild::sliceChars, "a step reads as much script as it builds payload");
 
 // One line of a script, read where it stands: its key is the text before
 // its first "=" and its value all the rest (a line without "=" is all key).
@@ -104,7 +103,8 @@ public:
                     if (eq >= 0)
                         eq_ = scan_ + eq;
                 }
-                budget -= window;
+                // What was read: up to the line's CR LF, or the window.
+                budget -= cr >= 0 ? qMin(window, cr + 2) : window;
                 if (lineEnd < 0)
                     scan_ += window - 1;
             }

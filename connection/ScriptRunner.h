@@ -27,6 +27,11 @@ class ScriptRunner
 {
 public:
     static constexpr int sendGap = 5; // ms before each slider and matrix payload
+    // Lines a job reads without finding a payload before its step ends, and
+    // characters of script one step reads at most (a Data line's payload
+    // is built a slice of as many a step).
+    static constexpr int linesPerStep = 256;
+    static constexpr int scanChars = 64 * 1024;
 
     // inlineCommands carries out the Inline commands of button scripts
     // (the lines for 127.0.0.1).

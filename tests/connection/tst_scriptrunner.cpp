@@ -56,6 +56,10 @@ private slots:
     void pacedSendsKeepTheirGap();
     void pacedSendsGoWhileTheThreadIsHeld_data();
     void pacedSendsGoWhileTheThreadIsHeld();
+    void shortLinesTakeStepsAndTurns_data();
+    void shortLinesTakeStepsAndTurns();
+    void hugeLineIsReadAndBuiltOverTurns_data();
+    void hugeLineIsReadAndBuiltOverTurns();
     void silentDeviceGivesUpEachPayloadAtItsWait();
     void refusedConnectMovesTheQueueOn();
     void closeWhileConnectingEndsAtOnce();
@@ -553,6 +557,104 @@ void TstScriptRunner::pacedSendsGoWhileTheThreadIsHeld()
     for (double gap : device.gapsMs())
         smallest = qMin(smallest, gap);
     QVERIFY2(smallest >= 4.9, qPrintable(QString::number(smallest)));
+}
+
+void TstScriptRunner::shortLinesTakeStepsAndTurns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("button") << "button";
+    QTest::newRow("slider") << "slider";
+    QTest::newRow("matrix") << "matrix";
+}
+
+void TstScriptRunner::shortLinesTakeStepsAndTurns()
+{
+    // 200,000 short lines before the one payload: a step reads at most
+    // linesPerStep of them, a turn at most stepsPerTurn steps, so the
+    // script takes so many steps and turns at least, however quick the
+    // machine (a busy one only ends turns sooner).
+    QFETCH(QString, kind);
+    FakeUdpPeer device;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6012));
+    constexpr int lines = 200000;
+    QString script = QStringLiteral("IP=192.0.2.1\r\nPort=6012\r\n");
+    for (int i = 0; i < lines; ++i)
+        script += QStringLiteral("Hex=0\r\n");
+    script += QStringLiteral("Data=end");
+    if (kind == QLatin1String("button"))
+        runner->runButton("w", {script});
+    else if (kind == QLatin1String("slider"))
+        runner->runSlider("w", QStringLiteral("w"), script, 3, 0);
+    else
+        runner->runMatrix("w", script, QString(), QString());
+    ControlLane &lane = lanes->lane(QStringLiteral("w"));
+    QTRY_VERIFY_WITH_TIMEOUT(lane.idle(), 30000);
+    QTRY_COMPARE(device.data().size(), 1);
+    const quint64 steps = lane.stepsTaken();
+    const quint64 turns = lane.turnsTaken();
+    const QString taken = QStringLiteral("%1 steps in %2 turns").arg(steps).arg(turns);
+    QVERIFY2(steps >= quint64(lines / ScriptRunner::linesPerStep), qPrintable(taken));
+    QVERIFY2(turns >= (steps + ControlLane::stepsPerTurn - 1) / ControlLane::stepsPerTurn, qPrintable(taken));
+}
+
+void TstScriptRunner::hugeLineIsReadAndBuiltOverTurns_data()
+{
+    // How often the payload's build reads its text: its search for the key
+    // (slider), the text itself, and its hex digits.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("buildPasses");
+    QTest::newRow("button") << "button" << 2;
+    QTest::newRow("slider") << "slider" << 3;
+    QTest::newRow("matrix") << "matrix" << 2;
+}
+
+void TstScriptRunner::hugeLineIsReadAndBuiltOverTurns()
+{
+    // One hex Data line of 20 MB. The line scan reads it once and each pass
+    // of its build once more, a step at most a slice (scanChars) of either,
+    // a turn at most bytesPerTurn and the step that crosses it: so many
+    // turns at least, none longer, and a 1 ms timer of this thread ticks
+    // between them. The datagram is too long to leave: the reading is what
+    // counts.
+    QFETCH(QString, kind);
+    QFETCH(int, buildPasses);
+    const int pairs = 10 * 1024 * 1024;
+    QString data;
+    data.reserve(2 * pairs + 16);
+    for (int i = 0; i < pairs; ++i)
+        data += QLatin1String(i % 2 ? "5a" : "a5");
+    if (kind == QLatin1String("slider"))
+        data += QLatin1String("$v");
+    else if (kind == QLatin1String("matrix"))
+        data += QLatin1String("$X_CD1 $Y_CD1");
+    const QString script = QStringLiteral("IP=192.0.2.1\r\nPort=6013\r\nHex=1\r\nKey=$v\r\nData=") + data;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start(1);
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    if (kind == QLatin1String("button"))
+        runner->runButton("w", {script});
+    else if (kind == QLatin1String("slider"))
+        runner->runSlider("w", QStringLiteral("w"), script, 100, 0);
+    else
+        runner->runMatrix("w", script, QStringLiteral("192.0.2.9;Out;01;;;"),
+                          QStringLiteral("192.0.2.10;In;bc;;;"));
+    ControlLane &lane = lanes->lane(QStringLiteral("w"));
+    QVERIFY(!lane.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(lane.idle(), 60000);
+    const quint64 turns = lane.turnsTaken();
+    const qint64 read = qint64(1 + buildPasses) * data.size();
+    const qint64 perTurn = ControlLane::bytesPerTurn + 2 * ScriptRunner::scanChars;
+    const qint64 longest = lane.longestTurnBytes();
+    const QString taken =
+        QStringLiteral("%1 turns, %2 ticks, at most %3 characters a turn").arg(turns).arg(ticks).arg(longest);
+    QVERIFY2(turns >= quint64(read / perTurn), qPrintable(taken));
+    // No turn reads more than its bytes and the step that crosses them, and
+    // the timer ticks between the turns.
+    QVERIFY2(longest <= perTurn, qPrintable(taken));
+    QVERIFY2(ticks > 0, qPrintable(taken));
 }
 
 namespace
