@@ -336,6 +336,7 @@ void ImServerApi::setCurrentPageFromPrivate(int index)
 void ImServerApi::setDatagramSink(DatagramSink *sink)
 {
     wire.setSink(sink);
+    scriptRunner.followWire();
 }
 
 QString ImServerApi::dataFile(const char *name) const
@@ -423,10 +424,15 @@ void ImServerApi::rebuildSockets()
         old->abort();
         old->deleteLater();
     }
+    // The scripts' copy of the old socket goes with it, before the new one
+    // takes the port.
+    scriptRunner.followWire();
     sendSocket = new QUdpSocket();
     NodeSockets::bindSendSocket(sendSocket, context.localIp);
     connect(sendSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformSendSocket);
     wire.setSocket(UdpChannel::Send, sendSocket);
+    // The scripts' datagrams leave from the new socket.
+    scriptRunner.followWire();
     scanSocket = new QUdpSocket();
     NodeSockets::bindScanSocket(scanSocket, context.localIp);
     connect(scanSocket, &QUdpSocket::readyRead, this, &ImServerApi::RecvformScanSocket);

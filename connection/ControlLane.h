@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LaneJob.h"
+#include "LaneSender.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -10,14 +10,19 @@
 #include <memory>
 
 // The ordered steps of one widget: its jobs run one after the other, each
-// step due its gap after the end of the step before it, with the event loop
-// free in between. A step that is due goes within the turn that finds it
-// due; a late one goes at once and the next one its whole gap after it, so
-// two sends of a lane are never closer than the gap between them, and the
-// lateness of one step is never made up by a burst. Lanes do not wait for
-// each other. A turn runs at most stepsPerTurn steps, reads at most
-// bytesPerTurn of script and stops after turnBudgetNs, so a long job never
-// holds the thread. GUI thread only.
+// step due its gap after the end of the step before it. The lane reads its
+// jobs in its own (GUI) thread and hands their datagram steps over to the
+// lanes' sender, which sends each on its own thread when it is due: a send
+// never waits for this thread's turn. A late step goes at once and the next
+// one its whole gap after it, so two sends of a lane are never closer than
+// the gap between them, and the lateness of one step is never made up by a
+// burst. The lane's other steps (Inline commands, TCP writes, actions) run
+// in this thread once every send before them has left, at their own due
+// time. Lanes do not wait for each other. A turn reads at most stepsPerTurn
+// steps, at most bytesPerTurn of script and stops after turnBudgetNs, so a
+// long job never holds the thread; the lane hands over at most aheadSteps
+// sends (aheadBytes of payload) ahead of the sender, and reads on when half
+// of them have left.
 class ControlLane : public QObject
 {
     Q_OBJECT
@@ -25,6 +30,10 @@ public:
     static constexpr int stepsPerTurn = 32;
     static constexpr qint64 turnBudgetNs = 2 * 1000 * 1000;
     static constexpr qint64 bytesPerTurn = 1024 * 1024;
+    // 1.28 s of 5 ms sends: a GUI thread that turns less often than that
+    // is far beyond any busy machine's.
+    static constexpr int aheadSteps = 256;
+    static constexpr qint64 aheadBytes = 4 * 1024 * 1024;
 
     enum class Kind {
         Plain,    // runs whatever comes after it
@@ -35,18 +44,28 @@ public:
         FromNow,      // on an idle lane the first gap counts from now
     };
 
-    explicit ControlLane(QObject *parent = nullptr);
+    explicit ControlLane(LaneSender &sender, QObject *parent = nullptr);
+    ~ControlLane() override;
 
     // Appends a job; on an idle lane whose first gap has passed its first
     // step runs at once, synchronously.
     void append(std::unique_ptr<LaneJob> job, Kind kind = Kind::Plain, Wait wait = Wait::FromLastStep);
-    // Drops the jobs of that kind not yet finished (what they sent stays
-    // sent); a step under way is let finish.
+    // Drops the jobs of that kind not yet finished and their sends not yet
+    // gone (what they sent stays sent); a step under way is let finish.
     void drop(Kind kind);
     // Drops everything not yet run.
     void clear();
-    bool idle() const { return jobs_.empty() && !waiting_; }
+    bool idle() const { return jobs_.empty() && !waiting_ && queue_->idle(); }
+    // Where a send that is due while nothing of the lane waits at the sender
+    // goes at once, from this thread (a press within its call); without
+    // one every send is handed over.
+    void setDirect(DatagramSink *out) { direct_ = out; }
     int jobs() const { return int(jobs_.size()); }
+    // The steps the lane has read so far, the turns that read them, and the
+    // most script one turn read.
+    quint64 stepsTaken() const { return stepsTaken_; }
+    quint64 turnsTaken() const { return turnsTaken_; }
+    qint64 longestTurnBytes() const { return longestTurnBytes_; }
 
 signals:
     // The last job ended.
@@ -60,18 +79,28 @@ private:
 
     void run();
     void finished(quint64 generation);
-    qint64 now() const { return clock_.nsecsElapsed(); }
+    void endTurn(int steps, qint64 bytes);
+    // When a step with that gap is due after a last step that ended then.
+    qint64 dueAt(qint64 lastEnd, int gapMs) const;
+    // Whether the turn has done its share and leaves the rest to a later one.
+    bool turnSpent(int steps, qint64 bytes, qint64 turnStart, qint64 at) const;
+    static qint64 now() { return LaneSender::nowNs(); }
 
     std::deque<Entry> jobs_;
     LaneStep step_;
     bool haveStep_ = false;
     bool running_ = false;
-    bool waiting_ = false; // a started step has not finished yet
+    bool waiting_ = false;     // a started step has not finished yet
+    bool owesDrained_ = false; // the last job ended, its sends have not all gone
     quint64 generation_ = 0;
     QTimer timer_;
-    QElapsedTimer clock_;
-    // On clock_, in ns: when the last step ended, and when the lane last
-    // went from idle to busy; no step is due before the last.
-    qint64 lastEnd_ = -1;
+    // The sends handed over, and when the last step ended (it holds that).
+    std::shared_ptr<LaneSender::Queue> queue_;
+    DatagramSink *direct_ = nullptr;
+    // On LaneSender's clock, in ns: when the lane last went from idle to
+    // busy; no step is due before it.
     qint64 busySince_ = 0;
+    quint64 stepsTaken_ = 0;
+    quint64 turnsTaken_ = 0;
+    qint64 longestTurnBytes_ = 0;
 };

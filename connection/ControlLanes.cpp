@@ -2,11 +2,19 @@
 
 ControlLanes::ControlLanes(QObject *parent) : QObject(parent) {}
 
+ControlLanes::~ControlLanes()
+{
+    // The lanes go before their sender.
+    const QObjectList lanes = children();
+    qDeleteAll(lanes);
+}
+
 ControlLane &ControlLanes::lane(const QString &key)
 {
     ControlLane *&lane = lanes_[key];
     if (!lane) {
-        lane = new ControlLane(this);
+        lane = new ControlLane(sender_, this);
+        lane->setDirect(direct_);
         connect(lane, &ControlLane::drained, this, [this] {
             if (idle())
                 emit drained();
@@ -14,6 +22,13 @@ ControlLane &ControlLanes::lane(const QString &key)
     }
     maybeBusy_.insert(lane);
     return *lane;
+}
+
+void ControlLanes::setDirect(DatagramSink *out)
+{
+    direct_ = out;
+    for (ControlLane *lane : qAsConst(lanes_))
+        lane->setDirect(out);
 }
 
 ControlLane *ControlLanes::busyLane(const QString &key) const

@@ -13,14 +13,14 @@
 #include "StatusValue.h"
 
 #include <QHostAddress>
+#include <QUdpSocket>
 
 namespace
 {
 
-// Lines a job reads without finding a payload before it gives the lane its
-// turn back, and characters of script it reads at most in one step.
-constexpr int linesPerStep = 256;
-constexpr int scanChars = PayloadBuild::sliceChars;
+constexpr int linesPerStep = ScriptRunner::linesPerStep;
+constexpr int scanChars = ScriptRunner::scanChars;
+static_assert(scanChars == PayloadBuild::sliceChars, "a step reads as much script as it builds payload");
 
 // One line of a script, read where it stands: its key is the text before
 // its first "=" and its value all the rest (a line without "=" is all key).
@@ -103,7 +103,8 @@ public:
                     if (eq >= 0)
                         eq_ = scan_ + eq;
                 }
-                budget -= window;
+                // What was read: up to the line's CR LF, or the window.
+                budget -= cr >= 0 ? qMin(window, cr + 2) : window;
                 if (lineEnd < 0)
                     scan_ += window - 1;
             }
@@ -190,8 +191,10 @@ const QString &sourceOf(const QStringRef &value)
 
 } // namespace
 
-// The three kinds of script run, each a job of its widget's lane.
-class ScriptSender
+// The three kinds of script run, each a job of its widget's lane. A send
+// that goes at once, within the call, leaves through the wire from this
+// thread.
+class ScriptSender : public DatagramSink
 {
 public:
     ScriptSender(NodeWire &wire, ScriptTcpLink &tcp, InlineCommands &inlineCommands)
@@ -199,7 +202,9 @@ public:
     {
     }
 
-    void datagram(const QString &ip, quint16 port, const QByteArray &payload) const
+    // One datagram from the command socket, written on the lanes' sender
+    // thread.
+    static void datagram(DatagramSink &out, const QString &ip, quint16 port, const QByteArray &payload)
     {
         // Only an address literal: a name must not start a lookup.
         QHostAddress address;
@@ -207,12 +212,13 @@ public:
             logLine(1060, "ServerScriptSend") << "no IPv4 address, not sent:" << ip << port;
             return;
         }
-        wire_.write(UdpChannel::Send, payload, address, port);
+        out.writeDatagram(UdpChannel::Send, payload, address, port);
     }
 
     // One payload as a lane step: tcp 0 a datagram from the command socket,
-    // 1 a write on the TCP link (the lane goes on once it was written or
-    // dropped), anything else nothing.
+    // sent by the lanes' sender when it is due; 1 a write on the TCP link
+    // (the lane goes on once it was written or dropped); anything else
+    // nothing, logged in its turn.
     void fill(LaneStep &step, int gapMs, const ScriptRoute &route, const QByteArray &payload,
               std::function<void()> log) const
     {
@@ -224,21 +230,35 @@ public:
                 self->tcp_.write(route.ip, route.port, payload, [finished](bool) { finished(); });
             };
         } else {
-            step.act = [self, route, payload, log] {
+            step.sendBytes = payload.size();
+            step.send = [route, payload, log](DatagramSink &out) {
                 log();
                 if (route.tcp == 0)
-                    self->datagram(route.ip, route.port, payload);
+                    datagram(out, route.ip, route.port, payload);
             };
         }
+    }
+
+    qint64 writeDatagram(UdpChannel channel, const QByteArray &data, const QHostAddress &address,
+                         quint16 port) override
+    {
+        return wire_.write(channel, data, address, port);
     }
 
     void dropTcp() const { tcp_.reset(); }
 
     void runInline(const QByteArray &command) const { inline_.run(command); }
 
-    NodeWire &wire_;
+    // The command socket and sink the lanes' datagrams leave by: the wire's.
+    void followWire(LaneSender &sender) const
+    {
+        QUdpSocket *socket = wire_.socket(UdpChannel::Send);
+        sender.useSocket(socket ? socket->socketDescriptor() : -1);
+        sender.setSink(wire_.sink());
+    }
 
 private:
+    NodeWire &wire_;
     ScriptTcpLink &tcp_;
     InlineCommands &inline_;
 };
@@ -391,11 +411,11 @@ public:
         const QByteArray announce = NodeWire::encode(NodeText::setStatus(status), TextEncoding::Latin1);
         const QByteArray store =
             NodeWire::encode(NodeText::saveClientInfo(uuid_, status), TextEncoding::Latin1);
-        NodeWire *wire = &sender_.wire_;
-        step.act = [wire, announce, store] {
+        step.sendBytes = announce.size() + store.size();
+        step.send = [announce, store](DatagramSink &out) {
             const QHostAddress group(QString::fromLatin1(NodeProtocol::commandGroup));
-            wire->write(UdpChannel::Send, announce, group, NodeProtocol::commandPort);
-            wire->write(UdpChannel::Send, store, group, NodeProtocol::commandPort);
+            out.writeDatagram(UdpChannel::Send, announce, group, NodeProtocol::commandPort);
+            out.writeDatagram(UdpChannel::Send, store, group, NodeProtocol::commandPort);
         };
         return true;
     }
@@ -502,9 +522,19 @@ ScriptRunner::ScriptRunner(NodeWire &wire, ControlLanes &lanes, ScriptTcpLink &t
                            InlineCommands &inlineCommands)
     : lanes_(lanes), sender_(new ScriptSender(wire, tcp, inlineCommands))
 {
+    lanes_.setDirect(sender_.get());
+    followWire();
 }
 
-ScriptRunner::~ScriptRunner() = default;
+void ScriptRunner::followWire()
+{
+    sender_->followWire(lanes_.sender());
+}
+
+ScriptRunner::~ScriptRunner()
+{
+    lanes_.setDirect(nullptr);
+}
 
 void ScriptRunner::runButton(const QString &lane, const QStringList &scripts)
 {

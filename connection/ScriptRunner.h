@@ -18,12 +18,20 @@ class ScriptTcpLink;
 // scripts run in call order, each payload spaced by what the script asks (a
 // button's Time, 5 ms before a slider or matrix send), and widgets never
 // wait for each other. A script is read a step at a time as it runs, so a
-// long one holds neither the call nor a turn of the event loop. A slider's
-// newer position replaces its older ones not yet sent. GUI thread only.
+// long one holds neither the call nor a turn of the event loop. The
+// datagrams leave from the lanes' sender thread at their due times, the
+// Inline commands and the TCP writes in this thread in their turn. A
+// slider's newer position replaces its older ones not yet sent. GUI thread
+// only.
 class ScriptRunner
 {
 public:
     static constexpr int sendGap = 5; // ms before each slider and matrix payload
+    // Lines a job reads without finding a payload before its step ends, and
+    // characters of script one step reads at most (a Data line's payload
+    // is built a slice of as many a step).
+    static constexpr int linesPerStep = 256;
+    static constexpr int scanChars = 64 * 1024;
 
     // inlineCommands carries out the Inline commands of button scripts
     // (the lines for 127.0.0.1).
@@ -38,6 +46,9 @@ public:
     // Drops what every lane and the TCP link still hold, and closes the TCP
     // connections.
     void dropWaiting();
+    // The lanes' datagrams leave by the wire's command socket and sink as
+    // they stand now: called again whenever either changes.
+    void followWire();
 
 private:
     ControlLanes &lanes_;

@@ -32,12 +32,16 @@
 // position, is dragged to and fro with real mouse moves (one per
 // millisecond at most) for 2 s, once per repetition; the smallest gap
 // between the arrivals of two of its payloads (each paced 5 ms after the
-// one before).
+// one before), and P, the median gap of one drag. Then Q: the median gap
+// at the device between the payloads of one matrix clear, 256 crosspoint
+// scripts (16 x 16) to the stamping device handed to the core in one call
+// of the GUI thread, as the matrix's clear button hands them.
 // The figures are the 99th percentiles (nearest rank) of A, B, F and D and
 // the largest gap C per repetition, and their medians over the repetitions.
 // The last line reads
 //   control-bench: press_p99_ms=A busy_p99_ms=B tcp_gui_gap_ms=C floor_p99_ms=F
 //   shared_release_ok=S tcp_other_device_p99_ms=D slider_min_gap_ms=M
+//   slider_median_gap_ms=P matrix_median_gap_ms=Q
 // (one line).
 #include "AppStartup.h"
 #include "FakeControl.h"
@@ -238,9 +242,15 @@ public:
     // Quick taps of proj and light3, whose release is one shared script:
     // whether every press reached the device before its own release.
     bool sharedRelease(int taps);
-    // The volume slider dragged to and fro for ms: the smallest gap between
-    // two of its payloads at the device, -1 when fewer than two came.
-    double sliderMinGap(int ms);
+    // The gaps at the device between payloads whose bytes begin so, from
+    // the arrival `from` on.
+    QList<double> gapsMs(int from, const QByteArray &hexPrefix) const;
+    // The volume slider dragged to and fro for ms: the gaps between its
+    // payloads at the device.
+    QList<double> sliderGaps(int ms);
+    // A clear of 256 crosspoints to the stamping device: the gaps between
+    // its payloads, empty when not all came.
+    QList<double> matrixClearGaps();
     // Ticks of the 1 ms timer are recorded while this is on.
     void sampleTicks(bool on)
     {
@@ -424,15 +434,29 @@ bool Bench::sharedRelease(int taps)
     return true;
 }
 
-double Bench::sliderMinGap(int ms)
+QList<double> Bench::gapsMs(int from, const QByteArray &hexPrefix) const
+{
+    QList<double> gaps;
+    qint64 last = -1;
+    for (int k = from; k < arrived.size(); ++k) {
+        if (!arrived.at(k).hex.startsWith(hexPrefix))
+            continue;
+        if (last >= 0)
+            gaps << double(arrived.at(k).ns - last) / 1e6;
+        last = arrived.at(k).ns;
+    }
+    return gaps;
+}
+
+QList<double> Bench::sliderGaps(int ms)
 {
     if (!showPage("pagebtn1", 0) ||
         !waitFor([&] { return widget(QStringLiteral("volume1")) != nullptr; }, 5000))
-        return -1;
+        return {};
     QQuickItem *slider = widget(QStringLiteral("volume1"));
     QQuickItem *knob = slider->findChild<QQuickItem *>(QStringLiteral("knobArea"));
     if (!knob)
-        return -1;
+        return {};
     waitFor([] { return false; }, 500); // the page settles first
     const int from = arrived.size();
     const QPoint start = QuickItems::centre(knob);
@@ -455,21 +479,33 @@ double Bench::sliderMinGap(int ms)
     move.stop();
     QTest::mouseRelease(main.window(), Qt::LeftButton, Qt::NoModifier, left + (right - left) * 0.5);
     waitFor([] { return false; }, 1000); // the last payloads come in
-    const QByteArray volume = QByteArray("{SetAoVolume;").toHex();
-    qint64 last = -1;
-    qint64 smallest = -1;
-    int count = 0;
-    for (int k = from; k < arrived.size(); ++k) {
-        if (!arrived.at(k).hex.startsWith(volume))
-            continue;
-        ++count;
-        if (last >= 0 && (smallest < 0 || arrived.at(k).ns - last < smallest))
-            smallest = arrived.at(k).ns - last;
-        last = arrived.at(k).ns;
-    }
+    const QList<double> gaps = gapsMs(from, QByteArray("{SetAoVolume;").toHex());
     std::fprintf(stderr, "control bench: slider drag of %d ms, %d moves: %d payloads at the device\n", ms,
-                 step, count);
-    return smallest < 0 ? -1 : double(smallest) / 1e6;
+                 step, gaps.size() + 1);
+    return gaps;
+}
+
+QList<double> Bench::matrixClearGaps()
+{
+    const QString x = QStringLiteral("192.0.2.2;Out;1;;;");
+    const QString y = QStringLiteral("192.0.2.2;In;1;;;");
+    constexpr int side = 16;
+    const int from = arrived.size();
+    // One turn of the GUI thread hands every crosspoint's script over.
+    QTimer::singleShot(0, api, [this, x, y] {
+        for (int c = 0; c < side; ++c)
+            for (int r = 0; r < side; ++r)
+                api->ServerMatrixCmd(QStringLiteral("benchmx"),
+                                     QStringLiteral("IP=192.0.2.2\r\nPort=6100\r\nTcp=0\r\nHex=0\r\n"
+                                                    "Data={MatrixOff;%1;%2}")
+                                         .arg(r)
+                                         .arg(c),
+                                     x, y);
+    });
+    const QByteArray prefix = QByteArray("{MatrixOff;").toHex();
+    if (!waitFor([&] { return gapsMs(from, prefix).size() == side * side - 1; }, 20000))
+        return {};
+    return gapsMs(from, prefix);
 }
 
 QList<double> Bench::tap(const QString &uuid, const QByteArray &pressHex, const QByteArray &releaseHex,
@@ -661,21 +697,39 @@ int main(int argc, char **argv)
     }
     // After the repetitions: the taps of two buttons sharing a release.
     const int sharedReleaseOk = bench.sharedRelease(20) ? 1 : 0;
-    // Then drags of the slider, one per repetition: the smallest gap of all.
+    // Then drags of the slider, one per repetition: the smallest gap of all,
+    // and the median of the drags' medians.
     double sliderGap = -1;
+    QList<double> sliderMedians;
     for (int rep = 1; rep <= reps; ++rep) {
-        const double gap = bench.sliderMinGap(2000);
-        if (gap < 0) {
+        const QList<double> gaps = bench.sliderGaps(2000);
+        if (gaps.isEmpty()) {
             std::fprintf(stderr, "control bench: slider drag %d failed\n", rep);
             return 1;
         }
-        std::fprintf(stderr, "control bench: slider drag %d: smallest gap %.3f ms\n", rep, gap);
-        sliderGap = sliderGap < 0 ? gap : qMin(sliderGap, gap);
+        const double smallest = *std::min_element(gaps.begin(), gaps.end());
+        sliderMedians << median(gaps);
+        std::fprintf(stderr, "control bench: slider drag %d: smallest gap %.3f ms, median %.3f ms\n", rep,
+                     smallest, sliderMedians.last());
+        sliderGap = sliderGap < 0 ? smallest : qMin(sliderGap, smallest);
+    }
+    // Then a matrix clear per repetition: the median of their medians.
+    QList<double> matrixMedians;
+    for (int rep = 1; rep <= reps; ++rep) {
+        const QList<double> gaps = bench.matrixClearGaps();
+        if (gaps.isEmpty()) {
+            std::fprintf(stderr, "control bench: matrix clear %d failed\n", rep);
+            return 1;
+        }
+        matrixMedians << median(gaps);
+        std::fprintf(stderr, "control bench: matrix clear %d: smallest gap %.3f ms, median %.3f ms\n", rep,
+                     *std::min_element(gaps.begin(), gaps.end()), matrixMedians.last());
     }
     std::printf("control-bench: press_p99_ms=%.2f busy_p99_ms=%.2f tcp_gui_gap_ms=%.2f floor_p99_ms=%.2f "
-                "shared_release_ok=%d tcp_other_device_p99_ms=%.2f slider_min_gap_ms=%.2f\n",
+                "shared_release_ok=%d tcp_other_device_p99_ms=%.2f slider_min_gap_ms=%.2f "
+                "slider_median_gap_ms=%.2f matrix_median_gap_ms=%.2f\n",
                 median(idle), median(busy), median(gap), median(floorP99), sharedReleaseOk, median(other),
-                sliderGap);
+                sliderGap, median(sliderMedians), median(matrixMedians));
     std::fflush(stdout);
     return 0;
 }

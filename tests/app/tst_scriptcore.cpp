@@ -6,6 +6,7 @@
 #include "ScopedLogCapture.h"
 
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUdpSocket>
@@ -312,9 +313,10 @@ void TstScriptCore::newerSliderPositionReplacesOlder()
     for (int value = 1; value <= 15; ++value)
         api->ServerSliderCmd(QStringLiteral("vol"), script, value, 0);
     // The first position's first payload left at once, and the last
-    // position's script went out whole. A position in between sent its
-    // first payload only when the 5 ms gap had passed by the time it came
-    // (a slow machine), and nothing more: each newer one replaced it.
+    // position's script went out whole. A position in between sent only
+    // what fell due, 5 ms apart, before the next one came (on a slow
+    // machine), each position's before the next's: each newer one
+    // replaced the rest.
     const QString last = QStringLiteral("15v");
     QTRY_VERIFY_WITH_TIMEOUT(recorder.texts().count(last) >= 200, 20000);
     const QStringList texts = recorder.texts();
@@ -323,7 +325,7 @@ void TstScriptCore::newerSliderPositionReplacesOlder()
     int before = 1;
     for (const QString &text : texts.mid(1, texts.size() - 201)) {
         const int position = text.chopped(1).toInt();
-        QVERIFY2(position > before && position < 15, qPrintable(texts.join(QLatin1Char(' '))));
+        QVERIFY2(position >= before && position < 15, qPrintable(texts.join(QLatin1Char(' '))));
         before = position;
     }
 }
@@ -403,12 +405,15 @@ void TstScriptCore::sharedScriptsKeepEachWidgetsOrder()
         QVERIFY2(before.size() < runs, qPrintable(QString::number(before.size())));
         QCOMPARE(before, QVector<QString>(before.size(), QStringLiteral("a")).toList());
         // The second matrix's command leaves within its call, its value
-        // after it, whatever the first still holds.
+        // after it, whatever the first still holds (whose payloads go on
+        // leaving meanwhile, each at its time).
         api->ServerMatrixCmd(QStringLiteral("m2"), script, x, QStringLiteral("192.0.2.10;In;b;;;"));
-        QCOMPARE(recorder.texts(), before + QStringList{"b"});
+        QVERIFY(recorder.texts().contains(QStringLiteral("b")));
         api->ServerSetStatus(QStringLiteral("m2"), QStringLiteral("M_m2_0"));
-        QCOMPARE(recorder.texts().mid(0, before.size() + 2),
-                 (before + QStringList{"b", "{SetStatus;M_m2_0}"}));
+        const QStringList after = recorder.texts();
+        QCOMPARE(after.mid(0, before.size()), before);
+        QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^[^a]"))).mid(0, 2),
+                 (QStringList{"b", "{SetStatus;M_m2_0}"}));
         // The first matrix's payloads all follow.
         QTRY_COMPARE_WITH_TIMEOUT(recorder.texts().count(QStringLiteral("a")), runs, 20000);
     }

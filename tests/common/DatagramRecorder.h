@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 // One datagram the core object would have sent.
 struct SentDatagram {
     UdpChannel channel = UdpChannel::Send;
@@ -26,7 +28,8 @@ struct SentDatagram {
 
 // A datagram sink that keeps what is written, with time stamps, instead of
 // putting it on the network. Install it with ImServerApi::setDatagramSink or
-// NodeWire::setSink.
+// NodeWire::setSink. It takes writes from any thread (the lanes' sender
+// writes from its own).
 class DatagramRecorder : public DatagramSink
 {
 public:
@@ -35,15 +38,16 @@ public:
     qint64 writeDatagram(UdpChannel channel, const QByteArray &data, const QHostAddress &address,
                          quint16 port) override;
 
-    const QList<SentDatagram> &sent() const { return sent_; }
+    QList<SentDatagram> sent() const;
     QList<SentDatagram> take();
-    void clear() { sent_.clear(); }
+    void clear();
     // Texts (Latin-1) of the datagrams sent so far.
     QStringList texts() const;
     // What a write answers; the byte count by default.
-    void setResult(qint64 result) { result_ = result; }
+    void setResult(qint64 result);
 
 private:
+    mutable std::mutex lock_;
     QElapsedTimer clock_;
     QList<SentDatagram> sent_;
     qint64 result_ = -2;

@@ -4,6 +4,7 @@
 
 #include "ControlLane.h"
 #include "ControlLanes.h"
+#include "DatagramRecorder.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -210,6 +211,47 @@ private:
     int index_ = 0;
 };
 
+// Sends of `count` datagrams `gapMs` apart (named prefix and number), then,
+// when `act` is given, a step of the lane's own thread that notes how many
+// had been sent by then.
+class SendJob : public LaneJob
+{
+public:
+    SendJob(QByteArray prefix, int count, int gapMs, DatagramRecorder *seen = nullptr,
+            int *sentAtAct = nullptr)
+        : prefix_(std::move(prefix)), count_(count), gapMs_(gapMs), seen_(seen), sentAtAct_(sentAtAct)
+    {
+    }
+    bool next(LaneStep &step) override
+    {
+        if (index_ < count_) {
+            const QByteArray data = prefix_ + QByteArray::number(index_++);
+            step.gapMs = gapMs_;
+            step.sendBytes = data.size();
+            step.send = [data](DatagramSink &out) {
+                out.writeDatagram(UdpChannel::Send, data, QHostAddress(QStringLiteral("192.0.2.1")), 6000);
+            };
+            return true;
+        }
+        if (sentAtAct_ && index_ == count_) {
+            ++index_;
+            DatagramRecorder *seen = seen_;
+            int *sentAtAct = sentAtAct_;
+            step.act = [seen, sentAtAct] { *sentAtAct = seen->sent().size(); };
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QByteArray prefix_;
+    int count_;
+    int gapMs_;
+    DatagramRecorder *seen_;
+    int *sentAtAct_;
+    int index_ = 0;
+};
+
 } // namespace
 
 class TstControlLane : public QObject
@@ -224,6 +266,7 @@ private slots:
     void scriptBytesEndTheTurn();
     void longWaitCountsFromTheEndOfTheStepBefore_data();
     void longWaitCountsFromTheEndOfTheStepBefore();
+    void sendsLeaveOnTheSenderThreadInOrder();
 };
 
 void TstControlLane::firstStepGoesWithinTheCall_data()
@@ -236,7 +279,8 @@ void TstControlLane::firstStepGoesWithinTheCall_data()
 void TstControlLane::firstStepGoesWithinTheCall()
 {
     QFETCH(bool, slowRead);
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QSignalSpy drained(&lane, &ControlLane::drained);
     QStringList log;
     lane.append(std::make_unique<CountingJob>(&log, 3, slowRead));
@@ -268,7 +312,8 @@ void TstControlLane::lateStepGoesAtOnceTheNextAfterItsGap()
     QFETCH(bool, idleFirst);
     constexpr int steps = 8;
     constexpr qint64 gapNs = 5 * 1000 * 1000;
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QVector<int> turns;
     QVector<qint64> times;
     QElapsedTimer clock;
@@ -346,7 +391,8 @@ void TstControlLane::scriptBytesEndTheTurn()
 {
     // Steps that each read a turn's worth of script: one per turn, however
     // quick they are otherwise.
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QVector<int> turns;
     int turn = 0;
     constexpr int steps = 40;
@@ -376,7 +422,8 @@ void TstControlLane::longWaitCountsFromTheEndOfTheStepBefore()
 {
     QFETCH(bool, started);
     constexpr int gapMs = 100;
-    ControlLane lane;
+    LaneSender sender;
+    ControlLane lane(sender);
     QElapsedTimer clock;
     clock.start();
     QVector<qint64> times;
@@ -391,6 +438,53 @@ void TstControlLane::longWaitCountsFromTheEndOfTheStepBefore()
     // The wait began when the step before it ended, whatever it was due.
     const qint64 waited = times.at(2) - times.at(1);
     QVERIFY2(waited >= qint64(gapMs) * 1000 * 1000, qPrintable(QString::number(double(waited) / 1e6)));
+}
+
+void TstControlLane::sendsLeaveOnTheSenderThreadInOrder()
+{
+    // A lane's sends go from the sender while this thread is held; a step
+    // of this thread after them runs once all have left; a drop takes back
+    // those of the dropped kind not yet gone, a clear all of them.
+    LaneSender sender;
+    DatagramRecorder recorder;
+    sender.setSink(&recorder);
+    ControlLane lane(sender);
+    int sentAtAct = -1;
+    lane.append(std::make_unique<SendJob>("a", 10, 5, &recorder, &sentAtAct));
+    holdTheThread(100);
+    // Sends left while this thread was held; the act waits for its turn and
+    // for every send before it.
+    QVERIFY(!recorder.sent().isEmpty());
+    QCOMPARE(sentAtAct, -1);
+    QTRY_COMPARE(sentAtAct, 10);
+    QVERIFY(lane.idle());
+    QStringList texts = recorder.texts();
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(texts.at(i), QStringLiteral("a%1").arg(i));
+    for (int i = 1; i < 10; ++i)
+        QVERIFY2(recorder.sent().at(i).nsecs - recorder.sent().at(i - 1).nsecs >= 5 * 1000 * 1000,
+                 qPrintable(QString::number(i)));
+
+    // Positions of 60 s gaps: the first goes at once, the rest wait; a drop
+    // of their kind takes them back, the plain job after them goes on.
+    recorder.clear();
+    ControlLane slider(sender);
+    slider.append(std::make_unique<SendJob>("p", 3, 60000), ControlLane::Kind::Position);
+    slider.append(std::make_unique<SendJob>("q", 1, 0));
+    QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("p0")});
+    QVERIFY(!slider.idle());
+    slider.drop(ControlLane::Kind::Position);
+    QTRY_VERIFY(slider.idle());
+    QCOMPARE(recorder.texts(), (QStringList{QStringLiteral("p0"), QStringLiteral("q0")}));
+
+    recorder.clear();
+    ControlLane cleared(sender);
+    cleared.append(std::make_unique<SendJob>("c", 3, 60000));
+    QTRY_COMPARE(recorder.texts(), QStringList{QStringLiteral("c0")});
+    QVERIFY(!cleared.idle());
+    cleared.clear();
+    QVERIFY(cleared.idle());
+    sender.setSink(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TstControlLane)

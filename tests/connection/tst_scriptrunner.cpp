@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <time.h>
 #include <type_traits>
 #include <vector>
 
@@ -56,6 +57,12 @@ private slots:
     void matrixClearLeavesTheEventLoopFree();
     void pacedSendsKeepTheirGap_data();
     void pacedSendsKeepTheirGap();
+    void pacedSendsGoWhileTheThreadIsHeld_data();
+    void pacedSendsGoWhileTheThreadIsHeld();
+    void shortLinesTakeStepsAndTurns_data();
+    void shortLinesTakeStepsAndTurns();
+    void hugeLineIsReadAndBuiltOverTurns_data();
+    void hugeLineIsReadAndBuiltOverTurns();
     void silentDeviceGivesUpEachPayloadAtItsWait();
     void refusedConnectMovesTheQueueOn();
     void closeWhileConnectingEndsAtOnce();
@@ -421,17 +428,17 @@ void TstScriptRunner::connectUnderWay()
 
 void TstScriptRunner::momentaryReleaseStaysBehindPress()
 {
-    FakeUdpPeer camera;
-    QVERIFY(camera.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6004));
+    StampedUdpDevice camera;
+    QVERIFY(camera.bind(QStringLiteral("192.0.2.1"), 6004));
     runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=start"})});
     QTimer::singleShot(20, this, [this] {
         runner->runButton("camera", {script({"IP=192.0.2.1", "Port=6004", "Time=200", "Data=stop"})});
     });
     QTRY_COMPARE_WITH_TIMEOUT(camera.data().size(), 2, 3000);
     QCOMPARE(camera.data(), (QList<QByteArray>{"start", "stop"}));
-    // The lane spaces them by 200 ms; the first arrival is read a little
-    // after it left, so the arrivals may lie that little closer together.
-    const qint64 gapUs = (camera.datagrams().at(1).ns - camera.datagrams().at(0).ns) / 1000;
+    // The lane spaces them by 200 ms, counted at the device's receive
+    // stamps (whenever this thread comes round to read them).
+    const qint64 gapUs = (camera.arrivals().at(1).ns - camera.arrivals().at(0).ns) / 1000;
     QVERIFY2(gapUs >= 199000, qPrintable(QString::number(gapUs)));
 }
 
@@ -455,8 +462,8 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     for (int i = 0; i < 256; ++i)
         runner->runMatrix("m", QStringLiteral("IP=192.0.2.1\r\nPort=6005\r\nData=%1").arg(i), QString(),
                           QString());
-    // The calls returned with the payloads still queued ...
-    QVERIFY(lanes->lane(QStringLiteral("m")).jobs() > 100);
+    // The calls returned with the payloads still to go, 5 ms apart ...
+    QVERIFY(!lanes->lane(QStringLiteral("m")).idle());
     // ... and an event that comes meanwhile is handled before they are out.
     bool handled = false;
     QTimer::singleShot(0, this, [&] { handled = true; });
@@ -527,6 +534,168 @@ void TstScriptRunner::pacedSendsKeepTheirGap()
         smallest = qMin(smallest, gap);
     }
     QVERIFY2(smallest >= 4.9, qPrintable(shown.join(QLatin1Char(' '))));
+}
+
+void TstScriptRunner::pacedSendsGoWhileTheThreadIsHeld_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("slider drag") << "slider";
+    QTest::newRow("matrix clear") << "matrix";
+    QTest::newRow("button with a Time") << "button";
+}
+
+void TstScriptRunner::pacedSendsGoWhileTheThreadIsHeld()
+{
+    // This thread is held for 300 ms while a widget's paced payloads are
+    // under way, as a long frame or a busy handler holds the GUI thread: the
+    // payloads keep leaving meanwhile. Counted by the device's receive
+    // stamps, on the clock of the hold's own bounds; a lane that sent from
+    // this thread would have sent none inside it.
+    QFETCH(QString, widget);
+    StampedUdpDevice device;
+    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6011));
+    const QString to = QStringLiteral("IP=192.0.2.1\r\nPort=6011\r\n");
+    constexpr int payloads = 200; // a second of 5 ms gaps, more than the hold
+    if (widget == QLatin1String("slider")) {
+        QString script = to + QStringLiteral("Key=%v\r\n");
+        for (int i = 0; i < payloads; ++i)
+            script += QStringLiteral("Data=%v-%1\r\n").arg(i);
+        runner->runSlider("s", QStringLiteral("s1"), script, 1, 0);
+    } else if (widget == QLatin1String("matrix")) {
+        for (int i = 0; i < payloads; ++i)
+            runner->runMatrix("m", to + QStringLiteral("Data=%1").arg(i), QString(), QString());
+    } else {
+        QString script = to + QStringLiteral("Time=5\r\n");
+        for (int i = 0; i < payloads; ++i)
+            script += QStringLiteral("Data=%1\r\n").arg(i);
+        runner->runButton("b", {script});
+    }
+    QTRY_VERIFY(!device.arrivals().isEmpty());
+    const auto realtimeNs = [] {
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
+    const qint64 from = realtimeNs();
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 300) {
+    }
+    const qint64 until = realtimeNs();
+    QTRY_VERIFY_WITH_TIMEOUT(lanes->idle(), 20000);
+    device.readPending();
+    int during = 0;
+    for (const StampedUdpDevice::Arrival &arrival : device.arrivals())
+        during += arrival.ns > from && arrival.ns < until ? 1 : 0;
+    // 60 fit in the hold; a machine whose every core is busy still gives the
+    // sender's thread its share of 300 ms.
+    QVERIFY2(
+        during >= 3,
+        qPrintable(
+            QStringLiteral("%1 of %2 arrived during the hold").arg(during).arg(device.arrivals().size())));
+    QCOMPARE(device.arrivals().size(), payloads);
+    double smallest = 1e9;
+    for (double gap : device.gapsMs())
+        smallest = qMin(smallest, gap);
+    QVERIFY2(smallest >= 4.9, qPrintable(QString::number(smallest)));
+}
+
+void TstScriptRunner::shortLinesTakeStepsAndTurns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("button") << "button";
+    QTest::newRow("slider") << "slider";
+    QTest::newRow("matrix") << "matrix";
+}
+
+void TstScriptRunner::shortLinesTakeStepsAndTurns()
+{
+    // 200,000 short lines before the one payload: a step reads at most
+    // linesPerStep of them, a turn at most stepsPerTurn steps, so the
+    // script takes so many steps and turns at least, however quick the
+    // machine (a busy one only ends turns sooner).
+    QFETCH(QString, kind);
+    FakeUdpPeer device;
+    QVERIFY(device.bind(QHostAddress(QStringLiteral("192.0.2.1")), 6012));
+    constexpr int lines = 200000;
+    QString script = QStringLiteral("IP=192.0.2.1\r\nPort=6012\r\n");
+    for (int i = 0; i < lines; ++i)
+        script += QStringLiteral("Hex=0\r\n");
+    script += QStringLiteral("Data=end");
+    if (kind == QLatin1String("button"))
+        runner->runButton("w", {script});
+    else if (kind == QLatin1String("slider"))
+        runner->runSlider("w", QStringLiteral("w"), script, 3, 0);
+    else
+        runner->runMatrix("w", script, QString(), QString());
+    ControlLane &lane = lanes->lane(QStringLiteral("w"));
+    QTRY_VERIFY_WITH_TIMEOUT(lane.idle(), 30000);
+    QTRY_COMPARE(device.data().size(), 1);
+    const quint64 steps = lane.stepsTaken();
+    const quint64 turns = lane.turnsTaken();
+    const QString taken = QStringLiteral("%1 steps in %2 turns").arg(steps).arg(turns);
+    QVERIFY2(steps >= quint64(lines / ScriptRunner::linesPerStep), qPrintable(taken));
+    QVERIFY2(turns >= (steps + ControlLane::stepsPerTurn - 1) / ControlLane::stepsPerTurn, qPrintable(taken));
+}
+
+void TstScriptRunner::hugeLineIsReadAndBuiltOverTurns_data()
+{
+    // How often the payload's build reads its text: its search for the key
+    // (slider), the text itself, and its hex digits.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("buildPasses");
+    QTest::newRow("button") << "button" << 2;
+    QTest::newRow("slider") << "slider" << 3;
+    QTest::newRow("matrix") << "matrix" << 2;
+}
+
+void TstScriptRunner::hugeLineIsReadAndBuiltOverTurns()
+{
+    // One hex Data line of 20 MB. The line scan reads it once and each pass
+    // of its build once more, a step at most a slice (scanChars) of either,
+    // a turn at most bytesPerTurn and the step that crosses it: so many
+    // turns at least, none longer, and a 1 ms timer of this thread ticks
+    // between them. The datagram is too long to leave: the reading is what
+    // counts.
+    QFETCH(QString, kind);
+    QFETCH(int, buildPasses);
+    const int pairs = 10 * 1024 * 1024;
+    QString data;
+    data.reserve(2 * pairs + 16);
+    for (int i = 0; i < pairs; ++i)
+        data += QLatin1String(i % 2 ? "5a" : "a5");
+    if (kind == QLatin1String("slider"))
+        data += QLatin1String("$v");
+    else if (kind == QLatin1String("matrix"))
+        data += QLatin1String("$X_CD1 $Y_CD1");
+    const QString script = QStringLiteral("IP=192.0.2.1\r\nPort=6013\r\nHex=1\r\nKey=$v\r\nData=") + data;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start(1);
+    ScopedLogCapture log(ScopedLogCapture::Output::Quiet);
+    if (kind == QLatin1String("button"))
+        runner->runButton("w", {script});
+    else if (kind == QLatin1String("slider"))
+        runner->runSlider("w", QStringLiteral("w"), script, 100, 0);
+    else
+        runner->runMatrix("w", script, QStringLiteral("192.0.2.9;Out;01;;;"),
+                          QStringLiteral("192.0.2.10;In;bc;;;"));
+    ControlLane &lane = lanes->lane(QStringLiteral("w"));
+    QVERIFY(!lane.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(lane.idle(), 60000);
+    const quint64 turns = lane.turnsTaken();
+    const qint64 read = qint64(1 + buildPasses) * data.size();
+    const qint64 perTurn = ControlLane::bytesPerTurn + 2 * ScriptRunner::scanChars;
+    const qint64 longest = lane.longestTurnBytes();
+    const QString taken =
+        QStringLiteral("%1 turns, %2 ticks, at most %3 characters a turn").arg(turns).arg(ticks).arg(longest);
+    QVERIFY2(turns >= quint64(read / perTurn), qPrintable(taken));
+    // No turn reads more than its bytes and the step that crosses them, and
+    // the timer ticks between the turns.
+    QVERIFY2(longest <= perTurn, qPrintable(taken));
+    QVERIFY2(ticks > 0, qPrintable(taken));
 }
 
 namespace
