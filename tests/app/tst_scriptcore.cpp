@@ -1,4 +1,5 @@
 #include "DatagramRecorder.h"
+#include "DiscoveryScan.h"
 #include "FakeTcpDevice.h"
 #include "HandOver.h"
 #include "ImServerApi.h"
@@ -100,25 +101,16 @@ void TstScriptCore::initTestCase()
     NetnsGuard::require();
     // A wall node of panel 4 at 127.0.0.3 answers the discovery, so the
     // panel's commands and the status queries have somewhere to go.
-    QUdpSocket group;
-    QVERIFY(group.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
-    QVERIFY(group.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
+    DiscoveryScan discovery;
+    QVERIFY(discovery.open());
     QUdpSocket node;
     QVERIFY(node.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     api = new ImServerApi();
     QSignalSpy login(api, &ImServerApi::callQmlLogin);
     QVERIFY(
         api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
-    QNetworkDatagram scan;
-    const auto scanned = [&] {
-        while (scan.isNull() && group.hasPendingDatagrams()) {
-            const QNetworkDatagram d = group.receiveDatagram();
-            if (d.data().startsWith("{GetNodes}"))
-                scan = d;
-        }
-        return !scan.isNull();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(scanned(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(discovery.taken(), 5000);
+    const QNetworkDatagram &scan = discovery.scan();
     api->setDatagramSink(&recorder);
     const QByteArray answer("{wall;4;1,0123456789abcdef}");
     QCOMPARE(node.writeDatagram(answer, scan.senderAddress(), quint16(scan.senderPort())),

@@ -1,4 +1,5 @@
 #include "DatagramRecorder.h"
+#include "DiscoveryScan.h"
 #include "ImServerApi.h"
 #include "NetnsGuard.h"
 
@@ -51,23 +52,14 @@ void TstWallCore::initTestCase()
     NetnsGuard::require();
     // The wall node of panel 1 at 127.0.0.2 answers the discovery: the
     // window lists of panel 1 are taken from there.
-    QUdpSocket group;
-    QVERIFY(group.bind(QHostAddress::AnyIPv4, 41234, QAbstractSocket::ShareAddress));
-    QVERIFY(group.joinMulticastGroup(QHostAddress(QStringLiteral("224.168.1.1"))));
+    DiscoveryScan discovery;
+    QVERIFY(discovery.open());
     QScopedPointer<QUdpSocket> node(peer("127.0.0.2"));
     api = new ImServerApi(nullptr, dataDir());
     QVERIFY(
         api->ServerLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("192.0.2.1"), QString()));
-    QNetworkDatagram scan;
-    const auto scanned = [&] {
-        while (scan.isNull() && group.hasPendingDatagrams()) {
-            const QNetworkDatagram d = group.receiveDatagram();
-            if (d.data().startsWith("{GetNodes}"))
-                scan = d;
-        }
-        return !scan.isNull();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(scanned(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(discovery.taken(), 5000);
+    const QNetworkDatagram &scan = discovery.scan();
     // From here on everything the client sends is recorded instead.
     api->setDatagramSink(&recorder);
     QVERIFY(sendTo(*node, "{wall;1;1,0123456789abcdef}", qPrintable(scan.senderAddress().toString()),
