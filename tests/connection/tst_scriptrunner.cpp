@@ -55,6 +55,7 @@ private slots:
     void momentaryReleaseStaysBehindPress();
     void widgetsDoNotWaitForEachOther();
     void matrixClearLeavesTheEventLoopFree();
+    void deviceStampsItsFirstArrival();
     void pacedSendsKeepTheirGap_data();
     void pacedSendsKeepTheirGap();
     void pacedSendsGoWhileTheThreadIsHeld_data();
@@ -474,6 +475,29 @@ void TstScriptRunner::matrixClearLeavesTheEventLoopFree()
     QTRY_COMPARE(device.datagrams().size(), 256);
     for (int i = 0; i < 256; ++i)
         QCOMPARE(device.datagrams().at(i).data, QByteArray::number(i));
+}
+
+void TstScriptRunner::deviceStampsItsFirstArrival()
+{
+    // The gaps below are only as true as the device's stamps. A datagram
+    // that comes in as soon as the device is bound, and is read 20 ms
+    // later, carries the time it came in, not the time it was read, even
+    // when this device is the first of the machine to ask for stamps.
+    StampedUdpDevice device;
+    QVERIFY(device.bind(QStringLiteral("192.0.2.1"), 6014));
+    QCOMPARE(sendSocket->writeDatagram("first", QHostAddress(QStringLiteral("192.0.2.1")), 6014), qint64(5));
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    const qint64 sent = qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 20) {
+    }
+    device.readPending();
+    QCOMPARE(device.data(), QList<QByteArray>{"first"});
+    QVERIFY2(device.arrivals().first().ns <= sent,
+             qPrintable(QStringLiteral("stamped %1 ms after the send")
+                            .arg(double(device.arrivals().first().ns - sent) / 1e6, 0, 'f', 2)));
 }
 
 void TstScriptRunner::pacedSendsKeepTheirGap_data()

@@ -22,6 +22,7 @@ public:
     explicit StampedUdpDevice(QObject *parent = nullptr);
     ~StampedUdpDevice() override;
 
+    // Returns once the system stamps the datagrams as they come in.
     bool bind(const QString &ip, quint16 port);
     // Reads what the system holds already.
     void readPending();
@@ -35,6 +36,10 @@ signals:
     void arrived();
 
 private:
+    // Waits until the system stamps this socket's datagrams as they come
+    // in: it turns its stamps on some time after the first socket asked.
+    bool stampsLive();
+
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;
     QList<Arrival> arrivals_;
