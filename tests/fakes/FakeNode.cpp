@@ -122,6 +122,8 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
         stalled_.clear();
         spoiled_ = 0;
         singled_ = 0;
+        hostAsker_.clear();
+        hostAskerPort_ = 0;
         clear();
         wall_.reset();
         reply("{FakeReset;ok}", from, port);
@@ -190,15 +192,23 @@ void FakeNode::command(const QByteArray &datagram, const QHostAddress &from, qui
         }
         reply("{FakeFlood;ok}", from, port);
     } else if (name == QLatin1String("FakeHostAnswer")) {
-        // The held answer of the file host ("filehost=V:N:hold").
+        // The held answer of the file host ("filehost=V:N:hold"), once per
+        // discovery; "{FakeHostAnswer;none}" while no discovery is held, so
+        // that an answer asked for before the discovery came is not taken
+        // for one that went out.
         const QStringList host = knob(QStringLiteral("filehost")).split(QLatin1Char(':'));
-        if (host.size() == 3 && hostAskerPort_ != 0)
-            socket(hostSocket)
-                ->writeDatagram(QStringLiteral("{\"code\":0,\"data\":{\"dev_id\":\"host-%1\",\"dev_name\":"
-                                               "\"host-%1\",\"dev_venc\":\"%2\"},\"response\":\"GetDev\"}")
-                                    .arg(knob(QStringLiteral("id")), host.at(0))
-                                    .toUtf8(),
-                                hostAsker_, hostAskerPort_);
+        if (host.size() != 3 || hostAskerPort_ == 0) {
+            reply("{FakeHostAnswer;none}", from, port);
+            return;
+        }
+        socket(hostSocket)
+            ->writeDatagram(QStringLiteral("{\"code\":0,\"data\":{\"dev_id\":\"host-%1\",\"dev_name\":"
+                                           "\"host-%1\",\"dev_venc\":\"%2\"},\"response\":\"GetDev\"}")
+                                .arg(knob(QStringLiteral("id")), host.at(0))
+                                .toUtf8(),
+                            hostAsker_, hostAskerPort_);
+        hostAsker_.clear();
+        hostAskerPort_ = 0;
         reply("{FakeHostAnswer;ok}", from, port);
     } else if (name == QLatin1String("FakeGroup")) {
         const QString body = parts.mid(3).join(QLatin1Char(';'));

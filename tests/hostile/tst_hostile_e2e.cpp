@@ -490,6 +490,10 @@ void TstHostileE2e::clientStaysAlive()
         QUdpSocket forger;
         QVERIFY(forger.bind(QHostAddress(QStringLiteral("127.0.0.1")), FileHosts::port));
         QVERIFY(fake.set("filehost=192.0.2.2:0:hold"));
+        const auto discoveries = [this] {
+            return fake.lines("{FakeHostJournal}").count(FileHosts::discoveryRequest());
+        };
+        const int discoveriesBefore = discoveries();
         QVERIFY(QMetaObject::invokeMethod(main.window(), "logOut"));
         QSignalSpy loggedIn(api, &ImServerApi::callQmlLogin);
         ScopedLogCapture loginLog;
@@ -501,7 +505,13 @@ void TstHostileE2e::clientStaysAlive()
         QCOMPARE(forger.writeDatagram(forged, QHostAddress(QString::fromLatin1(qgetenv("KOVA_CLIENT_ADDR"))),
                                       quint16(hostPort.toUInt())),
                  qint64(forged.size()));
-        QTRY_VERIFY_WITH_TIMEOUT(!loginLog.with(QStringLiteral("\"127.0.0.1\"")).isEmpty(), LiveMsecs);
+        // Its line of an answer taken (a drop would name it too, without
+        // the answer).
+        QTRY_VERIFY_WITH_TIMEOUT(!loginLog.with(QStringLiteral("\"127.0.0.1\" \"{")).isEmpty(), LiveMsecs);
+        // The client has taken the forger's answer, but the node may not
+        // have read the login's discovery yet: its host answers once it
+        // holds it.
+        QTRY_COMPARE_WITH_TIMEOUT(discoveries(), discoveriesBefore + 1, LiveMsecs);
         QVERIFY(fake.command("FakeHostAnswer"));
         QTRY_COMPARE_WITH_TIMEOUT(loggedIn.count(), 1, 30000);
         QVERIFY(loggedIn.first().first().toBool());
